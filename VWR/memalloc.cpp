@@ -1,0 +1,76 @@
+// The one allocator of the viewer and of the toolkit.
+#include "memalloc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "check.h"
+
+// Every block carries a small header with its size, so that the budget can be kept.
+struct BlockHeader {
+    uint64_t cb;
+    uint64_t uPad;   // keeps the user block 16-byte aligned
+};
+
+static uint64_t cbLimit = 0;     // 0: no budget
+static uint64_t cbInUse = 0;
+static bool fLimitRead = false;
+static PFN_MEMFAIL pfnFail = nullptr;
+static bool fFailing = false;    // the failure handler is running
+
+void SetMemFailHandler(PFN_MEMFAIL pfn) { pfnFail = pfn; }
+
+void SetMemLimit(uint64_t cb) {
+    cbLimit = cb;
+    fLimitRead = true;
+}
+
+static void ReadLimitFromEnvironment() {
+    fLimitRead = true;
+    const char *psz = getenv("TARVO_MEMLIMIT");
+    if (psz && *psz) cbLimit = strtoull(psz, nullptr, 10);
+}
+
+static const char szNoMemory[] = "TARVO is unable to allocate enough memory to continue.";
+
+// Exhausted memory. The handler shows the message and ends the program. Showing the message
+// needs memory too; a failure while it is being shown ends the program at once with the
+// message on the error output, rather than starting the message again.
+[[noreturn]] static void OutOfMemory() {
+    if (!fFailing && pfnFail) {
+        fFailing = true;
+        pfnFail();   // does not return
+    }
+    fprintf(stderr, "%s\n", szNoMemory);
+    fflush(stderr);
+    _Exit(1);
+}
+
+void *MemAlloc(uint32_t cb, const char *pszTag) {
+    (void)pszTag;   // names the block for diagnostics only
+    if (!fLimitRead) ReadLimitFromEnvironment();
+    // While the out-of-memory message is being shown, the budget no longer applies: the
+    // panel can be drawn when only the budget, not the machine, is exhausted.
+    bool fOverBudget = cbLimit != 0 && !fFailing && cbInUse + cb > cbLimit;
+    void *pv = fOverBudget ? nullptr : calloc(1, sizeof(BlockHeader) + cb);
+    if (!pv) OutOfMemory();
+    BlockHeader *ph = static_cast<BlockHeader *>(pv);
+    ph->cb = cb;
+    cbInUse += cb;
+    return ph + 1;
+}
+
+void MemFree(void *pv) {
+    CHECK(pv);
+    BlockHeader *ph = static_cast<BlockHeader *>(pv) - 1;
+    cbInUse -= ph->cb;
+    free(ph);
+}
+
+void *MemAllocHook(uint16_t cCount, uint16_t cbSize) {
+    // Count times size, computed in full width: a 16-bit product could undersize the block.
+    return MemAlloc((uint32_t)cCount * cbSize, "PANEL Plus");
+}
+
+void MemFreeHook(void *pv) { MemFree(pv); }

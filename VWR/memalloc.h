@@ -1,0 +1,22 @@
+// The one allocator: zero-filled blocks that never come back empty-handed.
+#pragma once
+
+#include <cstdint>
+
+// A zero-filled block of cb bytes. When memory runs out the failure handler runs, which
+// does not return (in the viewer: the error panel, then the program ends with exit code 1).
+void *MemAlloc(uint32_t cb, const char *pszTag);
+void MemFree(void *pv);
+
+// The toolkit's hooks: count times size, tag "PANEL Plus".
+void *MemAllocHook(uint16_t cCount, uint16_t cbSize);
+void MemFreeHook(void *pv);
+
+// What happens when a block cannot be had. The default writes the message to the error
+// output and ends with exit code 1; the viewer installs the error panel.
+typedef void (*PFN_MEMFAIL)(void);
+void SetMemFailHandler(PFN_MEMFAIL pfn);
+
+// An allocation budget in bytes (0 = none), so that exhaustion can be tested. Start-up
+// takes it from the environment variable TARVO_MEMLIMIT.
+void SetMemLimit(uint64_t cbLimit);

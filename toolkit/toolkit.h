@@ -1,0 +1,233 @@
+// The panel toolkit: an 80x25 cell screen, panels made of field tables, field editing,
+// keys and mouse, colours, sound, function-key button rows and the directory listing.
+//
+// Everything the viewer and the list window know of the screen goes through this header.
+// Behind it sit two back ends: the terminal (ncursesw) and the script back end, which reads
+// keys from a file and writes the screen buffer to a file.
+//
+// Results: operations named pa... and RHPa... return 0 when done; RHPnfpl/RHPnfgl return
+// PPERR_NF_OK (0). Coordinates are screen positions, columns 0..79 and rows 0..24.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../common/check.h"
+
+// ---------------------------------------------------------------------------------------------
+// Key codes (16-bit). A character without a code of its own arrives as character * 256.
+// The names carry the RK_ prefix because curses owns KEY_*.
+enum : uint16_t {
+    RK_NONE = 0,
+    RK_ENTER = 1, RK_ESC = 2, RK_BACKSPACE = 3, RK_LEFT = 4, RK_RIGHT = 5, RK_UP = 6,
+    RK_DOWN = 7, RK_END = 8, RK_INS = 9, RK_DEL = 10, RK_PGDN = 11, RK_PGUP = 12, RK_TAB = 13,
+    RK_FIELDHELP = 14, RK_HOME = 15,
+    RK_F1 = 16, RK_F2, RK_F3, RK_F4, RK_F5, RK_F6, RK_F7, RK_F8, RK_F9, RK_F10, RK_F11,
+    RK_F12 = 27,
+    RK_CTRL_INS = 188,   // also Ctrl-PgDn
+    RK_CTRL_DEL = 189,   // also Ctrl-PgUp
+    RK_ALT_LEFT = 190, RK_ALT_RIGHT = 191, RK_SHIFT_F7 = 192, RK_SHIFT_F8 = 193,
+    RK_CTRL_HOME = 194, RK_CTRL_END = 195, RK_CTRL_LEFT = 196, RK_CTRL_RIGHT = 197,
+    RK_SHIFT_F3 = 198, RK_SHIFT_F6 = 199, RK_KP_ENTER = 200,
+    RK_ALT_A = 201,      // Alt-A .. Alt-Z = 201 .. 226
+    RK_ALT_C = 203, RK_ALT_E = 205, RK_ALT_S = 219, RK_ALT_X = 224, RK_ALT_Z = 226,
+    RK_ALT_1 = 227,      // Alt-1 .. Alt-9 = 227 .. 235, Alt-0 = 236
+    RK_ALT_0 = 236,
+    RK_SHIFT_TAB = 237,
+    RK_CTRL_S = 239, RK_CTRL_L = 240, RK_CTRL_R = 241, RK_CTRL_U = 242, RK_CTRL_D = 243,
+    RK_MOUSE_REPEAT = 249, RK_MOUSE_DRAG = 250, RK_MOUSE_LEFT = 251, RK_MOUSE_RIGHT = 252,
+    RK_MOUSE_MIDDLE = 253, RK_MOUSE_RELEASE = 254,
+};
+// The code of a plain character key ('t' -> 0x7400).
+constexpr uint16_t RK_CHAR(unsigned char ch) { return (uint16_t)(ch << 8); }
+
+// ---------------------------------------------------------------------------------------------
+// Fields and panels. Panels are static tables of field records; the definition part of a
+// field is written by its owner, the run-time part belongs to the toolkit.
+
+enum : uint8_t {
+    FK_BOX = 1,        // framed box: x,y,sl,h give its inside, the frame is drawn around it,
+                       //   pszText is the border title, centred in the top edge
+    FK_OUTPUT,         // output field: h lines of sl characters
+    FK_TEXTIN,         // text input: sl cells on screen, cbBuf bytes of buffer (NUL included)
+    FK_NUMIN,          // numeric input (unsigned decimal), sl cells, cbBuf bytes
+    FK_CHARIN,         // one-character input; pszAccept lists the accepted characters ("YN"),
+                       //   lower case typed is taken as upper case
+    FK_BUTTON,         // pushbutton, pszText such as "[Ok]"
+    FK_BUTTONROW,      // background of a row of buttons
+    FK_LIST,           // list area for a list window: one buffer line of one byte
+    FK_LABEL,          // protected text
+};
+
+// bFlags1
+enum : uint8_t { FF1_MOVEONLY = 0x20 };   // list area: a press on another line only moves
+
+struct FieldRt;         // the toolkit's run-time state of a field
+struct FCB {
+    // -- definition, written in the panel tables --
+    const char *pszName;
+    int16_t x, y;              // screen column and row (a box: its inside)
+    int16_t sl, h;             // width (characters) and height (lines)
+    int16_t level;             // display group
+    uint8_t bKind;             // FK_...
+    uint8_t bColor;            // colour number (see RHPcolorattr); changed at run time too
+    const char *pszText;       // initial text of line 0, border title, label or button text
+    const char *const *ppszLines; // initial lines of a multi-line field (pull-downs), or null
+    int16_t cbBuf;             // input fields: buffer size in bytes, NUL included
+    const char *pszAccept;     // FK_CHARIN: accepted characters
+    uint8_t bFlags1, bFlags2;  // FF1_... ; bFlags2 bit 0x08: buffer lines one longer
+    char chFill;               // fill character; 0 means blank
+    FCB *const *apfcbPull;     // menu bar items: the pull-down of each item, in order
+    int16_t cPull;
+    // -- run time, owned by the toolkit (zero in the tables) --
+    FieldRt *rt;
+};
+typedef FCB *P_FCB;
+
+struct PCB {
+    const char *pszName;
+    FCB *const *apfcb;         // the fields in order
+    int16_t cFields;
+};
+typedef PCB *P_PCB;
+
+// Field information for a list window: the field resolved to screen terms.
+struct FINFO {
+    int16_t x, y, w, h;
+    char chFill;
+    uint8_t bColor;            // colour number
+    uint8_t bFlags1, bFlags2;
+    int16_t level;
+    char *pBuf;                // the field's own buffer lines
+    int16_t cbLine;            // bytes per buffer line, NUL included
+    int16_t cBufLines;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Option values.
+enum : uint16_t {
+    DEFAULT = 0,
+    LNOLEV = 1, LDOIN = 2, LDONOIN = 4, LDOBOTH = 6,   // papd / papp: which fields
+    FOVER = 0x10,                                      // RHPafd: save what the field covers
+    FNOVER = 0x20,                                     // papd: do not save what is covered
+};
+enum : int32_t { PPERR_NF_OK = 0 };
+
+enum : uint16_t { RHPOPT_CELLMAP = 0x10 };              // init option: record field per cell
+
+// ---------------------------------------------------------------------------------------------
+// The toolkit instance.
+struct RHPS;
+typedef RHPS *HRHP;
+
+typedef int16_t (*PFN_KEYHOOK)(HRHP hRHP, uint16_t *pusKey);   // non-zero drops the key
+typedef void *(*PFN_ALLOC)(uint16_t cCount, uint16_t cbSize);
+typedef void (*PFN_FREE)(void *pv);
+
+// Back end choice, made before RHPinit. Without it the terminal back end runs.
+// The script back end reads events from pszKeysFile and writes screens to pszScreenFile.
+// It refuses an unreadable script or an unknown key name: message with the line number on
+// the error output, result non-zero (the caller ends with exit code 1).
+int RHPusescript(const char *pszKeysFile, const char *pszScreenFile);
+
+// Allocation hooks: every block of the toolkit comes from them (tag "PANEL Plus").
+void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
+
+// Initialisation. On failure writes "**** PANEL Plus II initialisation failed ****\n" to the
+// standard output and ends the program with exit code 1.
+HRHP RHPinit(uint16_t usOptions, const void *pConfig);
+// Ends the instance and gives the terminal back.
+void RHPterm(HRHP hRHP);
+// Puts the terminal back at once (fatal errors, signals); safe to call more than once.
+void RHPemergencyrestore();
+
+void RHPinstallstdhandlers(HRHP hRHP);           // the standard field-editing handlers
+void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50)
+void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
+uint16_t RHPgetoptword(HRHP hRHP);
+void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
+void RHPsetlevels(HRHP hRHP, int16_t lo, int16_t hi);
+void RHPgetlevels(HRHP hRHP, int16_t *plo, int16_t *phi);
+void RHPsetcellrecord(HRHP hRHP, int16_t f);        // record which field occupies each cell
+FCB *RHPfieldat(HRHP hRHP, int16_t x, int16_t y);   // the field recorded at a cell, or null
+void RHPsetcursorhidden(HRHP hRHP, int16_t f);
+int16_t RHPgetcursorhidden(HRHP hRHP);
+void RHPsetinputattr(HRHP hRHP, uint8_t bAttr);    // colour number of an input being edited
+
+// ---------------------------------------------------------------------------------------------
+// Panels and fields.
+int papp(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);         // prepare fields
+int papd(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);         // display fields
+int pafp(P_FCB pfcb, uint16_t usOpt);                         // prepare one field
+int pafps(P_FCB pfcb, const char *psz);                       // put string (line 0)
+int pafpsl(P_FCB pfcb, const char *psz, int16_t iLine);       // put string into a line
+int pafgs(P_FCB pfcb, char *pszBuf);                          // get string (line 0)
+int RHPafgs(HRHP hRHP, P_FCB pfcb, char *pszBuf, int16_t cbBuf);
+int pafd(P_FCB pfcb, uint16_t usOpt);                         // display one field
+int RHPafd(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);            // FOVER saves what it covers
+int pafuf(P_FCB pfcb, uint16_t usOpt);                        // take a field off the screen
+int RHPafuf(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);           //   and put back what it covered
+int RHPafid(HRHP hRHP, P_FCB pfcb);                           // initial display of a field
+int32_t RHPnfpl(P_FCB pfcb, int32_t lValue);                  // numeric field: put value
+int32_t RHPnfgl(P_FCB pfcb, int32_t *plValue);                // numeric field: get value
+int RHPfieldinfo(HRHP hRHP, P_FCB pfcb, FINFO *pfi);          // resolve a field
+char *RHPfieldline(P_FCB pfcb, int16_t iLine);                // buffer line i of a field
+
+// Field processing: edits the input fields of the panel in order and returns the key that
+// ended it: Esc (2), keypad Enter (200), right button (252), F12, F3 or Shift-F3, or a key
+// sent by a clicked button of the current function-key row. Mode 0x700 or 0x702.
+uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode);
+
+// ---------------------------------------------------------------------------------------------
+// Function-key rows: a row field with up to 16 buttons. Applying one draws the row and the
+// buttons whose mask bit is set and makes a click on such a button send its key. A mask of 0
+// removes the click handling and draws the row without buttons.
+struct FKA {
+    FCB *pfcbRow;
+    FCB *apfcbButton[16];
+    uint16_t usMask;
+    int16_t fActive;
+    uint16_t ausKey[16];
+};
+int RHPfkaapply(HRHP hRHP, FKA *pfka);
+
+// ---------------------------------------------------------------------------------------------
+// Keys and mouse.
+uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
+uint16_t RHPmousemask(HRHP hRHP);              // non-zero: a mouse is present
+void RHPsetmousemask(HRHP hRHP, uint16_t usMask);
+void RHPmousepos(HRHP hRHP, int16_t *px, int16_t *py);   // of the last mouse event
+uint32_t RHPmousetime(HRHP hRHP);              // of the last mouse event, in 1/100 s
+
+// ---------------------------------------------------------------------------------------------
+// Output into the screen buffer; RHPupdate hands the changed cells to the back end.
+void RHPsetpos(HRHP hRHP, int16_t x, int16_t y);
+void RHPsetcolor(HRHP hRHP, uint16_t usColor);          // colour number; outside the set: 0
+void RHPwrite(HRHP hRHP, const char *pch, int16_t cch);  // n characters at the position
+void RHPwritech(HRHP hRHP, char ch);
+void RHPwriterep(HRHP hRHP, char ch, int16_t n);
+// A scroll bar from (x,y): an arrow cell, cBefore track cells, cThumb thumb cells, cAfter
+// track cells and the other arrow cell; fCorner also draws the corner cell after a
+// horizontal bar.
+void RHPscrollbar(HRHP hRHP, int16_t x, int16_t y, int16_t fVertical, int16_t cBefore,
+                  int16_t cThumb, int16_t cAfter, int16_t fCorner, uint16_t usColor);
+void RHPupdate(HRHP hRHP);
+void RHPhidecursor(HRHP hRHP);
+void RHPshowcursor(HRHP hRHP, int16_t x, int16_t y);
+void RHPclearmsg(HRHP hRHP);                    // remove a transient message
+void RHPfieldhelp(HRHP hRHP, P_FCB pfcb);       // show a field's help (none: nothing)
+void RHPsound(HRHP hRHP, int16_t iSound);       // 6: the error beep
+uint8_t RHPcolorattr(uint16_t usColor);         // colour number -> PC attribute byte
+uint8_t RHPreadcell(int16_t x, int16_t y, uint8_t *pbAttr);  // screen buffer cell (tests)
+
+// Case table: A-Z/a-z and the national pairs of code page 437.
+int RHPisupper(unsigned char ch);
+unsigned char RHPtoupper(unsigned char ch);
+
+// Directory listing: ordinary files of the current directory matching pszPattern (letter case
+// ignored), at most cMax names, each a new block from the allocation hook, into ppszNames.
+// Result: the count, -1 out of memory, -2 pattern longer than 120 characters.
+int16_t RHPdirlist(const char *pszPattern, char **ppszNames, int16_t cMax);
+
+// Fatal internal errors: CHECK restores the terminal, writes the assertion line, exit code 3.
+#define RHPCHECK(expr) CHECK(expr)
