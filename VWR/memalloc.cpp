@@ -74,3 +74,11 @@ void *MemAllocHook(uint16_t cCount, uint16_t cbSize) {
 }
 
 void MemFreeHook(void *pv) { MemFree(pv); }
+
+bool MemAvailable(uint32_t cb) {
+    if (!fLimitRead) ReadLimitFromEnvironment();
+    if (cbLimit != 0 && cbInUse + cb > cbLimit) return false;
+    void *pv = malloc(cb);
+    free(pv);
+    return pv != nullptr;
+}

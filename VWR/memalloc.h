@@ -20,3 +20,7 @@ void SetMemFailHandler(PFN_MEMFAIL pfn);
 // An allocation budget in bytes (0 = none), so that exhaustion can be tested. Start-up
 // takes it from the environment variable TARVO_MEMLIMIT.
 void SetMemLimit(uint64_t cbLimit);
+
+// Whether a block of cb bytes can be had now (within the budget too); nothing stays
+// allocated. The start-up memory test uses it before the screen is taken over.
+bool MemAvailable(uint32_t cb);

@@ -65,22 +65,22 @@ enum : uint8_t { FF1_MOVEONLY = 0x20 };   // list area: a press on another line 
 struct FieldRt;         // the toolkit's run-time state of a field
 struct FCB {
     // -- definition, written in the panel tables --
-    const char *pszName;
-    int16_t x, y;              // screen column and row (a box: its inside)
-    int16_t sl, h;             // width (characters) and height (lines)
-    int16_t level;             // display group
-    uint8_t bKind;             // FK_...
-    uint8_t bColor;            // colour number (see RHPcolorattr); changed at run time too
-    const char *pszText;       // initial text of line 0, border title, label or button text
-    const char *const *ppszLines; // initial lines of a multi-line field (pull-downs), or null
-    int16_t cbBuf;             // input fields: buffer size in bytes, NUL included
-    const char *pszAccept;     // FK_CHARIN: accepted characters
-    uint8_t bFlags1, bFlags2;  // FF1_... ; bFlags2 bit 0x08: buffer lines one longer
-    char chFill;               // fill character; 0 means blank
-    FCB *const *apfcbPull;     // menu bar items: the pull-down of each item, in order
-    int16_t cPull;
+    const char *pszName = nullptr;
+    int16_t x = 0, y = 0;              // screen column and row (a box: its inside)
+    int16_t sl = 0, h = 0;             // width (characters) and height (lines)
+    int16_t level = 0;             // display group
+    uint8_t bKind = 0;             // FK_...
+    uint8_t bColor = 0;            // colour number (see RHPcolorattr); changed at run time too
+    const char *pszText = nullptr;       // initial text of line 0, border title, label or button text
+    const char *const *ppszLines = nullptr; // initial lines of a multi-line field (pull-downs), or null
+    int16_t cbBuf = 0;             // input fields: buffer size in bytes, NUL included
+    const char *pszAccept = nullptr;     // FK_CHARIN: accepted characters
+    uint8_t bFlags1 = 0, bFlags2 = 0;  // FF1_... ; bFlags2 bit 0x08: buffer lines one longer
+    char chFill = 0;               // fill character; 0 means blank
+    FCB *const *apfcbPull = nullptr;     // menu bar items: the pull-down of each item, in order
+    int16_t cPull = 0;
     // -- run time, owned by the toolkit (zero in the tables) --
-    FieldRt *rt;
+    FieldRt *rt = nullptr;
 };
 typedef FCB *P_FCB;
 
@@ -183,11 +183,11 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode);
 // buttons whose mask bit is set and makes a click on such a button send its key. A mask of 0
 // removes the click handling and draws the row without buttons.
 struct FKA {
-    FCB *pfcbRow;
-    FCB *apfcbButton[16];
-    uint16_t usMask;
-    int16_t fActive;
-    uint16_t ausKey[16];
+    FCB *pfcbRow = nullptr;
+    FCB *apfcbButton[16] = {};
+    uint16_t usMask = 0;
+    int16_t fActive = 0;
+    uint16_t ausKey[16] = {};
 };
 int RHPfkaapply(HRHP hRHP, FKA *pfka);
 

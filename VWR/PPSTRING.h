@@ -1,0 +1,16 @@
+// Putting text into panel fields and reading it back.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit.h"
+
+enum : uint16_t { PFS_CENTER = 1 };
+
+// Puts psz into the field (centred with PFS_CENTER), then prepares and displays the field.
+// The string must be shorter than the field and at most 80 characters.
+int16_t PutFieldString(FCB *pfcb, const char *psz, uint16_t usOptions);
+// The field's text in pszBuf (cbBuf bytes), trailing blanks removed.
+char *GetFieldString(HRHP prhps, FCB *pfcb, char *pszBuf, int16_t cbBuf);
+// 1 when the field's text begins with "[" (a button such as "[Ok]").
+int16_t IsPushbutton(const FCB *pfcb);

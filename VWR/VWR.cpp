@@ -1,0 +1,239 @@
+// The application shell: the command line, start-up, the main loop of the contents screen
+// and shutdown.
+#include "VWR.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+
+#include "PPSTRING.h"
+#include "VWRCOLOR.h"
+#include "VWRDLG.h"
+#include "VWRKEYEX.h"
+#include "VWRPMAIN.h"
+#include "check.h"
+#include "memalloc.h"
+#include "vwrerror.h"
+
+static HRHP hRHP = nullptr;
+static FILE *fIn = nullptr;
+static hdinf *phdinf = nullptr;
+static SLW slwContents;
+static char **ppszContentsLines = nullptr;
+static lnspig **paplnspig = nullptr;
+static int16_t cContentsLines = 0;
+static char szContentsHeading[81];
+static const uint32_t lModeFlags = 0x119;
+static int16_t fRebuildContents = 0;
+static int32_t liHeadingToOpen = -1;
+static int32_t liRestoreHeading = -1;
+
+static const char szDefaultDigest[] = "tarvo.tvd";
+static const char szUsage[] = "Usage: TARVO digest-filename";
+enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
+
+HRHP GetRHP() { return hRHP; }
+hdinf *GetDigest() { return phdinf; }
+FILE *GetDigestFile() { return fIn; }
+SLW *GetContentsSlw() { return &slwContents; }
+char **GetContentsLines(int16_t *pcLines) {
+    if (pcLines) *pcLines = cContentsLines;
+    return ppszContentsLines;
+}
+lnspig **GetContentsGroups() { return paplnspig; }
+char *GetContentsHeading() { return szContentsHeading; }
+void SetRebuildContents(int16_t f) { fRebuildContents = f ? 1 : 0; }
+int16_t GetRebuildContents() { return fRebuildContents; }
+void SetHeadingToOpen(int32_t li) { liHeadingToOpen = li; }
+int32_t GetHeadingToOpen() { return liHeadingToOpen; }
+void SetRestoreHeading(int32_t li) { liRestoreHeading = li; }
+int32_t GetRestoreHeading() { return liRestoreHeading; }
+
+void ExitViewer(int iExitCode) {
+    if (hRHP) {
+        RHPsetoptword(hRHP, 0x0FFF);
+        RHPterm(hRHP);
+        hRHP = nullptr;
+    }
+    exit(iExitCode);
+}
+
+// Exhausted memory: the error panel, then the end of the program.
+static void OnOutOfMemory() {
+    if (hRHP) ShowError("TARVO is unable to allocate enough memory to continue.");
+    ExitViewer(1);
+}
+
+static void OnDigestError(const char *pszMessage) { ShowError(pszMessage); }
+
+// The default digest: "tarvo.tvd" in the current directory, its name matched without regard
+// to letter case (old digests are named TARVO.TVD). An exact match is taken first.
+static bool FindDefaultDigest(char *pszName, size_t cbName) {
+    FILE *pf = fopen(szDefaultDigest, "rb");
+    if (pf) {
+        fclose(pf);
+        snprintf(pszName, cbName, "%s", szDefaultDigest);
+        return true;
+    }
+    DIR *pdir = opendir(".");
+    if (!pdir) return false;
+    bool fFound = false;
+    while (struct dirent *pde = readdir(pdir)) {
+        if (strcasecmp(pde->d_name, szDefaultDigest) != 0) continue;
+        pf = fopen(pde->d_name, "rb");
+        if (!pf) continue;
+        fclose(pf);
+        snprintf(pszName, cbName, "%s", pde->d_name);
+        fFound = true;
+        break;
+    }
+    closedir(pdir);
+    return fFound;
+}
+
+static void PrintHelp() {
+    printf("Usage: tarvo [OPTIONS] [DIGEST]\n"
+           "Reads a digest (.tvd file). Without DIGEST, opens tarvo.tvd from the current\n"
+           "directory when there is one.\n"
+           "\n"
+           "Options:\n"
+           "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
+           "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
+           "                  and when it ends\n"
+           "  --help          show this help and exit\n"
+           "  --version       show the version and exit\n");
+}
+
+struct CommandLine {
+    const char *pszDigest = nullptr;
+    const char *pszKeys = nullptr;
+    const char *pszScreen = nullptr;
+};
+
+// Returns -1 to go on, otherwise the exit code.
+static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
+    int cPositional = 0;
+    bool fOptions = true;
+    for (int i = 1; i < argc; i++) {
+        const char *psz = argv[i];
+        if (fOptions && strcmp(psz, "--") == 0) {
+            fOptions = false;
+        } else if (fOptions && strcmp(psz, "--help") == 0) {
+            PrintHelp();
+            return 0;
+        } else if (fOptions && strcmp(psz, "--version") == 0) {
+            printf("tarvo %s\n", TARVO_VERSION);
+            return 0;
+        } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0)) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "tarvo: %s needs a file name\n%s\n", psz, szUsage);
+                return 1;
+            }
+            (psz[2] == 'k' ? pcl->pszKeys : pcl->pszScreen) = argv[++i];
+        } else if (fOptions && psz[0] == '-' && psz[1] == '-') {
+            fprintf(stderr, "tarvo: unknown option %s\n%s\n", psz, szUsage);
+            return 1;
+        } else {
+            cPositional++;
+            pcl->pszDigest = psz;
+        }
+    }
+    if (cPositional > 1) {
+        fprintf(stderr, "%s\n", szUsage);
+        return 1;
+    }
+    if (pcl->pszScreen && !pcl->pszKeys) {
+        fprintf(stderr, "tarvo: --screen needs --keys\n%s\n", szUsage);
+        return 1;
+    }
+    return -1;
+}
+
+static void ColorMainPanel() {
+    ReadPreferences();
+    ApplyFieldColors(&pVWRPMAIN, nullptr);
+    fBORDER.bColor = GetColor(CLR_BORDERS);
+    fTITLE1.bColor = GetColor(CLR_TITLE);
+    fMAICONT.bColor = GetColor(CLR_CONTENTS);
+    fMAIBODY.bColor = GetColor(CLR_TEXT);
+    fNAVZAPTK.bColor = GetColor(CLR_STATUS);
+    fSTATLINE.bColor = GetColor(CLR_STATUS);
+}
+
+static void ShowMainPanel() {
+    CHECK_MSG(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV) == 0,
+              "! papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV)");
+    int16_t lo, hi;
+    RHPgetlevels(hRHP, &lo, &hi);
+    RHPsetlevels(hRHP, lo, fMAICONT.level);
+    CHECK_MSG(papd(&pVWRPMAIN, DEFAULT, LDOBOTH) == 0, "! papd(&pVWRPMAIN, DEFAULT, LDOBOTH)");
+    RHPsetlevels(hRHP, lo, 999);
+}
+
+int16_t OpenDigestFile(const char *pszInFileName) {
+    CHECK(pszInFileName && pszInFileName[0]);
+    if (fIn) {
+        CHECK(fclose(fIn) == 0);
+        FreeDigest(phdinf);
+        fIn = nullptr;
+        phdinf = nullptr;
+    }
+    fIn = fopen(pszInFileName, "rb");
+    if (!fIn) {
+        char szMsg[CB_FILENAME + 200];
+        snprintf(szMsg, sizeof szMsg, "Tarvo can not open the digest file %s: %s.",
+                 pszInFileName, strerror(errno));
+        CHECK(szMsg[0]);
+        ShowError(szMsg);
+        return 1;
+    }
+    phdinf = LoadDigest(fIn);
+    if (phdinf) {
+        slwContents.iCurLine = 0;
+        return 0;
+    }
+    CHECK(fclose(fIn) == 0);
+    fIn = nullptr;
+    return 1;
+}
+
+int VwrMain(int argc, char **argv) {
+    CommandLine cl;
+    int iExit = ParseCommandLine(argc, argv, &cl);
+    if (iExit >= 0) return iExit;
+
+    char szInFileName[CB_FILENAME] = "";
+    if (cl.pszDigest)
+        snprintf(szInFileName, sizeof szInFileName, "%s", cl.pszDigest);
+    else
+        FindDefaultDigest(szInFileName, sizeof szInFileName);
+
+    if (!MemAvailable(CB_MEMORY_NEEDED)) {
+        fprintf(stderr, "TARVO requires more memory than you have available\n");
+        return 1;
+    }
+
+    if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen) != 0) return 1;
+    RHPsetallochooks(MemAllocHook, MemFreeHook);
+    hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
+    RHPinstallstdhandlers(hRHP);
+    RHPsetsaveslots(hRHP, 50);
+    RHPsetoptword(hRHP, 1);
+    RHPsetkeyhook(hRHP, KeyHook);
+    SetMemFailHandler(OnOutOfMemory);
+    SetDigestErrorHandler(OnDigestError);
+
+    ColorMainPanel();
+    ShowMainPanel();
+
+    ppszContentsLines =
+        (char **)MemAlloc(MAX_CONTENTS_LINES * sizeof(char *), "ppszContentsLines");
+    paplnspig = (lnspig **)MemAlloc(MAX_CONTENTS_LINES * sizeof(lnspig *), "vwr paplnspig");
+
+    if (szInFileName[0]) OpenDigestFile(szInFileName);
+
+    for (;;) RHPgetkey(hRHP);
+}
