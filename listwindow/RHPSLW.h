@@ -112,9 +112,10 @@ void ComputeEmptyRows(SLW *pslw);         // cRowsAbove, cRowsBelow
 void ComputeVThumb(SLW *pslw);            // cVBefore, cVThumb, cVAfter; iVClick = 0
 void ComputeHThumb(SLW *pslw);            // cHBefore, cHThumb, cHAfter; iHClick = 0
 
-// Movement. Each returns 1 when something changed, else 0. LineUp and LineDown beep at the
-// limit when fBeep is set; the others beep at their limits. When only the cursor bar moves,
-// LineUp and LineDown redraw the two rows themselves; after a scroll the caller redraws.
+// Movement. Each returns 1 when something changed, else 0, and leaves the screen showing the
+// new position: when only the cursor bar moved, the old and the new cursor rows are redrawn
+// (one screen update); after a scroll the whole window is. LineUp and LineDown beep at the
+// limit when fBeep is set; the others always beep at their limits.
 int16_t LineUp(HRHP hRHP, SLW *pslw, int16_t fBeep);
 int16_t LineDown(HRHP hRHP, SLW *pslw, int16_t fBeep);
 int16_t ColumnLeft(HRHP hRHP, SLW *pslw);

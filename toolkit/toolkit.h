@@ -111,7 +111,18 @@ enum : uint16_t {
     FOVER = 0x10,                                      // RHPafd: save what the field covers
     FNOVER = 0x20,                                     // papd: do not save what is covered
 };
-enum : int32_t { PPERR_NF_OK = 0 };
+enum : int32_t {
+    PPERR_NF_OK = 0,
+    PPERR_NF_INVALID = 1,      // RHPnfgl: the field holds something other than a number
+    PPERR_NF_RANGE = 2,        // the value does not fit the field or a 32-bit number
+};
+// Failure results of the pa... and RHPa... operations (0 is done).
+enum : int {
+    PAERR_ARG = 1,             // null field or panel, line number outside the field
+    PAERR_MEMORY = 2,          // the allocation hook gave no block
+    PAERR_SLOTS = 3,           // every saved-screen slot is in use
+    PAERR_NOINIT = 4,          // no toolkit instance
+};
 
 enum : uint16_t { RHPOPT_CELLMAP = 0x10 };              // init option: record field per cell
 
@@ -193,9 +204,21 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 
 // ---------------------------------------------------------------------------------------------
 // Keys and mouse.
+// RHPgetkey brings the screen up to date, hides the cursor while the cursor-hidden flag is
+// set, waits for an event, turns a left press on a button of the current function-key row
+// into that button's key, then offers the code to the toolkit's own key filter (the menu
+// bar's) and to the application's key hook; a non-zero result of either drops the code and
+// the next event is read.
 uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
+void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn);   // the toolkit's own filter, before the hook
+int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a button click
+// Mouse event mask: which mouse events RHPgetkey delivers. 0 means no mouse.
+enum : uint16_t {
+    RMM_LEFT = 0x01, RMM_RIGHT = 0x02, RMM_MIDDLE = 0x04, RMM_RELEASE = 0x08,
+    RMM_DRAG = 0x10, RMM_REPEAT = 0x20, RMM_ALL = 0x3F,
+};
 uint16_t RHPmousemask(HRHP hRHP);              // non-zero: a mouse is present
-void RHPsetmousemask(HRHP hRHP, uint16_t usMask);
+void RHPsetmousemask(HRHP hRHP, uint16_t usMask);   // ignored without a mouse
 void RHPmousepos(HRHP hRHP, int16_t *px, int16_t *py);   // of the last mouse event
 uint32_t RHPmousetime(HRHP hRHP);              // of the last mouse event, in 1/100 s
 
@@ -220,6 +243,15 @@ void RHPsound(HRHP hRHP, int16_t iSound);       // 6: the error beep
 uint8_t RHPcolorattr(uint16_t usColor);         // colour number -> PC attribute byte
 uint8_t RHPreadcell(int16_t x, int16_t y, uint8_t *pbAttr);  // screen buffer cell (tests)
 
+// The colour set: 211 entries for a colour display (the default), 7 of the toolkit's own for
+// a monochrome one (PNLMONO in the environment at RHPinit selects it, PNLCOLOR or PNLCOLOUR
+// the colour set). Numbers outside the set give the attribute of number 0.
+void RHPsetmonochrome(int16_t fMono);
+int16_t RHPgetmonochrome();
+uint32_t RHPbeepcount();                        // error beeps sounded since the program began
+// The cursor as the screen buffer holds it: 1 and the cell when shown, 0 when hidden.
+int16_t RHPcursor(int16_t *px, int16_t *py);
+
 // Case table: A-Z/a-z and the national pairs of code page 437.
 int RHPisupper(unsigned char ch);
 unsigned char RHPtoupper(unsigned char ch);
@@ -228,6 +260,20 @@ unsigned char RHPtoupper(unsigned char ch);
 // ignored), at most cMax names, each a new block from the allocation hook, into ppszNames.
 // Result: the count, -1 out of memory, -2 pattern longer than 120 characters.
 int16_t RHPdirlist(const char *pszPattern, char **ppszNames, int16_t cMax);
+
+// ---------------------------------------------------------------------------------------------
+// The script back end in-process (unit tests of the modules above the toolkit).
+// RHPusescript(nullptr, nullptr) selects the script back end with no events and no screen
+// file; RHPscriptfeed adds events in the script syntax (the same lines as a keys file;
+// errors name the line as "<feed>:N:"); returns 0, or non-zero after a message on the error
+// output. When RHPgetkey finds no event left it calls the end-of-script handler, which gives
+// the key to deliver; the default one writes the final screen dump, restores and ends the
+// program with exit code 0.
+int RHPscriptfeed(const char *pszEvents);
+typedef uint16_t (*PFN_SCRIPTEND)(HRHP hRHP);
+void RHPsetscriptend(PFN_SCRIPTEND pfn);        // null: the default handler
+int RHPscriptpending();                         // events not yet read
+void RHPscriptdump();                           // write a screen dump now (the script's `screen`)
 
 // Fatal internal errors: CHECK restores the terminal, writes the assertion line, exit code 3.
 #define RHPCHECK(expr) CHECK(expr)

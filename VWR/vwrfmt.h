@@ -1,0 +1,50 @@
+// Text item formatting: the paragraphs of a heading turned into the body lines of the text
+// window, each line wrapped to 75 characters and given a special-item group for the search
+// hits and the links that begin in it.
+//
+// A body line is one blank followed by the line text, so column c of a line shows text
+// character c - 1. Both arrays have room for MAX_BODY_LINES lines; the formatter stops
+// storing lines when they are full and reports FMT_TRUNCATED. At most MAX_LINE_ITEMS
+// found-text items and as many link items are placed on one line; links beyond them still
+// count in the link numbering (so that numbers keep matching the link records) but get no
+// item. The selected link is read and, when none is selected yet and a paragraph with links
+// is met, set to 0 through GetSelectedLink/SetSelectedLink (VWRLINK).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "VWRHEADR.h"
+#include "lnspig.h"
+
+enum { MAX_BODY_LINES = 5000, MAX_LINE_TEXT = 75, MAX_LINE_ITEMS = 75 };
+enum : int16_t { FMT_COMPLETE = 0, FMT_TRUNCATED = 1 };
+
+// Formats the text item of heading liSelectedLine: the paragraph entries that follow it up
+// to the next heading, each read into pszTextItem (cbTextItem bytes). Sets *pcBodyLines and
+// *piSelectedLinkLine (-1: the selected link is not in the text); raises *pcxWidest, which
+// the caller clears. Every element of both arrays must be null.
+int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
+                       uint16_t cbTextItem, char **ppszLines, int16_t *pcBodyLines,
+                       lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine);
+// Wraps one paragraph (pszInputText, which is changed) into lines stored from *piBodyLines.
+int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines,
+                        lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
+                        char *pszInputText, int16_t *pcLinksInTextItem, uint16_t *pcxWidest,
+                        int16_t *piSelectedLinkLine);
+// Stores the line text pszNewLine (at most 75 characters) as line *piBodyLines with its group
+// and adds 1 to *piBodyLines. *poffParagraph is the position in the paragraph of the line's
+// first character; *pliLinkInfoItem the next link of the paragraph not yet placed (-1 none).
+// Gives 1, or 0 when the arrays are full and nothing was stored.
+int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
+                    const char *pszNewLine, hdinf *phdinf, int32_t liParagraph,
+                    const int16_t *poffParagraph, int32_t *pliLinkInfoItem,
+                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine);
+// The number of characters of pszRawLinePos (longer than r) that a line of room r takes.
+int16_t FindLineBreak(int16_t r, const char *pszRawLinePos);
+// The first link record of paragraph liParagraph, or -1.
+int32_t FindFirstLinkOfParagraph(const hdinf *phdinf, int32_t liParagraph);
+// 1 when link record liLink exists, lies in paragraph liParagraph and begins before the end
+// of the line that starts at offParagraph and holds cchLine characters; else 0.
+int16_t IsLinkInLine(int32_t liLink, int32_t liParagraph, int16_t offParagraph, int16_t cchLine,
+                     const hdinf *phdinf);

@@ -1,0 +1,329 @@
+// The digest reader: the decode tree and the decoder, the header and the versions, loading
+// the tables, and reading text records.
+#include <array>
+
+#include "digest_files.h"
+#include "memalloc.h"
+
+using namespace digesttest;
+
+namespace {
+
+class Reader : public DigestTest {};
+
+struct Code {
+    unsigned char symbol;
+    uint32_t code;
+    uint8_t length;
+};
+
+void InstallCode(std::initializer_list<Code> codes) {
+    std::array<uint32_t, 256> aul{};
+    std::array<uint8_t, 256> ab{};
+    for (const Code &c : codes) {
+        aul[c.symbol] = c.code;
+        ab[c.symbol] = c.length;
+    }
+    SetCodeTables(aul.data(), ab.data());
+    BuildDecompTree();
+}
+
+TEST_F(Reader, TwoLetterCode) {
+    InstallCode({{'a', 0, 1}, {'b', 1, 1}});
+    ASSERT_EQ(DecompTreeFailed(), 0);
+    EXPECT_EQ(GetDecompTree()[1], 1);
+    EXPECT_EQ(GetDecompTree()[2], -97);
+    EXPECT_EQ(GetDecompTree()[3], -98);
+
+    const uint8_t abCoded[] = {0x5A, 0xFF};
+    struct Case {
+        uint16_t count;
+        const char *expect;
+    } cases[] = {{8, "ababbaba"}, {3, "aba"}, {0, ""}};
+    for (const Case &c : cases) {
+        char sz[16];
+        memset(sz, '#', sizeof sz);
+        DecompressText(abCoded, c.count, sz);
+        EXPECT_EQ(std::string(sz, c.count), c.expect);
+        EXPECT_EQ(sz[c.count], '#') << "no byte past the count";
+    }
+    // The bounded decoder reads no byte past the coded run: one byte gives eight letters and
+    // no more, and a count of 0 needs no coded byte at all.
+    char sz[16] = {};
+    EXPECT_EQ(DecompressTextBounded(abCoded, 1, 12, sz), 8);
+    EXPECT_EQ(std::string(sz), "ababbaba");
+    EXPECT_EQ(DecompressTextBounded(nullptr, 0, 0, sz), 0);
+    EXPECT_EQ(DecompressTextBounded(nullptr, 0, 5, sz), 0);
+}
+
+TEST_F(Reader, CodesOfDifferentLengths) {
+    // w = 1, z = 01, x = 000, y = 001. Nodes are numbered as byte values 0..255 first need
+    // them: w needs none, x makes nodes 2 and 3, y and z reuse them.
+    InstallCode({{'x', 0, 3}, {'y', 1, 3}, {'z', 1, 2}, {'w', 1, 1}});
+    ASSERT_EQ(DecompTreeFailed(), 0);
+    const int16_t *t = GetDecompTree();
+    EXPECT_EQ(std::vector<int16_t>(t + 2, t + 8),
+              (std::vector<int16_t>{2, -'w', 3, -'z', -'x', -'y'}));
+    for (int k = 8; k < NUMENT; k++) ASSERT_EQ(t[k], 0) << k;
+
+    // x y z w x x: 000 001 01 1 000 000 -> 0000 0101 1000 000(0)
+    const uint8_t abCoded[] = {0x05, 0x80};
+    char sz[8] = {};
+    EXPECT_EQ(DecompressTextBounded(abCoded, sizeof abCoded, 6, sz), 6);
+    EXPECT_EQ(std::string(sz, 6), "xyzwxx");
+    // Three 0 bits make an x and start again at the root.
+    EXPECT_EQ(DecompressTextBounded(abCoded, 1, 6, sz), 3);
+    EXPECT_EQ(std::string(sz, 3), "xyz");
+}
+
+TEST_F(Reader, CodeTablesThatTheTreeCannotHold) {
+    // Two codes of 200 bits that part at the first bit need about 400 nodes.
+    testing::internal::CaptureStdout();
+    InstallCode({{'a', 0, 200}, {'b', 1u << 31, 200}});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(DecompTreeFailed(), 1);
+    EXPECT_EQ(out, "current_index: 512\n");
+    // The tree is left empty, not half-built.
+    for (int k = 2; k < NUMENT; k++) ASSERT_EQ(GetDecompTree()[k], 0);
+
+    // No prefix code: b passes through the leaf of a. Not a slot overflow, so no line.
+    testing::internal::CaptureStdout();
+    InstallCode({{'a', 0, 1}, {'b', 0, 2}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(DecompTreeFailed(), 1);
+
+    // The deepest code that fits: one byte value of 255 bits uses nodes 1 .. 254.
+    InstallCode({{'a', 0, 255}});
+    EXPECT_EQ(DecompTreeFailed(), 0);
+    std::vector<uint8_t> zeros(32, 0);
+    char sz[2] = {};
+    EXPECT_EQ(DecompressTextBounded(zeros.data(), 32, 1, sz), 1);
+    EXPECT_EQ(sz[0], 'a');
+    EXPECT_EQ(DecompressTextBounded(zeros.data(), 31, 1, sz), 0) << "a 255-bit code needs 32 bytes";
+
+    // A digest whose code table overflows is refused.
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(SampleDigest(), &lay);
+    bytes[lay.codeLengths + 'a'] = static_cast<char>(200);
+    bytes[lay.codeLengths + 'b'] = static_cast<char>(200);
+    memcpy(&bytes[lay.codeTable + 4 * 'a'], "\0\0\0\0", 4);
+    memcpy(&bytes[lay.codeTable + 4 * 'b'], "\0\0\0\x80", 4);
+    testing::internal::CaptureStdout();
+    Loaded l(bytes);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "current_index: 512\n");
+    EXPECT_EQ(l.p, nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{szDigestFormatError});
+}
+
+// A written digest with its header replaced by the given bytes.
+std::string WithHeader(const std::string &header, tvd::Digest d = SampleDigest()) {
+    d.header.clear();
+    std::string bytes = tvd::WriteDigest(d);
+    EXPECT_EQ(bytes.substr(0, 2), "\f\n");
+    return header + bytes.substr(2);
+}
+
+TEST_F(Reader, HeaderPieces) {
+    struct Case {
+        const char *name;
+        std::string header;
+    } cases[] = {
+        {"form-feed line second", "Description\n\f\n"},
+        {"form-feed line first", "\f\n"},
+        {"long lines in 99-byte pieces", std::string(250, 'x') + "\n" + std::string(99, 'y') + "\n\f\n"},
+        {"a piece after 99 bytes that begins with a form feed", std::string(99, 'x') + "\f\n"},
+        {"the form-feed piece runs to its line feed", std::string(198, 'x') + "\f tail\n"},
+        {"a form-feed piece ends after 99 bytes", "a\n\f" + std::string(98, 't')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = WithHeader(c.header);
+        FILE *pf = OpenBytes(bytes);
+        ASSERT_NE(pf, nullptr);
+        EXPECT_EQ(ReadDigestHeader(pf), 1);
+        EXPECT_EQ(ftell(pf), static_cast<long>(c.header.size() + 4)) << "after the versions";
+        rewind(pf);
+        hdinf *p = LoadDigest(pf);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->uscEntries, SampleDigest().entries.size());
+        FreeDigest(p);
+        fclose(pf);
+    }
+    // A form feed inside a piece does not end the header: the file ends before one does.
+    FILE *pf = OpenBytes(std::string(50, 'x') + "\f\n" + std::string(20, 'y'));
+    EXPECT_EQ(ReadDigestHeader(pf), 0);
+    fclose(pf);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Reader, Versions) {
+    struct Case {
+        uint16_t major, minor;
+        bool accepted;
+    } cases[] = {{1, 0, true}, {0, 3, true}, {1, 1, false}, {0, 2, false}, {2, 0, false}, {3, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
+        Messages().clear();
+        tvd::Digest d = SampleDigest();
+        d.versionMajor = c.major;
+        d.versionMinor = c.minor;
+        std::string bytes = tvd::WriteDigest(d);
+        FILE *pf = OpenBytes(bytes);
+        EXPECT_EQ(ReadDigestHeader(pf), c.accepted ? 1 : 0);
+        fclose(pf);
+        Loaded l(bytes);
+        EXPECT_EQ(l.p != nullptr, c.accepted);
+        EXPECT_EQ(Messages().size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_EQ(Messages()[0], "The digest is not in the correct format for this version of Tarvo.");
+        }
+    }
+}
+
+TEST_F(Reader, EmptyTables) {
+    struct Case {
+        const char *name;
+        tvd::Digest d;
+    };
+    tvd::Digest noLinks = SampleDigest();
+    noLinks.entries[2].links.clear();
+    tvd::Digest noKeywords = SampleDigest();
+    noKeywords.keywords.clear();
+    tvd::Digest nothing;
+    Case cases[] = {{"no links", noLinks}, {"no keywords", noKeywords}, {"no entries at all", nothing}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tvd::DigestLayout lay;
+        Loaded l(tvd::WriteDigest(c.d, &lay));
+        ASSERT_NE(l.p, nullptr);
+        EXPECT_EQ(l.p->lcLinks == 0, l.p->plnkinfi == nullptr);
+        EXPECT_EQ(l.p->lcIndexEntries == 0, l.p->piin == nullptr);
+        bool fNoEntries = l.p->uscEntries == 0;
+        EXPECT_EQ(fNoEntries, l.p->phdinfi == nullptr);
+        EXPECT_EQ(fNoEntries, l.p->paszHeadId == nullptr);
+        EXPECT_EQ(fNoEntries, l.p->pHeadMap == nullptr);
+        EXPECT_EQ(l.p->loffTextBase, static_cast<int32_t>(lay.textArea));
+        EXPECT_EQ(ftell(l.pf), static_cast<long>(lay.textArea));
+        // Keyword records are still read by their position.
+        for (int32_t i = 0; i < l.p->lcIndexEntries; i++)
+            EXPECT_EQ(l.KeywordText(i), c.d.keywords[i].text);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Reader, ColonsAndControlBytes) {
+    tvd::Digest d;
+    const std::string text = "a:b\n\tc\x02\r\x1b[31m\x7f\xff\x0c:";
+    d.entries = {tvd::Paragraph(text)};
+    d.keywords = {{0, "key: word", 0}};
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(d, &lay);
+    EXPECT_EQ(bytes.find(':', lay.textArea), std::string::npos) << "colons are not stored as such";
+    Loaded l(bytes);
+    EXPECT_EQ(l.Text(0), text);
+    EXPECT_EQ(l.KeywordText(0), "key: word");
+}
+
+// A digest whose only text is n letters a and b: each is one bit, so n / 8 coded bytes.
+tvd::Digest LettersDigest(size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; i++) text.push_back("abbab"[i % 5]);
+    tvd::Digest d;
+    d.entries = {tvd::Paragraph(text)};
+    return d;
+}
+
+TEST_F(Reader, FixedAndAllocatedCodedBuffer) {
+    struct Case {
+        size_t letters;
+        uint16_t coded;
+        bool allocates;
+    } cases[] = {{4000, 500, false}, {4001, 501, true}, {4008, 501, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.letters);
+        tvd::Digest d = LettersDigest(c.letters);
+        tvd::DigestLayout lay;
+        std::string bytes = tvd::WriteDigest(d, &lay);
+        ASSERT_EQ(static_cast<uint8_t>(bytes[lay.textArea]) | static_cast<uint8_t>(bytes[lay.textArea + 1]) << 8,
+                  c.coded);
+        Loaded l(bytes);
+        ASSERT_NE(l.p, nullptr);
+        EXPECT_EQ(l.Text(0), d.entries[0].text);
+        // With no memory to spare, only a record that needs the allocator ends the program.
+        if (c.allocates) {
+            EXPECT_EXIT(
+                {
+                    SetMemLimit(1);
+                    l.Text(0);
+                    _Exit(0);
+                },
+                testing::ExitedWithCode(1), "unable to allocate");
+        } else {
+            EXPECT_EXIT(
+                {
+                    SetMemLimit(1);
+                    bool fSame = l.Text(0) == d.entries[0].text;
+                    _Exit(fSame ? 0 : 2);
+                },
+                testing::ExitedWithCode(0), "");
+        }
+    }
+}
+
+TEST_F(Reader, TextMustBeBelowTheBufferSize) {
+    tvd::Digest d;
+    d.entries = {tvd::Paragraph(std::string(254, 'p')), tvd::Paragraph(std::string(255, 'q'))};
+    {
+        Loaded l(tvd::WriteDigest(d));
+        ASSERT_NE(l.p, nullptr);
+        int16_t i;
+        EXPECT_EQ(l.Text(0, 255, &i), d.entries[0].text);
+        EXPECT_EQ(i, 0);
+        EXPECT_EQ(l.Text(1, 255, &i), "");
+        EXPECT_EQ(i, 1);
+        EXPECT_EQ(l.Text(1, 256), d.entries[1].text) << "the record itself is sound";
+        EXPECT_EQ(l.Text(1, 255), "");
+        EXPECT_EQ(Messages().size(), 1u) << "once per loaded digest";
+    }
+    Loaded again(tvd::WriteDigest(d));
+    EXPECT_EQ(again.Text(1, 100), "");
+    EXPECT_EQ(Messages().size(), 2u) << "a digest loaded anew reports anew";
+    EXPECT_EQ(Messages()[1], szDigestFormatError);
+}
+
+TEST_F(Reader, SecondLoadReplacesTheCodeTables) {
+    tvd::Digest first;
+    first.entries = {tvd::Paragraph("aaaaaaab")};
+    tvd::Digest second;
+    second.entries = {tvd::Paragraph("the quick brown fox")};
+    Loaded l1(tvd::WriteDigest(first));
+    ASSERT_NE(l1.p, nullptr);
+    EXPECT_EQ(l1.Text(0), "aaaaaaab");
+    Loaded l2(tvd::WriteDigest(second));
+    ASSERT_NE(l2.p, nullptr);
+    tvd::HuffmanCode hc;
+    {
+        std::array<uint64_t, 256> counts{};
+        for (unsigned char c : std::string("the quick brown fox")) counts[c]++;
+        hc = tvd::BuildHuffmanCode(counts);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(GetCodeLengths(), GetCodeLengths() + 256),
+              std::vector<uint8_t>(hc.length.begin(), hc.length.end()));
+    EXPECT_EQ(std::vector<uint32_t>(GetCodeTable(), GetCodeTable() + 256),
+              std::vector<uint32_t>(hc.code.begin(), hc.code.end()));
+    EXPECT_EQ(l2.Text(0), "the quick brown fox");
+    EXPECT_NE(l1.Text(0), "aaaaaaab") << "the first digest's records no longer decode";
+}
+
+TEST_F(Reader, InvalidArgumentsAreFatal) {
+    Loaded l(tvd::WriteDigest(SampleDigest()));
+    ASSERT_NE(l.p, nullptr);
+    char sz[10];
+    EXPECT_EXIT(ReadText(l.pf, sz, sizeof sz, l.p, l.p->uscEntries, 0, 0), testing::ExitedWithCode(3),
+                "Assertion failed: .*liEntry");
+    EXPECT_EXIT(ReadText(l.pf, sz, sizeof sz, l.p, -1, 0, 0), testing::ExitedWithCode(3), "Assertion failed");
+    EXPECT_EXIT(ReadText(l.pf, sz, 0, l.p, 0, 0, 0), testing::ExitedWithCode(3), "cbText != 0");
+    EXPECT_EXIT(LoadDigest(nullptr), testing::ExitedWithCode(3), "pfIn");
+}
+
+}  // namespace
