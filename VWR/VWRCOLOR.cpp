@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "PPSTRING.h"
+#include "VWR.h"
+#include "VWRDLG.h"
+#include "VWRPCLR.h"
 #include "check.h"
 #include "vwrerror.h"
 
@@ -99,4 +102,42 @@ void ApplyFieldColors(PCB *ppcb, FKA *pfka) {
         }
     }
     if (pfka && pfka->pfcbRow) pfka->pfcbRow->bColor = GetColor(CLR_DIALOGS);
+}
+
+// The chart: one sample per colour number, 12 to a column, filled column by column from the
+// top-left corner of the box's inside (two cells in from its left edge).
+enum { CHART_SAMPLES = 212, CHART_ROWS = 12, CHART_COLUMN_WIDTH = 4, CHART_LEFT_MARGIN = 2 };
+
+void DrawColorChart() {
+    HRHP hRHP = GetRHP();
+    for (int16_t n = 0; n < CHART_SAMPLES; n++) {
+        RHPsetpos(hRHP, (int16_t)(fCLRBRDR.x + CHART_LEFT_MARGIN + CHART_COLUMN_WIDTH * (n / CHART_ROWS)),
+                  (int16_t)(fCLRBRDR.y + n % CHART_ROWS));
+        RHPsetcolor(hRHP, (uint16_t)n);
+        char szSample[8];
+        snprintf(szSample, sizeof szSample, "%3.3d", n);
+        RHPwrite(hRHP, szSample, 3);
+    }
+    RHPupdate(hRHP);
+}
+
+void ColorDialog() {
+    HRHP hRHP = GetRHP();
+    DialogOpen(hRHP, &pVWRPCLR, &fCLRBRDR, &fkaColor);
+    for (int16_t i = 0; i < NUMCOLORS; i++)
+        CHECK_MSG(RHPnfpl(apfcbClrValue[i], GetColor(i)) == PPERR_NF_OK,
+                  "RHPnfpl(apfcbClrValue[i], GetColor(i)) == PPERR_NF_OK");
+    CHECK_MSG(papd(&pVWRPCLR, FNOVER, LDOIN) == 0, "! papd(&pVWRPCLR,FNOVER,LDOIN)");
+    DrawColorChart();
+    uint16_t usKey = RHPpaproc(hRHP, &pVWRPCLR, 0x700);
+    if (usKey != RK_ESC) {
+        for (int16_t i = 0; i < NUMCOLORS; i++) {
+            int32_t lValue = 0;
+            CHECK_MSG(RHPnfgl(apfcbClrValue[i], &lValue) == PPERR_NF_OK,
+                      "RHPnfgl(apfcbClrValue[i], &lValue) == PPERR_NF_OK");
+            SetColor(i, lValue);
+        }
+        WritePreferences();
+    }
+    DialogClose(hRHP, &fkaColor, &fCLRBRDR);
 }

@@ -24,6 +24,10 @@ void SetCaseOption(const char *psz);
 // of pszText are turned to upper case in place: callers hand in a copy they may spoil.
 char *MatchSearchString(char *pszText, const char *pszSearch);
 
+// The Search dialog of the contents screen: asks for the string and the case option, then
+// searches the digest. The caller has the contents rebuilt.
+void SearchDialog(FILE *fIn, hdinf *phdinf);
+
 // Clears HDFLAG_FOUND in every entry (phdinf may be null) and empties the search string.
 void ClearSearch(hdinf *phdinf);
 

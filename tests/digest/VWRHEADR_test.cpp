@@ -77,9 +77,10 @@ TEST_F(Reader, CodesOfDifferentLengths) {
 }
 
 TEST_F(Reader, CodeTablesThatTheTreeCannotHold) {
-    // Two codes of 200 bits that part at the first bit need about 400 nodes.
+    // 200 zero bits take nodes 2 .. 200; 1 and 31 zeros take 201 .. 231; 11 and 30 zeros
+    // run out of nodes when node 256 would need slot 512.
     testing::internal::CaptureStdout();
-    InstallCode({{'a', 0, 200}, {'b', 1u << 31, 200}});
+    InstallCode({{'a', 0, 200}, {'b', 0x80000000u, 32}, {'c', 0xC0000000u, 32}});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(DecompTreeFailed(), 1);
     EXPECT_EQ(out, "current_index: 512\n");
@@ -104,10 +105,13 @@ TEST_F(Reader, CodeTablesThatTheTreeCannotHold) {
     // A digest whose code table overflows is refused.
     tvd::DigestLayout lay;
     std::string bytes = tvd::WriteDigest(SampleDigest(), &lay);
+    bytes.replace(lay.codeLengths, 256, std::string(256, '\0'));
     bytes[lay.codeLengths + 'a'] = static_cast<char>(200);
-    bytes[lay.codeLengths + 'b'] = static_cast<char>(200);
+    bytes[lay.codeLengths + 'b'] = static_cast<char>(32);
+    bytes[lay.codeLengths + 'c'] = static_cast<char>(32);
     memcpy(&bytes[lay.codeTable + 4 * 'a'], "\0\0\0\0", 4);
     memcpy(&bytes[lay.codeTable + 4 * 'b'], "\0\0\0\x80", 4);
+    memcpy(&bytes[lay.codeTable + 4 * 'c'], "\0\0\0\xC0", 4);
     testing::internal::CaptureStdout();
     Loaded l(bytes);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "current_index: 512\n");

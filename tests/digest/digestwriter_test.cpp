@@ -13,6 +13,12 @@ namespace {
 
 class Writer : public DigestTest {};
 
+// The tables are packed: their fields are compared as copies, not bound to references.
+template <class T>
+T Copy(T v) {
+    return v;
+}
+
 // Every table of a loaded digest equals what was written.
 void ExpectSame(const tvd::Digest &d, Loaded &l) {
     ASSERT_NE(l.p, nullptr);
@@ -21,18 +27,18 @@ void ExpectSame(const tvd::Digest &d, Loaded &l) {
     for (size_t i = 0; i < d.entries.size(); i++) {
         const tvd::Entry &e = d.entries[i];
         const hdinfi &h = l.p->phdinfi[i];
-        EXPECT_EQ(h.bType, e.type) << i;
-        EXPECT_EQ(h.bLevel, e.level) << i;
-        EXPECT_EQ(h.ulFlags, e.flags) << i;
+        EXPECT_EQ(Copy(h.bType), e.type) << i;
+        EXPECT_EQ(Copy(h.bLevel), e.level) << i;
+        EXPECT_EQ(Copy(h.ulFlags), e.flags) << i;
         EXPECT_EQ(std::string(l.p->paszHeadId[i]), e.id) << i;
         EXPECT_EQ(l.Text(static_cast<int32_t>(i), 65535), e.text) << i;
         EXPECT_EQ(l.p->pHeadMap[i], 0);
         for (const tvd::Link &k : e.links) {
             ASSERT_LT(lcLinks, l.p->lcLinks);
             const lnkinfi &n = l.p->plnkinfi[lcLinks++];
-            EXPECT_EQ(n.iParagraph, static_cast<int16_t>(i));
-            EXPECT_EQ(n.offLink, k.offset);
-            EXPECT_EQ(n.cbLink, k.length);
+            EXPECT_EQ(Copy(n.iParagraph), static_cast<int16_t>(i));
+            EXPECT_EQ(Copy(n.offLink), k.offset);
+            EXPECT_EQ(Copy(n.cbLink), k.length);
             EXPECT_EQ(std::string(n.szTargetId), k.target);
         }
     }
@@ -41,8 +47,8 @@ void ExpectSame(const tvd::Digest &d, Loaded &l) {
     ASSERT_EQ(l.p->lcIndexEntries, static_cast<int32_t>(d.keywords.size()));
     EXPECT_EQ(d.keywords.empty(), l.p->piin == nullptr);
     for (size_t i = 0; i < d.keywords.size(); i++) {
-        EXPECT_EQ(l.p->piin[i].usLevel, d.keywords[i].level);
-        EXPECT_EQ(l.p->piin[i].iTargetHeading, d.keywords[i].target);
+        EXPECT_EQ(Copy(l.p->piin[i].usLevel), d.keywords[i].level);
+        EXPECT_EQ(Copy(l.p->piin[i].iTargetHeading), d.keywords[i].target);
         EXPECT_EQ(l.KeywordText(static_cast<int32_t>(i), 65535), d.keywords[i].text);
     }
     EXPECT_EQ(l.p->uscbWidestHeadLine, 0);

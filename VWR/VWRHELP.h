@@ -1,0 +1,11 @@
+// General Help: the built-in quick help, a fixed list of text lines in a scrolling window.
+#pragma once
+
+#include <cstdint>
+
+enum { HELP_LINES = 218 };
+
+// Shows the help list from its first line until the user leaves it (Esc or [Cancel]).
+void GeneralHelp();
+// The help text: HELP_LINES constant lines, none longer than 70 characters.
+const char *const *GetHelpLines();

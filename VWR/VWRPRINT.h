@@ -1,0 +1,56 @@
+// Printing: the Print dialog and the print job that writes lines page by page, each page
+// opened by a header with the digest title and two notice lines, to a printer port or a file.
+//
+// Ports: "PRN", "LPT1" and "LPT2" (letter case ignored); any other name is a file. A port is
+// ready when it has a destination from the environment: TARVO_PRN (else TARVO_LPT1 for PRN),
+// TARVO_LPT1, TARVO_LPT2. A value beginning with "/" is a device file; any other value is a
+// print command, split on blanks and run without a shell, fed through its standard input.
+// PRN and LPT1 fall back on the system's "lp" when it is installed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+enum {
+    CB_PRINTER_DEVICE = 260,
+    CCH_PRINT_LINE = 249,         // characters of a line printed at most
+    PRINT_HEADER_LINES = 8,       // 3 line ends, title, 2 notice lines, 2 empty lines
+};
+enum : int16_t { PRTDEV_FILE = 0, PRTDEV_PORT0 = 1, PRTDEV_PORT1 = 2 };
+
+extern const char szPrinterNotReady[];     // "The printer is not ready."
+extern const char szDefaultPrintTitle[];   // "Corvane Digest"
+
+// The Print dialog, then the job. cLines 0: nothing at all.
+void PrintLines(char **ppszLines, int16_t cLines);
+
+// The settings that live for the run (the dialog shows and changes them).
+const char *GetPrinterDevice();            // "LPT1" at start
+void SetPrinterDevice(const char *psz);
+int32_t GetLinesPerPage();                 // 59 at start
+void SetLinesPerPage(int32_t l);
+const char *GetFormFeedOption();           // "N" at start
+void SetFormFeedOption(const char *psz);
+
+// --- parts of the above, usable on their own ---
+
+// PRTDEV_PORT0 for "PRN" and "LPT1", PRTDEV_PORT1 for "LPT2", PRTDEV_FILE for anything else.
+int16_t ClassifyPrinterDevice(const char *pszDevice);
+
+// Where a port's output goes.
+enum : int16_t { PRTDEST_NONE = 0, PRTDEST_DEVICE = 1, PRTDEST_COMMAND = 2 };
+struct PRTDEST {
+    int16_t iKind;                         // PRTDEST_...
+    char szTarget[CB_PRINTER_DEVICE];      // the device file, or the command line
+};
+// The destination of a port (PRTDEV_PORT0 from "PRN" or "LPT1" as named, PRTDEV_PORT1) from
+// the environment. PRTDEST_NONE: the printer is not ready.
+int16_t FindPortDestination(const char *pszDevice, PRTDEST *pdest);
+
+// Writes the lines as a print job to fPrn: pages with headers, triangles 0x1F and 0x1E as
+// "+" and "-", lines cut to CCH_PRINT_LINE, a form feed before each header but the first and,
+// with fFormFeed, after the last line. 0 when every write succeeded, else the errno of the
+// first failure. Does not close fPrn.
+int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
+                  int32_t lLinesPerPage, int16_t fFormFeed, const char *pszTitle);

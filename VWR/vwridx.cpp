@@ -1,0 +1,93 @@
+// The Keywords dialog.
+#include "vwridx.h"
+
+#include <cstring>
+
+#include "RHPSLW.h"
+#include "VWR.h"
+#include "VWRCOLOR.h"
+#include "VWRDLG.h"
+#include "VWRKEYEX.h"
+#include "VWRPIDX.h"
+#include "check.h"
+#include "memalloc.h"
+
+// Every text record of a digest is shorter than this, so a keyword is always read whole and
+// then cut, never refused as damaged for its length.
+enum : uint16_t { CB_KEYWORD_READ = 65535 };
+
+static const char *apszIndexLines[MAX_INDEX_LINES];
+static SLW slwIndex;
+
+char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
+    CHECK(pszKeyword);
+    size_t cchIndent = 2 * (size_t)usLevel;
+    if (cchIndent > MAX_INDEX_LINE_CHARS) cchIndent = MAX_INDEX_LINE_CHARS;
+    size_t cchKeyword = strnlen(pszKeyword, MAX_KEYWORD_CHARS);
+    if (cchIndent + cchKeyword > MAX_INDEX_LINE_CHARS) cchKeyword = MAX_INDEX_LINE_CHARS - cchIndent;
+    char *pszLine = (char *)MemAlloc((uint32_t)(cchIndent + cchKeyword + 1), "Keywords dialog");
+    memset(pszLine, ' ', cchIndent);
+    memcpy(pszLine + cchIndent, pszKeyword, cchKeyword);
+    pszLine[cchIndent + cchKeyword] = '\0';
+    return pszLine;
+}
+
+void KeywordsDialog(FILE *fIn, hdinf *phdinf) {
+    CHECK(fIn);
+    CHECK(phdinf);
+    HRHP hRHP = GetRHP();
+    DialogOpen(hRHP, &pVWRPIDX, &fIDXBRDR, &fkaIndex);
+    SetListDialog(1);
+    CHECK_MSG(papd(&pVWRPIDX, FNOVER, LDOIN + LNOLEV) == 0,
+              "! papd(&pVWRPIDX,FNOVER,LDOIN+LNOLEV)");
+
+    memset(&slwIndex, 0, sizeof slwIndex);
+    fIDXLIST.bColor = GetColor(CLR_TEXT);
+    slwIndex.bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
+    slwIndex.usScrollAttr = 1;
+    slwIndex.pfcbList = &fIDXLIST;
+    slwIndex.ppszLines = apszIndexLines;
+    slwIndex.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT;
+
+    // A larger index shows its first MAX_INDEX_LINES entries.
+    int16_t cLines = phdinf->lcIndexEntries > MAX_INDEX_LINES
+                         ? (int16_t)MAX_INDEX_LINES
+                         : (int16_t)(phdinf->lcIndexEntries > 0 ? phdinf->lcIndexEntries : 0);
+    char *pszKeyword = (char *)MemAlloc(CB_KEYWORD_READ, "Keywords dialog");
+    size_t cchLongest = 0;
+    for (int16_t i = 0; i < cLines; i++) {
+        // A damaged record reads as an empty keyword (reported once by the reader).
+        ReadText(fIn, pszKeyword, CB_KEYWORD_READ, phdinf, -1, phdinf->piin[i].loffText,
+                 RTOPT_OFFSET);
+        char *pszLine = BuildIndexLine(phdinf->piin[i].usLevel, pszKeyword);
+        size_t cch = strlen(pszLine);
+        if (cch > cchLongest) cchLongest = cch;
+        apszIndexLines[i] = pszLine;
+    }
+    MemFree(pszKeyword);
+    slwIndex.cLines = cLines;
+    if (cchLongest > (size_t)fIDXLIST.sl) slwIndex.lMode |= SLWMODE_HSCROLL;
+    if (cLines > fIDXLIST.h) slwIndex.lMode |= SLWMODE_VSCROLL;
+
+    CHECK_MSG(RHPslwinit(hRHP, &slwIndex) == 0, "! RHPslwinit(hRHP,&slwIndex)");
+    int16_t iResult = RHPslw(hRHP, &slwIndex);
+    CHECK(iResult >= 0);
+    RHPslwterm(hRHP, &slwIndex);
+
+    if (iResult > 0 && iResult <= cLines) {
+        int16_t iTarget = phdinf->piin[iResult - 1].iTargetHeading;
+        // An entry whose target lies outside the digest leads nowhere.
+        if (iTarget >= 0 && iTarget < (int32_t)phdinf->uscEntries)
+            SetDialogHeading(iTarget);
+        else
+            ErrorBeep();
+    }
+
+    for (int16_t i = 0; i < cLines; i++) {
+        CHECK(apszIndexLines[i]);
+        MemFree((void *)apszIndexLines[i]);
+        apszIndexLines[i] = nullptr;
+    }
+    DialogClose(hRHP, &fkaIndex, &fIDXBRDR);
+    SetListDialog(0);
+}

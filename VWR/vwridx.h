@@ -1,0 +1,24 @@
+// The Keywords dialog: the digest's keyword index as an indented list; choosing an entry makes
+// its heading the one the contents screen opens (through SetDialogHeading).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "VWRHEADR.h"
+
+enum {
+    MAX_INDEX_LINES = 1000,       // keywords listed at most: the first 1000 of the index
+    MAX_KEYWORD_CHARS = 99,       // characters of a keyword shown; a longer one is cut
+    MAX_INDEX_LINE_CHARS = 255,   // a display line (indent and keyword) at most
+};
+
+// Runs the dialog on the open digest; when an entry is chosen whose target is a heading of
+// the digest, SetDialogHeading with that heading.
+void KeywordsDialog(FILE *fIn, hdinf *phdinf);
+
+// The display line of one keyword: 2 blanks per level, then the keyword cut to
+// MAX_KEYWORD_CHARS, the whole cut to MAX_INDEX_LINE_CHARS. A new block (MemAlloc, tag
+// "Keywords dialog").
+char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword);

@@ -1,0 +1,213 @@
+// The Open Digest dialog, the Set File Directory dialog and the change of directory.
+#include "vwropen.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+#include "PPSTRING.h"
+#include "RHPSLW.h"
+#include "VWR.h"
+#include "VWRCOLOR.h"
+#include "VWRDLG.h"
+#include "VWRHEADR.h"
+#include "VWRKEYEX.h"
+#include "VWRPDIR.h"
+#include "VWRPOPEN.h"
+#include "check.h"
+#include "memalloc.h"
+#include "vwrerror.h"
+
+const char szNoDigestsMessage[] =
+    "Tarvo is unable to find any digests in the current directory.  You may use the File "
+    "Directory menu choice to specify a directory containing digests.";
+const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
+
+static const char szDigestPattern[] = "*.tvd";
+
+static SLW slwFileOpen;
+
+static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
+
+static bool NamesDrive(const char *psz) {
+    return ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z')) &&
+           psz[1] == ':';
+}
+
+int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut) {
+    CHECK(pszPath && pszOut && cbOut > 0);
+    pszOut[0] = '\0';
+    size_t cch = strlen(pszPath);
+    if (NamesDrive(pszPath) || cch >= cbOut) return 1;
+    for (size_t i = 0; i <= cch; i++) pszOut[i] = pszPath[i] == '\\' ? '/' : pszPath[i];
+    return 0;
+}
+
+int16_t AppendPathSeparator(char *pszPath, size_t cbPath) {
+    CHECK(pszPath && cbPath > 0);
+    size_t cch = strlen(pszPath);
+    if (cch > 0 && IsSeparator(pszPath[cch - 1])) return 0;
+    if (cch + 2 > cbPath) return 1;
+    pszPath[cch] = '/';
+    pszPath[cch + 1] = '\0';
+    return 0;
+}
+
+int16_t ChangeDrivePath(const char *pszPath) {
+    CHECK(pszPath);
+    char szDir[CB_DRIVE_PATH];
+    if (LocalPath(pszPath, szDir, sizeof szDir) != 0) return 1;
+    // The directory part runs to the last separator; a name after it is not used.
+    char *pszLastSep = strrchr(szDir, '/');
+    if (!pszLastSep) return 1;
+    pszLastSep[1] = '\0';
+    size_t cch = strlen(szDir);
+    if (cch > 1) szDir[cch - 1] = '\0';
+    return chdir(szDir) == 0 ? 0 : 1;
+}
+
+int16_t FileDirectoryDialog(char *pszBuf, int16_t cbBuf) {
+    CHECK(pszBuf && cbBuf > 0);
+    HRHP hRHP = GetRHP();
+    DialogOpen(hRHP, &pVWRPDIR, &fDIRBRDR, &fkaDir);
+    // The entry holds as much as the caller's buffer; the field scrolls when a path is wider
+    // than its 63 columns. A current directory that cannot be read or does not fit is shown
+    // as ".", which stays where it is when accepted.
+    char szInputDrivePath[PATH_MAX];
+    if (!getcwd(szInputDrivePath, sizeof szInputDrivePath) ||
+        strlen(szInputDrivePath) >= (size_t)fDIRNAME.cbBuf)
+        strcpy(szInputDrivePath, ".");
+    CHECK_MSG(pafps(&fDIRNAME, szInputDrivePath) == 0, "! pafps (&fDIRNAME, szInputDrivePath)");
+    CHECK_MSG(papd(&pVWRPDIR, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPDIR,FNOVER,LDOIN+LNOLEV)");
+    uint16_t usKey = RHPpaproc(hRHP, &pVWRPDIR, 0x700);
+    int16_t iResult = 1;
+    if (usKey != RK_ESC) {
+        GetFieldString(hRHP, &fDIRNAME, pszBuf, cbBuf);
+        iResult = 0;
+    }
+    DialogClose(hRHP, &fkaDir, &fDIRBRDR);
+    return iResult;
+}
+
+int16_t DirectoryCommand() {
+    char szPath[CB_DRIVE_PATH];
+    if (FileDirectoryDialog(szPath, sizeof szPath) != 0) return 1;
+    if (AppendPathSeparator(szPath, sizeof szPath) != 0 || ChangeDrivePath(szPath) != 0) {
+        ShowError(szChangeDirMessage);
+        return 2;
+    }
+    return 0;
+}
+
+int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
+    CHECK(pszFileName && pszLine);
+    pszLine[0] = '\0';
+    FILE *pf = fopen(pszFileName, "r");
+    if (!pf) return 0;
+    int16_t fDigest = 0;
+    if (fgets(pszLine, CB_DIGEST_HEADER, pf)) {
+        size_t cch = strlen(pszLine);
+        // The last character read is the line end, or the 199th character of a longer line.
+        bool fLineEnd = cch > 0 && pszLine[cch - 1] == '\n';
+        if (cch > 0) pszLine[--cch] = '\0';
+        // A digest written on DOS ends its lines with a carriage return as well.
+        if (fLineEnd && cch > 0 && pszLine[cch - 1] == '\r') pszLine[--cch] = '\0';
+        fDigest = cch > 0 && ReadDigestHeader(pf) ? 1 : 0;
+    }
+    CHECK(fclose(pf) == 0);
+    if (!fDigest) pszLine[0] = '\0';
+    return fDigest;
+}
+
+char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszDescription) {
+    CHECK(pszName && pszDescription);
+    size_t cchName = strlen(pszName);
+    size_t cchPadded = (cchName > cchLongestName ? cchName : cchLongestName) + OPEN_NAME_GAP;
+    size_t cchDescription = strlen(pszDescription);
+    char *pszLine = (char *)MemAlloc((uint32_t)(cchPadded + cchDescription + 1),
+                                     "vwropen ppszListLines [liFileItem]");
+    memcpy(pszLine, pszName, cchName);
+    memset(pszLine + cchName, ' ', cchPadded - cchName);
+    memcpy(pszLine + cchPadded, pszDescription, cchDescription + 1);
+    return pszLine;
+}
+
+int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
+    CHECK(pszFileName && cbFileName > 0);
+    pszFileName[0] = '\0';
+    char **ppszFileLines =
+        (char **)MemAlloc(MAX_OPEN_FILES * sizeof(char *), "FileOpenDialog ppszFileLines");
+    int16_t cFiles = RHPdirlist(szDigestPattern, ppszFileLines, MAX_OPEN_FILES);
+    CHECK(cFiles >= 0);
+    if (cFiles == 0) {
+        ShowError(szNoDigestsMessage);
+        MemFree(ppszFileLines);
+        return -1;
+    }
+    char **ppszListLines = (char **)MemAlloc((uint32_t)cFiles * sizeof(char *),
+                                             "FileOpenDialog ppszListLines");
+    int32_t *plIndexes =
+        (int32_t *)MemAlloc((uint32_t)cFiles * sizeof(int32_t), "FileOpenDialog plIndexes");
+
+    HRHP hRHP = GetRHP();
+    DialogOpen(hRHP, &pVWRPOPEN, &fOPNBRDR, &fkaOpen);
+    SetListDialog(1);
+    CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0,
+              "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
+
+    memset(&slwFileOpen, 0, sizeof slwFileOpen);
+    fOPNLIST.bColor = GetColor(CLR_TEXT);
+    slwFileOpen.bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
+    slwFileOpen.usScrollAttr = 1;
+
+    size_t cchLongestName = 0;
+    for (int16_t i = 0; i < cFiles; i++) {
+        size_t cch = strlen(ppszFileLines[i]);
+        if (cch > cchLongestName) cchLongestName = cch;
+    }
+    int16_t cListLines = 0;
+    size_t cchLongestLine = 0;
+    char szDigestHeader[CB_DIGEST_HEADER];
+    for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
+        if (!ReadDigestDescription(ppszFileLines[liFileItem], szDigestHeader)) continue;
+        char *pszLine = BuildOpenLine(ppszFileLines[liFileItem], cchLongestName, szDigestHeader);
+        size_t cch = strlen(pszLine);
+        if (cch > cchLongestLine) cchLongestLine = cch;
+        ppszListLines[cListLines] = pszLine;
+        plIndexes[cListLines] = liFileItem;
+        cListLines++;
+    }
+
+    slwFileOpen.pfcbList = &fOPNLIST;
+    slwFileOpen.ppszLines = ppszListLines;
+    slwFileOpen.cLines = cListLines;
+    slwFileOpen.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT;
+    if (cListLines > fOPNLIST.h) slwFileOpen.lMode |= SLWMODE_VSCROLL;
+    if (cchLongestLine > (size_t)fOPNLIST.sl) slwFileOpen.lMode |= SLWMODE_HSCROLL;
+    CHECK_MSG(RHPslwinit(hRHP, &slwFileOpen) == 0, "! RHPslwinit(hRHP,&slwFileOpen)");
+
+    int16_t iResult = RHPslw(hRHP, &slwFileOpen);
+    if (iResult > 0 && iResult <= cListLines) {
+        const char *pszChosen = ppszFileLines[plIndexes[iResult - 1]];
+        // A name that does not fit the caller's buffer is not taken: a cut name would open
+        // another file.
+        if (strlen(pszChosen) < cbFileName) strcpy(pszFileName, pszChosen);
+    }
+
+    RHPslwterm(hRHP, &slwFileOpen);
+    for (int16_t i = 0; i < cFiles; i++) {
+        CHECK(ppszFileLines[i]);
+        MemFree(ppszFileLines[i]);
+    }
+    for (int16_t i = 0; i < cListLines; i++) {
+        CHECK(ppszListLines[i]);
+        MemFree(ppszListLines[i]);
+    }
+    DialogClose(hRHP, &fkaOpen, &fOPNBRDR);
+    SetListDialog(0);
+    MemFree(ppszFileLines);
+    MemFree(ppszListLines);
+    MemFree(plIndexes);
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The Open Digest dialog (a list of the digests of the current directory with the description
+// line of each), the Set File Directory dialog, and the change of directory behind it.
+//
+// Paths: "/" and "\" are both separators; there are no drive letters, so a path that names
+// one ("C:", "C:\DIGESTS") cannot be entered.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+enum {
+    MAX_OPEN_FILES = 1000,        // names listed at most
+    CB_DIGEST_HEADER = 200,       // buffer for a file's first line (199 characters read)
+    CB_DRIVE_PATH = 260,          // the directory entry and the caller's buffers
+    OPEN_NAME_GAP = 3,            // blanks between the longest name and the first line
+};
+
+extern const char szNoDigestsMessage[];    // "Tarvo is unable to find any digests ..."
+extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the specified ..."
+
+// Open Digest: empties pszFileName (cbFileName bytes, 260 will do), lists "*.tvd" (letter case
+// ignored) and lets the user pick one. -1 when no file matches (the error panel has said so),
+// else 0; pszFileName holds the chosen name, or stays empty when the user cancelled.
+int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName);
+
+// Set File Directory: 0 when accepted (pszBuf holds the entry, trailing blanks removed),
+// 1 when cancelled. pszBuf has cbBuf bytes (260).
+int16_t FileDirectoryDialog(char *pszBuf, int16_t cbBuf);
+
+// Makes the directory part of pszPath (up to its last separator) the current directory.
+// 0 done, 1 failed (a drive letter, or a directory that cannot be entered).
+int16_t ChangeDrivePath(const char *pszPath);
+
+// The File menu's Directory command in one call: the dialog, a separator appended unless the
+// entry ends with one (an empty entry becomes the root), ChangeDrivePath, and the error panel
+// with szChangeDirMessage on failure. Returns 0 changed, 1 cancelled, 2 failed.
+int16_t DirectoryCommand();
+
+// --- parts of the above, usable on their own ---
+
+// Appends "/" to pszPath (cbPath bytes) unless it already ends with "/" or "\"; an empty path
+// becomes "/". Returns 0, or 1 when the buffer has no room (nothing changed).
+int16_t AppendPathSeparator(char *pszPath, size_t cbPath);
+// A DOS-style path in local form: every "\" becomes "/". 1 (and pszOut empty) when the path
+// names a drive letter or does not fit cbOut bytes, else 0.
+int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut);
+// The description line of a digest file: its first line, at most 199 characters read, the
+// last character read dropped (and a carriage return before it). 1 when the file is a digest
+// of a supported version with a non-empty first line, else 0. pszLine has CB_DIGEST_HEADER
+// bytes.
+int16_t ReadDigestDescription(const char *pszFileName, char *pszLine);
+// The display line of one digest: pszName padded with blanks to cchLongestName + 3, then
+// pszDescription. A new block (MemAlloc, tag "vwropen ppszListLines [liFileItem]").
+char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszDescription);

@@ -1,0 +1,69 @@
+# Fuzzing the digest reader with libFuzzer. The main build may use another compiler, so the
+# fuzz target is compiled by clang++ directly from the reader's sources. It runs for a bounded
+# time as a test of the sanitizer build (TARVO_FUZZ, on there by default) and fails on any
+# finding; without clang++ or its fuzzer runtime the test is skipped.
+
+option(TARVO_FUZZ "Run the digest reader's fuzz target as a test" ${TARVO_SANITIZE})
+set(TARVO_FUZZ_SECONDS 45 CACHE STRING "How long the fuzz test runs, in seconds")
+
+# The seed digests: tests/fuzz/corpus holds them; this program writes them anew.
+add_executable(digest_fuzz_corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/make_corpus.cpp)
+target_link_libraries(digest_fuzz_corpus PRIVATE tvdwriter)
+
+if(TARVO_FUZZ)
+  set(FUZZ_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+  find_program(TARVO_CLANGXX NAMES clang++ clang++-14 clang++-15 clang++-16)
+  set(FUZZ_USABLE FALSE)
+  if(TARVO_CLANGXX)
+    # The compiler is there; is its fuzzer runtime?
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/fuzz_probe.cpp)
+    file(WRITE ${probe} "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t *, size_t) { return 0; }\n")
+    execute_process(COMMAND ${TARVO_CLANGXX} -fsanitize=fuzzer,address,undefined ${probe}
+                            -o ${CMAKE_CURRENT_BINARY_DIR}/fuzz_probe
+                    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+    if(probe_result EQUAL 0)
+      set(FUZZ_USABLE TRUE)
+    endif()
+  endif()
+
+  if(FUZZ_USABLE)
+    set(FUZZ_SOURCES
+      ${CMAKE_SOURCE_DIR}/VWR/VWRHEADR.cpp
+      ${CMAKE_SOURCE_DIR}/VWR/memalloc.cpp
+      ${CMAKE_SOURCE_DIR}/common/check.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/digest_fuzz.cpp)
+    set(FUZZ_FLAGS -std=c++20 -g -O1 -Wall -Wextra
+        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    if(TARVO_WERROR)
+      list(APPEND FUZZ_FLAGS -Werror)
+    endif()
+    set(FUZZ_BIN ${CMAKE_BINARY_DIR}/digest_fuzz)
+    add_custom_command(
+      OUTPUT ${FUZZ_BIN}
+      COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS}
+              -I${CMAKE_SOURCE_DIR}/VWR -I${CMAKE_SOURCE_DIR}/common
+              ${FUZZ_SOURCES} -o ${FUZZ_BIN}
+      DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/VWR/VWRHEADR.h ${CMAKE_SOURCE_DIR}/VWR/memalloc.h
+              ${CMAKE_SOURCE_DIR}/common/check.h
+      COMMENT "Building the digest reader's fuzz target with clang++"
+      VERBATIM)
+    add_custom_target(digest_fuzz ALL DEPENDS ${FUZZ_BIN})
+
+    # New inputs go to a work directory in the build tree, never into the committed seeds.
+    set(FUZZ_WORK ${CMAKE_BINARY_DIR}/fuzz-work)
+    add_test(NAME digest_fuzz
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+              ${FUZZ_BIN} -max_total_time=${TARVO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048
+              -timeout=10 -print_final_stats=1 -artifact_prefix=${FUZZ_WORK}/
+              ${FUZZ_WORK}/corpus ${FUZZ_SEEDS})
+    set_tests_properties(digest_fuzz PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED digest_fuzz_dirs)
+    add_test(NAME digest_fuzz_dirs
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${FUZZ_WORK}/corpus)
+    set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs)
+  else()
+    message(STATUS "clang++ with its fuzzer runtime not found: the digest fuzz test is skipped")
+    add_test(NAME digest_fuzz
+      COMMAND sh -c "echo 'clang++ with -fsanitize=fuzzer is not available: skipped'; exit 77")
+    set_tests_properties(digest_fuzz PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endif()

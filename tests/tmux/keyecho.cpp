@@ -1,0 +1,41 @@
+// A small program on the panel toolkit for the terminal tests: it draws a framed box and
+// writes every key code it reads, with the mouse position for mouse events, one per line.
+// Alt+X ends it with exit code 0; the key 'c' makes an internal check fail (exit code 3).
+#include <cstdio>
+#include <cstring>
+
+#include "toolkit.h"
+
+static FCB fBox = {"KEYBOX", 1, 1, 78, 23, 0, FK_BOX, 1, "[ KEYS ]", nullptr, 0, nullptr, 0, 0, 0,
+                   nullptr, 0, nullptr};
+static FCB fHelp = {"KEYHELP", 1, 1, 78, 1, 1, FK_OUTPUT, 1, "Alt+X ends, c fails a check",
+                    nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, nullptr};
+static FCB *apfcb[] = {&fBox, &fHelp};
+static PCB pcbKeys = {"KEYS", apfcb, 2};
+
+int main() {
+    HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
+    CHECK(papd(&pcbKeys, DEFAULT, LDOBOTH | LNOLEV) == 0);
+    int cKeys = 0;
+    for (;;) {
+        uint16_t usKey = RHPgetkey(hRHP);
+        if (usKey == RK_CHAR('c')) CHECK(usKey == 0);
+        char sz[80];
+        int16_t x, y;
+        RHPmousepos(hRHP, &x, &y);
+        int cch = usKey >= RK_MOUSE_REPEAT && usKey <= RK_MOUSE_RELEASE
+                      ? snprintf(sz, sizeof sz, "key=%u x=%d y=%d", usKey, x, y)
+                      : snprintf(sz, sizeof sz, "key=%u", usKey);
+        snprintf(sz + cch, sizeof sz - cch, "%*s", 30 - cch, "");
+        RHPsetpos(hRHP, 2, (int16_t)(3 + cKeys % 20));
+        RHPsetcolor(hRHP, 1);
+        RHPwrite(hRHP, sz, (int16_t)strlen(sz));
+        RHPsetpos(hRHP, 40, 3);
+        snprintf(sz, sizeof sz, "last=%-6u count=%-5d", usKey, cKeys + 1);
+        RHPwrite(hRHP, sz, (int16_t)strlen(sz));
+        cKeys++;
+        if (usKey == RK_ALT_X) break;
+    }
+    RHPterm(hRHP);
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The contents lines: building them, expand and collapse, revealing a heading, the title.
+#include "VWRBTOC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VWR.h"
+#include "VWRCOLOR.h"
+#include "VWRLINSP.h"
+#include "VWRPMAIN.h"
+#include "memalloc.h"
+#include "toolkit.h"
+#include "vwrtext_fixture.h"
+
+using tvd::Heading;
+using tvd::Paragraph;
+using tvd::Title;
+
+namespace {
+
+const std::string UP = "\x1E", DOWN = "\x1F";
+
+// The contents arrays as the shell keeps them, over a toolkit instance whose title line the
+// build writes into.
+class ContentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
+        hRHP_ = RHPinit(RHPOPT_CELLMAP, nullptr);
+        ASSERT_EQ(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV), 0);
+        lines_.assign(MAX_CONTENTS_LINES, nullptr);
+        groups_.assign(MAX_CONTENTS_LINES, nullptr);
+        SetRebuildContents(0);
+    }
+    void TearDown() override {
+        for (int16_t j = 0; j < cLines_; j++) MemFree(lines_[j]);
+        FreeSpecialGroups(groups_.data(), MAX_CONTENTS_LINES);
+        SetRebuildContents(0);
+        RHPterm(hRHP_);
+    }
+
+    std::vector<std::string> Build(LoadedDigest &d, int16_t maxLines = MAX_CONTENTS_LINES,
+                                   int16_t cbHeading = 81) {
+        EXPECT_EQ(BuildContents(d.digest(), d.file(), lines_.data(), groups_.data(), maxLines,
+                                &cLines_, cbHeading, szHeading_),
+                  0);
+        std::vector<std::string> out;
+        for (int16_t j = 0; j < cLines_; j++) out.push_back(lines_[j]);
+        return out;
+    }
+    std::vector<int16_t> Map(LoadedDigest &d, int c) {
+        return std::vector<int16_t>(d.digest()->pHeadMap, d.digest()->pHeadMap + c);
+    }
+    // The title line as the screen shows it, trailing blanks removed.
+    static std::string TitleOnScreen() {
+        std::string s;
+        for (int16_t x = fTITLE1.x; x < fTITLE1.x + fTITLE1.sl; x++)
+            s.push_back((char)RHPreadcell(x, fTITLE1.y, nullptr));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+
+    HRHP hRHP_ = nullptr;
+    std::vector<char *> lines_;
+    std::vector<lnspig *> groups_;
+    int16_t cLines_ = 0;
+    char szHeading_[81] = {};
+};
+
+// 0 title  1 Alpha(0,+)  2 A1(1,collapsed)  3 A1a(2)  4 A2(1)  5 Beta(0,collapsed)  6 B1(1)
+// 7 Hid(0,hidden)  8 Hid1(1)  9 Gamma(0,found)  10 paragraph  11 G1(1)  12 unknown type
+std::vector<tvd::Entry> Tree() {
+    tvd::Entry unknown = Heading(0, "unknown", "u");
+    unknown.type = 7;
+    return {Title("My digest"),
+            Heading(0, "Alpha", "alpha", HDFLAG_SUBHEADS),
+            Heading(1, "A1", "a1", HDFLAG_SUBHEADS | HDFLAG_COLLAPSED),
+            Heading(2, "A1a", "a1a"),
+            Heading(1, "A2 has the longest line", "a2"),
+            Heading(0, "Beta", "beta", HDFLAG_SUBHEADS | HDFLAG_COLLAPSED),
+            Heading(1, "B1", "b1"),
+            Heading(0, "Hid", "hid", HDFLAG_HIDDEN | HDFLAG_SUBHEADS),
+            Heading(1, "Hid1", "hid1"),
+            Heading(0, "Gamma", "gamma", HDFLAG_SUBHEADS | HDFLAG_FOUND | HDFLAG_TEXT),
+            Paragraph("text of Gamma"),
+            Heading(1, "G1", "g1"),
+            unknown};
+}
+
+TEST_F(ContentsTest, ListsTheVisibleHeadingsIndentedWithTheirMarkers) {
+    LoadedDigest d(Tree());
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(Build(d), (std::vector<std::string>{UP + " Alpha", "  " + DOWN + " A1",
+                                                  "    A2 has the longest line", DOWN + " Beta",
+                                                  UP + " Gamma", "    G1"}));
+    EXPECT_EQ(Map(d, 13), (std::vector<int16_t>{1, 2, 4, 5, 9, 11, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(d.digest()->uscbWidestHeadLine, 27);
+    for (int16_t j = 0; j < cLines_; j++) {
+        if (j != 4) {
+            EXPECT_EQ(groups_[j], nullptr) << j;
+            continue;
+        }
+        ASSERT_NE(groups_[j], nullptr);
+        EXPECT_EQ(groups_[j]->cItems, 1);
+        EXPECT_EQ(groups_[j]->liLineFirstLink, 0);
+        const lnspi &it = groups_[j]->aItems[0];
+        EXPECT_EQ(it.ulKind, (uint32_t)LNSI_FOUND_HEADING);
+        EXPECT_EQ(it.iColumn, 0);
+        EXPECT_EQ(it.cbItem, LNSI_WHOLE_WIDTH);
+        EXPECT_EQ(it.usAttr, GetColor(CLR_FOUNDCONTENTS));
+    }
+    EXPECT_STREQ(szHeading_, "CONTENTS - My digest");
+    EXPECT_STREQ(GetDigestTitle(), "My digest");
+    EXPECT_EQ(TitleOnScreen(), "CONTENTS - My digest");
+    EXPECT_EQ(FindContentsLine(d.digest(), 9), 4);
+    EXPECT_EQ(FindContentsLine(d.digest(), 3), -1);   // under a collapsed heading
+    EXPECT_EQ(FindContentsLine(d.digest(), 0), -1);   // the title: also not listed
+    EXPECT_EQ(FindContentsLine(nullptr, 9), -1);
+}
+
+TEST_F(ContentsTest, ExpandAndCollapseChangeWhatTheNextBuildLists) {
+    LoadedDigest d(Tree());
+    ASSERT_TRUE(d.ok());
+    Build(d);
+    SLW *pslw = GetContentsSlw();
+    struct {
+        int16_t op, iCurLine;
+        std::vector<std::string> lines;
+    } steps[] = {
+        {EXPCOL_COLLAPSEALL, 0, {DOWN + " Alpha", DOWN + " Beta", DOWN + " Gamma"}},
+        {EXPCOL_EXPANDSECTION, 1,
+         {DOWN + " Alpha", UP + " Beta", "    B1", "    Hid1", DOWN + " Gamma"}},
+        {EXPCOL_COLLAPSESECTION, 1, {DOWN + " Alpha", DOWN + " Beta", DOWN + " Gamma"}},
+        {EXPCOL_EXPANDSECTION, 2, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
+        {EXPCOL_EXPANDSECTION, 3, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
+        {0, 0, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
+        {5, 0, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
+        {EXPCOL_EXPANDALL, 0,
+         {UP + " Alpha", "  " + UP + " A1", "      A1a", "    A2 has the longest line",
+          UP + " Beta", "    B1", "    Hid1", UP + " Gamma", "    G1"}},
+    };
+    for (const auto &s : steps) {
+        pslw->iCurLine = s.iCurLine;
+        SetRebuildContents(0);
+        EXPECT_EQ(ExpandCollapse(s.op, d.digest()), 0);
+        EXPECT_EQ(GetRebuildContents(), 1) << s.op;
+        EXPECT_EQ(Build(d), s.lines) << "operation " << s.op << " on line " << s.iCurLine;
+    }
+    // Only heading entries change.
+    EXPECT_EQ(d.entry(12).ulFlags & HDFLAG_COLLAPSED, 0u);
+    ExpandCollapse(EXPCOL_COLLAPSEALL, d.digest());
+    EXPECT_EQ(d.entry(10).ulFlags & HDFLAG_COLLAPSED, 0u);
+    EXPECT_EQ(d.entry(12).ulFlags & HDFLAG_COLLAPSED, 0u);
+    pslw->iCurLine = 0;
+}
+
+TEST_F(ContentsTest, SectionCommandsOnAnEmptyContentsChangeNothing) {
+    tvd::Entry hidden = Heading(0, "only", "o", HDFLAG_HIDDEN | HDFLAG_SUBHEADS);
+    LoadedDigest d({hidden, Paragraph("text")});
+    ASSERT_TRUE(d.ok());
+    EXPECT_TRUE(Build(d).empty());
+    GetContentsSlw()->iCurLine = 0;
+    ExpandCollapse(EXPCOL_COLLAPSESECTION, d.digest());
+    EXPECT_EQ(d.entry(0).ulFlags, (uint32_t)(HDFLAG_HIDDEN | HDFLAG_SUBHEADS));
+}
+
+TEST_F(ContentsTest, RevealExpandsTheLineOfAncestorsOnly) {
+    const uint32_t C = HDFLAG_COLLAPSED | HDFLAG_SUBHEADS;
+    // 0 G(0)  1 S(1, an earlier sibling of the parent)  2 S1(2)  3 P(1)  4 X(2)  5 X1(3)
+    LoadedDigest d({Heading(0, "G", "g", C), Heading(1, "S", "s", C), Heading(2, "S1", "s1"),
+                    Heading(1, "P", "p", C), Heading(2, "X", "x", C), Heading(3, "X1", "x1")});
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(Build(d), (std::vector<std::string>{DOWN + " G"}));
+    EXPECT_EQ(FindContentsLine(d.digest(), 4), -1);
+    RevealHeading(d.digest(), 4);
+    for (int i : {0, 3, 4}) EXPECT_EQ(d.entry(i).ulFlags, (uint32_t)HDFLAG_SUBHEADS) << i;
+    EXPECT_EQ(d.entry(1).ulFlags, C);
+    EXPECT_EQ(Build(d), (std::vector<std::string>{UP + " G", "  " + DOWN + " S", "  " + UP + " P",
+                                                  "    " + UP + " X", "        X1"}));
+    EXPECT_EQ(FindContentsLine(d.digest(), 4), 3);
+}
+
+TEST_F(ContentsTest, ListsAtMostOneLineLessThanTheArrayHolds) {
+    std::vector<tvd::Entry> entries;
+    for (int i = 0; i < 1200; i++)
+        entries.push_back(Heading(0, "H" + std::to_string(i), "h" + std::to_string(i),
+                                  i == 1100 ? (uint32_t)HDFLAG_FOUND : 0u));
+    LoadedDigest d(entries);
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(Build(d, 10).size(), 9u);
+    std::vector<std::string> lines = Build(d);
+    ASSERT_EQ(lines.size(), 999u);
+    EXPECT_EQ(lines.back(), "  H998");
+    EXPECT_EQ(d.digest()->pHeadMap[998], 998);
+    EXPECT_EQ(d.digest()->pHeadMap[999], 0);
+    EXPECT_EQ(FindContentsLine(d.digest(), 1100), -1);
+    EXPECT_EQ(groups_[999], nullptr);
+}
+
+struct TitleCase {
+    const char *name;
+    std::vector<tvd::Entry> entries;
+    int16_t cbHeading;
+    std::string heading;
+    std::string digestTitle;
+};
+
+class ContentsTitleTest : public ContentsTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(ContentsTitleTest, JoinsAndCutsTheDigestTitle) {
+    const TitleCase &c = GetParam();
+    LoadedDigest d(c.entries);
+    ASSERT_TRUE(d.ok());
+    SetDigestTitle("left over");
+    Build(d, MAX_CONTENTS_LINES, c.cbHeading);
+    EXPECT_EQ(szHeading_, c.heading);
+    EXPECT_EQ(GetDigestTitle(), c.digestTitle);
+    EXPECT_EQ(TitleOnScreen(), c.heading.substr(0, fTITLE1.sl - 1));
+}
+
+std::string Long(int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s.push_back((char)('a' + i % 26));
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ContentsTitleTest,
+    ::testing::Values(
+        TitleCase{"Hundred", {Title(Long(100)), Heading(0, "H", "h")}, 81,
+                  "CONTENTS - " + Long(69), Long(80)},
+        TitleCase{"None", {Heading(0, "H", "h")}, 81, "CONTENTS", ""},
+        TitleCase{"Empty", {Title(""), Heading(0, "H", "h")}, 81, "CONTENTS", ""},
+        TitleCase{"SmallestBuffer", {Title("Title")}, 13, "CONTENTS - T", "Title"},
+        TitleCase{"AfterHeadings", {Heading(0, "H", "h"), Title("Late")}, 81, "CONTENTS - Late",
+                  "Late"}),
+    [](const ::testing::TestParamInfo<TitleCase> &info) { return info.param.name; });
+
+// The group it replaces is freed; the sanitizer build's leak check fails the program if not.
+TEST_F(ContentsTest, HighlightReplacesAGroupAlreadyThere) {
+    HighlightFoundHeading(3, groups_.data());
+    HighlightFoundHeading(3, groups_.data());
+    ASSERT_NE(groups_[3], nullptr);
+    EXPECT_EQ(groups_[3]->cItems, 1);
+    EXPECT_EQ(groups_[3]->aItems[0].ulKind, (uint32_t)LNSI_FOUND_HEADING);
+}
+
+}  // namespace

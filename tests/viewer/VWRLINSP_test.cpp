@@ -1,0 +1,90 @@
+// Special-item groups: registration for the list windows and the next line with an item.
+#include "VWRLINSP.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "VWRCURLN.h"
+
+namespace {
+
+lnspig *Group(std::vector<uint32_t> kinds) {
+    lnspig *g = NewSpecialGroup((int16_t)kinds.size());
+    for (size_t k = 0; k < kinds.size(); k++) g->aItems[k].ulKind = kinds[k];
+    return g;
+}
+
+TEST(SpecialGroups, FindNextSpecialLine) {
+    // line: 0 found text, 1 none, 2 link, 3 link then found text, 4 found heading
+    std::vector<lnspig *> groups{Group({LNSI_FOUND_TEXT}), nullptr, Group({LNSI_LINK}),
+                                 Group({LNSI_LINK, LNSI_FOUND_TEXT}), Group({LNSI_FOUND_HEADING})};
+    struct {
+        int16_t cLines, iStart;
+        uint32_t ulMask;
+        int16_t expected;
+    } cases[] = {
+        {5, -1, LNSI_FOUNDBIT, 0},   // start -1 looks at line 0
+        {5, 0, LNSI_FOUNDBIT, 3},    // an item after a link item counts
+        {5, 3, LNSI_FOUNDBIT, -1},   // the found heading's kind 3 has no found-text bit
+        {5, 3, LNSI_WHOLELINE, 4},
+        {5, 0, LNSI_LINKBIT, 2},
+        {3, 2, LNSI_LINKBIT, -1},    // start on the last line
+        {3, 0, LNSI_FOUNDBIT, -1},   // the count ends the search
+        {0, -1, LNSI_FOUNDBIT, -1},
+        {5, -2, LNSI_FOUNDBIT, -1},  // unsigned: before -1 is past every line
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FindNextSpecialLine(groups.data(), c.cLines, c.iStart, c.ulMask), c.expected)
+            << c.cLines << " " << c.iStart << " " << c.ulMask;
+    FreeSpecialGroups(groups.data(), (int16_t)groups.size());
+    for (lnspig *g : groups) EXPECT_EQ(g, nullptr);
+}
+
+TEST(SpecialGroups, LookupGivesTheArrayOfTheRegisteredWindow) {
+    SLW slwContents{}, slwText{}, slwDialog{};
+    lnspig *apContents[2] = {}, *apText[2] = {}, *apOther[2] = {};
+    SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, apContents);
+    SetWindowSpecialGroups(&slwText, RPLSIG_TEXT, apText);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwContents), apContents);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwText), apText);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwDialog), nullptr);
+    EXPECT_EQ(GetWindowSpecialGroups(nullptr), nullptr);
+    // A new registration replaces the slot's pair; the other slot stays.
+    SetWindowSpecialGroups(&slwDialog, RPLSIG_TEXT, apOther);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwText), nullptr);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwDialog), apOther);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwContents), apContents);
+    // One window in both slots: the contents slot comes first.
+    SetWindowSpecialGroups(&slwContents, RPLSIG_TEXT, apText);
+    EXPECT_EQ(GetWindowSpecialGroups(&slwContents), apContents);
+}
+
+TEST(SpecialGroupsDeath, RegistrationNeedsAKnownSlotAndBothPointers) {
+    SLW slw{};
+    lnspig *ap[1] = {};
+    EXPECT_DEATH(SetWindowSpecialGroups(&slw, 3, ap), "WhichSLW");
+    EXPECT_DEATH(SetWindowSpecialGroups(nullptr, RPLSIG_TEXT, ap), "pslw");
+    EXPECT_DEATH(SetWindowSpecialGroups(&slw, RPLSIG_CONTENTS, nullptr), "paplnspig");
+}
+
+TEST(CurrentText, GivesTheGroupsOfTheTextShown) {
+    char szLine0[] = " a", szLine1[] = " b";
+    char *apszLines[2] = {szLine0, szLine1};
+    lnspig *apGroups[3] = {nullptr, Group({LNSI_LINK}), Group({LNSI_LINK})};
+    SetCurrentTextLines(2, apszLines, apGroups);
+    int16_t cLines = -1;
+    EXPECT_EQ(GetCurrentTextLines(&cLines), apszLines);
+    EXPECT_EQ(cLines, 2);
+    EXPECT_EQ(GetCurrentTextGroup(0), nullptr);
+    EXPECT_EQ(GetCurrentTextGroup(1), apGroups[1]);
+    EXPECT_EQ(GetCurrentTextGroup(2), nullptr);   // past the text's lines
+    EXPECT_EQ(GetCurrentTextGroup(-1), nullptr);
+    SetCurrentTextLines(0, nullptr, nullptr);
+    EXPECT_EQ(GetCurrentTextLines(&cLines), nullptr);
+    EXPECT_EQ(cLines, 0);
+    EXPECT_DEATH(GetCurrentTextGroup(0), "paplnspigTextCurrent");
+    FreeSpecialGroups(apGroups, 3);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The search matcher, the search string and the search over a digest's paragraphs.
+#include "VWRSRCH.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vwrtext_fixture.h"
+
+using tvd::Heading;
+using tvd::Paragraph;
+using tvd::Title;
+
+namespace {
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSearchString("");
+        SetCaseOption("N");
+    }
+    void TearDown() override {
+        SetSearchString("");
+        SetCaseOption("N");
+    }
+};
+
+struct MatchCase {
+    const char *pattern;
+    const char *text;
+    const char *caseOption;
+    int expected;   // position of the first hit, -1 none
+};
+
+const MatchCase matchCases[] = {
+    {"RAM", "ram", "N", 0},
+    {"RAM", "a Ram", "N", 2},
+    {"RAM", "RAM", "N", 0},
+    {"ram", "RAM", "N", 0},
+    {"RAM", "ram", "Y", -1},
+    {"RAM", "Ram", "Y", -1},
+    {"RAM", "ram Ram RAM", "Y", 8},
+    {"RAM", "ram", "y", 0},            // only an upper-case Y makes the search case-sensitive
+    {"d?sk", "disk", "N", 0},
+    {"d?sk", "a desk", "N", 2},
+    {"d?sk", "dsk", "N", -1},
+    {"disk?", "the disk", "N", -1},    // '?' never matches beyond the end of the text
+    {"disk?", "the disks", "N", 4},
+    {"??", "a", "N", -1},
+    {"?", "", "N", -1},
+    {"a?c", "abd abc", "N", 4},
+    {"?B", "ab", "N", 0},              // the case rule applies around the wildcard too
+    {"?B", "ab", "Y", -1},
+    {"\x82", "\x90", "N", -1},         // only a to z change case
+    {"[A]", "[a]", "N", 0},
+};
+
+TEST_F(SearchTest, MatcherFollowsTheWildcardAndCaseRules) {
+    for (const MatchCase &c : matchCases) {
+        SetCaseOption(c.caseOption);
+        std::string text = c.text;
+        char *pszHit = MatchSearchString(text.data(), c.pattern);
+        int pos = pszHit ? (int)(pszHit - text.data()) : -1;
+        EXPECT_EQ(pos, c.expected) << c.pattern << " in " << c.text << " case " << c.caseOption;
+    }
+}
+
+TEST_F(SearchTest, MatcherUpperCasesTheTextOnlyWithoutCaseSensitivity) {
+    std::string text = "mixed Case \x82";
+    MatchSearchString(text.data(), "zzz");
+    EXPECT_EQ(text, "MIXED CASE \x82");
+    SetCaseOption("Y");
+    text = "mixed Case";
+    MatchSearchString(text.data(), "zzz");
+    EXPECT_EQ(text, "mixed Case");
+}
+
+TEST_F(SearchTest, MatcherTakesAPatternLongerThanTheSearchString) {
+    std::string pattern(150, 'q');
+    pattern[70] = '?';
+    std::string text = "xx" + std::string(150, 'Q');
+    EXPECT_EQ(MatchSearchString(text.data(), pattern.c_str()), text.data() + 2);
+}
+
+TEST_F(SearchTest, SearchStringKeepsNinetyNineCharactersAndCaseOptionItsFirst) {
+    SetSearchString(std::string(150, 's').c_str());
+    EXPECT_EQ(std::string(GetSearchString()), std::string(99, 's'));
+    SetCaseOption("Yes");
+    EXPECT_EQ(IsCaseSensitive(), 1);
+    EXPECT_STREQ(GetCaseOption(), "Y");
+    SetCaseOption("N");
+    EXPECT_EQ(IsCaseSensitive(), 0);
+}
+
+// 0 title  1 paragraph before any heading  2 G(0,collapsed)  3 S(1,collapsed)  4 p
+// 5 X(1,collapsed)  6 Y(2,collapsed)  7 p with the string  8 Z(0)  9 p  10 p with it
+std::vector<tvd::Entry> SearchTable() {
+    return {Title("the disk digest"),
+            Paragraph("a disk before the headings"),
+            Heading(0, "G disk", "g", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS | HDFLAG_FOUND),
+            Heading(1, "S", "s", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS),
+            Paragraph("nothing here"),
+            Heading(1, "X", "x", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS),
+            Heading(2, "Y", "y", HDFLAG_COLLAPSED),
+            Paragraph("the DISK is here"),
+            Heading(0, "Z", "z", HDFLAG_TEXT),
+            Paragraph("di\nsk"),
+            Paragraph("end disk")};
+}
+
+TEST_F(SearchTest, MarksAndRevealsTheHeadingsWithHitsOnly) {
+    LoadedDigest digest(SearchTable());
+    ASSERT_TRUE(digest.ok());
+    digest.entry(0).ulFlags |= HDFLAG_FOUND;   // marks of an earlier search
+    SetSearchString("disk");
+    int32_t liFirst = -2;
+    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 3);
+    EXPECT_EQ(liFirst, 6);
+    struct {
+        int i;
+        uint32_t flags;
+    } expected[] = {
+        {0, 0},
+        {2, HDFLAG_SUBHEADS},                    // its own title holds the string: not marked
+        {3, HDFLAG_COLLAPSED | HDFLAG_SUBHEADS}, // a sibling of the way down is left alone
+        {5, HDFLAG_SUBHEADS},
+        {6, HDFLAG_FOUND},
+        {8, HDFLAG_TEXT | HDFLAG_FOUND},
+    };
+    for (const auto &e : expected) EXPECT_EQ(digest.entry(e.i).ulFlags, e.flags) << e.i;
+
+    // A search without hits clears every mark; an empty string searches nothing.
+    SetSearchString("tape");
+    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 0);
+    EXPECT_EQ(liFirst, -1);
+    for (int i : {6, 8}) EXPECT_EQ(digest.entry(i).ulFlags & HDFLAG_FOUND, 0u) << i;
+    digest.entry(8).ulFlags |= HDFLAG_FOUND;
+    SetSearchString("");
+    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 0);
+    EXPECT_EQ(digest.entry(8).ulFlags & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
+}
+
+TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {
+    LoadedDigest digest(SearchTable());
+    ASSERT_TRUE(digest.ok());
+    SetCaseOption("Y");
+    SetSearchString("DISK");
+    ASSERT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 1);
+    ClearSearch(digest.digest());
+    for (int i = 0; i < digest.digest()->uscEntries; i++)
+        EXPECT_EQ(digest.entry(i).ulFlags & HDFLAG_FOUND, 0u) << i;
+    EXPECT_STREQ(GetSearchString(), "");
+    EXPECT_EQ(IsCaseSensitive(), 1);
+    SetSearchString("again");
+    ClearSearch(nullptr);
+    EXPECT_STREQ(GetSearchString(), "");
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The formatter: wrapping paragraphs into body lines and the special items of each line.
+#include "vwrfmt.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VWRCOLOR.h"
+#include "VWRLINK.h"
+#include "VWRLINSP.h"
+#include "VWRSRCH.h"
+#include "memalloc.h"
+#include "vwrtext_fixture.h"
+
+using tvd::Heading;
+using tvd::Link;
+using tvd::Paragraph;
+
+namespace {
+
+struct Item {
+    uint32_t ulKind;
+    int iColumn;
+    int cbItem;
+    int usAttr;
+    std::string target;
+    bool operator==(const Item &o) const {
+        return ulKind == o.ulKind && iColumn == o.iColumn && cbItem == o.cbItem &&
+               usAttr == o.usAttr && target == o.target;
+    }
+};
+std::ostream &operator<<(std::ostream &os, const Item &it) {
+    return os << "{kind " << it.ulKind << " col " << it.iColumn << " cb " << it.cbItem
+              << " attr " << it.usAttr << " '" << it.target << "'}";
+}
+
+struct Formatted {
+    int16_t result = -1;
+    std::vector<std::string> lines;
+    std::vector<std::vector<Item>> items;       // per line; empty: no group
+    std::vector<int32_t> firstLink;             // per line; -2: no group
+    uint16_t cxWidest = 0;
+    int16_t iSelectedLinkLine = -2;
+};
+
+Item Found(int col, int cb) { return {LNSI_FOUND_TEXT, col, cb, GetColor(CLR_FOUNDTEXT), ""}; }
+Item LinkItem(int col, int cb, const std::string &target, bool fSelected) {
+    return {LNSI_LINK, col, cb, GetColor(fSelected ? CLR_SELECTEDLINK : CLR_LINKS), target};
+}
+
+class FormatterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSearchString("");
+        SetCaseOption("N");
+        SetSelectedLink(-1);
+    }
+    void TearDown() override { SetSearchString(""); }
+
+    // Formats the text item of heading iHeading of a digest made of entries.
+    Formatted Format(const std::vector<tvd::Entry> &entries, int iHeading = 0) {
+        Formatted out;
+        LoadedDigest digest(entries);
+        EXPECT_TRUE(digest.ok());
+        if (!digest.ok()) return out;
+        std::vector<char *> lines(MAX_BODY_LINES, nullptr);
+        std::vector<lnspig *> groups(MAX_BODY_LINES, nullptr);
+        std::vector<char> textItem(10001);
+        int16_t cLines = -1;
+        out.result = FormatTextItem(digest.file(), digest.digest(), iHeading, textItem.data(),
+                                    (uint16_t)textItem.size(), lines.data(), &cLines,
+                                    groups.data(), &out.cxWidest, &out.iSelectedLinkLine);
+        for (int i = 0; i < MAX_BODY_LINES; i++) {
+            if (i >= cLines) {
+                EXPECT_EQ(lines[i], nullptr) << "line " << i << " beyond the count";
+                EXPECT_EQ(groups[i], nullptr) << "group " << i << " beyond the count";
+                continue;
+            }
+            EXPECT_NE(lines[i], nullptr);
+            out.lines.push_back(lines[i] ? lines[i] : "<null>");
+            std::vector<Item> items;
+            int32_t liFirst = -2;
+            if (lnspig *g = groups[i]) {
+                EXPECT_EQ(g->lReserved, 0);
+                liFirst = g->liLineFirstLink;
+                for (int k = 0; k < g->cItems; k++) {
+                    const lnspi &it = g->aItems[k];
+                    items.push_back({it.ulKind, it.iColumn, it.cbItem, it.usAttr,
+                                     it.ulKind == LNSI_LINK ? it.szTargetId : ""});
+                }
+                EXPECT_FALSE(items.empty()) << "a group without items on line " << i;
+            }
+            out.items.push_back(items);
+            out.firstLink.push_back(liFirst);
+            if (lines[i]) MemFree(lines[i]);
+        }
+        FreeSpecialGroups(groups.data(), MAX_BODY_LINES);
+        return out;
+    }
+};
+
+std::string Body(const std::string &text) { return " " + text; }
+
+// ---------------------------------------------------------------------------------------------
+// Wrapping of one paragraph, without links or search.
+
+struct WrapCase {
+    const char *name;
+    std::string paragraph;
+    std::vector<std::string> lines;   // line texts, without the leading blank
+    uint16_t cxWidest;
+};
+
+class WrapTest : public FormatterTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(WrapTest, GivesTheLinesAndWidth) {
+    const WrapCase &c = GetParam();
+    Formatted f = Format({Heading(0, "H", "h", HDFLAG_TEXT), Paragraph(c.paragraph)});
+    std::vector<std::string> expected;
+    for (const std::string &s : c.lines) expected.push_back(Body(s));
+    EXPECT_EQ(f.lines, expected);
+    EXPECT_EQ(f.cxWidest, c.cxWidest);
+    EXPECT_EQ(f.result, FMT_COMPLETE);
+    EXPECT_EQ(f.iSelectedLinkLine, -1);
+    for (const auto &items : f.items) EXPECT_TRUE(items.empty());
+}
+
+const std::string x75(75, 'x'), x25(25, 'x'), x100(100, 'x'), a70(70, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Paragraphs, WrapTest,
+    ::testing::Values(
+        WrapCase{"Exactly75", x75, {x75, ""}, 75},
+        WrapCase{"TenCharacters", "abcdefghij", {"abcdefghij ", ""}, 11},
+        WrapCase{"Empty", "", {"", ""}, 0},
+        WrapCase{"LineFeed", "abc\ndef", {"abc ", "def ", ""}, 4},
+        WrapCase{"LongWordThenLineFeed", x100 + "\ndef", {x75, x25 + " ", "def ", ""}, 75},
+        WrapCase{"TwoLineFeeds", "abc\n\ndef", {"abc ", "", "def ", ""}, 4},
+        WrapCase{"WordLongerThanTheLine", std::string(80, 'y') + " end",
+                 {std::string(75, 'y'), "yyyyy end ", ""}, 75},
+        WrapCase{"BreakAfterTheLastBlank", a70 + " bbbbbbbbbb",
+                 {a70 + " ", "bbbbbbbbbb ", ""}, 71},
+        WrapCase{"BlankAtCharacter76IsDropped", x75 + " bcd", {x75, "bcd ", ""}, 75},
+        WrapCase{"TwoBlanksAtCharacter76AreKept", x75 + "  bcd", {x75, "  bcd ", ""}, 75},
+        WrapCase{"OneLeadingBlankDropped", " abc", {"abc ", ""}, 4},
+        WrapCase{"TwoLeadingBlanksKept", "  abc", {"  abc ", ""}, 6},
+        WrapCase{"LeadingTabDropped", "\tabc", {"abc ", ""}, 4}),
+    [](const ::testing::TestParamInfo<WrapCase> &info) { return info.param.name; });
+
+TEST_F(FormatterTest, LaterParagraphsFollowEachWithAnEmptyLine) {
+    Formatted f = Format({Heading(0, "H", "h", HDFLAG_TEXT), Paragraph("one"), Paragraph("two"),
+                          Heading(0, "I", "i", HDFLAG_TEXT), Paragraph("other")});
+    EXPECT_EQ(f.lines, (std::vector<std::string>{" one ", " ", " two ", " "}));
+}
+
+struct ItemCase {
+    const char *name;
+    std::vector<tvd::Entry> entries;
+    int iHeading;
+    std::vector<std::string> lines;   // body lines; empty: not compared
+};
+
+class NoParagraphTest : public FormatterTest, public ::testing::WithParamInterface<ItemCase> {};
+
+TEST_P(NoParagraphTest, GivesTwoEmptyLines) {
+    const ItemCase &c = GetParam();
+    Formatted f = Format(c.entries, c.iHeading);
+    EXPECT_EQ(f.lines, (std::vector<std::string>{" ", " "}));
+    EXPECT_EQ(f.iSelectedLinkLine, -1);
+    EXPECT_EQ(GetSelectedLink(), -1);
+    for (const auto &items : f.items) EXPECT_TRUE(items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headings, NoParagraphTest,
+    ::testing::Values(
+        ItemCase{"LastEntry", {Heading(0, "A", "a"), Paragraph("x"), Heading(0, "B", "b")}, 2, {}},
+        // The paragraphs after the next heading are that heading's text, not this one's.
+        ItemCase{"FollowedByAHeading",
+                 {Heading(0, "A", "a"), Heading(1, "B", "b"),
+                  Paragraph("text of B", {Link{0, 4, "a"}})},
+                 0,
+                 {}},
+        ItemCase{"FollowedByAHiddenHeading",
+                 {Heading(0, "A", "a"), Heading(1, "B", "b", HDFLAG_HIDDEN), Paragraph("B")},
+                 0,
+                 {}}),
+    [](const ::testing::TestParamInfo<ItemCase> &info) { return info.param.name; });
+
+TEST_F(FormatterTest, HiddenParagraphsCountOnlyAfterTheFirstShownOne) {
+    tvd::Entry hidden1 = Paragraph("hidden first"), hidden2 = Paragraph("hidden later");
+    hidden1.flags = HDFLAG_HIDDEN;
+    hidden2.flags = HDFLAG_HIDDEN;
+    Formatted f = Format({Heading(0, "H", "h"), hidden1, Paragraph("shown"), hidden2});
+    EXPECT_EQ(f.lines, (std::vector<std::string>{" shown ", " ", " hidden later ", " "}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Found text and links.
+
+TEST_F(FormatterTest, OverlappingHitsEachGiveAnItem) {
+    SetSearchString("aa");
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("aaa")});
+    ASSERT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.lines[0], " aaa ");
+    EXPECT_EQ(f.items[0], (std::vector<Item>{Found(1, 2), Found(2, 2)}));
+    EXPECT_EQ(f.firstLink[0], -1);
+    EXPECT_TRUE(f.items[1].empty());
+}
+
+TEST_F(FormatterTest, HitsFollowTheCaseOptionAndLeaveTheLineAsItIs) {
+    SetSearchString("ram");
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("Ram RAM ram")});
+    ASSERT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.lines[0], " Ram RAM ram ");   // the matcher upper-cases a copy only
+    EXPECT_EQ(f.items[0], (std::vector<Item>{Found(1, 3), Found(5, 3), Found(9, 3)}));
+    SetCaseOption("Y");
+    f = Format({Heading(0, "H", "h"), Paragraph("Ram RAM ram")});
+    EXPECT_EQ(f.items[0], (std::vector<Item>{Found(9, 3)}));
+}
+
+TEST_F(FormatterTest, AHitOnlyAcrossTwoLinesIsNotMarked) {
+    SetSearchString("xy");
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph(std::string(74, 'a') + "xy more")});
+    ASSERT_EQ(f.lines.size(), 3u);
+    for (const auto &items : f.items) EXPECT_TRUE(items.empty());
+}
+
+TEST_F(FormatterTest, HitBetweenTwoLinksKeepsColumnOrderAndLinkNumbers) {
+    SetSearchString("zz");
+    std::string text(70, '.');
+    text.replace(9, 4, "LNK1");
+    text.replace(39, 2, "zz");
+    text.replace(59, 4, "LNK2");
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
+                          Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}),
+                          Heading(0, "T", "t0")});
+    ASSERT_EQ(f.lines.size(), 4u);
+    EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 5, "t0", true)}));
+    EXPECT_EQ(f.firstLink[0], 0);
+    EXPECT_EQ(f.items[2], (std::vector<Item>{LinkItem(10, 4, "t1", false), Found(40, 2),
+                                             LinkItem(60, 4, "t2", false)}));
+    EXPECT_EQ(f.firstLink[2], 1);
+    EXPECT_EQ(f.iSelectedLinkLine, 0);
+    EXPECT_EQ(GetSelectedLink(), 0);
+
+    // With the third link selected the same lines come back with the colours moved.
+    SetSelectedLink(2);
+    Formatted g = Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
+                          Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}),
+                          Heading(0, "T", "t0")});
+    EXPECT_EQ(g.lines, f.lines);
+    EXPECT_EQ(g.items[0], (std::vector<Item>{LinkItem(1, 5, "t0", false)}));
+    EXPECT_EQ(g.items[2], (std::vector<Item>{LinkItem(10, 4, "t1", false), Found(40, 2),
+                                             LinkItem(60, 4, "t2", true)}));
+    EXPECT_EQ(g.iSelectedLinkLine, 2);
+}
+
+TEST_F(FormatterTest, HitAndLinkAtOneColumnPutTheHitFirst) {
+    SetSearchString("go");
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("go there", {Link{0, 2, "x"}})});
+    ASSERT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.items[0], (std::vector<Item>{Found(1, 2), LinkItem(1, 2, "x", true)}));
+}
+
+TEST_F(FormatterTest, LinkAfterTheDroppedBlankStartsAtColumnOne) {
+    Formatted f = Format(
+        {Heading(0, "H", "h"), Paragraph(x75 + " link rest", {Link{76, 4, "dest"}})});
+    ASSERT_EQ(f.lines.size(), 3u);
+    EXPECT_EQ(f.lines[1], " link rest ");
+    EXPECT_TRUE(f.items[0].empty());
+    EXPECT_EQ(f.items[1], (std::vector<Item>{LinkItem(1, 4, "dest", true)}));
+    EXPECT_EQ(f.firstLink[1], 0);
+    EXPECT_EQ(f.iSelectedLinkLine, 1);
+}
+
+TEST_F(FormatterTest, LinkRunningPastTheLineIsOneItemOnItsFirstLine) {
+    Formatted f = Format({Heading(0, "H", "h"),
+                          Paragraph(std::string(70, 'a') + " bbbbbbbbbb", {Link{68, 10, "x"}})});
+    ASSERT_EQ(f.lines.size(), 3u);
+    EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(69, 10, "x", true)}));
+    EXPECT_TRUE(f.items[1].empty());
+}
+
+TEST_F(FormatterTest, LinkAfterALineFeedIsPlacedOnTheNextLine) {
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("ab\ncd\nef", {Link{6, 2, "x"}})});
+    ASSERT_EQ(f.lines.size(), 4u);
+    EXPECT_EQ(f.lines[2], " ef ");
+    EXPECT_EQ(f.items[2], (std::vector<Item>{LinkItem(1, 2, "x", true)}));
+}
+
+TEST_F(FormatterTest, ASelectionCarriedInIsKept) {
+    SetSelectedLink(1);
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("a b", {Link{0, 1, "x"}, Link{2, 1, "y"}})});
+    EXPECT_EQ(GetSelectedLink(), 1);
+    EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 1, "x", false), LinkItem(3, 1, "y", true)}));
+}
+
+TEST_F(FormatterTest, ASelectionOutsideTheTextLeavesNoSelectedLine) {
+    SetSelectedLink(5);
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("a b", {Link{0, 1, "x"}})});
+    EXPECT_EQ(f.iSelectedLinkLine, -1);
+    EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 1, "x", false)}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits.
+
+TEST_F(FormatterTest, StopsAtTheLineLimit) {
+    for (int cParagraphs : {MAX_BODY_LINES / 2, MAX_BODY_LINES / 2 + 1}) {
+        std::vector<tvd::Entry> entries{Heading(0, "H", "h")};
+        for (int i = 0; i < cParagraphs; i++) entries.push_back(Paragraph(""));
+        Formatted f = Format(entries);
+        EXPECT_EQ(f.lines.size(), (size_t)MAX_BODY_LINES) << cParagraphs;
+        EXPECT_EQ(f.result, cParagraphs * 2 > MAX_BODY_LINES ? FMT_TRUNCATED : FMT_COMPLETE)
+            << cParagraphs;
+    }
+}
+
+TEST_F(FormatterTest, StopsAtTheItemLimitOfALineButKeepsNumberingLinks) {
+    std::vector<Link> links;
+    for (int i = 0; i < MAX_LINE_ITEMS + 5; i++) links.push_back(Link{0, 1, "x"});
+    Formatted f = Format({Heading(0, "H", "h"), Paragraph("crowded", links),
+                          Paragraph("next", {Link{0, 4, "y"}})});
+    ASSERT_EQ(f.lines.size(), 4u);
+    EXPECT_EQ(f.items[0].size(), (size_t)MAX_LINE_ITEMS);
+    EXPECT_EQ(f.items[2], (std::vector<Item>{LinkItem(1, 4, "y", false)}));
+    EXPECT_EQ(f.firstLink[2], MAX_LINE_ITEMS + 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The helpers on their own.
+
+TEST(FindLineBreak, TakesTheRoomOrEndsAfterTheLastWhiteSpace) {
+    struct {
+        int16_t r;
+        const char *psz;
+        int16_t n;
+    } cases[] = {
+        {5, "abcdefgh", 5},    // no white space: cut at the room
+        {5, "abcde fgh", 5},   // white space right at the room begins the next piece
+        {5, "ab def gh", 3},   // the line ends with the white space
+        {5, " bcdefgh", 5},    // position 0 is never a break
+        {5, "a\tcdefgh", 2},
+        {5, "abc\nefgh", 4},
+    };
+    for (const auto &c : cases) EXPECT_EQ(FindLineBreak(c.r, c.psz), c.n) << c.psz;
+}
+
+TEST(FormatterLinks, FindsTheFirstLinkAndTestsTheLine) {
+    LoadedDigest digest({Heading(0, "H", "h"), Paragraph("no links"),
+                         Paragraph("a link and another", {Link{2, 4, "h"}, Link{11, 7, "h"}}),
+                         Paragraph("last", {Link{0, 4, "h"}})});
+    ASSERT_TRUE(digest.ok());
+    hdinf *p = digest.digest();
+    EXPECT_EQ(FindFirstLinkOfParagraph(p, 0), -1);
+    EXPECT_EQ(FindFirstLinkOfParagraph(p, 1), -1);
+    EXPECT_EQ(FindFirstLinkOfParagraph(p, 2), 0);
+    EXPECT_EQ(FindFirstLinkOfParagraph(p, 3), 2);
+    struct {
+        int32_t liLink, liParagraph;
+        int16_t off, cch, expected;
+    } cases[] = {
+        {0, 2, 0, 3, 1},     // begins inside the line
+        {0, 2, 0, 2, 0},     // begins right at its end
+        {1, 2, 0, 11, 0}, {1, 2, 0, 12, 1},
+        {1, 2, 15, 3, 1},    // began before the line (already passed): still "in" by offset
+        {0, 3, 0, 20, 0},    // another paragraph
+        {3, 3, 0, 20, 0},    // past the last link
+        {-1, 2, 0, 20, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsLinkInLine(c.liLink, c.liParagraph, c.off, c.cch, p), c.expected)
+            << c.liLink << " " << c.off << " " << c.cch;
+
+    LoadedDigest noLinks({Heading(0, "H", "h"), Paragraph("x")});
+    ASSERT_TRUE(noLinks.ok());
+    EXPECT_EQ(FindFirstLinkOfParagraph(noLinks.digest(), 1), -1);
+    EXPECT_EQ(IsLinkInLine(0, 1, 0, 5, noLinks.digest()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Field processing.
+//
+// The input fields of the panel that are on the screen are edited in table order. Entering
+// a field puts the cursor after its text; the first character typed there replaces the
+// whole text (a field is retyped more often than amended), while any cursor or editing key
+// first keeps the text. Characters are inserted, or overwrite with Ins toggled. A numeric
+// field takes digits only; a one-character field takes one character, turned into upper
+// case, and only one of its accepted set when it has one. Nothing beeps here: refusals are
+// silent, so the application's sound setting is the only source of beeps.
+#include "tkedit.h"
+
+#include <cstring>
+
+#include "tkpanel.h"
+#include "tkscreen.h"
+
+namespace {
+
+struct Editor {
+    RHPS *prhps;
+    FCB *apfcb[64];
+    int cFields = 0;
+    int iField = 0;
+    int iCursor = 0;
+    bool fAutoClear = false;
+
+    FieldRt *Rt() { return apfcb[iField]->rt; }
+    int Len() { return (int)strnlen(Rt()->pBuf, Rt()->cbLine); }
+    int MaxLen() {
+        FCB *p = apfcb[iField];
+        return p->bKind == FK_CHARIN ? 1 : Rt()->cbLine - 1;
+    }
+
+    void Redraw() {
+        FCB *p = apfcb[iField];
+        FieldRt *rt = Rt();
+        int w = p->sl > 0 ? p->sl : 1;
+        if (iCursor < rt->iScroll) rt->iScroll = (int16_t)iCursor;
+        if (iCursor - rt->iScroll >= w) rt->iScroll = (int16_t)(iCursor - w + 1);
+        TkDrawField(prhps, p);
+        int x = p->x + iCursor - rt->iScroll;
+        RHPshowcursor(prhps, (int16_t)x, p->y);
+    }
+
+    void Enter(int i, int iAt) {
+        iField = i;
+        FieldRt *rt = Rt();
+        rt->fEditing = 1;
+        rt->iScroll = 0;
+        int cch = Len();
+        iCursor = iAt < 0 || iAt > cch ? cch : iAt;
+        if (apfcb[iField]->bKind == FK_CHARIN) iCursor = 0;
+        fAutoClear = true;
+        Redraw();
+    }
+
+    void Leave() {
+        FieldRt *rt = Rt();
+        rt->fEditing = 0;
+        rt->iScroll = 0;
+        TkDrawField(prhps, apfcb[iField]);
+    }
+
+    void MoveTo(int i, int iAt = -1) {
+        Leave();
+        Enter(((i % cFields) + cFields) % cFields, iAt);
+    }
+
+    bool Accept(uint8_t &ch) {
+        FCB *p = apfcb[iField];
+        if (ch < 0x20) return false;
+        if (p->bKind == FK_NUMIN) return ch >= '0' && ch <= '9';
+        if (p->bKind == FK_CHARIN) {
+            ch = RHPtoupper(ch);
+            if (p->pszAccept && *p->pszAccept) return strchr(p->pszAccept, ch) != nullptr;
+        }
+        return true;
+    }
+
+    void Type(uint8_t ch) {
+        if (!Accept(ch)) return;
+        FieldRt *rt = Rt();
+        char *psz = rt->pBuf;
+        if (apfcb[iField]->bKind == FK_CHARIN) {
+            psz[0] = (char)ch;
+            psz[1] = '\0';
+            iCursor = 0;
+            fAutoClear = false;
+            return;
+        }
+        if (fAutoClear) {
+            memset(psz, 0, rt->cbLine);
+            iCursor = 0;
+            fAutoClear = false;
+        }
+        int cch = Len();
+        if (prhps->fOverwrite && iCursor < cch) {
+            psz[iCursor++] = (char)ch;
+            return;
+        }
+        if (cch >= MaxLen()) return;
+        memmove(psz + iCursor + 1, psz + iCursor, cch - iCursor + 1);
+        psz[iCursor++] = (char)ch;
+    }
+
+    void DeleteAt(int i) {
+        char *psz = Rt()->pBuf;
+        int cch = Len();
+        if (i < 0 || i >= cch) return;
+        memmove(psz + i, psz + i + 1, cch - i);
+    }
+};
+
+}  // namespace
+
+bool TkIsEndKey(uint16_t usKey) {
+    switch (usKey) {
+    case RK_ESC: case RK_KP_ENTER: case RK_MOUSE_RIGHT: case RK_F12: case RK_F3: case RK_SHIFT_F3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
+    (void)usMode;   // 0x700 and 0x702 behave alike: both wrap at both ends
+    if (!hRHP || !ppcb) return RK_ESC;
+    Editor ed;
+    ed.prhps = hRHP;
+    for (int16_t i = 0; i < ppcb->cFields && ed.cFields < 64; i++) {
+        FCB *p = ppcb->apfcb[i];
+        if (p && TkIsInputKind(p->bKind) && p->rt && p->rt->fShown) ed.apfcb[ed.cFields++] = p;
+    }
+    if (ed.cFields == 0) {
+        // Nothing to edit: wait for a key that ends the processing.
+        for (;;) {
+            uint16_t usKey = RHPgetkey(hRHP);
+            if (TkIsEndKey(usKey) || hRHP->fKeyFromFka) return usKey;
+        }
+    }
+    int16_t xOld, yOld;
+    bool fCursorWas = RHPcursor(&xOld, &yOld) != 0;
+    ed.Enter(0, -1);
+    for (;;) {
+        ed.Redraw();
+        uint16_t usKey = RHPgetkey(hRHP);
+        if (TkIsEndKey(usKey) || hRHP->fKeyFromFka) {
+            ed.Leave();
+            if (fCursorWas) RHPshowcursor(hRHP, xOld, yOld);
+            else RHPhidecursor(hRHP);
+            return usKey;
+        }
+        int cch = ed.Len();
+        switch (usKey) {
+        case RK_TAB: case RK_ENTER: case RK_DOWN:
+            ed.MoveTo(ed.iField + 1);
+            break;
+        case RK_SHIFT_TAB: case RK_UP:
+            ed.MoveTo(ed.iField - 1);
+            break;
+        case RK_CTRL_HOME:
+            ed.MoveTo(0);
+            break;
+        case RK_CTRL_END:
+            ed.MoveTo(ed.cFields - 1);
+            break;
+        case RK_LEFT:
+            // Left and Home move within the text; at its start they go to the previous field.
+            if (ed.iCursor > 0) ed.iCursor--;
+            else ed.MoveTo(ed.iField - 1);
+            ed.fAutoClear = false;
+            break;
+        case RK_HOME:
+            if (ed.iCursor > 0) ed.iCursor = 0;
+            else ed.MoveTo(ed.iField - 1);
+            ed.fAutoClear = false;
+            break;
+        case RK_RIGHT:
+            if (ed.iCursor < cch && ed.apfcb[ed.iField]->bKind != FK_CHARIN) ed.iCursor++;
+            ed.fAutoClear = false;
+            break;
+        case RK_END:
+            if (ed.apfcb[ed.iField]->bKind != FK_CHARIN) ed.iCursor = cch;
+            ed.fAutoClear = false;
+            break;
+        case RK_INS:
+            hRHP->fOverwrite = !hRHP->fOverwrite;
+            ed.fAutoClear = false;
+            break;
+        case RK_BACKSPACE:
+            if (ed.iCursor > 0) ed.DeleteAt(--ed.iCursor);
+            ed.fAutoClear = false;
+            break;
+        case RK_DEL:
+            ed.DeleteAt(ed.iCursor);
+            ed.fAutoClear = false;
+            break;
+        case RK_MOUSE_LEFT: {
+            int16_t x, y;
+            RHPmousepos(hRHP, &x, &y);
+            for (int i = 0; i < ed.cFields; i++) {
+                FCB *p = ed.apfcb[i];
+                if (y == p->y && x >= p->x && x < p->x + p->sl) {
+                    ed.MoveTo(i, x - p->x + p->rt->iScroll);
+                    ed.fAutoClear = false;
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            if ((usKey & 0xFF) == 0 && (usKey >> 8) != 0) ed.Type((uint8_t)(usKey >> 8));
+            break;
+        }
+    }
+}

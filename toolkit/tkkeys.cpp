@@ -1,0 +1,86 @@
+// Key reading, the mouse state and the function-key button rows.
+#include "tkkeys.h"
+
+#include "tkpanel.h"
+
+uint16_t TkFkaKeyAt(RHPS *prhps, int x, int y) {
+    FKA *pfka = prhps->pfkaCurrent;
+    if (!pfka || !pfka->usMask) return 0;
+    for (int k = 0; k < 16; k++) {
+        FCB *p = pfka->apfcbButton[k];
+        if (!p || !(pfka->usMask & (1u << k))) continue;
+        int h = p->h > 0 ? p->h : 1;
+        if (x >= p->x && x < p->x + p->sl && y >= p->y && y < p->y + h) return pfka->ausKey[k];
+    }
+    return 0;
+}
+
+uint16_t RHPgetkey(HRHP hRHP) {
+    if (!hRHP) return RK_NONE;
+    TkBackend *pbe = TkBackendInUse();
+    for (;;) {
+        if (hRHP->fCursorHidden) RHPhidecursor(hRHP);
+        RHPupdate(hRHP);
+        uint32_t ulTime = 0;
+        TkEvent ev = pbe->Next(&ulTime);
+        uint16_t usKey = ev.usKey;
+        hRHP->fKeyFromFka = 0;
+        if (ev.fMouse) {
+            uint16_t usBit = TkMouseBit(usKey);
+            if (!hRHP->usMouseMask || !(hRHP->usMouseMask & usBit)) continue;
+            hRHP->xMouse = ev.x;
+            hRHP->yMouse = ev.y;
+            hRHP->ulMouseTime = ulTime;
+            if (usKey == RK_MOUSE_LEFT) {
+                uint16_t usButton = TkFkaKeyAt(hRHP, ev.x, ev.y);
+                if (usButton) {
+                    usKey = usButton;
+                    hRHP->fKeyFromFka = 1;
+                }
+            }
+        }
+        if (hRHP->pfnPreHook && hRHP->pfnPreHook(hRHP, &usKey)) continue;
+        if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, &usKey)) continue;
+        return usKey;
+    }
+}
+
+int16_t RHPkeyfromfka(HRHP hRHP) { return hRHP ? hRHP->fKeyFromFka : 0; }
+
+uint16_t RHPmousemask(HRHP hRHP) { return hRHP ? hRHP->usMouseMask : 0; }
+
+void RHPsetmousemask(HRHP hRHP, uint16_t usMask) {
+    if (!hRHP || !TkBackendInUse()->HasMouse()) return;
+    hRHP->usMouseMask = usMask & RMM_ALL;
+}
+
+void RHPmousepos(HRHP hRHP, int16_t *px, int16_t *py) {
+    if (px) *px = hRHP ? hRHP->xMouse : 0;
+    if (py) *py = hRHP ? hRHP->yMouse : 0;
+}
+
+uint32_t RHPmousetime(HRHP hRHP) { return hRHP ? hRHP->ulMouseTime : 0; }
+
+// Draws the row, then each button whose mask bit is set. A non-zero mask makes the row the
+// current one, whose buttons answer clicks; a zero mask withdraws it.
+int RHPfkaapply(HRHP hRHP, FKA *pfka) {
+    if (!hRHP) return PAERR_NOINIT;
+    if (!pfka || !pfka->pfcbRow) return PAERR_ARG;
+    int rc = TkShowField(hRHP, pfka->pfcbRow, false);
+    if (rc) return rc;
+    for (int k = 0; k < 16; k++) {
+        FCB *p = pfka->apfcbButton[k];
+        if (!p || !(pfka->usMask & (1u << k))) continue;
+        rc = TkShowField(hRHP, p, false);
+        if (rc) return rc;
+    }
+    if (pfka->usMask) {
+        if (hRHP->pfkaCurrent && hRHP->pfkaCurrent != pfka) hRHP->pfkaCurrent->fActive = 0;
+        hRHP->pfkaCurrent = pfka;
+        pfka->fActive = 1;
+    } else {
+        pfka->fActive = 0;
+        if (hRHP->pfkaCurrent == pfka) hRHP->pfkaCurrent = nullptr;
+    }
+    return 0;
+}

@@ -1,0 +1,418 @@
+// The script back end.
+//
+// A keys file holds one event per line; see the script syntax in the README. The screen
+// file receives a dump for every `screen` line and a final one, marked "end", when the
+// program ends the toolkit, when the script runs out, or when the program stops on a fatal
+// error.
+#include "tkscript.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tkcore.h"
+#include "tkglyph.h"
+#include "tkscreen.h"
+
+namespace {
+
+struct KeyName {
+    const char *pszName;
+    uint16_t usCode;
+};
+
+const KeyName aKeyNames[] = {
+    {"Enter", RK_ENTER}, {"Esc", RK_ESC}, {"Backspace", RK_BACKSPACE}, {"Left", RK_LEFT},
+    {"Right", RK_RIGHT}, {"Up", RK_UP}, {"Down", RK_DOWN}, {"End", RK_END}, {"Ins", RK_INS},
+    {"Del", RK_DEL}, {"PgDn", RK_PGDN}, {"PgUp", RK_PGUP}, {"Tab", RK_TAB}, {"Home", RK_HOME},
+    {"Ctrl-Ins", RK_CTRL_INS}, {"Ctrl-PgDn", RK_CTRL_INS}, {"Ctrl-Del", RK_CTRL_DEL},
+    {"Ctrl-PgUp", RK_CTRL_DEL}, {"Alt-Left", RK_ALT_LEFT}, {"Alt-Right", RK_ALT_RIGHT},
+    {"Shift-F7", RK_SHIFT_F7}, {"Shift-F8", RK_SHIFT_F8}, {"Ctrl-Home", RK_CTRL_HOME},
+    {"Ctrl-End", RK_CTRL_END}, {"Ctrl-Left", RK_CTRL_LEFT}, {"Ctrl-Right", RK_CTRL_RIGHT},
+    {"Shift-F3", RK_SHIFT_F3}, {"Shift-F6", RK_SHIFT_F6}, {"KP-Enter", RK_KP_ENTER},
+    {"Shift-Tab", RK_SHIFT_TAB}, {"Ctrl-S", RK_CTRL_S}, {"Ctrl-L", RK_CTRL_L},
+    {"Ctrl-R", RK_CTRL_R}, {"Ctrl-U", RK_CTRL_U}, {"Ctrl-D", RK_CTRL_D},
+    {"Space", RK_CHAR(' ')},
+};
+
+std::string Lower(std::string str) {
+    for (char &c : str) {
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+        if (c == '+') c = '-';
+    }
+    return str;
+}
+
+bool ParseNumber(const std::string &str, long lMin, long lMax, long *pl) {
+    if (str.empty()) return false;
+    char *pEnd = nullptr;
+    errno = 0;
+    long l = strtol(str.c_str(), &pEnd, 10);
+    if (errno || *pEnd || l < lMin || l > lMax) return false;
+    *pl = l;
+    return true;
+}
+
+std::vector<std::string> Words(const std::string &strLine) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < strLine.size()) {
+        while (i < strLine.size() && (strLine[i] == ' ' || strLine[i] == '\t')) i++;
+        if (i >= strLine.size() || strLine[i] == '#') break;
+        size_t j = i;
+        while (j < strLine.size() && strLine[j] != ' ' && strLine[j] != '\t') j++;
+        words.push_back(strLine.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+// The text between the quotes, each character as a key; false with a message on error.
+bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEvent> &events,
+               std::string &strMsg) {
+    std::vector<uint8_t> ach;
+    size_t i = iQuote + 1;
+    bool fClosed = false;
+    while (i < strLine.size()) {
+        char c = strLine[i];
+        if (c == '"') {
+            fClosed = true;
+            i++;
+            break;
+        }
+        if (c == '\\') {
+            if (i + 1 >= strLine.size()) break;
+            char e = strLine[i + 1];
+            if (e == '"' || e == '\\') {
+                ach.push_back((uint8_t)e);
+                i += 2;
+            } else if (e == 'x' && i + 3 < strLine.size() && isxdigit((unsigned char)strLine[i + 2]) &&
+                       isxdigit((unsigned char)strLine[i + 3])) {
+                ach.push_back((uint8_t)strtol(strLine.substr(i + 2, 2).c_str(), nullptr, 16));
+                i += 4;
+            } else {
+                strMsg = "unknown escape '\\" + std::string(1, e) + "' in text";
+                return false;
+            }
+            continue;
+        }
+        const char *p = strLine.c_str() + i;
+        const char *pStart = p;
+        char32_t wc = TkUtf8Decode(&p);
+        i += (size_t)(p - pStart);
+        int ch = TkGlyphFromUnicode(wc);
+        if (ch < 0) {
+            strMsg = "character '" + std::string(pStart, p) + "' has no code page 437 form";
+            return false;
+        }
+        ach.push_back((uint8_t)ch);
+    }
+    if (!fClosed) {
+        strMsg = "text without its closing quote";
+        return false;
+    }
+    if (!Words(strLine.substr(i)).empty()) {
+        strMsg = "unexpected words after the text";
+        return false;
+    }
+    for (uint8_t ch : ach) events.push_back(TkScriptEvent{TkScriptEvent::KEY, RK_CHAR(ch), 0, 0, 0});
+    return true;
+}
+
+bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, bool &fNoMouse,
+               std::string &strMsg) {
+    size_t iFirst = strLine.find_first_not_of(" \t\r");
+    if (iFirst == std::string::npos || strLine[iFirst] == '#') return true;
+    if (strLine[iFirst] == '"') return ParseText(strLine, iFirst, events, strMsg);
+    std::vector<std::string> w = Words(strLine);
+    std::string strCmd = Lower(w[0]);
+    long l1, l2, lCount = 1;
+    struct Mouse {
+        const char *pszCmd;
+        uint16_t usPress;
+        bool fRelease;
+    };
+    static const Mouse aMouse[] = {
+        {"click", RK_MOUSE_LEFT, true},    {"press", RK_MOUSE_LEFT, false},
+        {"release", RK_MOUSE_RELEASE, false}, {"drag", RK_MOUSE_DRAG, false},
+        {"repeat", RK_MOUSE_REPEAT, false}, {"rclick", RK_MOUSE_RIGHT, true},
+        {"rpress", RK_MOUSE_RIGHT, false}, {"middle", RK_MOUSE_MIDDLE, true},
+    };
+    for (const Mouse &m : aMouse) {
+        if (strCmd != m.pszCmd) continue;
+        bool fCountOk = m.usPress == RK_MOUSE_REPEAT && w.size() == 4;
+        if ((w.size() != 3 && !fCountOk) || !ParseNumber(w[1], 0, TK_COLS - 1, &l1) ||
+            !ParseNumber(w[2], 0, TK_ROWS - 1, &l2) ||
+            (fCountOk && !ParseNumber(w[3], 1, 10000, &lCount))) {
+            strMsg = std::string("'") + m.pszCmd + "' needs a column 0-79 and a row 0-24";
+            if (m.usPress == RK_MOUSE_REPEAT) strMsg += " (and a count)";
+            return false;
+        }
+        for (long i = 0; i < lCount; i++) {
+            events.push_back(TkScriptEvent{TkScriptEvent::MOUSE, m.usPress, (int16_t)l1, (int16_t)l2, 0});
+            if (m.fRelease)
+                events.push_back(TkScriptEvent{TkScriptEvent::MOUSE, RK_MOUSE_RELEASE, (int16_t)l1,
+                                               (int16_t)l2, 0});
+        }
+        return true;
+    }
+    if (strCmd == "wait") {
+        if (w.size() != 2 || !ParseNumber(w[1], 0, 8640000, &l1)) {
+            strMsg = "'wait' needs a number of hundredths of a second";
+            return false;
+        }
+        events.push_back(TkScriptEvent{TkScriptEvent::WAIT, 0, 0, 0, (uint32_t)l1});
+        return true;
+    }
+    if (strCmd == "screen") {
+        if (w.size() != 1) {
+            strMsg = "'screen' takes nothing after it";
+            return false;
+        }
+        events.push_back(TkScriptEvent{TkScriptEvent::DUMP, 0, 0, 0, 0});
+        return true;
+    }
+    if (strCmd == "nomouse") {
+        if (w.size() != 1) {
+            strMsg = "'nomouse' takes nothing after it";
+            return false;
+        }
+        fNoMouse = true;
+        return true;
+    }
+    long lCode;
+    size_t iCount = 1;
+    if (strCmd == "code") {
+        if (w.size() < 2 || !ParseNumber(w[1], 0, 65535, &lCode)) {
+            strMsg = "'code' needs a key code 0-65535";
+            return false;
+        }
+        iCount = 2;
+    } else {
+        lCode = TkKeyCodeOfName(w[0]);
+        if (lCode < 0) {
+            strMsg = "unknown key '" + w[0] + "'";
+            return false;
+        }
+    }
+    if (w.size() > iCount + 1 || (w.size() == iCount + 1 && !ParseNumber(w[iCount], 1, 10000, &lCount))) {
+        strMsg = "a key may be followed only by a count from 1 to 10000";
+        return false;
+    }
+    if (lCode >= RK_MOUSE_REPEAT && lCode <= RK_MOUSE_RELEASE) {
+        strMsg = "mouse events need 'click', 'press' ... with a position";
+        return false;
+    }
+    for (long i = 0; i < lCount; i++)
+        events.push_back(TkScriptEvent{TkScriptEvent::KEY, (uint16_t)lCode, 0, 0, 0});
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The back end.
+
+class ScriptBackend : public TkBackend {
+public:
+    std::vector<TkScriptEvent> events;
+    size_t iNext = 0;
+    bool fNoMouse = false;
+    FILE *fScreen = nullptr;
+    int cDumps = 0;
+    bool fFinalWritten = false;
+    uint32_t ulClock = 0;
+    PFN_SCRIPTEND pfnEnd = nullptr;
+
+    void Reset() {
+        events.clear();
+        iNext = 0;
+        fNoMouse = false;
+        if (fScreen) fclose(fScreen);
+        fScreen = nullptr;
+        cDumps = 0;
+        fFinalWritten = false;
+        ulClock = 0;
+    }
+
+    void WriteDump(bool fEnd) {
+        cDumps++;
+        if (!fScreen) return;
+        int16_t x, y;
+        bool fCursor = RHPcursor(&x, &y) != 0;
+        std::string str = TkFormatDump(cDumps, RHPbeepcount(), fCursor, x, y, fEnd);
+        fwrite(str.data(), 1, str.size(), fScreen);
+        fflush(fScreen);
+    }
+
+    void WriteFinal() {
+        if (fFinalWritten) return;
+        fFinalWritten = true;
+        WriteDump(true);
+        if (fScreen) fclose(fScreen);
+        fScreen = nullptr;
+    }
+
+    bool Open() override {
+        fFinalWritten = false;
+        return true;
+    }
+    void Close() override { WriteFinal(); }
+    void Restore() override { WriteFinal(); }
+    void Show(const TkScreen &, bool, int, int) override {}
+    bool HasMouse() override { return !fNoMouse; }
+    void Beep() override {}
+
+    TkEvent Next(uint32_t *pulTime) override {
+        for (;;) {
+            if (iNext >= events.size()) {
+                *pulTime = ulClock;
+                uint16_t usKey = pfnEnd ? pfnEnd(TkInstance()) : DefaultEnd();
+                return TkEvent{usKey, 0, 0, 0};
+            }
+            const TkScriptEvent &ev = events[iNext++];
+            switch (ev.kind) {
+            case TkScriptEvent::WAIT: ulClock += ev.ulWait; break;
+            case TkScriptEvent::DUMP: WriteDump(false); break;
+            case TkScriptEvent::KEY:
+                *pulTime = ulClock;
+                return TkEvent{ev.usKey, 0, 0, 0};
+            case TkScriptEvent::MOUSE:
+                *pulTime = ulClock;
+                return TkEvent{ev.usKey, ev.x, ev.y, 1};
+            }
+        }
+    }
+
+    uint16_t DefaultEnd() {
+        // The script has run out: the final screen, the terminal state given back, exit 0.
+        RHPemergencyrestore();
+        exit(0);
+    }
+};
+
+ScriptBackend beScript;
+
+bool ReadFile(const char *pszPath, std::string &str) {
+    FILE *f = fopen(pszPath, "rb");
+    if (!f) return false;
+    char buf[4096];
+    size_t cb;
+    while ((cb = fread(buf, 1, sizeof buf, f)) > 0) str.append(buf, cb);
+    bool fOk = !ferror(f);
+    fclose(f);
+    return fOk;
+}
+
+}  // namespace
+
+int TkKeyCodeOfName(const std::string &strName) {
+    std::string str = Lower(strName);
+    for (const KeyName &k : aKeyNames)
+        if (str == Lower(k.pszName)) return k.usCode;
+    if (str.size() >= 2 && str[0] == 'f') {
+        long l;
+        if (ParseNumber(str.substr(1), 1, 12, &l) && str[1] != '0' && str[1] != '+')
+            return RK_F1 + (int)l - 1;
+    }
+    if (str.size() == 5 && str.compare(0, 4, "alt-") == 0) {
+        char c = str[4];
+        if (c >= 'a' && c <= 'z') return RK_ALT_A + (c - 'a');
+        if (c >= '1' && c <= '9') return RK_ALT_1 + (c - '1');
+        if (c == '0') return RK_ALT_0;
+    }
+    return -1;
+}
+
+bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScriptEvent> &events,
+                   bool &fNoMouse, std::string &strError) {
+    std::vector<TkScriptEvent> parsed;
+    const char *p = pszText;
+    int iLine = 0;
+    while (*p) {
+        const char *pEnd = strchr(p, '\n');
+        size_t cch = pEnd ? (size_t)(pEnd - p) : strlen(p);
+        std::string strLine(p, cch);
+        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
+        iLine++;
+        std::string strMsg;
+        if (!ParseLine(strLine, parsed, fNoMouse, strMsg)) {
+            strError = std::string(pszSource) + ":" + std::to_string(iLine) + ": " + strMsg;
+            return false;
+        }
+        p += cch;
+        if (*p == '\n') p++;
+    }
+    events.insert(events.end(), parsed.begin(), parsed.end());
+    return true;
+}
+
+std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int y, bool fEnd) {
+    std::string str = "#screen " + std::to_string(iNumber) + " beeps=" + std::to_string(cBeeps) +
+                      " cursor=" + (fCursor ? std::to_string(x) + "," + std::to_string(y) : "hidden");
+    if (fEnd) str += " end";
+    str += '\n';
+    const TkScreen &cells = TkCells();
+    for (int r = 0; r < TK_ROWS; r++) {
+        for (int c = 0; c < TK_COLS; c++) TkUtf8Append(str, TkGlyphUnicode(cells[r][c].ch));
+        str += '\n';
+    }
+    static const char szHex[] = "0123456789ABCDEF";
+    for (int r = 0; r < TK_ROWS; r++) {
+        for (int c = 0; c < TK_COLS; c++) {
+            str += szHex[cells[r][c].attr >> 4];
+            str += szHex[cells[r][c].attr & 15];
+        }
+        str += '\n';
+    }
+    return str;
+}
+
+TkBackend *TkScriptBackend() { return &beScript; }
+
+int RHPusescript(const char *pszKeysFile, const char *pszScreenFile) {
+    beScript.Reset();
+    if (pszKeysFile) {
+        std::string strText;
+        if (!ReadFile(pszKeysFile, strText)) {
+            fprintf(stderr, "%s: cannot read the script: %s\n", pszKeysFile, strerror(errno));
+            return 1;
+        }
+        if (strText.find('\0') != std::string::npos) {
+            fprintf(stderr, "%s: the script holds a NUL byte\n", pszKeysFile);
+            return 1;
+        }
+        std::string strError;
+        if (!TkParseScript(strText.c_str(), pszKeysFile, beScript.events, beScript.fNoMouse, strError)) {
+            fprintf(stderr, "%s\n", strError.c_str());
+            beScript.Reset();
+            return 1;
+        }
+    }
+    if (pszScreenFile) {
+        beScript.fScreen = fopen(pszScreenFile, "w");
+        if (!beScript.fScreen) {
+            fprintf(stderr, "%s: cannot write the screen file: %s\n", pszScreenFile, strerror(errno));
+            beScript.Reset();
+            return 1;
+        }
+    }
+    TkSelectBackend(&beScript);
+    return 0;
+}
+
+int RHPscriptfeed(const char *pszEvents) {
+    if (!pszEvents) return 1;
+    std::string strError;
+    if (!TkParseScript(pszEvents, "<feed>", beScript.events, beScript.fNoMouse, strError)) {
+        fprintf(stderr, "%s\n", strError.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void RHPsetscriptend(PFN_SCRIPTEND pfn) { beScript.pfnEnd = pfn; }
+
+int RHPscriptpending() { return (int)(beScript.events.size() - beScript.iNext); }
+
+void RHPscriptdump() { beScript.WriteDump(false); }

@@ -1,0 +1,431 @@
+// The terminal back end on ncursesw.
+//
+// The 80x25 screen sits at the top-left corner of the terminal; a larger terminal shows
+// blanks beside and below it. A smaller one shows only the line "TARVO needs a terminal of
+// at least 80 by 25; this one is WxH." and holds back every key (but Ctrl+C) until it has
+// been made large enough, when the screen comes back.
+//
+// The terminal runs raw (no flow control, so Ctrl+S is a key; no signal keys): Ctrl+C
+// arrives as a byte, and ends the program like SIGINT does: the terminal is restored and the
+// exit code is 130. SIGTERM and SIGHUP restore the terminal and then end the program by the
+// signal itself.
+//
+// Keys: curses decodes the terminal's sequences; an Escape followed within a twentieth of a
+// second by a letter or digit is that Alt combination (Escape alone answers within a tenth
+// of a second). Shift+F3, F6, F7 and F8 are the terminal's F13 to F24 (xterm, tmux) or F11 to
+// F20 (Linux console, whose Shift+F1 is F11). Mouse: button-event tracking (press, release,
+// movement with a button held); a held button repeats after 25 hundredths, then every 5.
+#include "tkterm.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#define NCURSES_WIDECHAR 1
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#else
+#include <curses.h>
+#endif
+
+#include "tkglyph.h"
+
+namespace {
+
+// PC colour index -> curses colour.
+const short asPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                               COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+const int REPEAT_FIRST = 25, REPEAT_NEXT = 5;   // hundredths of a second
+
+enum ColorMode { CM_NONE, CM_8, CM_16 };
+
+class TermBackend : public TkBackend {
+public:
+    bool fOpen = false;
+    bool fUtf8 = false;
+    bool fMouse = false;
+    bool fSmall = false;
+    bool fLinuxConsole = false;
+    ColorMode cm = CM_NONE;
+    SCREEN *pscr = nullptr;
+    TkScreen aWanted{};       // what the toolkit asked for last
+    TkScreen aShown{};        // what the terminal shows
+    bool fFullRedraw = true;
+    bool fCursorWanted = false;
+    int xCursor = 0, yCursor = 0;
+    bool afPairMade[257] = {};
+    struct timespec tsStart{};
+    // Mouse state for repeats and drags.
+    bool fHeld = false;
+    int xLast = 0, yLast = 0;
+    uint32_t ulNextRepeat = 0;
+    int mbHeld = 0;           // buttons held (1 left, 2 middle, 4 right)
+    // Extended key codes of the terminal, found by their terminfo names.
+    struct Ext {
+        const char *pszName;
+        uint16_t usKey;
+        int iCode;
+    };
+    Ext aExt[10] = {
+        {"kLFT5", RK_CTRL_LEFT, -1}, {"kRIT5", RK_CTRL_RIGHT, -1}, {"kHOM5", RK_CTRL_HOME, -1},
+        {"kEND5", RK_CTRL_END, -1},  {"kIC5", RK_CTRL_INS, -1},    {"kNXT5", RK_CTRL_INS, -1},
+        {"kDC5", RK_CTRL_DEL, -1},   {"kPRV5", RK_CTRL_DEL, -1},   {"kLFT3", RK_ALT_LEFT, -1},
+        {"kRIT3", RK_ALT_RIGHT, -1},
+    };
+
+    uint32_t Clock() {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        int64_t ll = (int64_t)(ts.tv_sec - tsStart.tv_sec) * 100 +
+                     (ts.tv_nsec - tsStart.tv_nsec) / 10000000;
+        return (uint32_t)ll;
+    }
+
+    static void OnSignal(int iSig);
+
+    bool Open() override {
+        if (fOpen) return true;
+        setlocale(LC_ALL, "");
+        setlocale(LC_NUMERIC, "C");   // the program's own number formats stay plain
+        const char *pszCodeset = nl_langinfo(CODESET);
+        fUtf8 = pszCodeset && (!strcmp(pszCodeset, "UTF-8") || !strcmp(pszCodeset, "utf8"));
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        const char *pszTerm = getenv("TERM");
+        fLinuxConsole = pszTerm && !strncmp(pszTerm, "linux", 5);
+        pscr = newterm(nullptr, stdout, stdin);
+        if (!pscr) return false;
+        set_term(pscr);
+        clock_gettime(CLOCK_MONOTONIC, &tsStart);
+        raw();
+        noecho();
+        nonl();
+        intrflush(stdscr, FALSE);
+        keypad(stdscr, TRUE);
+        meta(stdscr, TRUE);
+        set_escdelay(50);
+        curs_set(0);
+        cm = CM_NONE;
+        if (has_colors() && start_color() == OK) {
+            if (COLORS >= 16 && COLOR_PAIRS >= 257) cm = CM_16;
+            else if (COLORS >= 8 && COLOR_PAIRS >= 65) cm = CM_8;
+        }
+        memset(afPairMade, 0, sizeof afPairMade);
+        for (Ext &e : aExt) {
+            const char *psz = tigetstr(e.pszName);
+            e.iCode = (psz && psz != (char *)-1) ? key_defined(psz) : -1;
+        }
+        mmask_t mmOld;
+        fMouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &mmOld) != 0;
+        if (fMouse) {
+            mouseinterval(0);
+            // Button-event tracking: movement is reported only while a button is held.
+            fputs("\033[?1002h", stdout);
+            fflush(stdout);
+        }
+        fHeld = false;
+        mbHeld = 0;
+        fOpen = true;
+        signal(SIGINT, OnSignal);
+        signal(SIGTERM, OnSignal);
+        signal(SIGHUP, OnSignal);
+        signal(SIGQUIT, OnSignal);
+        fFullRedraw = true;
+        CheckSize();
+        return true;
+    }
+
+    void Close() override { Restore(); }
+
+    void Restore() override {
+        if (!fOpen) return;
+        fOpen = false;
+        if (fMouse) {
+            fputs("\033[?1002l", stdout);
+            fflush(stdout);
+        }
+        curs_set(1);
+        endwin();
+        delscreen(pscr);
+        pscr = nullptr;
+        fflush(stdout);
+    }
+
+    attr_t Attr(uint8_t bAttr, short *psPair) {
+        int fg = bAttr & 15, bg = bAttr >> 4;
+        attr_t a = A_NORMAL;
+        *psPair = 0;
+        switch (cm) {
+        case CM_16: {
+            short sPair = (short)(1 + fg * 16 + bg);
+            if (!afPairMade[sPair]) {
+                init_pair(sPair, (short)(asPcToCurses[fg & 7] + (fg & 8)),
+                          (short)(asPcToCurses[bg & 7] + (bg & 8)));
+                afPairMade[sPair] = true;
+            }
+            *psPair = sPair;
+            break;
+        }
+        case CM_8: {
+            short sPair = (short)(1 + (fg & 7) * 8 + (bg & 7));
+            if (!afPairMade[sPair]) {
+                init_pair(sPair, asPcToCurses[fg & 7], asPcToCurses[bg & 7]);
+                afPairMade[sPair] = true;
+            }
+            *psPair = sPair;
+            // Bright foregrounds become bold; a foreground that would vanish into the
+            // background is made bold too.
+            if ((fg & 8) || (fg & 7) == (bg & 7)) a |= A_BOLD;
+            break;
+        }
+        case CM_NONE:
+            // Light backgrounds are shown reversed, bright foregrounds bold.
+            if (bg == 7 || bg >= 8) a |= A_REVERSE;
+            if (fg >= 8) a |= A_BOLD;
+            break;
+        }
+        return a;
+    }
+
+    void PutCell(int x, int y, const TkCell &c) {
+        short sPair;
+        attr_t a = Attr(c.attr, &sPair);
+        if (fUtf8) {
+            wchar_t awc[2] = {(wchar_t)TkGlyphUnicode(c.ch), 0};
+            cchar_t cc;
+            setcchar(&cc, awc, a, sPair, nullptr);
+            mvadd_wch(y, x, &cc);
+        } else {
+            mvaddch(y, x, (chtype)(unsigned char)TkGlyphAscii(c.ch) | a | COLOR_PAIR(sPair));
+        }
+    }
+
+    void CheckSize() {
+        bool fWasSmall = fSmall;
+        fSmall = COLS < TK_COLS || LINES < TK_ROWS;
+        if (fSmall) {
+            erase();
+            std::string str = "TARVO needs a terminal of at least 80 by 25; this one is " +
+                              std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
+            attrset(A_NORMAL);
+            int cols = COLS > 0 ? COLS : 1;
+            for (size_t i = 0, row = 0; i < str.size() && (int)row < LINES; i += cols, row++)
+                mvaddnstr((int)row, 0, str.c_str() + i, cols);
+            curs_set(0);
+            refresh();
+        } else if (fWasSmall || fFullRedraw) {
+            erase();
+            fFullRedraw = true;
+            Draw();
+        }
+    }
+
+    void Draw() {
+        if (!fOpen || fSmall) return;
+        for (int y = 0; y < TK_ROWS; y++)
+            for (int x = 0; x < TK_COLS; x++) {
+                const TkCell &c = aWanted[y][x];
+                if (!fFullRedraw && c.ch == aShown[y][x].ch && c.attr == aShown[y][x].attr) continue;
+                PutCell(x, y, c);
+                aShown[y][x] = c;
+            }
+        fFullRedraw = false;
+        if (fCursorWanted) {
+            curs_set(1);
+            move(yCursor, xCursor);
+        } else {
+            curs_set(0);
+            move(TK_ROWS - 1, TK_COLS - 1);
+        }
+        refresh();
+    }
+
+    void Show(const TkScreen &cells, bool fCursor, int x, int y) override {
+        memcpy(aWanted, cells, sizeof aWanted);
+        fCursorWanted = fCursor && x >= 0 && y >= 0 && x < TK_COLS && y < TK_ROWS;
+        xCursor = x;
+        yCursor = y;
+        Draw();
+    }
+
+    bool HasMouse() override { return fMouse; }
+    void Beep() override {
+        if (fOpen) beep();
+    }
+
+    [[noreturn]] void CtrlC() {
+        RHPemergencyrestore();
+        exit(130);
+    }
+
+    uint16_t MapKeyCode(int k) {
+        switch (k) {
+        case KEY_UP: return RK_UP;
+        case KEY_DOWN: return RK_DOWN;
+        case KEY_LEFT: return RK_LEFT;
+        case KEY_RIGHT: return RK_RIGHT;
+        case KEY_HOME: case KEY_A1: case KEY_FIND: return RK_HOME;
+        case KEY_END: case KEY_C1: case KEY_SELECT: return RK_END;
+        case KEY_PPAGE: case KEY_A3: return RK_PGUP;
+        case KEY_NPAGE: case KEY_C3: return RK_PGDN;
+        case KEY_IC: return RK_INS;
+        case KEY_DC: return RK_DEL;
+        case KEY_BACKSPACE: return RK_BACKSPACE;
+        case KEY_ENTER: return RK_KP_ENTER;
+        case KEY_BTAB: return RK_SHIFT_TAB;
+        default: break;
+        }
+        if (k >= KEY_F(1) && k <= KEY_F(12)) return (uint16_t)(RK_F1 + (k - KEY_F(1)));
+        // Shifted function keys.
+        int iShift = fLinuxConsole ? k - KEY_F(10) : k - KEY_F(12);   // 1 = Shift+F1
+        if (fLinuxConsole && (k == KEY_F(11) || k == KEY_F(12))) iShift = 0;   // plain F11/F12
+        switch (iShift) {
+        case 3: return RK_SHIFT_F3;
+        case 6: return RK_SHIFT_F6;
+        case 7: return RK_SHIFT_F7;
+        case 8: return RK_SHIFT_F8;
+        default: break;
+        }
+        for (const Ext &e : aExt)
+            if (e.iCode > 0 && e.iCode == k) return e.usKey;
+        return RK_NONE;
+    }
+
+    uint16_t MapChar(wint_t wc) {
+        switch (wc) {
+        case '\r': case '\n': return RK_ENTER;
+        case '\t': return RK_TAB;
+        case 127: case 8: return RK_BACKSPACE;
+        case 19: return RK_CTRL_S;
+        case 12: return RK_CTRL_L;
+        case 18: return RK_CTRL_R;
+        case 21: return RK_CTRL_U;
+        case 4: return RK_CTRL_D;
+        default: break;
+        }
+        if (wc < 32) return RK_NONE;
+        int ch = TkGlyphFromUnicode((char32_t)wc);
+        if (ch < 0 && !fUtf8 && wc < 256) ch = (int)wc;   // a byte from an 8-bit locale
+        return ch > 0 ? RK_CHAR((unsigned char)ch) : (uint16_t)RK_NONE;
+    }
+
+    uint16_t AltOf(wint_t wc) {
+        if (wc >= 'a' && wc <= 'z') return (uint16_t)(RK_ALT_A + (wc - 'a'));
+        if (wc >= 'A' && wc <= 'Z') return (uint16_t)(RK_ALT_A + (wc - 'A'));
+        if (wc >= '1' && wc <= '9') return (uint16_t)(RK_ALT_1 + (wc - '1'));
+        if (wc == '0') return RK_ALT_0;
+        return RK_NONE;
+    }
+
+    // A mouse report; false when it gives no event.
+    bool Mouse(TkEvent *pev) {
+        MEVENT me;
+        if (getmouse(&me) != OK) return false;
+        int x = me.x, y = me.y;
+        mmask_t b = me.bstate;
+        uint16_t usKey = RK_NONE;
+        if (b & (BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED)) {
+            if (b & BUTTON1_PRESSED) mbHeld |= 1;
+            if (b & BUTTON2_PRESSED) mbHeld |= 2;
+            if (b & BUTTON3_PRESSED) mbHeld |= 4;
+            if (mbHeld == 1) usKey = RK_MOUSE_LEFT;
+            else if (mbHeld == 4) usKey = RK_MOUSE_RIGHT;
+            else usKey = RK_MOUSE_MIDDLE;   // the middle button, or two buttons at once
+            fHeld = true;
+            ulNextRepeat = Clock() + REPEAT_FIRST;
+        } else if (b & (BUTTON1_RELEASED | BUTTON2_RELEASED | BUTTON3_RELEASED)) {
+            if (b & BUTTON1_RELEASED) mbHeld &= ~1;
+            if (b & BUTTON2_RELEASED) mbHeld &= ~2;
+            if (b & BUTTON3_RELEASED) mbHeld &= ~4;
+            usKey = RK_MOUSE_RELEASE;
+            fHeld = mbHeld != 0;
+        } else if (b & REPORT_MOUSE_POSITION) {
+            if (!fHeld || (x == xLast && y == yLast)) return false;
+            usKey = RK_MOUSE_DRAG;
+        } else {
+            return false;
+        }
+        xLast = x;
+        yLast = y;
+        if (x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS) {
+            // Outside the 80x25 screen: a release still ends the hold, nothing else counts.
+            if (usKey != RK_MOUSE_RELEASE) return false;
+            x = x < 0 ? 0 : (x >= (int)TK_COLS ? (int)TK_COLS - 1 : x);
+            y = y < 0 ? 0 : (y >= (int)TK_ROWS ? (int)TK_ROWS - 1 : y);
+        }
+        *pev = TkEvent{usKey, (int16_t)x, (int16_t)y, 1};
+        return true;
+    }
+
+    TkEvent Next(uint32_t *pulTime) override {
+        for (;;) {
+            int msTimeout = -1;
+            if (fHeld && !fSmall) {
+                uint32_t ulNow = Clock();
+                msTimeout = ulNextRepeat > ulNow ? (int)(ulNextRepeat - ulNow) * 10 : 0;
+            }
+            timeout(msTimeout);
+            wint_t wc = 0;
+            int r = get_wch(&wc);
+            *pulTime = Clock();
+            if (r == ERR) {
+                if (fHeld && !fSmall && Clock() >= ulNextRepeat) {
+                    ulNextRepeat += REPEAT_NEXT;
+                    if (ulNextRepeat < Clock()) ulNextRepeat = Clock() + REPEAT_NEXT;
+                    return TkEvent{RK_MOUSE_REPEAT, (int16_t)xLast, (int16_t)yLast, 1};
+                }
+                continue;   // interrupted or timed out early
+            }
+            if (r == OK && wc == 3) CtrlC();
+            if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
+                CheckSize();
+                continue;
+            }
+            TkEvent ev{RK_NONE, 0, 0, 0};
+            if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
+                if (!Mouse(&ev)) continue;
+            } else if (r == KEY_CODE_YES) {
+                ev.usKey = MapKeyCode((int)wc);
+            } else if (wc == 27) {
+                timeout(50);
+                wint_t wc2 = 0;
+                int r2 = get_wch(&wc2);
+                if (r2 == ERR) ev.usKey = RK_ESC;
+                else if (r2 == OK && wc2 == 3) CtrlC();
+                else if (r2 == OK && wc2 == 27) ev.usKey = RK_ESC;
+                else if (r2 == OK) ev.usKey = AltOf(wc2);
+                else if (wc2 == KEY_LEFT) ev.usKey = RK_ALT_LEFT;
+                else if (wc2 == KEY_RIGHT) ev.usKey = RK_ALT_RIGHT;
+                else if (wc2 == KEY_RESIZE) { CheckSize(); ev.usKey = RK_ESC; }
+                else ev.usKey = RK_NONE;
+            } else {
+                ev.usKey = MapChar(wc);
+            }
+            *pulTime = Clock();
+            if (fSmall) continue;   // nothing can be seen: keys are held back
+            return ev;
+        }
+    }
+};
+
+TermBackend beTerm;
+
+void TermBackend::OnSignal(int iSig) {
+    RHPemergencyrestore();
+    if (iSig == SIGINT) _exit(130);
+    signal(iSig, SIG_DFL);
+    raise(iSig);
+    _exit(128 + iSig);
+}
+
+}  // namespace
+
+TkBackend *TkTerminalBackend() { return &beTerm; }

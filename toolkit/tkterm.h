@@ -1,0 +1,3 @@
+// The terminal back end on ncursesw.
+#pragma once
+#include "tkcore.h"

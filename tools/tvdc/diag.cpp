@@ -1,0 +1,28 @@
+// Messages about an input file.
+#include "diag.h"
+
+namespace tvdc {
+
+void Diagnostics::Error(int line, int column, std::string message) {
+    items_.push_back({line, column, true, std::move(message)});
+    ++errors_;
+}
+
+void Diagnostics::Warning(int line, int column, std::string message) {
+    items_.push_back({line, column, false, std::move(message)});
+}
+
+std::string Diagnostics::Format() const {
+    std::string out;
+    for (const Diagnostic &d : items_) {
+        out += file_;
+        if (d.line > 0) out += ":" + std::to_string(d.line);
+        if (d.line > 0 && d.column > 0) out += ":" + std::to_string(d.column);
+        out += d.error ? ": error: " : ": warning: ";
+        out += d.message;
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace tvdc

@@ -1,0 +1,880 @@
+// The digest source format, read line by line.
+//
+// Each source line is first turned into tokens: one code page 437 byte each, marked as
+// literal when it came from an escape, so that markup characters ([ ] ( ) { } # blanks)
+// only count where they were written plainly. Paragraph lines are joined (a blank between
+// them, or a line feed after a line that ends with a backslash) before links are parsed, so
+// that a link may run over several source lines and over line feeds.
+#include "srcparse.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <unordered_map>
+
+#include "cp437.h"
+#include "digestrules.h"
+#include "textwrap.h"
+
+namespace tvdc {
+namespace {
+
+struct Tok {
+    uint8_t b = 0;
+    bool lit = false;    // written as an escape (or a character that is no markup)
+    bool join = false;   // stands for the end of a source line inside a paragraph
+    int line = 0;
+    int col = 0;
+};
+using Toks = std::vector<Tok>;
+
+bool IsPlain(const Tok &t, char c) { return !t.lit && t.b == static_cast<uint8_t>(c); }
+
+std::string Bytes(const Toks &toks, size_t from = 0, size_t to = std::string::npos) {
+    std::string s;
+    to = std::min(to, toks.size());
+    for (size_t i = from; i < to; ++i) s += static_cast<char>(toks[i].b);
+    return s;
+}
+
+void StripBlanks(Toks &toks) {
+    size_t first = 0;
+    while (first < toks.size() && IsPlain(toks[first], ' ')) ++first;
+    toks.erase(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(first));
+    while (!toks.empty() && IsPlain(toks.back(), ' ')) toks.pop_back();
+}
+
+// Splits tokens at plain blanks into words.
+std::vector<Toks> Words(const Toks &toks) {
+    std::vector<Toks> words;
+    Toks word;
+    for (const Tok &t : toks) {
+        if (IsPlain(t, ' ')) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(t);
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// A source text shown in a message: its bytes as UTF-8, cut when long.
+std::string Shown(const std::string &bytes) {
+    std::string s = Cp437ToDisplayUtf8(bytes.size() > 40 ? bytes.substr(0, 40) : bytes);
+    if (bytes.size() > 40) s += "...";
+    return "'" + s + "'";
+}
+
+std::string Hex(unsigned value, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, value);
+    return buf;
+}
+
+bool ParseNumber(const std::string &s, unsigned long long max, unsigned long long &value) {
+    if (s.empty()) return false;
+    size_t i = 0;
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) base = 16, i = 2;
+    value = 0;
+    for (; i < s.size(); ++i) {
+        int d;
+        const char c = s[i];
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        value = value * base + d;
+        if (value > max) return false;
+    }
+    return true;
+}
+
+struct Attrs {
+    bool hasId = false;
+    std::string id;
+    int idLine = 0, idCol = 0;
+    uint32_t named = 0;
+    bool namedText = false;
+    bool exact = false;
+    uint32_t exactFlags = 0;
+    bool hasLevel = false;
+    int level = 0;
+    bool hasType = false;
+    int type = 0;
+};
+enum : unsigned { kAllowLevel = 1, kAllowType = 2 };
+
+struct LinkSrc {
+    tvd::Link link;
+    int line = 0, col = 0;
+    bool listed = false;   // given by @link rather than written around its text
+};
+
+struct EntryInfo {
+    int line = 0;
+    Attrs attrs;
+    std::vector<LinkSrc> links;
+};
+
+struct KeywordSrc {
+    tvd::Keyword keyword;
+    int line = 0, col = 0;
+    bool hasTarget = false;
+    bool byIndex = false;
+    unsigned long long index = 0;
+    std::string target;
+    int targetCol = 0;
+};
+
+struct ParaLine {
+    Toks toks;
+    bool hardBreak = false;
+    int line = 0;
+    int endCol = 0;
+};
+
+const char kHintBrace[] = "write \\{ for a brace";
+
+class Parser {
+public:
+    explicit Parser(Diagnostics &diags) : diags_(diags) {}
+    bool Run(const std::string &source, tvd::Digest &digest);
+
+private:
+    void Line(const std::string &raw, int n);
+    bool Tokenize(const std::string &raw, size_t start, int n, Toks &out, bool &hardBreak,
+                  bool header = false);
+    void Directive(const std::string &raw, int n);
+    void Heading(const std::string &raw, int n);
+    void SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow, bool needType);
+    void TextLine(const std::string &raw, int n);
+    void KeywordLine(const std::string &raw, int n);
+    void LinkDirective(const Toks &arg, int n);
+    void EndParagraph();
+    bool SplitBlock(Toks &toks, Toks &inner);
+    void ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n);
+    void AddEntry(uint8_t type, int level, std::string text, const Attrs &attrs, int n);
+    void Resolve(tvd::Digest &digest);
+    void CheckTextLines(size_t heading);
+
+    Diagnostics &diags_;
+    std::vector<tvd::Entry> entries_;
+    std::vector<EntryInfo> infos_;
+    std::vector<KeywordSrc> keywords_;
+    std::optional<std::string> description_;
+    std::vector<std::string> headers_;
+    int descriptionLine_ = 0;
+    int versionLine_ = 0;
+    uint16_t major_ = 1, minor_ = 0;
+    bool inKeywords_ = false;
+    bool paraOpen_ = false;
+    bool paraHasAttrs_ = false;
+    int paraLine_ = 0;
+    Attrs paraAttrs_;
+    std::vector<ParaLine> para_;
+};
+
+bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bool &hardBreak,
+                      bool header) {
+    hardBreak = false;
+    bool ok = true;
+    int col = static_cast<int>(start) + 1;
+    size_t i = start;
+    auto push = [&](uint8_t b, bool lit, int c) { out.push_back({b, lit, false, n, c}); };
+    auto fail = [&](int c, const std::string &message) {
+        diags_.Error(n, c, message);
+        ok = false;
+    };
+    while (i < raw.size()) {
+        const auto c = static_cast<uint8_t>(raw[i]);
+        if (c == '\\') {
+            if (i + 1 == raw.size()) {
+                hardBreak = true;
+                break;
+            }
+            const auto e = static_cast<uint8_t>(raw[i + 1]);
+            if (e == ' ') {
+                push(' ', true, col);
+            } else if (e == 'n') {
+                push('\n', true, col);
+            } else if (e == 't') {
+                push('\t', true, col);
+            } else if (e == 'x') {
+                unsigned long long v = 0;
+                const std::string digits = raw.substr(i + 2, 2);
+                if (digits.size() != 2 || !std::isxdigit(static_cast<uint8_t>(digits[0])) ||
+                    !std::isxdigit(static_cast<uint8_t>(digits[1])) ||
+                    !ParseNumber("0x" + digits, 0xFF, v)) {
+                    fail(col, "\\x needs two hexadecimal digits");
+                    i += 2, col += 2;
+                    continue;
+                }
+                if (v == 0x00)
+                    fail(col, "byte 0x00 cannot be stored: it would end the text");
+                else if (v == 0x01 && !header)
+                    fail(col, "byte 0x01 cannot be stored: the viewer reads it as ':'");
+                else
+                    push(static_cast<uint8_t>(v), true, col);
+                i += 4, col += 4;
+                continue;
+            } else if (e < 0x80 && std::ispunct(e)) {
+                push(e, true, col);
+            } else {
+                fail(col, "unknown escape '\\" + std::string(1, static_cast<char>(e)) +
+                              "'; a backslash goes before a punctuation character, a blank, "
+                              "n, t or xHH (write \\\\ for a backslash)");
+                if (e >= 0x80) {
+                    ++i, ++col;
+                    continue;
+                }
+            }
+            i += 2, col += 2;
+            continue;
+        }
+        if (c == '\t') {
+            fail(col, "tab character; use blanks, or write \\t for a tab in the text");
+            ++i, ++col;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            fail(col, "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) +
+                          " to store it");
+            ++i, ++col;
+            continue;
+        }
+        if (c < 0x80) {
+            push(c, false, col);
+            ++i, ++col;
+            continue;
+        }
+        char32_t ch;
+        if (!DecodeUtf8(raw, i, ch)) {
+            fail(col, "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")");
+            ++col;
+            continue;
+        }
+        const int b = UnicodeToCp437(ch);
+        std::string shown;
+        AppendUtf8(shown, ch);
+        if (b < 0)
+            fail(col, "character '" + shown + "' (U+" + Hex(ch, 4) +
+                          ") is not in code page 437");
+        else if (b == 0x01 && !header)
+            fail(col, "character '" + shown + "' (U+" + Hex(ch, 4) +
+                          ") is stored as byte 0x01, which the viewer reads as ':'");
+        else
+            push(static_cast<uint8_t>(b), true, col);
+        ++col;
+    }
+    return ok;
+}
+
+bool IsBlankLine(const std::string &raw) {
+    return raw.find_first_not_of(" \t") == std::string::npos;
+}
+
+void Parser::Line(const std::string &raw, int n) {
+    if (!raw.empty() && raw[0] == '%') return;
+    if (IsBlankLine(raw)) {
+        EndParagraph();
+        return;
+    }
+    if (raw[0] == '@') {
+        EndParagraph();
+        inKeywords_ = false;
+        Directive(raw, n);
+    } else if (raw[0] == '#') {
+        EndParagraph();
+        inKeywords_ = false;
+        Heading(raw, n);
+    } else if (inKeywords_) {
+        KeywordLine(raw, n);
+    } else {
+        TextLine(raw, n);
+    }
+}
+
+void Parser::Directive(const std::string &raw, int n) {
+    size_t end = 1;
+    while (end < raw.size() && std::isalpha(static_cast<uint8_t>(raw[end]))) ++end;
+    const std::string name = raw.substr(1, end - 1);
+    if (end < raw.size() && raw[end] != ' ') {
+        diags_.Error(n, static_cast<int>(end) + 1,
+                     "'@" + name + "' must be followed by a blank (write \\@ for an '@' "
+                     "at the start of a paragraph)");
+        return;
+    }
+    size_t start = end;
+    while (start < raw.size() && raw[start] == ' ') ++start;
+    const bool header = name == "description" || name == "header";
+    Toks arg;
+    bool hardBreak;
+    if (!Tokenize(raw, start, n, arg, hardBreak, header)) return;
+    StripBlanks(arg);
+    if (hardBreak) {
+        diags_.Error(n, static_cast<int>(raw.size()),
+                     "only paragraph lines may end with a backslash (write \\\\ for a "
+                     "backslash, \\n for a line feed)");
+        return;
+    }
+    if (header) {
+        std::string text = Bytes(arg);
+        for (const Tok &t : arg)
+            if (t.b == '\n' || t.b == '\f') {
+                diags_.Error(n, t.col, "a header line cannot hold a line feed or form feed");
+                return;
+            }
+        if (name == "header") {
+            headers_.push_back(text);
+        } else if (description_) {
+            diags_.Error(n, 1, "second @description; the first is at line " +
+                                   std::to_string(descriptionLine_));
+        } else {
+            description_ = text;
+            descriptionLine_ = n;
+        }
+    } else if (name == "version") {
+        const std::string v = Bytes(arg);
+        if (versionLine_) {
+            diags_.Error(n, 1, "second @version; the first is at line " +
+                                   std::to_string(versionLine_));
+        } else if (v == "1.0") {
+            major_ = 1, minor_ = 0;
+        } else if (v == "0.3") {
+            major_ = 0, minor_ = 3;
+        } else {
+            diags_.Error(n, static_cast<int>(start) + 1,
+                         "version " + Shown(v) + ": the viewer reads versions 1.0 and 0.3");
+        }
+        versionLine_ = n;
+    } else if (name == "title") {
+        SingleLineEntry(kTypeTitle, arg, n, kAllowLevel, false);
+    } else if (name == "entry") {
+        SingleLineEntry(0, arg, n, kAllowLevel | kAllowType, true);
+    } else if (name == "keywords") {
+        if (!arg.empty())
+            diags_.Error(n, arg.front().col, "@keywords takes nothing after it; the keywords "
+                                             "follow on lines of their own");
+        inKeywords_ = true;
+    } else if (name == "link") {
+        LinkDirective(arg, n);
+    } else {
+        diags_.Error(n, 1, "unknown directive '@" + name +
+                               "' (write \\@ for an '@' at the start of a paragraph)");
+    }
+}
+
+bool Parser::SplitBlock(Toks &toks, Toks &inner) {
+    if (toks.empty() || !IsPlain(toks.back(), '}')) return false;
+    size_t open = toks.size() - 1;
+    while (open > 0 && !IsPlain(toks[open - 1], '{')) --open;
+    if (open == 0) {
+        diags_.Error(toks.back().line, toks.back().col,
+                     "'}' at the end of the line closes no '{'; write \\} for a brace");
+        toks.pop_back();
+        return false;
+    }
+    inner.assign(toks.begin() + static_cast<std::ptrdiff_t>(open), toks.end() - 1);
+    toks.resize(open - 1);
+    StripBlanks(toks);
+    return true;
+}
+
+void Parser::ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n) {
+    for (const Toks &word : Words(inner)) {
+        const Tok &first = word.front();
+        const std::string text = Bytes(word);
+        if (IsPlain(first, '#')) {
+            if (attrs.hasId) {
+                diags_.Error(n, first.col, "second identifier");
+                continue;
+            }
+            attrs.hasId = true;
+            attrs.id = text.substr(1);
+            attrs.idLine = n;
+            attrs.idCol = first.col;
+            if (attrs.id.empty())
+                diags_.Error(n, first.col, "empty identifier after '#'");
+            else if (attrs.id.size() > kMaxIdLength)
+                diags_.Error(n, first.col,
+                             "identifier " + Shown(attrs.id) + " has " +
+                                 std::to_string(attrs.id.size()) +
+                                 " characters; at most 20 fit");
+            continue;
+        }
+        if (IsPlain(first, '.')) {
+            const std::string flag = text.substr(1);
+            bool known = false;
+            for (const FlagName &f : FlagNames())
+                if (flag == f.name) {
+                    attrs.named |= f.bit;
+                    if (f.bit == kFlagText) attrs.namedText = true;
+                    known = true;
+                }
+            if (!known)
+                diags_.Error(n, first.col,
+                             "unknown flag " + Shown(text) +
+                                 "; the flags are .collapsed .text .subheads .hidden .found");
+            continue;
+        }
+        const size_t eq = text.find('=');
+        const std::string key = eq == std::string::npos ? "" : text.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
+        unsigned long long v = 0;
+        if (key == "flags") {
+            if (!ParseNumber(value, 0xFFFFFFFFull, v))
+                diags_.Error(n, first.col, "flags= needs a number from 0 to 0xFFFFFFFF");
+            attrs.exact = true;
+            attrs.exactFlags = static_cast<uint32_t>(v);
+        } else if (key == "level" && (allow & kAllowLevel)) {
+            if (!ParseNumber(value, kMaxLevel, v))
+                diags_.Error(n, first.col, "level= needs a number from 0 to 255");
+            attrs.hasLevel = true;
+            attrs.level = static_cast<int>(v);
+        } else if (key == "type" && (allow & kAllowType)) {
+            if (!ParseNumber(value, 255, v))
+                diags_.Error(n, first.col, "type= needs a number from 0 to 255");
+            attrs.hasType = true;
+            attrs.type = static_cast<int>(v);
+        } else if (key == "level") {
+            diags_.Error(n, first.col, "a heading's level is given by its '#' marks");
+        } else {
+            diags_.Error(n, first.col,
+                         "unknown attribute " + Shown(text) +
+                             "; attributes are #identifier, .flag, flags=, level= and type=");
+        }
+    }
+}
+
+void Parser::AddEntry(uint8_t type, int level, std::string text, const Attrs &attrs, int n) {
+    tvd::Entry e;
+    e.type = type;
+    e.level = static_cast<uint8_t>(level);
+    e.text = std::move(text);
+    e.id = attrs.id;
+    entries_.push_back(std::move(e));
+    infos_.push_back({n, attrs, {}});
+}
+
+void Parser::Heading(const std::string &raw, int n) {
+    size_t marks = 0;
+    while (marks < raw.size() && raw[marks] == '#') ++marks;
+    if (marks < raw.size() && raw[marks] != ' ') {
+        diags_.Error(n, static_cast<int>(marks) + 1,
+                     "heading marks must be followed by a blank (write \\# for a '#' at the "
+                     "start of a paragraph)");
+        return;
+    }
+    if (marks > kMaxLevel + 1) {
+        diags_.Error(n, 1, "heading of level " + std::to_string(marks - 1) +
+                               "; levels go from 0 ('#') to 255");
+        return;
+    }
+    Toks toks, inner;
+    bool hardBreak;
+    Tokenize(raw, marks, n, toks, hardBreak);
+    if (hardBreak)
+        diags_.Error(n, static_cast<int>(raw.size()),
+                     "a heading line cannot end with a backslash (write \\\\ for a backslash)");
+    StripBlanks(toks);
+    Attrs attrs;
+    if (SplitBlock(toks, inner)) ParseAttrs(inner, attrs, 0, n);
+    AddEntry(kTypeHeading, static_cast<int>(marks) - 1, Bytes(toks), attrs, n);
+}
+
+void Parser::SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow,
+                             bool needType) {
+    Toks toks = arg, inner;
+    Attrs attrs;
+    if (SplitBlock(toks, inner)) ParseAttrs(inner, attrs, allow, n);
+    if (needType) {
+        if (!attrs.hasType) {
+            diags_.Error(n, 1, "@entry needs its type, as in {type=7}");
+            return;
+        }
+        type = static_cast<uint8_t>(attrs.type);
+    }
+    AddEntry(type, attrs.level, Bytes(toks), attrs, n);
+}
+
+void Parser::TextLine(const std::string &raw, int n) {
+    Toks toks;
+    bool hardBreak;
+    Tokenize(raw, 0, n, toks, hardBreak);
+    if (!paraOpen_) {
+        paraOpen_ = true;
+        paraHasAttrs_ = false;
+        paraLine_ = n;
+        paraAttrs_ = Attrs();
+        para_.clear();
+        if (raw[0] == '{') {
+            StripBlanks(toks);
+            if (hardBreak || toks.empty() || !IsPlain(toks.back(), '}')) {
+                diags_.Error(n, 1,
+                             std::string("a paragraph that starts with '{' starts with its "
+                                         "attributes, as in {#id .hidden}; ") + kHintBrace);
+                return;
+            }
+            Toks inner(toks.begin() + 1, toks.end() - 1);
+            ParseAttrs(inner, paraAttrs_, kAllowLevel, n);
+            paraHasAttrs_ = true;
+            return;
+        }
+    }
+    ParaLine pl;
+    pl.toks = std::move(toks);
+    pl.hardBreak = hardBreak;
+    pl.line = n;
+    pl.endCol = static_cast<int>(raw.size()) + 1;
+    para_.push_back(std::move(pl));
+}
+
+void Parser::EndParagraph() {
+    if (!paraOpen_) return;
+    paraOpen_ = false;
+    Toks joined;
+    for (size_t i = 0; i < para_.size(); ++i) {
+        ParaLine &pl = para_[i];
+        StripBlanks(pl.toks);
+        joined.insert(joined.end(), pl.toks.begin(), pl.toks.end());
+        if (pl.hardBreak)
+            joined.push_back({'\n', true, true, pl.line, pl.endCol});
+        else if (i + 1 < para_.size())
+            joined.push_back({' ', true, true, pl.line, pl.endCol});
+    }
+    std::string text;
+    std::vector<LinkSrc> links;
+    size_t k = 0;
+    while (k < joined.size()) {
+        const Tok &t = joined[k];
+        if (!IsPlain(t, '[')) {
+            text += static_cast<char>(t.b);
+            ++k;
+            continue;
+        }
+        const Tok open = t;
+        const size_t start = text.size();
+        bool bad = false;
+        for (++k; k < joined.size() && !IsPlain(joined[k], ']'); ++k) {
+            if (IsPlain(joined[k], '[')) {
+                diags_.Error(joined[k].line, joined[k].col,
+                             "'[' inside the text of a link; write \\[ for a bracket");
+                bad = true;
+            }
+            text += static_cast<char>(joined[k].b);
+        }
+        if (k == joined.size()) {
+            diags_.Error(open.line, open.col,
+                         "'[' starts a link but no ']' closes its text; write \\[ for a "
+                         "bracket");
+            break;
+        }
+        const Tok close = joined[k++];
+        if (k + 1 >= joined.size() || !IsPlain(joined[k], '(') || !IsPlain(joined[k + 1], '#')) {
+            diags_.Error(close.line, close.col,
+                         "the text of a link must be followed by its target, as in "
+                         "[text](#target); write \\[ for a bracket");
+            continue;
+        }
+        k += 2;
+        std::string target;
+        bool split = false;
+        for (; k < joined.size() && !IsPlain(joined[k], ')'); ++k) {
+            if (joined[k].join) split = true;
+            target += static_cast<char>(joined[k].b);
+        }
+        if (k == joined.size()) {
+            diags_.Error(open.line, open.col, "the target of this link is not closed with ')'");
+            break;
+        }
+        ++k;
+        if (split) {
+            diags_.Error(open.line, open.col, "a link target must be on one line");
+        } else if (target.empty()) {
+            diags_.Error(open.line, open.col, "empty link target");
+        } else if (!bad) {
+            LinkSrc ls;
+            ls.link.offset = static_cast<int>(start);
+            ls.link.length = static_cast<int>(text.size() - start);
+            ls.link.target = target;
+            ls.line = open.line;
+            ls.col = open.col;
+            if (ls.link.length == 0)
+                diags_.Warning(open.line, open.col,
+                               "link without text: it can be chosen with Tab, not clicked");
+            links.push_back(ls);
+        }
+    }
+    const int line = para_.empty() ? paraLine_ : para_.front().line;
+    AddEntry(kTypeParagraph, paraAttrs_.level, std::move(text), paraAttrs_,
+             paraHasAttrs_ ? paraLine_ : line);
+    infos_.back().links = std::move(links);
+    para_.clear();
+}
+
+void Parser::LinkDirective(const Toks &arg, int n) {
+    const std::vector<Toks> words = Words(arg);
+    if (words.size() != 3) {
+        diags_.Error(n, 1, "@link needs an offset, a length and a target identifier");
+        return;
+    }
+    unsigned long long off, len;
+    if (!ParseNumber(Bytes(words[0]), 32767, off) || !ParseNumber(Bytes(words[1]), 32767, len)) {
+        diags_.Error(n, words[0].front().col,
+                     "@link: offset and length are numbers from 0 to 32767");
+        return;
+    }
+    if (entries_.empty() || entries_.back().type != kTypeParagraph) {
+        diags_.Error(n, 1, "@link must follow the paragraph that holds the link");
+        return;
+    }
+    LinkSrc ls;
+    ls.link.offset = static_cast<int>(off);
+    ls.link.length = static_cast<int>(len);
+    ls.link.target = Bytes(words[2]);
+    ls.line = n;
+    ls.col = words[2].front().col;
+    ls.listed = true;
+    infos_.back().links.push_back(ls);
+}
+
+void Parser::KeywordLine(const std::string &raw, int n) {
+    size_t indent = 0;
+    while (indent < raw.size() && raw[indent] == ' ') ++indent;
+    if (indent % 2) {
+        diags_.Error(n, 1, "keyword indented by " + std::to_string(indent) +
+                               " blanks; each level is two blanks");
+        return;
+    }
+    if (indent / 2 > static_cast<size_t>(kMaxKeywordLevel)) {
+        diags_.Error(n, 1, "keyword level over 65535");
+        return;
+    }
+    Toks toks;
+    bool hardBreak;
+    Tokenize(raw, indent, n, toks, hardBreak);
+    if (hardBreak) {
+        diags_.Error(n, static_cast<int>(raw.size()),
+                     "a keyword line cannot end with a backslash (write \\\\ for a backslash)");
+        return;
+    }
+    KeywordSrc kw;
+    kw.keyword.level = static_cast<uint16_t>(indent / 2);
+    kw.line = n;
+    kw.col = static_cast<int>(indent) + 1;
+    size_t arrow = 0;
+    while (arrow + 1 < toks.size() && !(IsPlain(toks[arrow], '-') && IsPlain(toks[arrow + 1], '>')))
+        ++arrow;
+    Toks text(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(
+                                                 arrow + 1 < toks.size() ? arrow : toks.size()));
+    while (!text.empty() && IsPlain(text.back(), ' ')) text.pop_back();
+    kw.keyword.text = Bytes(text);
+    if (arrow + 1 < toks.size()) {
+        Toks target(toks.begin() + static_cast<std::ptrdiff_t>(arrow + 2), toks.end());
+        StripBlanks(target);
+        if (!target.empty()) {
+            kw.hasTarget = true;
+            kw.targetCol = target.front().col;
+            if (IsPlain(target.front(), '@')) {
+                kw.byIndex = true;
+                if (!ParseNumber(Bytes(target, 1), 0x7FFF, kw.index)) {
+                    diags_.Error(n, kw.targetCol,
+                                 "'@' before a keyword target gives an entry number; write "
+                                 "\\@ for an identifier that starts with '@'");
+                    return;
+                }
+            } else {
+                kw.target = Bytes(target);
+            }
+        }
+    }
+    keywords_.push_back(std::move(kw));
+}
+
+void Parser::CheckTextLines(size_t heading) {
+    size_t i = heading + 1;
+    while (i < entries_.size() && entries_[i].type != kTypeHeading &&
+           !(entries_[i].type == kTypeParagraph && !(entries_[i].flags & kFlagHidden)))
+        ++i;
+    size_t lines = 0;
+    bool warnedLinks = false;
+    for (; i < entries_.size() && entries_[i].type == kTypeParagraph; ++i) {
+        const std::vector<WrappedLine> wrapped = WrapParagraph(entries_[i].text);
+        lines += wrapped.size();
+        std::vector<int> offsets;
+        for (const tvd::Link &l : entries_[i].links) offsets.push_back(l.offset);
+        for (size_t count : LinksPerLine(wrapped, offsets))
+            if (count > kMaxLineLinks && !warnedLinks) {
+                diags_.Warning(infos_[i].line, 0,
+                               "a display line of this paragraph holds " +
+                                   std::to_string(count) +
+                                   " links; the viewer shows at most 75 on one line");
+                warnedLinks = true;
+            }
+    }
+    if (lines > kMaxTextLines)
+        diags_.Warning(infos_[heading].line, 0,
+                       "the text of this heading takes " + std::to_string(lines) +
+                           " display lines; the viewer shows at most 5000");
+}
+
+void Parser::Resolve(tvd::Digest &digest) {
+    std::unordered_map<std::string, size_t> ids;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const std::string &id = entries_[i].id;
+        if (id.empty()) continue;
+        const auto [it, fresh] = ids.emplace(id, i);
+        if (!fresh)
+            diags_.Error(infos_[i].attrs.idLine, infos_[i].attrs.idCol,
+                         "identifier " + Shown(id) + " is already used at line " +
+                             std::to_string(infos_[it->second].line));
+    }
+    if (entries_.size() > kMaxEntries)
+        diags_.Error(infos_[kMaxEntries].line, 0,
+                     "the digest has " + std::to_string(entries_.size()) +
+                         " entries; at most 32767 fit (this is entry 32768)");
+
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Attrs &a = infos_[i].attrs;
+        entries_[i].flags = a.exact ? a.exactFlags : a.named;
+    }
+    bool paragraphBeforeHeading = false;
+    bool headingSeen = false;
+    size_t listable = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        tvd::Entry &e = entries_[i];
+        const EntryInfo &info = infos_[i];
+        if (!info.attrs.exact) e.flags |= DerivedFlags(entries_, i);
+        const size_t max = MaxTextFor(e.type);
+        if (e.text.size() > max) {
+            const char *kind = e.type == kTypeHeading     ? "heading"
+                               : e.type == kTypeTitle     ? "title"
+                               : e.type == kTypeParagraph ? "paragraph"
+                                                          : "entry";
+            diags_.Error(info.line, 0,
+                         std::string(kind) + " of " + std::to_string(e.text.size()) +
+                             " characters; the viewer reads at most " + std::to_string(max));
+        }
+        if (e.type == kTypeHeading) {
+            headingSeen = true;
+            if (!(e.flags & kFlagHidden) && ++listable == kMaxContentsLines + 1)
+                diags_.Warning(info.line, 0,
+                               "more than 999 headings can be listed; the contents show "
+                               "at most 999");
+            if (info.attrs.namedText && !(DerivedFlags(entries_, i) & kFlagText))
+                diags_.Warning(info.line, 0,
+                               "heading marked .text has no paragraphs; its text is empty");
+        } else if (e.type == kTypeParagraph && !headingSeen && !paragraphBeforeHeading) {
+            paragraphBeforeHeading = true;
+            diags_.Warning(info.line, 0, "paragraphs before the first heading are never shown");
+        }
+    }
+
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::vector<LinkSrc> links = infos_[i].links;
+        std::stable_sort(links.begin(), links.end(), [](const LinkSrc &a, const LinkSrc &b) {
+            return a.link.offset < b.link.offset;
+        });
+        for (const LinkSrc &ls : links) {
+            const auto it = ids.find(ls.link.target);
+            if (it == ids.end()) {
+                diags_.Error(ls.line, ls.col,
+                             "link to " + Shown(ls.link.target) +
+                                 ", which is no identifier of this digest");
+            } else if (entries_[it->second].type != kTypeHeading) {
+                diags_.Error(ls.line, ls.col,
+                             "link to " + Shown(ls.link.target) + ", the identifier of line " +
+                                 std::to_string(infos_[it->second].line) +
+                                 ", which is not a heading");
+            } else if (!(entries_[it->second].flags & kFlagText)) {
+                diags_.Warning(ls.line, ls.col,
+                               "link to " + Shown(ls.link.target) +
+                                   ", a heading without text: its text screen is empty");
+            }
+            if (static_cast<size_t>(ls.link.offset) + ls.link.length > entries_[i].text.size())
+                diags_.Error(ls.line, ls.col,
+                             "the link runs past the end of its paragraph (" +
+                                 std::to_string(entries_[i].text.size()) + " characters)");
+            entries_[i].links.push_back(ls.link);
+        }
+        if (entries_[i].type == kTypeHeading) CheckTextLines(i);
+    }
+
+    if (keywords_.size() > kMaxKeywords)
+        diags_.Error(keywords_[kMaxKeywords].line, 0,
+                     std::to_string(keywords_.size()) +
+                         " keywords; the Keywords dialog lists at most 1000");
+    for (KeywordSrc &kw : keywords_) {
+        if (kw.keyword.text.size() > kMaxKeywordText)
+            diags_.Error(kw.line, kw.col,
+                         "keyword of " + std::to_string(kw.keyword.text.size()) +
+                             " characters; the viewer reads at most 99");
+        if (!kw.hasTarget) {
+            kw.keyword.target = -1;
+        } else if (kw.byIndex) {
+            if (kw.index >= entries_.size() || entries_[kw.index].type != kTypeHeading)
+                diags_.Error(kw.line, kw.targetCol,
+                             "keyword target @" + std::to_string(kw.index) +
+                                 " is no heading entry");
+            kw.keyword.target = static_cast<int16_t>(kw.index);
+        } else {
+            const auto it = ids.find(kw.target);
+            if (it == ids.end())
+                diags_.Error(kw.line, kw.targetCol,
+                             "keyword target " + Shown(kw.target) +
+                                 " is no identifier of this digest");
+            else if (entries_[it->second].type != kTypeHeading)
+                diags_.Error(kw.line, kw.targetCol,
+                             "keyword target " + Shown(kw.target) + " is not a heading");
+            else
+                kw.keyword.target = static_cast<int16_t>(it->second);
+        }
+        digest.keywords.push_back(kw.keyword);
+    }
+
+    if (description_ || !headers_.empty()) {
+        digest.header.push_back(description_.value_or(""));
+    } else {
+        std::string title;
+        for (const tvd::Entry &e : entries_)
+            if (e.type == kTypeTitle) {
+                title = e.text;
+                break;
+            }
+        digest.header.push_back(title);
+    }
+    digest.header.insert(digest.header.end(), headers_.begin(), headers_.end());
+    digest.versionMajor = major_;
+    digest.versionMinor = minor_;
+    digest.entries = std::move(entries_);
+}
+
+bool Parser::Run(const std::string &source, tvd::Digest &digest) {
+    size_t pos = 0;
+    if (source.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+    int n = 0;
+    while (pos < source.size()) {
+        size_t end = source.find('\n', pos);
+        if (end == std::string::npos) end = source.size();
+        std::string raw = source.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        Line(raw, ++n);
+        pos = end + 1;
+    }
+    EndParagraph();
+    digest = tvd::Digest();
+    Resolve(digest);
+    return !diags_.HasErrors();
+}
+
+}  // namespace
+
+bool ParseSource(const std::string &source, tvd::Digest &digest, Diagnostics &diags) {
+    return Parser(diags).Run(source, digest);
+}
+
+}  // namespace tvdc
