@@ -12,7 +12,11 @@
 #include "PPSTRING.h"
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
+#include "VWRBTOC.h"
+#include "VWRDTEXT.h"
 #include "VWRKEYEX.h"
+#include "VWRLINSP.h"
+#include "VWRMENU.h"
 #include "VWRPMAIN.h"
 #include "check.h"
 #include "memalloc.h"
@@ -30,6 +34,12 @@ static const uint32_t lModeFlags = 0x119;
 static int16_t fRebuildContents = 0;
 static int32_t liHeadingToOpen = -1;
 static int32_t liRestoreHeading = -1;
+
+// The text screen is wired in once it exists; until then a heading with text opens like one
+// without.
+static const bool TEXT_SCREEN_READY = false;
+static int32_t DisplayTextPending(FILE *, hdinf *, int32_t h) { return h; }
+#define DisplayText DisplayTextPending
 
 static const char szDefaultDigest[] = "tarvo.tvd";
 static const char szUsage[] = "Usage: TARVO digest-filename";
@@ -188,16 +198,145 @@ int16_t OpenDigestFile(const char *pszInFileName) {
                  pszInFileName, strerror(errno));
         CHECK(szMsg[0]);
         ShowError(szMsg);
+        SetMenuBar(SAB_CONTENTSNOFILE);
         return 1;
     }
     phdinf = LoadDigest(fIn);
     if (phdinf) {
+        SetMenuBar(SAB_CONTENTS);
         slwContents.iCurLine = 0;
         return 0;
     }
     CHECK(fclose(fIn) == 0);
     fIn = nullptr;
+    SetMenuBar(SAB_CONTENTSNOFILE);
     return 1;
+}
+
+int16_t slwsetup(int16_t cbWidest, uint16_t usOptions, uint32_t lMode) {
+    if (usOptions & SLWSETUPOPT_CLEAR) memset(&slwContents, 0, sizeof slwContents);
+    slwContents.pfcbList = &fMAICONT;
+    slwContents.ppszLines = ppszContentsLines;
+    slwContents.cLines = cContentsLines;
+    slwContents.bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
+    slwContents.lMode = lMode;
+    if (fMAICONT.sl < cbWidest) slwContents.lMode |= SLWMODE_HSCROLL;
+    if (fMAICONT.h < slwContents.cLines) slwContents.lMode |= SLWMODE_VSCROLL;
+    slwContents.usScrollAttr = 1;
+    SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, paplnspig);
+    int16_t iResult = RHPslwinit(hRHP, &slwContents);
+    CHECK_MSG(iResult == 0, "! RHPslwinit(hRHP, &slwContents)");
+    slwContents.iLastLine = (int16_t)(slwContents.cLines - 1);
+    slwContents.iCurLine = 0;
+    slwContents.iCurRow = 0;
+    return 0;
+}
+
+static bool DigestLoaded() { return GetMenuBar() != SAB_CONTENTSNOFILE; }
+
+// Keeps the cursor row where the window's scroll position allows it.
+static void LimitCursorRow() {
+    int16_t cDataRows = (int16_t)(fMAICONT.h - (int16_t)slwContents.fHScroll);
+    int16_t iRow = slwContents.iCurRow;
+    if (iRow > slwContents.iCurLine) iRow = slwContents.iCurLine;
+    if (iRow > slwContents.cLines) iRow = slwContents.cLines;
+    if (iRow > cDataRows - 1) iRow = (int16_t)(cDataRows - 1);
+    if (iRow < 0) iRow = 0;
+    slwContents.iCurRow = iRow;
+}
+
+static void BuildContentsLines() {
+    BuildContents(phdinf, fIn, ppszContentsLines, paplnspig, MAX_CONTENTS_LINES,
+                  &cContentsLines, sizeof szContentsHeading, szContentsHeading);
+}
+
+// The heading h has been chosen on the contents screen.
+static void OpenHeading(int32_t h, int32_t *pliRestore, bool *pfRebuild) {
+    hdinfi *phi = &phdinf->phdinfi[h];
+    if ((phi->ulFlags & HDFLAG_TEXT) && TEXT_SCREEN_READY) {
+        int16_t iRemembered = slwContents.iCurLine;
+        SetActiveSlw(ACTIVESLW_TEXT);
+        int32_t h2 = DisplayText(fIn, phdinf, h);
+        int16_t d = FindContentsLine(phdinf, h2);
+        if (d == -1) {
+            RevealHeading(phdinf, h2);
+            *pfRebuild = true;
+            *pliRestore = h2;
+        } else {
+            slwContents.iCurLine = (int16_t)(slwContents.iCurLine + d - iRemembered);
+            slwContents.iCurRow = (int16_t)(slwContents.iCurRow + d - iRemembered);
+        }
+        SetTitleLine(szContentsHeading);
+        SetActiveSlw(ACTIVESLW_CONTENTS);
+    } else {
+        if (phi->ulFlags & HDFLAG_COLLAPSED) {
+            phi->ulFlags &= ~HDFLAG_COLLAPSED;
+            *pfRebuild = true;
+        }
+        if (slwContents.iCurLine < slwContents.iLastLine) {
+            slwContents.iCurLine++;
+            slwContents.iCurRow++;
+        }
+    }
+    LimitCursorRow();
+}
+
+static void RebuildContents(int32_t liRestore) {
+    int16_t iRemembered = slwContents.iCurLine;
+    RHPslwterm(hRHP, &slwContents);
+    fRebuildContents = 0;
+    if (phdinf) {
+        BuildContentsLines();
+    } else {
+        for (int16_t i = 0; i < cContentsLines; i++) {
+            MemFree(ppszContentsLines[i]);
+            ppszContentsLines[i] = nullptr;
+        }
+        FreeSpecialGroups(paplnspig, cContentsLines);
+        cContentsLines = 0;
+        SetTitleLine("");
+    }
+    slwContents.cLines = cContentsLines;
+    slwContents.lMode = lModeFlags;
+    uint16_t uscbWidest = phdinf ? phdinf->uscbWidestHeadLine : 0;
+    if (uscbWidest > (uint16_t)fMAICONT.sl) slwContents.lMode |= SLWMODE_HSCROLL;
+    if (cContentsLines > fMAICONT.h) slwContents.lMode |= SLWMODE_VSCROLL;
+    CHECK_MSG(RHPslwinit(hRHP, &slwContents) == 0, "! RHPslwinit(hRHP, &slwContents)");
+    slwContents.iLastLine = (int16_t)(slwContents.cLines - 1);
+
+    int32_t liTarget = liRestore;
+    if (liRestoreHeading != -1) liTarget = liRestoreHeading;
+    liRestoreHeading = -1;
+    if (liTarget >= 0) {
+        int16_t d = phdinf ? FindContentsLine(phdinf, liTarget) : -1;
+        if (d >= 0) slwContents.iCurLine = d;
+    } else {
+        int16_t iLine = iRemembered;
+        if (iLine > slwContents.iLastLine) iLine = slwContents.iLastLine;
+        if (iLine < 0) iLine = 0;
+        slwContents.iCurLine = iLine;
+    }
+    LimitCursorRow();
+}
+
+static const char szStatusContents[] =
+    "Alt-X to Exit       +/- to Expand/Collapse Headings      Enter to Open Text";
+
+[[noreturn]] static void MainLoop() {
+    for (;;) {
+        int32_t liRestore = -1;
+        bool fRebuild = false;
+        PutFieldString(&fSTATLINE, DigestLoaded() ? szStatusContents : "", PFS_CENTER);
+        int16_t iResult = RHPslw(hRHP, &slwContents);
+        CHECK_MSG(iResult >= 0, "! RHPslw(hRHP, &slwContents) >= 0");
+        if (iResult == 0) {
+            if (DigestLoaded() || cContentsLines != 0) fRebuild = true;
+        } else if (liHeadingToOpen >= 0 && phdinf) {
+            OpenHeading(liHeadingToOpen, &liRestore, &fRebuild);
+        }
+        liHeadingToOpen = -1;
+        if (fRebuild || fRebuildContents) RebuildContents(liRestore);
+    }
 }
 
 int VwrMain(int argc, char **argv) {
@@ -225,6 +364,8 @@ int VwrMain(int argc, char **argv) {
     RHPsetkeyhook(hRHP, KeyHook);
     SetMemFailHandler(OnOutOfMemory);
     SetDigestErrorHandler(OnDigestError);
+    SlwSetBeep(ErrorBeep);
+    InitSpecialGroups();
 
     ColorMainPanel();
     ShowMainPanel();
@@ -233,7 +374,12 @@ int VwrMain(int argc, char **argv) {
         (char **)MemAlloc(MAX_CONTENTS_LINES * sizeof(char *), "ppszContentsLines");
     paplnspig = (lnspig **)MemAlloc(MAX_CONTENTS_LINES * sizeof(lnspig *), "vwr paplnspig");
 
-    if (szInFileName[0]) OpenDigestFile(szInFileName);
-
-    for (;;) RHPgetkey(hRHP);
+    if (szInFileName[0] && OpenDigestFile(szInFileName) == 0) BuildContentsLines();
+    if (!phdinf) {
+        SetMenuBar(SAB_CONTENTSNOFILE);
+        cContentsLines = 0;
+    }
+    CHECK(slwsetup(phdinf ? (int16_t)phdinf->uscbWidestHeadLine : 0, SLWSETUPOPT_CLEAR,
+                   lModeFlags) == 0);
+    MainLoop();
 }

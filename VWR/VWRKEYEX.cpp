@@ -1,8 +1,16 @@
 #include "VWRKEYEX.h"
 
 #include "VWR.h"
+#include "VWRBTOC.h"
 #include "VWRDLG.h"
+#include "VWRDTEXT.h"
+#include "VWRHELP.h"
+#include "VWRMENU.h"
+#include "VWRPMAIN.h"
+#include "VWRSRCH.h"
 #include "check.h"
+
+#include <cstring>
 
 static int16_t iActiveSlw = ACTIVESLW_CONTENTS;
 static int16_t fMenuActive = 0;
@@ -21,14 +29,144 @@ void SetListDialog(int16_t f) { fListDialog = f ? 1 : 0; }
 int16_t GetListDialog() { return fListDialog; }
 int16_t GetMenuActive() { return fMenuActive; }
 
+int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition *ppos) {
+    int16_t px, py;
+    RHPmousepos(hRHP, &px, &py);
+    ppos->iRow = (int16_t)(py - pfcb->y);
+    ppos->iColumn = (int16_t)(px - pfcb->x);
+    ppos->iLine = -1;
+    ppos->fInside = ppos->iRow >= 0 && ppos->iColumn >= 0 &&
+                    ppos->iRow < pfcb->h - (int16_t)pslw->fHScroll &&
+                    ppos->iColumn < pfcb->sl - (int16_t)pslw->fVScroll;
+    if (!ppos->fInside) return 0;
+    int16_t iLine = (int16_t)(pslw->iCurLine - pslw->iCurRow + ppos->iRow);
+    if (iLine >= 0 && iLine < pslw->cLinesUsed) ppos->iLine = iLine;
+    return 1;
+}
+
+// Step 10: the keys of the contents window.
+static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
+    hdinf *phdinf = GetDigest();
+    SLW *pslw = GetContentsSlw();
+    switch (*pusKey) {
+    case RK_ALT_S:
+        SearchDialog(GetDigestFile(), phdinf);
+        *pusKey = RK_ESC;
+        return;
+    case RK_ALT_C:
+        ClearSearch(phdinf);
+        *pusKey = RK_ESC;
+        return;
+    case RK_ALT_E:
+        ExpandCollapse(1, phdinf);
+        *pusKey = RK_ESC;
+        return;
+    case RK_ALT_A:
+        ExpandCollapse(3, phdinf);
+        *pusKey = RK_ESC;
+        return;
+    case RK_CHAR('+'):
+        ExpandCollapse(2, phdinf);
+        *pusKey = RK_ESC;
+        return;
+    case RK_CHAR('-'):
+        ExpandCollapse(4, phdinf);
+        *pusKey = RK_ESC;
+        return;
+    case RK_ENTER:
+        if (pslw->cLinesUsed > 0) SetHeadingToOpen(phdinf->pHeadMap[pslw->iCurLine]);
+        return;
+    case RK_MOUSE_LEFT: {
+        ListPosition pos;
+        if (!ListPositionAt(hRHP, &fMAICONT, pslw, &pos)) return;
+        int16_t cLines;
+        char **ppszLines = GetContentsLines(&cLines);
+        if (pos.iLine >= 0) {
+            const char *pszLine = ppszLines[pos.iLine];
+            size_t cch = strlen(pszLine);
+            unsigned char ch = (size_t)pos.iColumn < cch ? (unsigned char)pszLine[pos.iColumn] : 0;
+            if (ch == 0x1E || ch == 0x1F) {
+                hdinfi *phi = &phdinf->phdinfi[phdinf->pHeadMap[pos.iLine]];
+                if (ch == 0x1E)
+                    phi->ulFlags |= HDFLAG_COLLAPSED;
+                else
+                    phi->ulFlags &= ~HDFLAG_COLLAPSED;
+                *pusKey = RK_ESC;
+                return;
+            }
+        }
+        if (pos.iRow == pslw->iCurRow && pslw->cLinesUsed > 0 && pos.iLine == pslw->iCurLine) {
+            SetHeadingToOpen(phdinf->pHeadMap[pslw->iCurLine]);
+            *pusKey = RK_ENTER;
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
-    (void)hRHP;
+    // 1. Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button.
     if (GetDialogCount() > 0 && !fListDialog) {
         if (*pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
         return 0;
     }
+    // 2. Keys read by the running menu are the menu's.
     if (fMenuActive) return 0;
+    // 3.
     if (*pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
+    // 4. Text commands of the text window.
+    if (iActiveSlw == ACTIVESLW_TEXT) {
+        if (*pusKey == RK_ESC || *pusKey == RK_MOUSE_RIGHT) {
+            SetTextCommand(TEXTCMD_RETRACE);
+            return 0;
+        }
+        if ((*pusKey & 0xFF) == 0 && *pusKey != 0) {
+            int16_t iCommand = -1;
+            switch (RHPtoupper((unsigned char)(*pusKey >> 8))) {
+            case 'T': iCommand = TEXTCMD_CONTENTS; break;
+            case 'F': iCommand = TEXTCMD_NEXTFOUND; break;
+            case 'N': iCommand = TEXTCMD_NEXTHEADING; break;
+            case 'P': iCommand = TEXTCMD_PREVHEADING; break;
+            }
+            if (iCommand >= 0) {
+                SetTextCommand(iCommand);
+                *pusKey = RK_ESC;
+                return 0;
+            }
+        }
+    }
+    // 5, 6.
     if (*pusKey == RK_ALT_X || *pusKey == RK_F3) ExitViewer(0);
+    if (*pusKey == RK_F1) {
+        GeneralHelp();
+        return 1;
+    }
+    // 7. The menu bar.
+    if (MenuKeyOpensBar(*pusKey)) {
+        fMenuActive = 1;
+        RunMenuBar(*pusKey);
+        fMenuActive = 0;
+        if (GetTextCommand() != TEXTCMD_CONTENTS) {
+            *pusKey = RK_ESC;
+            return 0;
+        }
+        if (GetRebuildContents()) {
+            SetRebuildContents(0);
+            *pusKey = RK_ESC;
+            return 0;
+        }
+        if (liDialogHeading != -1) {
+            SetHeadingToOpen(liDialogHeading);
+            liDialogHeading = -1;
+            *pusKey = RK_ENTER;
+            return 0;
+        }
+        return 1;
+    }
+    // 9, 10.
+    if (GetMenuBar() == SAB_CONTENTSNOFILE || iActiveSlw != ACTIVESLW_CONTENTS) return 0;
+    ContentsWindowKey(hRHP, pusKey);
     return 0;
 }

@@ -17,3 +17,12 @@ int32_t GetDialogHeading();
 void SetListDialog(int16_t f);
 int16_t GetListDialog();
 int16_t GetMenuActive();
+
+struct SLW;
+// Where the mouse is in a list field: row and column relative to the field, whether that is
+// inside its text area (scroll bars excluded), and the line shown there (-1 none).
+struct ListPosition {
+    int16_t iRow, iColumn, iLine;
+    bool fInside;
+};
+int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition *ppos);

@@ -325,6 +325,29 @@ public:
         return RK_NONE;
     }
 
+    // Escape O was read: the rest of a keypad or cursor key sequence that the terminal
+    // description does not name (tmux sends keypad Enter as Escape O M), or Alt+O.
+    uint16_t Ss3() {
+        timeout(50);
+        wint_t wc = 0;
+        int r = get_wch(&wc);
+        if (r == ERR) return RK_ALT_A + ('O' - 'A');
+        if (r != OK) return RK_NONE;
+        switch (wc) {
+        case 'M': return RK_KP_ENTER;
+        case 'A': return RK_UP;
+        case 'B': return RK_DOWN;
+        case 'C': return RK_RIGHT;
+        case 'D': return RK_LEFT;
+        case 'H': return RK_HOME;
+        case 'F': return RK_END;
+        case 'P': case 'Q': case 'R': case 'S': return (uint16_t)(RK_F1 + (wc - 'P'));
+        default: break;
+        }
+        if (wc >= 'j' && wc <= 'y') return RK_CHAR((unsigned char)"*+,-./0123456789"[wc - 'j']);
+        return RK_NONE;
+    }
+
     // A mouse report; false when it gives no event.
     bool Mouse(TkEvent *pev) {
         MEVENT me;
@@ -401,6 +424,7 @@ public:
                 if (r2 == ERR) ev.usKey = RK_ESC;
                 else if (r2 == OK && wc2 == 3) CtrlC();
                 else if (r2 == OK && wc2 == 27) ev.usKey = RK_ESC;
+                else if (r2 == OK && wc2 == 'O') ev.usKey = Ss3();
                 else if (r2 == OK) ev.usKey = AltOf(wc2);
                 else if (wc2 == KEY_LEFT) ev.usKey = RK_ALT_LEFT;
                 else if (wc2 == KEY_RIGHT) ev.usKey = RK_ALT_RIGHT;

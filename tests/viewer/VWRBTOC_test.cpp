@@ -148,10 +148,10 @@ TEST_F(ContentsTest, ExpandAndCollapseChangeWhatTheNextBuildLists) {
         EXPECT_EQ(Build(d), s.lines) << "operation " << s.op << " on line " << s.iCurLine;
     }
     // Only heading entries change.
-    EXPECT_EQ(d.entry(12).ulFlags & HDFLAG_COLLAPSED, 0u);
+    EXPECT_EQ(d.flags(12) & HDFLAG_COLLAPSED, 0u);
     ExpandCollapse(EXPCOL_COLLAPSEALL, d.digest());
-    EXPECT_EQ(d.entry(10).ulFlags & HDFLAG_COLLAPSED, 0u);
-    EXPECT_EQ(d.entry(12).ulFlags & HDFLAG_COLLAPSED, 0u);
+    EXPECT_EQ(d.flags(10) & HDFLAG_COLLAPSED, 0u);
+    EXPECT_EQ(d.flags(12) & HDFLAG_COLLAPSED, 0u);
     pslw->iCurLine = 0;
 }
 
@@ -162,7 +162,7 @@ TEST_F(ContentsTest, SectionCommandsOnAnEmptyContentsChangeNothing) {
     EXPECT_TRUE(Build(d).empty());
     GetContentsSlw()->iCurLine = 0;
     ExpandCollapse(EXPCOL_COLLAPSESECTION, d.digest());
-    EXPECT_EQ(d.entry(0).ulFlags, (uint32_t)(HDFLAG_HIDDEN | HDFLAG_SUBHEADS));
+    EXPECT_EQ(d.flags(0), (uint32_t)(HDFLAG_HIDDEN | HDFLAG_SUBHEADS));
 }
 
 TEST_F(ContentsTest, RevealExpandsTheLineOfAncestorsOnly) {
@@ -174,8 +174,8 @@ TEST_F(ContentsTest, RevealExpandsTheLineOfAncestorsOnly) {
     EXPECT_EQ(Build(d), (std::vector<std::string>{DOWN + " G"}));
     EXPECT_EQ(FindContentsLine(d.digest(), 4), -1);
     RevealHeading(d.digest(), 4);
-    for (int i : {0, 3, 4}) EXPECT_EQ(d.entry(i).ulFlags, (uint32_t)HDFLAG_SUBHEADS) << i;
-    EXPECT_EQ(d.entry(1).ulFlags, C);
+    for (int i : {0, 3, 4}) EXPECT_EQ(d.flags(i), (uint32_t)HDFLAG_SUBHEADS) << i;
+    EXPECT_EQ(d.flags(1), C);
     EXPECT_EQ(Build(d), (std::vector<std::string>{UP + " G", "  " + DOWN + " S", "  " + UP + " P",
                                                   "    " + UP + " X", "        X1"}));
     EXPECT_EQ(FindContentsLine(d.digest(), 4), 3);

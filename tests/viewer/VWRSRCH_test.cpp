@@ -127,17 +127,17 @@ TEST_F(SearchTest, MarksAndRevealsTheHeadingsWithHitsOnly) {
         {6, HDFLAG_FOUND},
         {8, HDFLAG_TEXT | HDFLAG_FOUND},
     };
-    for (const auto &e : expected) EXPECT_EQ(digest.entry(e.i).ulFlags, e.flags) << e.i;
+    for (const auto &e : expected) EXPECT_EQ(digest.flags(e.i), e.flags) << e.i;
 
     // A search without hits clears every mark; an empty string searches nothing.
     SetSearchString("tape");
     EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 0);
     EXPECT_EQ(liFirst, -1);
-    for (int i : {6, 8}) EXPECT_EQ(digest.entry(i).ulFlags & HDFLAG_FOUND, 0u) << i;
+    for (int i : {6, 8}) EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, 0u) << i;
     digest.entry(8).ulFlags |= HDFLAG_FOUND;
     SetSearchString("");
     EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 0);
-    EXPECT_EQ(digest.entry(8).ulFlags & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
+    EXPECT_EQ(digest.flags(8) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
 }
 
 TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {
@@ -148,7 +148,7 @@ TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {
     ASSERT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 1);
     ClearSearch(digest.digest());
     for (int i = 0; i < digest.digest()->uscEntries; i++)
-        EXPECT_EQ(digest.entry(i).ulFlags & HDFLAG_FOUND, 0u) << i;
+        EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, 0u) << i;
     EXPECT_STREQ(GetSearchString(), "");
     EXPECT_EQ(IsCaseSensitive(), 1);
     SetSearchString("again");

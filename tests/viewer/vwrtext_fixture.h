@@ -37,6 +37,8 @@ public:
     hdinf *digest() const { return digest_; }
     FILE *file() const { return file_; }
     hdinfi &entry(int i) const { return digest_->phdinfi[i]; }
+    // By value: the packed field cannot be bound to a reference.
+    uint32_t flags(int i) const { return digest_->phdinfi[i].ulFlags; }
 
 private:
     std::string path_;

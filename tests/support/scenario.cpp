@@ -1,0 +1,283 @@
+// Running the built viewer with a key script and reading its screen file.
+#include "scenario.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#ifndef TARVO_BIN
+#define TARVO_BIN "tarvo"
+#endif
+
+namespace scenario {
+
+namespace {
+
+// Splits a UTF-8 row into its characters.
+std::vector<std::string> SplitGlyphs(const std::string &str) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < str.size();) {
+        unsigned char c = (unsigned char)str[i];
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        out.push_back(str.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool ParseHeader(const std::string &strLine, Screen &s) {
+    std::istringstream is(strLine);
+    std::string strTag, strWord;
+    is >> strTag >> s.iNumber;
+    if (strTag != "#screen" || !is) return false;
+    while (is >> strWord) {
+        if (strWord.rfind("beeps=", 0) == 0) {
+            s.cBeeps = (uint32_t)strtoul(strWord.c_str() + 6, nullptr, 10);
+        } else if (strWord == "cursor=hidden") {
+            s.fCursor = false;
+        } else if (strWord.rfind("cursor=", 0) == 0) {
+            s.fCursor = sscanf(strWord.c_str() + 7, "%d,%d", &s.xCursor, &s.yCursor) == 2;
+            if (!s.fCursor) return false;
+        } else if (strWord == "end") {
+            s.fEnd = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char *apszCp437[256] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
+};
+
+std::string MakeTempDir(const char *pszWhat) {
+    std::string strTemplate = std::filesystem::temp_directory_path().string() + "/tarvo-" + pszWhat + "-XXXXXX";
+    std::vector<char> buf(strTemplate.begin(), strTemplate.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+        return std::filesystem::temp_directory_path().string();
+    }
+    return std::string(buf.data());
+}
+
+}  // namespace
+
+std::string Screen::Row(int y) const {
+    if (y < 0 || y >= (int)cells.size()) return std::string();
+    std::string str;
+    for (const std::string &g : cells[y]) str += g;
+    return str;
+}
+
+std::string Screen::Text(int x, int y, int n) const {
+    if (y < 0 || y >= (int)cells.size()) return std::string();
+    std::string str;
+    for (int i = x < 0 ? 0 : x; i < x + n && i < (int)cells[y].size(); i++) str += cells[y][i];
+    return str;
+}
+
+uint8_t Screen::Attr(int x, int y) const {
+    if (y < 0 || y >= (int)attrs.size() || x < 0 || x >= (int)attrs[y].size()) return 0;
+    return attrs[y][x];
+}
+
+int Screen::FindRow(const std::string &str) const {
+    for (int y = 0; y < (int)cells.size(); y++)
+        if (Row(y).find(str) != std::string::npos) return y;
+    return -1;
+}
+
+std::string Screen::Dump() const {
+    std::string str = strHeader + "\n";
+    for (int y = 0; y < (int)cells.size(); y++) str += Row(y) + "\n";
+    return str;
+}
+
+bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError) {
+    std::vector<std::string> lines;
+    std::istringstream is(strContent);
+    for (std::string strLine; std::getline(is, strLine);) lines.push_back(strLine);
+    auto fail = [&](size_t iLine, const std::string &strMsg) {
+        if (pstrError) *pstrError = "screen file line " + std::to_string(iLine + 1) + ": " + strMsg;
+        return false;
+    };
+    for (size_t i = 0; i < lines.size();) {
+        Screen s;
+        s.strHeader = lines[i];
+        if (!ParseHeader(lines[i], s)) return fail(i, "bad header '" + lines[i] + "'");
+        if (i + 1 + 50 > lines.size()) return fail(i, "dump cut short");
+        for (int r = 0; r < 25; r++) {
+            std::vector<std::string> row = SplitGlyphs(lines[i + 1 + r]);
+            if (row.size() != 80) return fail(i + 1 + r, "a row of " + std::to_string(row.size()) + " cells");
+            s.cells.push_back(row);
+        }
+        for (int r = 0; r < 25; r++) {
+            const std::string &strHex = lines[i + 26 + r];
+            if (strHex.size() != 160) return fail(i + 26 + r, "an attribute row of the wrong length");
+            std::vector<uint8_t> row;
+            for (int c = 0; c < 80; c++) {
+                int hi = HexDigit(strHex[2 * c]), lo = HexDigit(strHex[2 * c + 1]);
+                if (hi < 0 || lo < 0) return fail(i + 26 + r, "not hexadecimal");
+                row.push_back((uint8_t)(hi * 16 + lo));
+            }
+            s.attrs.push_back(row);
+        }
+        screens.push_back(s);
+        i += 51;
+    }
+    return true;
+}
+
+const Screen &Result::Last() const {
+    static const Screen sEmpty;
+    if (screens.empty()) {
+        ADD_FAILURE() << "no screen was written" << (strScreenError.empty() ? "" : ": ") << strScreenError
+                      << "\nexit " << iExit << "\nstderr: " << strErr;
+        return sEmpty;
+    }
+    return screens.back();
+}
+
+Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
+                  const std::string &strDir, const std::vector<std::pair<std::string, std::string>> &env,
+                  int secTimeout) {
+    Result r;
+    std::string strIo = MakeTempDir("io");
+    std::string strOutFile = strIo + "/stdout", strErrFile = strIo + "/stderr";
+    pid_t pid = fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << strerror(errno);
+        return r;
+    }
+    if (pid == 0) {
+        if (!strDir.empty() && chdir(strDir.c_str()) != 0) _exit(126);
+        int fdIn = open("/dev/null", O_RDONLY);
+        int fdOut = open(strOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fdErr = open(strErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(126);
+        dup2(fdIn, 0);
+        dup2(fdOut, 1);
+        dup2(fdErr, 2);
+        for (const auto &kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(strProgram.c_str()));
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(strProgram.c_str(), argv.data());
+        _exit(127);
+    }
+    int iStatus = 0;
+    int cTicks = secTimeout * 100;
+    for (;;) {
+        pid_t w = waitpid(pid, &iStatus, WNOHANG);
+        if (w == pid) break;
+        if (w < 0 && errno != EINTR) break;
+        if (--cTicks <= 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &iStatus, 0);
+            r.fTimedOut = true;
+            break;
+        }
+        usleep(10000);
+    }
+    if (r.fTimedOut) r.iExit = -1;
+    else if (WIFEXITED(iStatus)) r.iExit = WEXITSTATUS(iStatus);
+    else if (WIFSIGNALED(iStatus)) r.iExit = 128 + WTERMSIG(iStatus);
+    r.strOut = ReadFile(strOutFile);
+    r.strErr = ReadFile(strErrFile);
+    std::error_code ec;
+    std::filesystem::remove_all(strIo, ec);
+    return r;
+}
+
+Result Run(const std::string &strScript, const Options &opt) {
+    std::string strIo = MakeTempDir("script");
+    std::string strKeys = strIo + "/keys", strScreen = strIo + "/screen";
+    WriteFile(strKeys, strScript);
+    std::unique_ptr<TempDir> pDir;
+    std::string strDir = opt.strDir;
+    if (strDir.empty()) {
+        pDir = std::make_unique<TempDir>();
+        strDir = pDir->Path();
+    }
+    std::vector<std::string> args;
+    if (opt.fScript) args = {"--keys", strKeys, "--screen", strScreen};
+    args.insert(args.end(), opt.args.begin(), opt.args.end());
+    Result r = RunProgram(TARVO_BIN, args, strDir, opt.env, opt.secTimeout);
+    if (opt.fScript) {
+        if (!ParseScreens(ReadFile(strScreen), r.screens, &r.strScreenError)) r.screens.clear();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(strIo, ec);
+    return r;
+}
+
+TempDir::TempDir() : strPath(MakeTempDir("dir")) {}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(strPath, ec);
+}
+
+void TempDir::Write(const std::string &strName, const std::string &strContent) const {
+    WriteFile(File(strName), strContent);
+}
+
+std::string ReadFile(const std::string &strPath) {
+    std::ifstream f(strPath, std::ios::binary);
+    if (!f) return std::string();
+    std::ostringstream os;
+    os << f.rdbuf();
+    return os.str();
+}
+
+void WriteFile(const std::string &strPath, const std::string &strContent) {
+    std::ofstream f(strPath, std::ios::binary | std::ios::trunc);
+    f << strContent;
+    if (!f) ADD_FAILURE() << "cannot write " << strPath;
+}
+
+std::string Glyphs(const std::string &strCp437) {
+    std::string str;
+    for (unsigned char c : strCp437) str += apszCp437[c];
+    return str;
+}
+
+}  // namespace scenario

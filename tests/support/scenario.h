@@ -1,0 +1,89 @@
+// Running the built viewer with a key script and reading the screens it wrote.
+//
+//   scenario::Result r = scenario::Run("Down 2\nscreen\nAlt-X\n", {.args = {"a.tvd"}, .strDir = dir});
+//   EXPECT_EQ(r.iExit, 0);
+//   EXPECT_EQ(r.Last().Text(35, 0, 9), "[ TARVO ]");
+//   EXPECT_EQ(r.Last().Attr(1, 2), 0x70);
+//
+// Screen files hold one dump per `screen` line of the script and a final one ("end"); each
+// dump is a header line "#screen N beeps=B cursor=X,Y|hidden [end]", 25 rows of 80 cells as
+// UTF-8 glyphs of code page 437, and 25 rows of 80 attributes as two hex digits each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scenario {
+
+struct Screen {
+    int iNumber = 0;
+    uint32_t cBeeps = 0;
+    bool fCursor = false;          // the cursor is shown ...
+    int xCursor = -1, yCursor = -1;  // ... at this cell
+    bool fEnd = false;             // the final dump
+    std::string strHeader;
+    std::vector<std::vector<std::string>> cells;   // [row][column]: the glyph as UTF-8
+    std::vector<std::vector<uint8_t>> attrs;       // [row][column]: the PC attribute
+
+    std::string Row(int y) const;                  // the 80 glyphs of a row
+    std::string Text(int x, int y, int n) const;   // n glyphs from (x, y), clipped to the row
+    uint8_t Attr(int x, int y) const;              // 0 outside the screen
+    int FindRow(const std::string &str) const;     // first row holding str, -1 when none
+    bool Contains(const std::string &str) const { return FindRow(str) >= 0; }
+    std::string Dump() const;                      // the rows as text, for failure messages
+};
+
+// Parses a screen file; false (with a message in *pstrError) when it is malformed.
+bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError);
+
+struct Options {
+    std::vector<std::string> args;   // after "--keys FILE --screen FILE"
+    std::string strDir;              // working directory; empty: a fresh empty directory
+    std::vector<std::pair<std::string, std::string>> env;   // added to the environment
+    int secTimeout = 60;             // then the program is killed
+    bool fScript = true;             // false: no --keys/--screen (the script is not used)
+};
+
+struct Result {
+    int iExit = -1;                  // exit code; 128 + n when ended by signal n; -1 timed out
+    bool fTimedOut = false;
+    std::string strOut, strErr;
+    std::vector<Screen> screens;
+    std::string strScreenError;      // why the screen file could not be read, if so
+    // The final dump (the last one); a failed expectation and an empty screen when none.
+    const Screen &Last() const;
+};
+
+// Runs build/tarvo with the script.
+Result Run(const std::string &strScript, const Options &opt = Options());
+
+// Runs any program (absolute path) with arguments in a directory; stdin is /dev/null.
+Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
+                  const std::string &strDir,
+                  const std::vector<std::pair<std::string, std::string>> &env = {},
+                  int secTimeout = 60);
+
+// A temporary directory, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &Path() const { return strPath; }
+    std::string File(const std::string &strName) const { return strPath + "/" + strName; }
+    void Write(const std::string &strName, const std::string &strContent) const;
+
+private:
+    std::string strPath;
+};
+
+std::string ReadFile(const std::string &strPath);   // empty when it cannot be read
+void WriteFile(const std::string &strPath, const std::string &strContent);
+
+// Code page 437 bytes as the screen shows them (UTF-8 glyphs), for comparing with Text().
+std::string Glyphs(const std::string &strCp437);
+
+}  // namespace scenario

@@ -1,0 +1,163 @@
+// The colour table, the preferences file "tarvo.ini" and the colouring of fields by kind.
+#include "VWRCOLOR.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::array<uint8_t, NUMCOLORS> kDefaults = {1,   1,   1,   199, 5,   209, 199, 5,  199,
+                                                  209, 5,   199, 199, 199, 123, 123, 62};
+
+std::array<uint8_t, NUMCOLORS> Table() {
+    std::array<uint8_t, NUMCOLORS> a{};
+    for (int16_t i = 0; i < NUMCOLORS; i++) a[i] = GetColor(i);
+    return a;
+}
+
+// Each test runs in a directory of its own, where "tarvo.ini" is read and written.
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetColors();
+        char szOld[4096];
+        ASSERT_NE(getcwd(szOld, sizeof szOld), nullptr);
+        old_ = szOld;
+        std::string tmpl = ::testing::TempDir() + "prefsXXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir_ = buf.data();
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        remove(VWR_INI_FILENAME);
+        EXPECT_EQ(chdir(old_.c_str()), 0);
+        rmdir(dir_.c_str());
+        ResetColors();
+    }
+    static void WriteIni(const std::string &bytes) {
+        std::ofstream(VWR_INI_FILENAME, std::ios::binary) << bytes;
+    }
+    static std::string ReadIni() {
+        std::ifstream in(VWR_INI_FILENAME, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string old_, dir_;
+};
+
+TEST_F(PreferencesTest, NoFileKeepsTheDefaults) {
+    ReadPreferences();
+    EXPECT_EQ(Table(), kDefaults);
+}
+
+struct IniCase {
+    const char *name;
+    std::string bytes;
+    std::vector<uint8_t> expectLeading;   // entries 0.. that the file replaces
+};
+
+class IniContentTest : public PreferencesTest, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(IniContentTest, ReplacesOnlyTheEntriesItHolds) {
+    WriteIni(GetParam().bytes);
+    ReadPreferences();
+    std::array<uint8_t, NUMCOLORS> expect = kDefaults;
+    for (size_t i = 0; i < GetParam().expectLeading.size(); i++) expect[i] = GetParam().expectLeading[i];
+    EXPECT_EQ(Table(), expect);
+}
+
+std::string V(uint8_t lo, uint8_t hi, std::vector<uint8_t> colours) {
+    std::string s{(char)lo, (char)hi};
+    for (uint8_t b : colours) s.push_back((char)b);
+    return s;
+}
+const std::vector<uint8_t> k17 = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniContentTest,
+    ::testing::Values(
+        IniCase{"version2_ignored", V(2, 0, k17), {}},
+        IniCase{"version3_big_endian_ignored", V(0, 3, k17), {}},
+        IniCase{"version3_five_bytes", V(3, 0, {40, 41, 42, 43, 44}), {40, 41, 42, 43, 44}},
+        IniCase{"version3_full", V(3, 0, k17), k17},
+        // Bytes past the 17 entries are not read.
+        IniCase{"version3_longer", V(3, 0, k17) + "\x63\x63\x63", k17},
+        // A file that ends before or right after the version word keeps the defaults.
+        IniCase{"empty_file", "", {}},
+        IniCase{"one_byte", std::string(1, '\x03'), {}},
+        IniCase{"version3_no_colours", V(3, 0, {}), {}}),
+    [](const ::testing::TestParamInfo<IniCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
+    SetColor(CLR_BORDERS, 77);
+    SetColor(CLR_PUSHBUTTONS, 300);   // stored as its low 8 bits: 44
+    ASSERT_EQ(WritePreferences(), 0);
+    std::string bytes = ReadIni();
+    ASSERT_EQ(bytes.size(), 19u);
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(bytes[1], 0);
+    std::array<uint8_t, NUMCOLORS> expect = kDefaults;
+    expect[CLR_BORDERS] = 77;
+    expect[CLR_PUSHBUTTONS] = 44;
+    for (int i = 0; i < NUMCOLORS; i++) EXPECT_EQ((uint8_t)bytes[2 + i], expect[i]) << i;
+
+    ResetColors();
+    ReadPreferences();
+    EXPECT_EQ(Table(), expect);
+}
+
+TEST_F(PreferencesTest, WriteReplacesALongerFile) {
+    WriteIni(std::string(40, 'x'));
+    ASSERT_EQ(WritePreferences(), 0);
+    EXPECT_EQ(ReadIni().size(), 19u);
+}
+
+TEST(SetColor, IndexOutsideTheTableIsFatal) {
+    EXPECT_EXIT(SetColor(NUMCOLORS, 1), ::testing::ExitedWithCode(3), "Assertion failed");
+    EXPECT_EXIT(SetColor(-1, 1), ::testing::ExitedWithCode(3), "Assertion failed");
+}
+
+TEST(ApplyFieldColors, ColoursEachFieldByItsKind) {
+    ResetColors();
+    SetColor(CLR_BORDERS, 101);
+    SetColor(CLR_DIALOGS, 111);
+    SetColor(CLR_PROMPTS, 112);
+    SetColor(CLR_INPUTS, 113);
+    SetColor(CLR_PUSHBUTTONS, 116);
+    FCB box = {.bKind = FK_BOX, .bColor = 7, .pszText = "title"};
+    FCB label = {.bKind = FK_LABEL, .bColor = 7, .pszText = "Label:"};
+    FCB output = {.bKind = FK_OUTPUT, .bColor = 7};
+    FCB text = {.bKind = FK_TEXTIN, .bColor = 7};
+    FCB num = {.bKind = FK_NUMIN, .bColor = 7};
+    FCB chr = {.bKind = FK_CHARIN, .bColor = 7};
+    FCB button = {.bKind = FK_BUTTON, .bColor = 7, .pszText = "[Ok]"};
+    FCB boxedButton = {.bKind = FK_BOX, .bColor = 7, .pszText = "[ Search ]"};
+    FCB list = {.bKind = FK_LIST, .bColor = 7};
+    FCB row = {.bKind = FK_BUTTONROW, .bColor = 7};
+    FCB *apfcb[] = {&box, &label, &output, &text, &num, &chr, &button, &boxedButton, &list, &row};
+    PCB pcb = {"TEST", apfcb, (int16_t)std::size(apfcb)};
+    FKA fka = {.pfcbRow = &row};
+    ApplyFieldColors(&pcb, &fka);
+    EXPECT_EQ(box.bColor, 101);
+    EXPECT_EQ(label.bColor, 112);
+    EXPECT_EQ(output.bColor, 112);
+    EXPECT_EQ(text.bColor, 113);
+    EXPECT_EQ(num.bColor, 113);
+    EXPECT_EQ(chr.bColor, 113);
+    EXPECT_EQ(button.bColor, 116);
+    EXPECT_EQ(boxedButton.bColor, 116);   // a text beginning with "[" makes it a button
+    EXPECT_EQ(list.bColor, 7);            // list areas take their colour from their owner
+    EXPECT_EQ(row.bColor, 111);
+    ApplyFieldColors(nullptr, nullptr);   // both may be absent
+    ResetColors();
+}
+
+}  // namespace
