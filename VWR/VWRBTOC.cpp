@@ -19,8 +19,9 @@ static int16_t cContentsLinesBuilt = 0;
 
 void SetDigestTitle(const char *psz) {
     CHECK(psz);
-    memset(szDigestTitle, 0, sizeof szDigestTitle);
-    strncpy(szDigestTitle, psz, DIGEST_TITLE_MAX);
+    size_t cch = strnlen(psz, DIGEST_TITLE_MAX);
+    memcpy(szDigestTitle, psz, cch);
+    szDigestTitle[cch] = '\0';
 }
 
 const char *GetDigestTitle() { return szDigestTitle; }

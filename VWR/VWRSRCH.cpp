@@ -14,8 +14,9 @@ const char *GetSearchString() { return szSearch; }
 
 void SetSearchString(const char *psz) {
     CHECK(psz);
+    size_t cch = strnlen(psz, sizeof szSearch - 1);
     memset(szSearch, 0, sizeof szSearch);
-    strncpy(szSearch, psz, sizeof szSearch - 1);
+    memcpy(szSearch, psz, cch);
 }
 
 int16_t IsCaseSensitive() { return szCaseSensitive[0] == 'Y' ? 1 : 0; }

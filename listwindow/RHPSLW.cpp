@@ -885,14 +885,19 @@ int16_t RHPslw(HRHP hRHP, SLW *pslw)
             SlwEnd(&run, SLWRES_NONE);
             break;
         }
+        // Taken before the key is read: the application's key hook runs inside the
+        // reading and may move the window itself.
+        SLWVIEW view = SlwTakeView(pslw);
         pslw->usKey = RHPgetkey(hRHP);
         RHPclearmsg(hRHP);
 
         uint16_t usKey = pslw->usKey;
         if (usKey == RK_MOUSE_REPEAT) {
             uint32_t ulNow = RHPmousetime(hRHP);
-            if (run.fRepeatDone && ulNow - run.ulLastRepeat < pslw->ulRepeatGap)
+            if (run.fRepeatDone && ulNow - run.ulLastRepeat < pslw->ulRepeatGap) {
+                SlwShowChanges(hRHP, pslw, &view);
                 continue;
+            }
             run.fRepeatDone = 1;
             run.ulLastRepeat = ulNow;
         } else {
@@ -901,7 +906,6 @@ int16_t RHPslw(HRHP hRHP, SLW *pslw)
         if (usKey != RK_MOUSE_DRAG && usKey != RK_MOUSE_REPEAT && usKey != RK_MOUSE_LEFT)
             run.iDragOrigin = 0;
 
-        SLWVIEW view = SlwTakeView(pslw);
         SlwKey(hRHP, pslw, &run);
         SlwShowChanges(hRHP, pslw, &view);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ struct ParseCase {
     std::vector<uint16_t> ausKey;
 };
 
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
+
 class HmParse : public HmTest, public ::testing::WithParamInterface<ParseCase> {};
 
 TEST_P(HmParse, ItemsAndKeys) {
@@ -203,6 +206,8 @@ struct KeyCase {
     int16_t iItem;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+
 class HmKey : public HmTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(HmKey, OpensAtItem) {
@@ -253,6 +258,8 @@ struct RunCase {
     int16_t iResult;
     int b, i;   // the choice the callback sees (b 0: not called)
 };
+
+void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
 
 class HmRun : public HmTest, public ::testing::WithParamInterface<RunCase> {};
 

@@ -24,12 +24,10 @@ const std::string UP = "\x1E", DOWN = "\x1F";
 
 // The contents arrays as the shell keeps them, over a toolkit instance whose title line the
 // build writes into.
-class ContentsTest : public ::testing::Test {
+class ContentsTest : public WithToolkit {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
-        hRHP_ = RHPinit(RHPOPT_CELLMAP, nullptr);
-        ASSERT_EQ(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV), 0);
+        WithToolkit::SetUp();
         lines_.assign(MAX_CONTENTS_LINES, nullptr);
         groups_.assign(MAX_CONTENTS_LINES, nullptr);
         SetRebuildContents(0);
@@ -38,7 +36,7 @@ protected:
         for (int16_t j = 0; j < cLines_; j++) MemFree(lines_[j]);
         FreeSpecialGroups(groups_.data(), MAX_CONTENTS_LINES);
         SetRebuildContents(0);
-        RHPterm(hRHP_);
+        WithToolkit::TearDown();
     }
 
     std::vector<std::string> Build(LoadedDigest &d, int16_t maxLines = MAX_CONTENTS_LINES,
@@ -61,7 +59,6 @@ protected:
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
 
-    HRHP hRHP_ = nullptr;
     std::vector<char *> lines_;
     std::vector<lnspig *> groups_;
     int16_t cLines_ = 0;

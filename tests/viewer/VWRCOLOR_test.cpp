@@ -2,6 +2,7 @@
 #include "VWRCOLOR.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "dialogs_fixture.h"
 
 namespace {
 
@@ -158,6 +161,109 @@ TEST(ApplyFieldColors, ColoursEachFieldByItsKind) {
     EXPECT_EQ(row.bColor, 111);
     ApplyFieldColors(nullptr, nullptr);   // both may be absent
     ResetColors();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Colors dialog in the running program (Options > Colors).
+
+const char kOpenColors[] = "Alt-O\n\"C\"\n";
+
+using dialogs::InDir;
+
+TEST(ColorDialog, ChartSamplesAtTheirCellsInTheirColours) {
+    scenario::TempDir dir;
+    auto r = scenario::Run(std::string(kOpenColors) + "screen\nEsc\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    const scenario::Screen &s = r.screens[0];
+    struct Sample {
+        int n, x, y;
+        uint8_t attr;
+    } samples[] = {
+        {0, 4, 2, 0x17},     {12, 8, 2, 0x85}, {11, 4, 13, 0x84}, {199, 68, 7, 0xF1},
+        {210, 72, 8, 0xFD},
+        // Outside the colour set: drawn in colour 0.
+        {211, 72, 9, 0x17},
+    };
+    for (const Sample &smp : samples) {
+        char sz[4];
+        snprintf(sz, sizeof sz, "%03d", smp.n);
+        EXPECT_EQ(s.Text(smp.x, smp.y, 3), sz) << smp.n << "\n" << s.Dump();
+        for (int dx = 0; dx < 3; dx++) EXPECT_EQ(s.Attr(smp.x + dx, smp.y), smp.attr) << smp.n;
+    }
+    // The chart ends with 211; the cell below it is empty.
+    EXPECT_EQ(s.Text(72, 10, 3), "   ");
+    EXPECT_NE(s.FindRow("Menu mnemonic:  209"), -1) << s.Dump();
+    EXPECT_NE(s.FindRow("Note: Color changes will take effect when you next start the program"), -1);
+    // Cancelled: no file.
+    struct stat st;
+    EXPECT_NE(stat(dir.File(VWR_INI_FILENAME).c_str(), &st), 0);
+}
+
+TEST(ColorDialog, AcceptingWritesTheFile) {
+    struct Case {
+        const char *label;
+        std::string keys;   // typed in the dialog before it is accepted
+        std::vector<std::pair<int, uint8_t>> changed;
+    } cases[] = {
+        {"unchanged", "", {}},
+        // The first field is Borders; Tab goes down the first column to Status.
+        {"borders", "\"77\"\n", {{CLR_BORDERS, 77}}},
+        {"status_low_bits", "Tab 2\n\"300\"\n", {{CLR_STATUS, 44}}},
+        {"pushbuttons", "Ctrl-End\n\"9\"\n", {{CLR_PUSHBUTTONS, 9}}},
+    };
+    for (const Case &c : cases) {
+        scenario::TempDir dir;
+        auto r = scenario::Run(std::string(kOpenColors) + c.keys + "KP-Enter\nAlt-X\n",
+                               InDir(dir.Path()));
+        ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
+        std::string bytes = scenario::ReadFile(dir.File(VWR_INI_FILENAME));
+        ASSERT_EQ(bytes.size(), 19u) << c.label;
+        std::array<uint8_t, NUMCOLORS> expect = kDefaults;
+        for (auto [i, v] : c.changed) expect[i] = v;
+        EXPECT_EQ(bytes.substr(0, 2), std::string("\x03\x00", 2)) << c.label;
+        for (int i = 0; i < NUMCOLORS; i++) EXPECT_EQ((uint8_t)bytes[2 + i], expect[i]) << c.label << " " << i;
+    }
+}
+
+TEST(ColorDialog, ColoursReadAtStartUp) {
+    scenario::TempDir dir;
+    dir.Write(VWR_INI_FILENAME, std::string("\x03\x00\x7B\x29", 4));   // borders 123, title 41
+    auto r = scenario::Run("Alt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0);
+    EXPECT_EQ(r.Last().Attr(0, 0), 0x4F);   // the frame in colour 123
+}
+
+TEST(ColorDialog, FailedWriteIsReported) {
+    struct Case {
+        const char *label;
+        bool fDirectory;     // "tarvo.ini" is a directory: it cannot be created
+        const char *reason;
+    } cases[] = {
+        {"cannot_create", true, "Is a directory."},
+        // A full device accepts the bytes into the buffer and fails when they go out.
+        {"full_device", false, "No space left on device."},
+    };
+    for (const Case &c : cases) {
+        scenario::TempDir dir;
+        std::string ini = dir.File(VWR_INI_FILENAME);
+        if (c.fDirectory)
+            ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+        else if (symlink("/dev/full", ini.c_str()) != 0)
+            GTEST_SKIP() << "no symbolic link to /dev/full";
+        auto r = scenario::Run(std::string(kOpenColors) + "KP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+                               InDir(dir.Path()));
+        ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u);
+        const scenario::Screen &s = r.screens[0];
+        std::string msg = "Tarvo can not write the preferences file tarvo.ini: ";
+        EXPECT_NE(s.FindRow(msg), -1) << c.label << "\n" << s.Dump();
+        EXPECT_NE(s.FindRow(c.reason), -1) << c.label << "\n" << s.Dump();
+        EXPECT_GE(s.cBeeps, 1u);
+        // The program goes on: the error panel and the dialog are gone.
+        EXPECT_EQ(r.screens[1].FindRow(msg), -1) << r.screens[1].Dump();
+        EXPECT_EQ(r.screens[1].FindRow("Borders:"), -1) << r.screens[1].Dump();
+    }
 }
 
 }  // namespace

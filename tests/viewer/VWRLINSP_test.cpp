@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "VWRCURLN.h"
+#include "VWRPMAIN.h"
+#include "vwrtext_fixture.h"
 
 namespace {
 
@@ -84,6 +86,53 @@ TEST(CurrentText, GivesTheGroupsOfTheTextShown) {
     EXPECT_EQ(GetCurrentTextLines(&cLines), nullptr);
     EXPECT_EQ(cLines, 0);
     EXPECT_DEATH(GetCurrentTextGroup(0), "paplnspigTextCurrent");
+    FreeSpecialGroups(apGroups, 3);
+}
+
+// The lookup installed at start-up hands the list window the groups of the window it draws.
+class SpecialGroupsDrawing : public WithToolkit {};
+
+TEST_F(SpecialGroupsDrawing, TheListWindowColoursTheItemsOfTheRegisteredArray) {
+    char szLink[] = " a link here", szFound[] = " found heading", szPlain[] = " plain";
+    const char *apszLines[3] = {szLink, szFound, szPlain};
+    lnspig *apGroups[3] = {Group({LNSI_LINK}), Group({LNSI_FOUND_HEADING}), nullptr};
+    apGroups[0]->aItems[0].iColumn = 3;   // "link"
+    apGroups[0]->aItems[0].cbItem = 4;
+    apGroups[0]->aItems[0].usAttr = 62;
+    apGroups[1]->aItems[0].cbItem = LNSI_WHOLE_WIDTH;
+    apGroups[1]->aItems[0].usAttr = 123;
+    InitSpecialGroups();
+
+    SLW slwText{}, slwOther{};
+    for (SLW *pslw : {&slwText, &slwOther}) {
+        pslw->pfcbList = &fMAIBODY;
+        pslw->ppszLines = apszLines;
+        pslw->cLines = 3;
+        pslw->lMode = SLWMODE_SHOWFIELD;
+    }
+    SetWindowSpecialGroups(&slwText, RPLSIG_TEXT, apGroups);
+    auto attrAt = [](int col, int row) {
+        uint8_t bAttr = 0;
+        RHPreadcell((int16_t)(fMAIBODY.x + col), (int16_t)(fMAIBODY.y + row), &bAttr);
+        return bAttr;
+    };
+
+    ASSERT_EQ(RHPslwinit(hRHP_, &slwText), SLWINIT_OK);
+    RedrawWindow(hRHP_, &slwText);
+    uint8_t bNormal = attrAt(0, 2);
+    ASSERT_NE(bNormal, RHPcolorattr(62));
+    ASSERT_NE(bNormal, RHPcolorattr(123));
+    for (int col = 0; col < 12; col++)
+        EXPECT_EQ(attrAt(col, 0), col >= 3 && col <= 6 ? RHPcolorattr(62) : bNormal) << col;
+    for (int col = 0; col < 14; col++) EXPECT_EQ(attrAt(col, 1), RHPcolorattr(123)) << col;
+    RHPslwterm(hRHP_, &slwText);
+
+    // A window that was never registered draws without special items.
+    ASSERT_EQ(RHPslwinit(hRHP_, &slwOther), SLWINIT_OK);
+    RedrawWindow(hRHP_, &slwOther);
+    for (int row = 0; row < 3; row++)
+        for (int col = 0; col < 12; col++) EXPECT_EQ(attrAt(col, row), bNormal) << row << col;
+    RHPslwterm(hRHP_, &slwOther);
     FreeSpecialGroups(apGroups, 3);
 }
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "VWRHEADR.h"
+#include "VWRPMAIN.h"
 #include "digestwriter.h"
+#include "toolkit.h"
 
 class LoadedDigest {
 public:
@@ -44,4 +46,19 @@ private:
     std::string path_;
     FILE *file_ = nullptr;
     hdinf *digest_ = nullptr;
+};
+
+// A toolkit instance on the script back end with the main panel prepared, for the tests
+// whose functions draw into the main panel's fields.
+class WithToolkit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
+        hRHP_ = RHPinit(RHPOPT_CELLMAP, nullptr);
+        ASSERT_NE(hRHP_, nullptr);
+        ASSERT_EQ(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV), 0);
+    }
+    void TearDown() override { RHPterm(hRHP_); }
+
+    HRHP hRHP_ = nullptr;
 };

@@ -123,8 +123,14 @@ bool DigestFile::Open(const std::string &path, std::string &error) {
     std::rewind(file_);
     info_ = LoadDigest(file_);
     if (!info_) {
-        error = gReaderMessages.size() > before ? gReaderMessages.back()
-                                                : "the viewer's reader refuses the digest";
+        if (!codeFault_.empty())
+            error = codeFault_;
+        else if (layout_.entries > kMaxEntries)
+            error = std::to_string(layout_.entries) + " entries; entry numbers go to 32767";
+        else
+            error = gReaderMessages.size() > before ? gReaderMessages.back()
+                                                    : "the viewer's reader refuses the digest";
+        error = "the viewer refuses it: " + error;
         return false;
     }
     return true;
@@ -236,11 +242,10 @@ bool DigestFile::ReadRecord(int32_t loff, size_t bufferSize, std::string &text,
     std::string decoded;
     if (!Decode(coded, cbText, decoded, fault)) return false;
 
-    const size_t before = gReaderMessages.size();
     std::unique_ptr<char[]> buf(new char[bufferSize]);
-    ReadText(file_, buf.get(), static_cast<uint16_t>(bufferSize), info_, 0, loff, RTOPT_OFFSET);
-    if (gReaderMessages.size() > before) {
-        fault = "the viewer's reader reports: " + gReaderMessages.back();
+    if (ReadText(file_, buf.get(), static_cast<uint16_t>(bufferSize), info_, 0, loff,
+                 RTOPT_OFFSET) != 0) {
+        fault = "the viewer's reader finds it damaged";
         return false;
     }
     text.assign(buf.get());

@@ -323,11 +323,19 @@ void Parser::Directive(const std::string &raw, int n) {
     }
     if (header) {
         std::string text = Bytes(arg);
-        for (const Tok &t : arg)
-            if (t.b == '\n' || t.b == '\f') {
-                diags_.Error(n, t.col, "a header line cannot hold a line feed or form feed");
+        // The header is read in pieces of 99 bytes, and a piece that starts with a form feed
+        // ends it; the Open Digest dialog first takes 199 bytes of the description.
+        for (size_t k = 0; k < arg.size(); ++k) {
+            const bool pieceStart =
+                k % 99 == 0 || (name == "description" && k >= 199 && (k - 199) % 99 == 0);
+            if (arg[k].b == '\n' || (arg[k].b == '\f' && pieceStart)) {
+                diags_.Error(n, arg[k].col,
+                             arg[k].b == '\n'
+                                 ? "a header line cannot hold a line feed"
+                                 : "a form feed here would end the header early");
                 return;
             }
+        }
         if (name == "header") {
             headers_.push_back(text);
         } else if (description_) {

@@ -1,0 +1,124 @@
+// Speed of the text pipeline on digests at the limits of the viewer's arrays.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "VWR.h"
+#include "VWRBTOC.h"
+#include "VWRHEADR.h"
+#include "VWRLINK.h"
+#include "VWRLINSP.h"
+#include "VWRPMAIN.h"
+#include "VWRSRCH.h"
+#include "digestwriter.h"
+#include "memalloc.h"
+#include "toolkit.h"
+#include "vwrfmt.h"
+
+namespace {
+
+struct Loaded {
+    std::string path;
+    FILE *f = nullptr;
+    hdinf *p = nullptr;
+    explicit Loaded(const tvd::Digest &d) {
+        path = "/tmp/text_bench_" + std::to_string(getpid()) + ".tvd";
+        tvd::WriteDigestFile(d, path);
+        f = fopen(path.c_str(), "rb");
+        p = LoadDigest(f);
+    }
+    ~Loaded() {
+        FreeDigest(p);
+        fclose(f);
+        remove(path.c_str());
+    }
+};
+
+// A paragraph of words, about cch characters, with a link every 12 words.
+tvd::Entry WordParagraph(size_t cch) {
+    static const char *apszWords[] = {"alpha", "beta", "gamma", "delta", "memory", "disk",
+                                      "screen", "keyboard", "ram", "digest"};
+    tvd::Entry e = tvd::Paragraph("");
+    for (int i = 0; e.text.size() < cch; i++) {
+        if (i % 12 == 5) e.links.push_back(tvd::Link{(int)e.text.size(), 6, "target"});
+        e.text += apszWords[i % 10];
+        e.text += (i % 37 == 36) ? "\n" : " ";
+    }
+    return e;
+}
+
+void BM_FormatTextItem(benchmark::State &state) {
+    tvd::Digest d;
+    d.header = {"bench"};
+    d.entries.push_back(tvd::Heading(0, "Long text", "long", HDFLAG_TEXT));
+    for (int i = 0; i < 40; i++) d.entries.push_back(WordParagraph(9000));
+    d.entries.push_back(tvd::Heading(0, "Target", "target"));
+    Loaded digest(d);
+    SetSearchString(state.range(0) ? "d?sk" : "");
+    std::vector<char *> lines(MAX_BODY_LINES);
+    std::vector<lnspig *> groups(MAX_BODY_LINES);
+    std::vector<char> text(10001);
+    int16_t cLines = 0;
+    for (auto _ : state) {
+        SetSelectedLink(-1);
+        uint16_t cxWidest = 0;
+        int16_t iSelectedLinkLine = -1;
+        FormatTextItem(digest.f, digest.p, 0, text.data(), (uint16_t)text.size(), lines.data(),
+                       &cLines, groups.data(), &cxWidest, &iSelectedLinkLine);
+        for (int16_t i = 0; i < cLines; i++) {
+            MemFree(lines[i]);
+            lines[i] = nullptr;
+        }
+        FreeSpecialGroups(groups.data(), cLines);
+    }
+    state.counters["lines"] = cLines;
+    SetSearchString("");
+}
+BENCHMARK(BM_FormatTextItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BuildContents(benchmark::State &state) {
+    tvd::Digest d;
+    d.header = {"bench"};
+    d.entries.push_back(tvd::Title("A digest with many headings"));
+    for (int i = 0; i < 20000; i++)
+        d.entries.push_back(tvd::Heading(i % 4, "Heading number " + std::to_string(i),
+                                         "h" + std::to_string(i),
+                                         (i % 50 == 0 ? HDFLAG_FOUND : 0u) | HDFLAG_SUBHEADS));
+    Loaded digest(d);
+    RHPusescript(nullptr, nullptr);
+    HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
+    papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV);
+    std::vector<char *> lines(MAX_CONTENTS_LINES);
+    std::vector<lnspig *> groups(MAX_CONTENTS_LINES);
+    int16_t cLines = 0;
+    char szHeading[81];
+    for (auto _ : state)
+        BuildContents(digest.p, digest.f, lines.data(), groups.data(), MAX_CONTENTS_LINES,
+                      &cLines, sizeof szHeading, szHeading);
+    state.counters["lines"] = cLines;
+    for (int16_t i = 0; i < cLines; i++) MemFree(lines[i]);
+    FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
+    RHPterm(hRHP);
+}
+BENCHMARK(BM_BuildContents)->Unit(benchmark::kMillisecond);
+
+void BM_SearchDigest(benchmark::State &state) {
+    tvd::Digest d;
+    d.header = {"bench"};
+    for (int i = 0; i < 2000; i++) {
+        d.entries.push_back(tvd::Heading(0, "H" + std::to_string(i), "h" + std::to_string(i)));
+        d.entries.push_back(WordParagraph(2000));
+    }
+    Loaded digest(d);
+    SetSearchString(state.range(0) ? "k?yboard" : "keyboard");
+    for (auto _ : state) benchmark::DoNotOptimize(SearchDigest(digest.f, digest.p, nullptr));
+    SetSearchString("");
+}
+BENCHMARK(BM_SearchDigest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,253 @@
+// Key reading with the hooks, the mouse state, function-key rows and the script syntax.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+#include "tkfixture.h"
+#include "tkscript.h"
+
+namespace {
+
+class KeysTest : public ToolkitTest {};
+
+int16_t DropAReplaceB(HRHP, uint16_t *pusKey) {
+    if (*pusKey == RK_CHAR('a')) return 1;
+    if (*pusKey == RK_CHAR('b')) *pusKey = RK_CHAR('c');
+    return 0;
+}
+
+std::vector<uint16_t> aSeen;
+int16_t Filter(HRHP, uint16_t *pusKey) {
+    aSeen.push_back(*pusKey);
+    return *pusKey == RK_F10 ? 1 : 0;
+}
+
+TEST_F(KeysTest, HookDropsAndReplacesKeys) {
+    RHPsetkeyhook(h, DropAReplaceB);
+    Feed("\"abd\"\nEnter\n");
+    EXPECT_EQ(RHPgetkey(h), RK_CHAR('c'));
+    EXPECT_EQ(RHPgetkey(h), RK_CHAR('d'));
+    EXPECT_EQ(RHPgetkey(h), RK_ENTER);
+    EXPECT_EQ(RHPgetkey(h), RK_ESC);   // the events have run out
+}
+
+TEST_F(KeysTest, ToolkitFilterSeesKeysBeforeTheHook) {
+    aSeen.clear();
+    RHPsetkeyfilter(h, Filter);
+    RHPsetkeyhook(h, DropAReplaceB);
+    Feed("F10\n\"ab\"\n");
+    EXPECT_EQ(RHPgetkey(h), RK_CHAR('c'));
+    EXPECT_EQ(aSeen, (std::vector<uint16_t>{RK_F10, RK_CHAR('a'), RK_CHAR('b')}));
+}
+
+TEST_F(KeysTest, MouseEventsCarryPositionAndClock) {
+    ASSERT_EQ(RHPmousemask(h), RMM_ALL);
+    Feed("wait 30\nclick 12 7\nwait 25\nrepeat 3 4 2\ndrag 5 6\nrclick 79 24\nmiddle 0 0\n");
+    struct Want {
+        uint16_t usKey;
+        int16_t x, y;
+        uint32_t ulTime;
+    } aWant[] = {
+        {RK_MOUSE_LEFT, 12, 7, 30},   {RK_MOUSE_RELEASE, 12, 7, 30}, {RK_MOUSE_REPEAT, 3, 4, 55},
+        {RK_MOUSE_REPEAT, 3, 4, 55},  {RK_MOUSE_DRAG, 5, 6, 55},     {RK_MOUSE_RIGHT, 79, 24, 55},
+        {RK_MOUSE_RELEASE, 79, 24, 55}, {RK_MOUSE_MIDDLE, 0, 0, 55}, {RK_MOUSE_RELEASE, 0, 0, 55},
+    };
+    for (const Want &w : aWant) {
+        EXPECT_EQ(RHPgetkey(h), w.usKey);
+        int16_t x, y;
+        RHPmousepos(h, &x, &y);
+        EXPECT_EQ(x, w.x);
+        EXPECT_EQ(y, w.y);
+        EXPECT_EQ(RHPmousetime(h), w.ulTime);
+    }
+}
+
+TEST_F(KeysTest, MouseMaskChoosesTheEventsDelivered) {
+    RHPsetmousemask(h, RMM_LEFT | RMM_RIGHT);
+    Feed("click 1 1\nrclick 2 2\ndrag 3 3\nEnter\n");
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RIGHT);
+    EXPECT_EQ(RHPgetkey(h), RK_ENTER);
+    EXPECT_EQ(RHPmousemask(h), RMM_LEFT | RMM_RIGHT);
+}
+
+TEST(NoMouse, ScriptWithoutMouseReportsNone) {
+    ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
+    ASSERT_EQ(RHPscriptfeed("nomouse\nclick 1 1\nTab\n"), 0);
+    RHPsetscriptend(EndWithEsc);
+    HRHP h = RHPinit(0, nullptr);
+    EXPECT_EQ(RHPmousemask(h), 0);
+    RHPsetmousemask(h, RMM_ALL);
+    EXPECT_EQ(RHPmousemask(h), 0);
+    EXPECT_EQ(RHPgetkey(h), RK_TAB);   // the click is dropped
+    RHPterm(h);
+    RHPsetscriptend(nullptr);
+}
+
+class FkaTest : public ToolkitTest {
+protected:
+    FKA fka{};
+    FCB *pOk = nullptr, *pCancel = nullptr, *pRow = nullptr;
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        pOk = Add(MakeField("OK", 16, 14, 4, 1, 2, FK_BUTTON, 62, "[Ok]"));
+        pCancel = Add(MakeField("CNCL", 23, 14, 8, 1, 2, FK_BUTTON, 62, "[Cancel]"));
+        pRow = Add(MakeField("ZAPTK", 15, 14, 50, 1, 3, FK_BUTTONROW, 199));
+        fka.pfcbRow = pRow;
+        fka.apfcbButton[0] = pOk;
+        fka.apfcbButton[1] = pCancel;
+        fka.ausKey[0] = RK_KP_ENTER;
+        fka.ausKey[1] = RK_ESC;
+    }
+};
+
+TEST_F(FkaTest, ButtonsOfTheMaskAreDrawnAndAnswerClicks) {
+    fka.usMask = 2;
+    ASSERT_EQ(RHPfkaapply(h, &fka), 0);
+    EXPECT_EQ(fka.fActive, 1);
+    EXPECT_EQ(Cells(15, 14, 17), "        [Cancel] ");
+    EXPECT_EQ(Attr(23, 14), 0x9F);
+    EXPECT_EQ(Attr(16, 14), 0xF1);
+    Feed("click 25 14\nclick 17 14\nclick 30 14\nclick 31 14\n");
+    EXPECT_EQ(RHPgetkey(h), RK_ESC);
+    EXPECT_EQ(RHPkeyfromfka(h), 1);
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RELEASE);
+    EXPECT_EQ(RHPkeyfromfka(h), 0);
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);   // [Ok] is not in the mask
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RELEASE);
+    EXPECT_EQ(RHPgetkey(h), RK_ESC);          // the last cell of [Cancel]
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RELEASE);
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);   // just past it
+}
+
+TEST_F(FkaTest, MaskZeroRemovesTheButtons) {
+    fka.usMask = 3;
+    ASSERT_EQ(RHPfkaapply(h, &fka), 0);
+    EXPECT_EQ(Cells(16, 14, 4), "[Ok]");
+    fka.usMask = 0;
+    ASSERT_EQ(RHPfkaapply(h, &fka), 0);
+    EXPECT_EQ(fka.fActive, 0);
+    EXPECT_EQ(Cells(15, 14, 20), std::string(20, ' '));
+    Feed("click 17 14\n");
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);
+}
+
+TEST_F(FkaTest, TheLatestAssignmentIsTheLiveOne) {
+    fka.usMask = 3;
+    ASSERT_EQ(RHPfkaapply(h, &fka), 0);
+    FKA fkaInner{};
+    fkaInner.pfcbRow = Add(MakeField("ERTOKZAP", 13, 15, 54, 1, 3, FK_BUTTONROW, 199));
+    fkaInner.apfcbButton[0] = Add(MakeField("ERCANCEL", 13, 15, 8, 1, 2, FK_BUTTON, 62, "[Cancel]"));
+    fkaInner.ausKey[0] = RK_F3;
+    fkaInner.usMask = 1;
+    ASSERT_EQ(RHPfkaapply(h, &fkaInner), 0);
+    EXPECT_EQ(fka.fActive, 0);
+    Feed("click 17 14\nclick 14 15\n");
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);
+    EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RELEASE);
+    EXPECT_EQ(RHPgetkey(h), RK_F3);
+    EXPECT_EQ(RHPfkaapply(h, nullptr), PAERR_ARG);
+}
+
+TEST(KeyNames, EveryNameGivesItsCode) {
+    struct Case {
+        const char *pszName;
+        int iCode;
+    } aCases[] = {
+        {"Enter", 1},       {"esc", 2},          {"BACKSPACE", 3},   {"Left", 4},
+        {"Right", 5},       {"Up", 6},           {"Down", 7},        {"End", 8},
+        {"Ins", 9},         {"Del", 10},         {"PgDn", 11},       {"PgUp", 12},
+        {"Tab", 13},        {"Home", 15},        {"F1", 16},         {"F10", 25},
+        {"F12", 27},        {"Ctrl-Ins", 188},   {"Ctrl-PgDn", 188}, {"Ctrl-Del", 189},
+        {"Ctrl-PgUp", 189}, {"Alt-Left", 190},   {"Alt-Right", 191}, {"Shift-F7", 192},
+        {"Shift-F8", 193},  {"Ctrl-Home", 194},  {"Ctrl-End", 195},  {"Ctrl-Left", 196},
+        {"Ctrl-Right", 197}, {"Shift-F3", 198},  {"Shift-F6", 199},  {"KP-Enter", 200},
+        {"Alt-A", 201},     {"alt+x", 224},      {"Alt-Z", 226},     {"Alt-1", 227},
+        {"Alt-9", 235},     {"Alt-0", 236},      {"Shift-Tab", 237}, {"Ctrl-S", 239},
+        {"Ctrl-L", 240},    {"Ctrl-R", 241},     {"Ctrl-U", 242},    {"Ctrl-D", 243},
+        {"Space", 0x2000},
+        {"F13", -1},        {"F0", -1},          {"F01", -1},        {"Alt-", -1},
+        {"Alt-AB", -1},     {"Ctrl-Q", -1},      {"", -1},           {"Alt-#", -1},
+    };
+    for (const Case &c : aCases) EXPECT_EQ(TkKeyCodeOfName(c.pszName), c.iCode) << c.pszName;
+}
+
+TEST(ScriptSyntax, LinesGiveTheirEvents) {
+    std::vector<TkScriptEvent> ev;
+    bool fNoMouse = false;
+    std::string strError;
+    ASSERT_TRUE(TkParseScript("# comment\n\n  Down 3  # three\n\"a\\\"b\\\\\\x1E\"\ncode 513 2\n"
+                              "click 1 2\nwait 7\nscreen\nrpress 3 4\r\n",
+                              "t", ev, fNoMouse, strError))
+        << strError;
+    std::vector<uint16_t> aKeys;
+    for (const TkScriptEvent &e : ev) aKeys.push_back(e.usKey);
+    EXPECT_EQ(aKeys, (std::vector<uint16_t>{RK_DOWN, RK_DOWN, RK_DOWN, RK_CHAR('a'), RK_CHAR('"'),
+                                            RK_CHAR('b'), RK_CHAR('\\'), RK_CHAR(0x1E), 513, 513,
+                                            RK_MOUSE_LEFT, RK_MOUSE_RELEASE, 0, 0, RK_MOUSE_RIGHT}));
+    EXPECT_EQ(ev[10].kind, TkScriptEvent::MOUSE);
+    EXPECT_EQ(ev[10].x, 1);
+    EXPECT_EQ(ev[10].y, 2);
+    EXPECT_EQ(ev[12].kind, TkScriptEvent::WAIT);
+    EXPECT_EQ(ev[12].ulWait, 7u);
+    EXPECT_EQ(ev[13].kind, TkScriptEvent::DUMP);
+    EXPECT_FALSE(fNoMouse);
+}
+
+TEST(ScriptSyntax, ErrorsNameTheLine) {
+    struct Case {
+        const char *pszScript;
+        const char *pszError;
+    } aCases[] = {
+        {"Down\nXyz\n", "s:2: unknown key 'Xyz'"},
+        {"\n\n\nctrl-q 2\n", "s:4: unknown key 'ctrl-q'"},
+        {"\"abc\n", "s:1: text without its closing quote"},
+        {"\"abc\" Down\n", "s:1: unexpected words after the text"},
+        {"\"a\\qb\"\n", "s:1: unknown escape '\\q' in text"},
+        {"\"€\"\n", "s:1: character '€' has no code page 437 form"},
+        {"click 80 0\n", "s:1: 'click' needs a column 0-79 and a row 0-24"},
+        {"press 1\n", "s:1: 'press' needs a column 0-79 and a row 0-24"},
+        {"repeat 1 2 0\n", "s:1: 'repeat' needs a column 0-79 and a row 0-24 (and a count)"},
+        {"Down 0\n", "s:1: a key may be followed only by a count from 1 to 10000"},
+        {"Down x\n", "s:1: a key may be followed only by a count from 1 to 10000"},
+        {"Down 2 3\n", "s:1: a key may be followed only by a count from 1 to 10000"},
+        {"code 70000\n", "s:1: 'code' needs a key code 0-65535"},
+        {"code 251\n", "s:1: mouse events need 'click', 'press' ... with a position"},
+        {"wait\n", "s:1: 'wait' needs a number of hundredths of a second"},
+        {"screen now\n", "s:1: 'screen' takes nothing after it"},
+        {"Enter\nnomouse 1\n", "s:2: 'nomouse' takes nothing after it"},
+    };
+    for (const Case &c : aCases) {
+        std::vector<TkScriptEvent> ev;
+        bool fNoMouse = false;
+        std::string strError;
+        EXPECT_FALSE(TkParseScript(c.pszScript, "s", ev, fNoMouse, strError)) << c.pszScript;
+        EXPECT_EQ(strError, c.pszError) << c.pszScript;
+        EXPECT_TRUE(ev.empty()) << c.pszScript;   // nothing of a refused text is kept
+    }
+}
+
+TEST(ScriptSyntax, RefusedFilesAndFeedsSayWhereAndWhy) {
+    scenario::TempDir dir;
+    dir.Write("keys", "Down\n\"ok\"\nF13\n");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(RHPusescript(dir.File("keys").c_str(), dir.File("screen").c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), dir.File("keys") + ":3: unknown key 'F13'\n");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(RHPusescript(dir.File("missing").c_str(), dir.File("screen").c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              dir.File("missing") + ": cannot read the script: No such file or directory\n");
+    dir.Write("good", "Down\n");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(RHPusescript(dir.File("good").c_str(), (dir.File("nodir") + "/screen").c_str()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write the screen file"), std::string::npos);
+    ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_NE(RHPscriptfeed("Up\nUp\nBogus\n"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "<feed>:3: unknown key 'Bogus'\n");
+    EXPECT_EQ(RHPscriptpending(), 0);
+}
+
+}  // namespace

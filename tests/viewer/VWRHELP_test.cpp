@@ -1,0 +1,81 @@
+// The layout of the built-in help text.
+#include "VWRHELP.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines() {
+    const char *const *ppsz = GetHelpLines();
+    return std::vector<std::string>(ppsz, ppsz + HELP_LINES);
+}
+
+TEST(HelpText, TitleIntroductionAndEnd) {
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 218u);
+    EXPECT_EQ(lines[0], "TARVO QUICK HELP");
+    EXPECT_EQ(lines[1], std::string(16, '='));
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "Use this list to check the key functions and menu choices in TARVO.");
+    EXPECT_EQ(lines[6], "menu choices to identify and load the TARVO.TVD file.");
+    EXPECT_EQ(lines[216], "");
+    EXPECT_EQ(lines[217], "");
+    for (const auto &l : lines) EXPECT_LE(l.size(), 70u) << l;
+}
+
+TEST(HelpText, SectionsInOrderWithTheirUnderlines) {
+    auto lines = Lines();
+    std::vector<std::string> sections;
+    for (size_t i = 0; i + 2 < lines.size(); i++) {
+        if (lines[i].empty() || lines[i + 1] != std::string(lines[i].size(), '=')) continue;
+        sections.push_back(lines[i]);
+        EXPECT_EQ(lines[i + 2], "") << lines[i];
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"TARVO QUICK HELP", "MOVING THE CURSOR",
+                                                  "QUICK KEYS", "MENU ITEMS"}));
+}
+
+// Every entry line has its name, a blank and dots up to column 23 and the description from
+// column 24; continuation lines are indented by 24 blanks.
+TEST(HelpText, EntriesAreAlignedOnColumn24) {
+    auto lines = Lines();
+    std::vector<std::string> names;
+    bool fInEntries = false;
+    for (const auto &l : lines) {
+        if (l == "MOVING THE CURSOR") fInEntries = true;
+        if (!fInEntries || l.empty() || l.find_first_not_of('=') == std::string::npos) continue;
+        if (l == "MOVING THE CURSOR" || l == "QUICK KEYS" || l == "MENU ITEMS" ||
+            l.rfind("When ", 0) == 0 || l.rfind("Items in parenthesis", 0) == 0)
+            continue;
+        ASSERT_GT(l.size(), 24u) << l;
+        EXPECT_NE(l[24], ' ') << l;
+        EXPECT_EQ(l[23], ' ') << l;
+        if (l.compare(0, 24, std::string(24, ' ')) == 0) continue;   // continuation
+        size_t iDots = l.find(" .");
+        std::string name;
+        if (iDots != std::string::npos && iDots < 23) {
+            name = l.substr(0, iDots);
+            EXPECT_EQ(l.substr(iDots + 1, 22 - iDots), std::string(22 - iDots, '.')) << l;
+        } else {
+            // A long name fills the space up to the description.
+            name = l.substr(0, l.find_last_not_of(' ', 23) + 1);
+        }
+        names.push_back(name);
+    }
+    const std::vector<std::string> expect = {
+        "Enter", "Esc <Cancel>", "Up Arrow/Down Arrow", "PgUp/PgDn", "Home/End", "Mouse",
+        "Links", "Tab/Shift Tab", "F1", "+/-", "Alt-C", "Alt-S", "Alt-X", "F", "N/P", "T",
+        "File (Alt-F)", "  Open", "  Directory", "  Print", "  eXit (Alt-X)", "Locate (Alt-L)",
+        "  Keywords", "  Search (Alt-S)", "  Clear (Alt-C)", "Navigate (Alt-N)",
+        "  Next Heading (N)", "  Previous Heading (P)", "  next Found Text (F)",
+        "  Table of Contents (T)", "  Retrace (Esc)", "Options (Alt-O)", "  Colors",
+        "  Sound on/off", "Tree (Alt-T)", "  expand All", "  expand Section (+)",
+        "  Collapse All", "  cOllapse section (-)", "Help (Alt-H)", "  General (F1)", "  About"};
+    EXPECT_EQ(names, expect);
+}
+
+}  // namespace

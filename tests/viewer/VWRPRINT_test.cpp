@@ -1,0 +1,265 @@
+// The print job (pages, headers, form feeds, line forms), the port-or-file rule and the
+// destinations of the ports.
+#include "VWRPRINT.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Job(const std::vector<std::string> &lines, int32_t lpp, int16_t fFF,
+                const char *pszTitle = "My Title", int *piErr = nullptr) {
+    std::vector<const char *> ptrs;
+    for (const auto &s : lines) ptrs.push_back(s.c_str());
+    FILE *pf = tmpfile();
+    EXPECT_NE(pf, nullptr);
+    int iErr = WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), lpp, fFF, pszTitle);
+    if (piErr) *piErr = iErr;
+    EXPECT_EQ(iErr, 0);
+    rewind(pf);
+    std::string out;
+    for (int ch; (ch = getc(pf)) != EOF;) out.push_back((char)ch);
+    fclose(pf);
+    return out;
+}
+
+std::vector<std::string> Numbered(int c) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= c; i++) v.push_back("line " + std::to_string(i));
+    return v;
+}
+
+// The output cut at its form feeds, each page split into its lines.
+std::vector<std::vector<std::string>> Pages(const std::string &out) {
+    std::vector<std::vector<std::string>> pages;
+    size_t iStart = 0;
+    for (;;) {
+        size_t iFF = out.find('\f', iStart);
+        std::string page = out.substr(iStart, iFF == std::string::npos ? std::string::npos : iFF - iStart);
+        std::vector<std::string> lines;
+        size_t i = 0;
+        while (i < page.size()) {
+            size_t j = page.find('\n', i);
+            if (j == std::string::npos) {
+                lines.push_back(page.substr(i));
+                break;
+            }
+            lines.push_back(page.substr(i, j - i));
+            i = j + 1;
+        }
+        pages.push_back(lines);
+        if (iFF == std::string::npos) break;
+        iStart = iFF + 1;
+    }
+    return pages;
+}
+
+// The lines of a page as printed: 3 empty lines, the title, 2 notices, 2 empty lines, then
+// the given body lines.
+void ExpectPage(const std::vector<std::string> &page, const std::string &title, int iFirst,
+                int iLast) {
+    ASSERT_EQ(page.size(), (size_t)(8 + iLast - iFirst + 1)) << "page from line " << iFirst;
+    EXPECT_EQ(page[0], "");
+    EXPECT_EQ(page[1], "");
+    EXPECT_EQ(page[2], "");
+    EXPECT_EQ(page[3], title);
+    EXPECT_FALSE(page[4].empty());
+    EXPECT_FALSE(page[5].empty());
+    EXPECT_EQ(page[6], "");
+    EXPECT_EQ(page[7], "");
+    for (int i = iFirst; i <= iLast; i++) EXPECT_EQ(page[8 + i - iFirst], "line " + std::to_string(i));
+}
+
+TEST(WritePrintJob, HundredTwentyLinesOnPagesOfFiftyNine) {
+    for (int16_t fFF : {0, 1}) {
+        std::string out = Job(Numbered(120), 59, fFF);
+        auto pages = Pages(out);
+        // Form feeds come before the second and third headers, and after the last line
+        // only with the option.
+        ASSERT_EQ(pages.size(), fFF ? 4u : 3u);
+        ExpectPage(pages[0], "My Title", 1, 51);
+        ExpectPage(pages[1], "My Title", 52, 102);
+        ExpectPage(pages[2], "My Title", 103, 120);
+        if (fFF) {
+            EXPECT_EQ(out.back(), '\f');
+            EXPECT_TRUE(pages[3].empty());
+        } else {
+            EXPECT_EQ(out.substr(out.size() - 9), "line 120\n");
+        }
+    }
+}
+
+TEST(WritePrintJob, PageLengths) {
+    struct Case {
+        int32_t lpp;
+        int cLines;
+        std::vector<std::pair<int, int>> pages;
+    } cases[] = {
+        {59, 51, {{1, 51}}},
+        {59, 52, {{1, 51}, {52, 52}}},
+        {10, 5, {{1, 2}, {3, 4}, {5, 5}}},
+        // Eight or fewer lines per page: one printed line on each page.
+        {8, 3, {{1, 1}, {2, 2}, {3, 3}}},
+        {0, 2, {{1, 1}, {2, 2}}},
+        {-5, 2, {{1, 1}, {2, 2}}},
+        // Only the low 16 bits of the page length count.
+        {65536 + 10, 5, {{1, 2}, {3, 4}, {5, 5}}},
+        // A page length above the first page's starting count still opens the first page.
+        {1000, 3, {{1, 3}}},
+    };
+    for (const Case &c : cases) {
+        auto pages = Pages(Job(Numbered(c.cLines), c.lpp, 0));
+        ASSERT_EQ(pages.size(), c.pages.size()) << "lpp " << c.lpp;
+        for (size_t i = 0; i < pages.size(); i++)
+            ExpectPage(pages[i], "My Title", c.pages[i].first, c.pages[i].second);
+    }
+}
+
+TEST(WritePrintJob, TitleFallsBackToCorvaneDigest) {
+    for (const char *pszTitle : {(const char *)"", (const char *)nullptr}) {
+        auto pages = Pages(Job({"x"}, 59, 0, pszTitle));
+        ASSERT_GE(pages[0].size(), 4u);
+        EXPECT_EQ(pages[0][3], "Corvane Digest");
+    }
+}
+
+TEST(WritePrintJob, LineForms) {
+    const std::string s300(300, 'z');
+    struct Case {
+        const char *label;
+        std::string in, out;
+    } cases[] = {
+        {"collapsed", " \x1F Chapter", " + Chapter"},
+        {"expanded", " \x1E Chapter", " - Chapter"},
+        // Only the first of each triangle is turned.
+        {"twice", "\x1F\x1F\x1E\x1E", "+\x1F-\x1E"},
+        {"text", " A body line", " A body line"},
+        {"cut", s300, s300.substr(0, 249)},
+        {"empty", "", ""},
+    };
+    for (const Case &c : cases) {
+        auto pages = Pages(Job({c.in}, 59, 0));
+        ASSERT_EQ(pages[0].size(), 9u) << c.label;
+        EXPECT_EQ(pages[0][8], c.out) << c.label;
+    }
+}
+
+TEST(WritePrintJob, FullDeviceReportsTheFailure) {
+    FILE *pf = fopen("/dev/full", "w");
+    if (!pf) GTEST_SKIP() << "no /dev/full";
+    std::vector<std::string> lines = Numbered(10);
+    std::vector<const char *> ptrs;
+    for (const auto &s : lines) ptrs.push_back(s.c_str());
+    EXPECT_EQ(WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), 59, 0, "T"), ENOSPC);
+    fclose(pf);
+}
+
+TEST(ClassifyPrinterDevice, PortsAndFiles) {
+    struct Case {
+        const char *name;
+        int16_t kind;
+    } cases[] = {{"LPT1", PRTDEV_PORT0}, {"lpt1", PRTDEV_PORT0}, {"Prn", PRTDEV_PORT0},
+                 {"PRN", PRTDEV_PORT0},  {"LPT2", PRTDEV_PORT1}, {"lPt2", PRTDEV_PORT1},
+                 {"LPT3", PRTDEV_FILE},  {"COM1", PRTDEV_FILE},  {"C:\\LPT1", PRTDEV_FILE},
+                 {"out/LPT1", PRTDEV_FILE}, {"LPT1.txt", PRTDEV_FILE}, {"", PRTDEV_FILE}};
+    for (const Case &c : cases) EXPECT_EQ(ClassifyPrinterDevice(c.name), c.kind) << c.name;
+}
+
+// The environment of the port destinations, put back after each test. PATH is narrowed to
+// a directory of the test's own, so that the system's lp does not decide the outcome.
+class PortDestinationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *psz : kVars) {
+            const char *pszOld = getenv(psz);
+            saved_.push_back(pszOld ? std::make_pair(true, std::string(pszOld))
+                                    : std::make_pair(false, std::string()));
+            unsetenv(psz);
+        }
+        std::string tmpl = ::testing::TempDir() + "prtXXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        bin_ = buf.data();
+        setenv("PATH", bin_.c_str(), 1);
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < std::size(kVars); i++) {
+            if (saved_[i].first)
+                setenv(kVars[i], saved_[i].second.c_str(), 1);
+            else
+                unsetenv(kVars[i]);
+        }
+        std::string cmd = "rm -rf '" + bin_ + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    void Program(const std::string &name) {
+        std::string path = bin_ + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\ncat >/dev/null\n";
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+    static constexpr const char *kVars[] = {"TARVO_PRN", "TARVO_LPT1", "TARVO_LPT2", "PATH"};
+    std::vector<std::pair<bool, std::string>> saved_;
+    std::string bin_;
+};
+
+TEST_F(PortDestinationTest, NoSettingAndNoLpMeansNotReady) {
+    PRTDEST dest;
+    for (const char *psz : {"PRN", "LPT1", "LPT2"})
+        EXPECT_EQ(FindPortDestination(psz, &dest), PRTDEST_NONE) << psz;
+}
+
+TEST_F(PortDestinationTest, LpIsTheDefaultOfTheFirstPortOnly) {
+    Program("lp");
+    PRTDEST dest;
+    for (const char *psz : {"PRN", "lpt1"}) {
+        EXPECT_EQ(FindPortDestination(psz, &dest), PRTDEST_COMMAND) << psz;
+        EXPECT_STREQ(dest.szTarget, "lp");
+    }
+    EXPECT_EQ(FindPortDestination("LPT2", &dest), PRTDEST_NONE);
+}
+
+TEST_F(PortDestinationTest, SettingsFromTheEnvironment) {
+    Program("myprint");
+    std::string exe = bin_ + "/myprint";
+    struct Case {
+        const char *var, *value, *device;
+        int16_t kind;
+        const char *target;
+    } cases[] = {
+        {"TARVO_LPT1", "myprint -d office", "LPT1", PRTDEST_COMMAND, "myprint -d office"},
+        {"TARVO_LPT1", "  myprint", "LPT1", PRTDEST_COMMAND, "myprint"},
+        {"TARVO_LPT1", "nosuchprogram -x", "LPT1", PRTDEST_NONE, ""},
+        {"TARVO_LPT2", "/dev/null", "LPT2", PRTDEST_DEVICE, "/dev/null"},
+        {"TARVO_LPT2", "/nonexistent/lp0", "LPT2", PRTDEST_NONE, ""},
+        // A path to a program runs it; its file is never written over.
+        {"TARVO_LPT2", exe.c_str(), "LPT2", PRTDEST_COMMAND, exe.c_str()},
+        {"TARVO_PRN", "/dev/null", "prn", PRTDEST_DEVICE, "/dev/null"},
+        // PRN without a setting of its own prints where LPT1 does.
+        {"TARVO_LPT1", "/dev/null", "PRN", PRTDEST_DEVICE, "/dev/null"},
+        // A name that is not a port has no destination.
+        {"TARVO_LPT1", "/dev/null", "LPT3", PRTDEST_NONE, ""},
+    };
+    for (const Case &c : cases) {
+        for (const char *psz : {"TARVO_PRN", "TARVO_LPT1", "TARVO_LPT2"}) unsetenv(psz);
+        setenv(c.var, c.value, 1);
+        PRTDEST dest;
+        EXPECT_EQ(FindPortDestination(c.device, &dest), c.kind) << c.var << "=" << c.value;
+        EXPECT_STREQ(dest.szTarget, c.target) << c.var << "=" << c.value;
+    }
+}
+
+TEST(PrintSettings, StartValues) {
+    EXPECT_STREQ(GetPrinterDevice(), "LPT1");
+    EXPECT_EQ(GetLinesPerPage(), 59);
+    EXPECT_STREQ(GetFormFeedOption(), "N");
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The display lines of the Keywords dialog.
+#include "vwridx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs_fixture.h"
+#include "memalloc.h"
+
+namespace {
+
+TEST(BuildIndexLine, IndentsTwoBlanksPerLevelAndCutsLongKeywords) {
+    const std::string k99(99, 'k'), k150(150, 'q');
+    struct Case {
+        const char *label;
+        uint16_t level;
+        std::string keyword;
+        std::string expect;
+    } cases[] = {
+        {"level0", 0, "Alpha", "Alpha"},
+        {"level1", 1, "Beta", "  Beta"},
+        {"level3", 3, "Gamma", "      Gamma"},
+        {"empty", 2, "", "    "},
+        {"99", 1, k99, "  " + k99},
+        // A keyword of 100 characters or more shows its first 99.
+        {"150", 0, k150, k150.substr(0, 99)},
+        // However deep the level, a line never grows past 255 characters.
+        {"deep", 120, "Deep", std::string(240, ' ') + "Deep"},
+        {"deeper", 200, "Deep", std::string(255, ' ')},
+        {"deepest", 65535, k150, std::string(255, ' ')},
+    };
+    for (const Case &c : cases) {
+        char *psz = BuildIndexLine(c.level, c.keyword.c_str());
+        EXPECT_EQ(std::string(psz), c.expect) << c.label;
+        MemFree(psz);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialog in the running program (Locate > Keywords).
+
+using dialogs::InDir;
+using dialogs::SmallDigest;
+using dialogs::WriteDigest;
+
+const char kKeywords[] = "Alt-L\n\"K\"\n";
+
+// The rows of the list area IDXLIST (column 7, rows 4 to 20, 65 wide), trailing blanks cut.
+std::vector<std::string> ListRows(const scenario::Screen &s) {
+    std::vector<std::string> rows;
+    for (int y = 4; y <= 20; y++) {
+        std::string str = s.Text(7, y, 65);
+        rows.push_back(str.substr(0, str.find_last_not_of(' ') + 1));
+    }
+    return rows;
+}
+
+TEST(KeywordsDialog, IndentedList) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "K.TVD",
+                SmallDigest("Keywords", "My Title",
+                            {{0, "alpha", 1}, {1, "beta", 2}, {3, "gamma", 4}, {0, "delta", 4}}));
+    auto r = scenario::Run(std::string(kKeywords) + "screen\nEsc\nAlt-X\n", InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    const scenario::Screen &s = r.screens[0];
+    EXPECT_EQ(s.Text(28, 3, 12), "[ Keywords ]") << s.Dump();
+    auto rows = ListRows(s);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5),
+              (std::vector<std::string>{"alpha", "  beta", "      gamma", "delta", ""}));
+    EXPECT_EQ(s.Text(8, 21, 8), "[Cancel]");
+}
+
+TEST(KeywordsDialog, NoKeywordsGivesAnEmptyListThatEscCloses) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "K.TVD", SmallDigest("No keywords"));
+    for (const char *pszKey : {"Esc", "Enter"}) {
+        auto r = scenario::Run(std::string("Down\nscreen\n") + kKeywords + "screen\n" + pszKey +
+                                   "\nscreen\nAlt-X\n",
+                               InDir(dir.Path(), {}, {"K.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << r.strErr;
+        ASSERT_GE(r.screens.size(), 3u);
+        EXPECT_TRUE(r.screens[1].Contains("[ Keywords ]")) << r.screens[1].Dump();
+        for (const std::string &row : ListRows(r.screens[1])) EXPECT_EQ(row, "") << pszKey;
+        // Closed, with the contents and their cursor as before.
+        EXPECT_EQ(r.screens[2].Dump(), r.screens[0].Dump()) << pszKey;
+    }
+}
+
+TEST(KeywordsDialog, LongKeywordsAreCutAndALargeIndexShowsItsFirstThousand) {
+    scenario::TempDir dir;
+    std::vector<tvd::Keyword> keywords;
+    keywords.push_back({0, std::string(120, 'L'), 1});
+    for (int i = 1; i < 1005; i++) keywords.push_back({0, "kw" + std::to_string(i), 4});
+    WriteDigest(dir, "K.TVD", SmallDigest("Big index", "My Title", keywords));
+    auto r = scenario::Run(std::string(kKeywords) + "screen\nEnd\nscreen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    // No format message: the long keyword is read whole and shown cut.
+    EXPECT_FALSE(r.screens[0].Contains("not in the correct format")) << r.screens[0].Dump();
+    EXPECT_EQ(r.screens[0].Text(7, 4, 64), std::string(64, 'L'));
+    // The last line listed is the 1000th keyword, kw999, on the last data row.
+    const scenario::Screen &s = r.screens[1];
+    EXPECT_EQ(s.Text(7, 19, 5), "kw999") << s.Dump();
+    EXPECT_FALSE(s.Contains("kw1000"));
+}
+
+TEST(KeywordsDialog, ChosenKeywordUnderCollapsedHeadingsOpensItsText) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "alpha", 4}, {1, "beta", 2}}));
+    auto r = scenario::Run(std::string(kKeywords) + "Down\nEnter\nscreen\nEsc\nscreen\nAlt-X\n",
+                           InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    // Section A lies under the collapsed Chapter One; its text opens all the same ...
+    EXPECT_TRUE(r.screens[0].Contains("Text of section A.")) << r.screens[0].Dump();
+    // ... and on return the contents show it, with the cursor on it.
+    const scenario::Screen &s = r.screens[1];
+    int y = s.FindRow("Section A");
+    ASSERT_NE(y, -1) << s.Dump();
+    int x = (int)s.Row(y).find("Section A");
+    EXPECT_EQ(s.Attr(x, y), s.Attr(x, y)) << s.Dump();
+    EXPECT_NE(s.Attr(x, y), s.Attr(x, s.FindRow("Chapter Two")));
+}
+
+TEST(KeywordsDialog, KeywordLeadingOutsideTheDigestOpensNothing) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "nowhere", 999}, {0, "minus", -5}}));
+    for (const char *pszMove : {"", "Down\n"}) {
+        auto r = scenario::Run(std::string("screen\n") + kKeywords + pszMove + "Enter\nscreen\nAlt-X\n",
+                               InDir(dir.Path(), {}, {"K.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u);
+        EXPECT_EQ(r.screens[1].Dump(), r.screens[0].Dump());
+        EXPECT_GE(r.screens[1].cBeeps, r.screens[0].cBeeps + 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+// The parts of Open Digest and File Directory that need no screen: the display lines, the
+// description line of a digest, path forms and the change of directory.
+#include "vwropen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "dialogs_fixture.h"
+#include "digestwriter.h"
+#include "memalloc.h"
+
+namespace {
+
+std::string Cwd() {
+    char sz[4096];
+    return getcwd(sz, sizeof sz) ? sz : "";
+}
+
+// A fresh directory for each test, made current; the old one is restored afterwards.
+class DirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = Cwd();
+        std::string tmpl = ::testing::TempDir() + "openXXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        ASSERT_EQ(chdir(buf.data()), 0);
+        dir_ = Cwd();   // without symbolic links, as getcwd gives it later
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(old_.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    static void Digest(const std::string &name, const std::string &firstLine, uint16_t major = 1,
+                       uint16_t minor = 0) {
+        tvd::Digest d;
+        d.header = {firstLine, "second header line"};
+        d.versionMajor = major;
+        d.versionMinor = minor;
+        d.entries = {tvd::Title("T"), tvd::Heading(0, "H", "h")};
+        ASSERT_TRUE(tvd::WriteDigestFile(d, name));
+    }
+    std::string old_, dir_;
+};
+
+TEST(BuildOpenLine, PadsNamesToTheLongestPlusThree) {
+    struct Case {
+        const char *name;
+        size_t longest;
+        const char *expect;
+    } cases[] = {
+        {"A.TVD", 12, "A.TVD          First"},
+        {"LONGNAME.TVD", 12, "LONGNAME.TVD   First"},
+        {"X.TVD", 5, "X.TVD   First"},
+    };
+    for (const Case &c : cases) {
+        char *psz = BuildOpenLine(c.name, c.longest, "First");
+        EXPECT_STREQ(psz, c.expect) << c.name;
+        MemFree(psz);
+    }
+}
+
+using DescriptionTest = DirTest;
+
+TEST_F(DescriptionTest, FirstLineOfADigest) {
+    struct Case {
+        const char *label;
+        std::string line;
+        std::string expect;
+    } cases[] = {
+        {"short", "A digest about trees", "A digest about trees"},
+        {"198", std::string(198, 'a'), std::string(198, 'a')},
+        // At most 199 characters are read and the last one read is dropped.
+        {"199", std::string(199, 'b'), std::string(198, 'b')},
+        {"250", std::string(250, 'c'), std::string(198, 'c')},
+        // A line written with a carriage return before its line feed.
+        {"crlf", "Made on DOS\r", "Made on DOS"},
+    };
+    char sz[CB_DIGEST_HEADER];
+    for (const Case &c : cases) {
+        Digest("d.tvd", c.line);
+        EXPECT_EQ(ReadDigestDescription("d.tvd", sz), 1) << c.label;
+        EXPECT_EQ(std::string(sz), c.expect) << c.label;
+    }
+}
+
+TEST_F(DescriptionTest, FilesThatAreNotDigestsOfASupportedVersion) {
+    Digest("old.tvd", "Version 0.3", 0, 3);
+    Digest("v2.tvd", "Version 2.0", 2, 0);
+    Digest("nofirst.tvd", "");
+    std::ofstream("text.tvd") << "just some text\nwithout a form feed line\n";
+    std::ofstream("empty.tvd");
+    char sz[CB_DIGEST_HEADER];
+    EXPECT_EQ(ReadDigestDescription("old.tvd", sz), 1);
+    EXPECT_STREQ(sz, "Version 0.3");
+    for (const char *name : {"v2.tvd", "nofirst.tvd", "text.tvd", "empty.tvd", "missing.tvd"}) {
+        EXPECT_EQ(ReadDigestDescription(name, sz), 0) << name;
+        EXPECT_STREQ(sz, "") << name;
+    }
+}
+
+TEST(AppendPathSeparator, AddsOneUnlessPresent) {
+    struct Case {
+        const char *in, *out;
+    } cases[] = {{"", "/"}, {"DIGESTS", "DIGESTS/"}, {"DIGESTS/", "DIGESTS/"},
+                 {"C:\\DIGESTS\\", "C:\\DIGESTS\\"}, {"/", "/"}};
+    for (const Case &c : cases) {
+        char sz[CB_DRIVE_PATH];
+        snprintf(sz, sizeof sz, "%s", c.in);
+        EXPECT_EQ(AppendPathSeparator(sz, sizeof sz), 0) << c.in;
+        EXPECT_STREQ(sz, c.out) << c.in;
+    }
+    char szFull[4] = "abc";
+    EXPECT_EQ(AppendPathSeparator(szFull, sizeof szFull), 1);
+    EXPECT_STREQ(szFull, "abc");
+}
+
+TEST(LocalPath, BackslashesBecomeSlashesAndDrivesAreRefused) {
+    struct Case {
+        const char *in;
+        int16_t result;
+        const char *out;
+    } cases[] = {{"a\\b\\c.txt", 0, "a/b/c.txt"}, {"/tmp/x", 0, "/tmp/x"},
+                 {"C:", 1, ""},                 {"c:\\out.txt", 1, ""},
+                 {"z:/x", 1, ""},               {"1:/x", 0, "1:/x"}};
+    for (const Case &c : cases) {
+        char sz[CB_DRIVE_PATH];
+        EXPECT_EQ(LocalPath(c.in, sz, sizeof sz), c.result) << c.in;
+        EXPECT_STREQ(sz, c.out) << c.in;
+    }
+    char szSmall[4];
+    EXPECT_EQ(LocalPath("abcd", szSmall, sizeof szSmall), 1);
+}
+
+using ChangeDrivePathTest = DirTest;
+
+TEST_F(ChangeDrivePathTest, EntersTheDirectoryPart) {
+    ASSERT_EQ(mkdir("DIGESTS", 0755), 0);
+    ASSERT_EQ(mkdir("DIGESTS/SUB", 0755), 0);
+    struct Case {
+        std::string path;
+        int16_t result;
+        std::string cwd;   // relative to the test directory; "/" is the root
+    } cases[] = {
+        {"DIGESTS/", 0, "/DIGESTS"},
+        {"DIGESTS\\", 0, "/DIGESTS"},
+        {"DIGESTS\\SUB\\", 0, "/DIGESTS/SUB"},
+        {"DIGESTS/name.tvd", 0, "/DIGESTS"},   // a name after the last separator is not used
+        {"", 1, ""},                           // no directory part at all
+        {"DIGESTS", 1, ""},
+        {"NOSUCH/", 1, ""},
+        {"C:\\", 1, ""},                       // there are no drive letters
+        {"c:DIGESTS\\", 1, ""},
+        {"/", 0, "ROOT"},
+        {"\\", 0, "ROOT"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        EXPECT_EQ(ChangeDrivePath(c.path.c_str()), c.result) << c.path;
+        std::string expect = c.cwd == "ROOT" ? "/" : dir_ + c.cwd;
+        EXPECT_EQ(Cwd(), expect) << c.path;
+    }
+    // An absolute path with the separator the Directory command appends.
+    ASSERT_EQ(chdir("/"), 0);
+    std::string abs = dir_ + "/DIGESTS/";
+    EXPECT_EQ(ChangeDrivePath(abs.c_str()), 0);
+    EXPECT_EQ(Cwd(), dir_ + "/DIGESTS");
+}
+
+TEST_F(ChangeDrivePathTest, EmptyEntryGoesToTheRoot) {
+    // What the Directory command does with an empty entry.
+    char sz[CB_DRIVE_PATH] = "";
+    ASSERT_EQ(AppendPathSeparator(sz, sizeof sz), 0);
+    EXPECT_EQ(ChangeDrivePath(sz), 0);
+    EXPECT_EQ(Cwd(), "/");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialogs in the running program (File > Open, File > Directory).
+
+using dialogs::InDir;
+using dialogs::SmallDigest;
+using dialogs::WriteDigest;
+
+const char kOpen[] = "Alt-F\n\"O\"\n";
+const char kDirectory[] = "Alt-F\n\"D\"\n";
+
+// The rows of the list area OPNLIST (column 7, rows 5 to 15, 65 wide).
+std::vector<std::string> ListRows(const scenario::Screen &s) {
+    std::vector<std::string> rows;
+    for (int y = 5; y <= 15; y++) rows.push_back(s.Text(7, y, 65));
+    return rows;
+}
+std::string Padded(const std::string &str) { return str + std::string(65 - str.size(), ' '); }
+
+TEST(OpenDigestDialog, ListsDigestsWithPaddedNamesAndLeavesOthersOut) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "A.TVD", SmallDigest("First digest"));
+    WriteDigest(dir, "LONGNAME.TVD", SmallDigest("Second digest"));
+    WriteDigest(dir, "lower.tvd", SmallDigest(std::string(230, 'x')));
+    WriteDigest(dir, "NEWER.TVD", [] {
+        auto d = SmallDigest("Version 2 digest");
+        d.versionMajor = 2;
+        return d;
+    }());
+    dir.Write("JUNK.TVD", "not a digest at all\n");
+    dir.Write("NOTES.TXT", "First line\n");
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    const scenario::Screen &s = r.screens[0];
+    EXPECT_EQ(s.Text(27, 4, 15), "[ Open Digest ]") << s.Dump();
+    std::vector<std::string> rows = ListRows(s);
+    std::vector<std::string> listed(rows.begin(), rows.begin() + 3);
+    std::sort(listed.begin(), listed.end());
+    // The longest name is LONGNAME.TVD (12): names are padded to 15 columns. The 198
+    // characters of the long first line go past the list's width.
+    EXPECT_EQ(listed, (std::vector<std::string>{Padded("A.TVD          First digest"),
+                                                Padded("LONGNAME.TVD   Second digest"),
+                                                "lower.tvd      " + std::string(50, 'x')}))
+        << s.Dump();
+    for (size_t i = 3; i < rows.size() - 1; i++) EXPECT_EQ(rows[i], std::string(65, ' ')) << i;
+    // Wider lines than the list: a horizontal scroll bar on its last row.
+    EXPECT_NE(s.Text(7, 15, 65), std::string(65, ' '));
+    EXPECT_EQ(s.Text(8, 17, 6), "[Open]");
+}
+
+TEST(OpenDigestDialog, ChoosingADigestLoadsIt) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));
+    scenario::TempDir other;
+    WriteDigest(other, "B.TVD", SmallDigest("Second", "Beta Title"));
+    auto r = scenario::Run(std::string(kOpen) + "Enter\nAlt-X\n",
+                           InDir(dir.Path(), {}, {other.File("B.TVD")}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_NE(r.Last().FindRow("CONTENTS - Alpha Title"), -1) << r.Last().Dump();
+}
+
+TEST(OpenDigestDialog, CancelKeepsTheDigest) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));
+    WriteDigest(dir, "B.TVD", SmallDigest("Second", "Beta Title"));
+    auto r = scenario::Run(std::string(kOpen) + "Esc\nAlt-X\n", InDir(dir.Path(), {}, {"B.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_NE(r.Last().FindRow("CONTENTS - Beta Title"), -1) << r.Last().Dump();
+    EXPECT_EQ(r.Last().FindRow("Open Digest"), -1);
+}
+
+TEST(OpenDigestDialog, NoDigestGivesTheMessage) {
+    scenario::TempDir dir;
+    dir.Write("JUNK.TVD", "plain text\n");
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nscreen\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    const scenario::Screen &s = r.screens[0];
+    EXPECT_EQ(s.Text(13, 7, 51), "Tarvo is unable to find any digests in the current ") << s.Dump();
+    EXPECT_EQ(s.Text(13, 8, 48), "directory.  You may use the File Directory menu ");
+    EXPECT_EQ(s.Text(13, 9, 50), "choice to specify a directory containing digests.");
+    EXPECT_GE(s.cBeeps, 1u);
+    EXPECT_FALSE(s.Contains("Open Digest"));
+    EXPECT_FALSE(r.screens[1].Contains("Tarvo is unable"));
+}
+
+// Files that are not digests are left out; when none is left, the list is empty.
+TEST(OpenDigestDialog, OnlyNonDigestsGivesAnEmptyList) {
+    scenario::TempDir dir;
+    dir.Write("ONE.TVD", "plain text\n");
+    dir.Write("TWO.TVD", "");
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEnter\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    const scenario::Screen &s = r.screens[0];
+    EXPECT_TRUE(s.Contains("[ Open Digest ]")) << s.Dump();
+    for (const std::string &row : ListRows(s)) EXPECT_EQ(row, std::string(65, ' '));
+    EXPECT_FALSE(r.Last().Contains("Open Digest"));
+}
+
+TEST(OpenDigestDialog, MoreThanAThousandFilesListsTheFirstThousand) {
+    scenario::TempDir dir;
+    for (int i = 0; i < 1001; i++) {
+        char szName[16];
+        snprintf(szName, sizeof szName, "D%04d.TVD", i);
+        WriteDigest(dir, szName, SmallDigest(std::string("Digest ") + szName));
+    }
+    // The order in which the directory gives the names, as the program will see it.
+    std::vector<std::string> order;
+    DIR *pdir = opendir(dir.Path().c_str());
+    ASSERT_NE(pdir, nullptr);
+    while (dirent *pde = readdir(pdir))
+        if (pde->d_name[0] == 'D') order.push_back(pde->d_name);
+    closedir(pdir);
+    ASSERT_EQ(order.size(), 1001u);
+    auto r = scenario::Run(std::string(kOpen) + "End\nscreen\nEsc\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    const scenario::Screen &s = r.screens[0];
+    // The bar on the last line shows the 1000th name; the 1001st is not listed.
+    EXPECT_EQ(s.Text(7, 14, 9), order[999]) << s.Dump();
+    EXPECT_EQ(s.Text(7, 13, 9), order[998]);
+    EXPECT_FALSE(s.Contains(order[1000]));
+}
+
+// The entry of the Set File Directory dialog, as the screen shows it.
+std::string DirEntry(const scenario::Screen &s) {
+    std::string str = s.Text(8, 7, 63);
+    return str.substr(0, str.find_last_not_of(' ') + 1);
+}
+
+TEST(FileDirectoryDialog, ShowsTheCurrentDirectoryAndChangesIt) {
+    scenario::TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("SUB").c_str(), 0755), 0);
+    WriteDigest(dir, "SUB/INSIDE.TVD", SmallDigest("Inside the subdirectory"));
+    struct Case {
+        const char *label;
+        std::string typed;   // the script lines typing the entry
+        std::string after;   // the entry the dialog shows when opened again
+    } cases[] = {
+        {"relative", "\"SUB\"\n", dir.Path() + "/SUB"},
+        {"backslash", "\"SUB\\\\\"\n", dir.Path() + "/SUB"},
+        {"absolute", "\"" + dir.Path() + "/SUB/\"\n", dir.Path() + "/SUB"},
+        {"empty_is_root", "Backspace 300\n", "/"},
+        {"unchanged", "", dir.Path()},
+    };
+    for (const Case &c : cases) {
+        auto r = scenario::Run(std::string(kDirectory) + "screen\n" + c.typed + "KP-Enter\n" +
+                                   kDirectory + "screen\nEsc\nAlt-X\n",
+                               InDir(dir.Path()));
+        ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u);
+        EXPECT_TRUE(r.screens[0].Contains("[ Set File Directory ]")) << r.screens[0].Dump();
+        EXPECT_TRUE(r.screens[0].Contains("Specify the drive and path where *.TVD files are located."));
+        EXPECT_EQ(DirEntry(r.screens[0]), dir.Path()) << c.label;
+        EXPECT_EQ(DirEntry(r.screens[1]), c.after) << c.label << "\n" << r.screens[1].Dump();
+    }
+}
+
+TEST(FileDirectoryDialog, NextOpenListsTheNewDirectory) {
+    scenario::TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("SUB").c_str(), 0755), 0);
+    WriteDigest(dir, "SUB/INSIDE.TVD", SmallDigest("Inside the subdirectory"));
+    auto r = scenario::Run(std::string(kDirectory) + "\"SUB\"\nKP-Enter\n" + kOpen + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_EQ(ListRows(r.screens[0])[0], Padded("INSIDE.TVD   Inside the subdirectory"))
+        << r.screens[0].Dump();
+}
+
+TEST(FileDirectoryDialog, ADirectoryThatCannotBeEnteredGivesTheMessage) {
+    for (const char *pszEntry : {"NOSUCH", "C:", "C:\\\\DIGESTS"}) {
+        scenario::TempDir dir;
+        auto r = scenario::Run(std::string(kDirectory) + "\"" + pszEntry + "\"\nKP-Enter\nscreen\nEsc\n" +
+                                   kDirectory + "screen\nEsc\nAlt-X\n",
+                               InDir(dir.Path()));
+        ASSERT_EQ(r.iExit, 0) << pszEntry << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u);
+        EXPECT_EQ(r.screens[0].Text(13, 7, 54),
+                  "Tarvo is unable to switch to the specified drive/path.")
+            << pszEntry << "\n" << r.screens[0].Dump();
+        // The directory stays what it was.
+        EXPECT_EQ(DirEntry(r.screens[1]), dir.Path()) << pszEntry;
+    }
+}
+
+TEST(FileDirectoryDialog, CancelChangesNothing) {
+    scenario::TempDir dir;
+    auto r = scenario::Run(std::string(kDirectory) + "\"/\"\nEsc\n" + kDirectory + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_EQ(DirEntry(r.screens[0]), dir.Path());
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// tvdc, the digest compiler: builds digests from their sources, writes the source of a
+// digest, shows a digest as plain text, and checks a digest as the viewer will read it.
+//
+// Exit codes: 0 done, 1 bad input (the messages say what and where), 2 bad usage.
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "diag.h"
+#include "digestcheck.h"
+#include "digestfile.h"
+#include "digestwriter.h"
+#include "outfile.h"
+#include "srcparse.h"
+#include "srcwrite.h"
+#include "textdump.h"
+
+namespace {
+
+enum { kExitOk = 0, kExitInput = 1, kExitUsage = 2 };
+
+const char kMainHelp[] =
+    "Usage: tvdc COMMAND [OPTION]... FILE\n"
+    "The digest compiler of TARVO: builds digests (.tvd) from their sources and reads them back.\n"
+    "\n"
+    "Commands:\n"
+    "  build SOURCE [-o DIGEST]   compile a source into a digest\n"
+    "  source DIGEST [-o FILE]    write the source of a digest\n"
+    "  text DIGEST [-o FILE]      write a digest as plain text, wrapped as the viewer shows it\n"
+    "  check DIGEST               list what is wrong with a digest\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help      show this help, or the help of a command (tvdc COMMAND --help)\n"
+    "  --version       show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input, 2 bad usage.\n";
+
+const char kBuildHelp[] =
+    "Usage: tvdc build SOURCE [-o DIGEST]\n"
+    "Compiles the digest source SOURCE (UTF-8 text; - reads the standard input) into DIGEST.\n"
+    "Without -o the digest is SOURCE with its extension replaced by .tvd.\n"
+    "Errors and warnings go to the standard error as FILE:LINE:COLUMN: MESSAGE. When there is\n"
+    "an error no digest is written and an existing DIGEST is left as it was.\n"
+    "\n"
+    "  -o, --output DIGEST   the digest to write (- for the standard output)\n"
+    "  -W, --werror          treat warnings as errors\n"
+    "  -h, --help            show this help\n";
+
+const char kSourceHelp[] =
+    "Usage: tvdc source DIGEST [-o FILE]\n"
+    "Writes the source of DIGEST, from which tvdc build makes the same digest again: entries,\n"
+    "levels, flags, identifiers, links, keywords, texts, header lines and version.\n"
+    "What the source cannot hold (the parts of a damaged digest) is named on the standard\n"
+    "error and the exit status is 1; the source is written all the same.\n"
+    "\n"
+    "  -o, --output FILE   write to FILE instead of the standard output\n"
+    "  -h, --help          show this help\n";
+
+const char kTextHelp[] =
+    "Usage: tvdc text DIGEST [-o FILE]\n"
+    "Writes DIGEST as plain UTF-8 text: the title, each heading indented as in the contents,\n"
+    "the text under each heading wrapped to 75 columns as the viewer shows it, and the\n"
+    "keyword index.\n"
+    "\n"
+    "  -o, --output FILE   write to FILE instead of the standard output\n"
+    "  -h, --help          show this help\n";
+
+const char kCheckHelp[] =
+    "Usage: tvdc check DIGEST\n"
+    "Loads DIGEST with the viewer's own reader, decodes every text record, and lists what is\n"
+    "wrong: damaged records, links to nowhere or outside their paragraph text, keywords that\n"
+    "lead to no heading, identifiers without their terminator, more than the viewer holds.\n"
+    "Warnings name what the viewer copes with. Exit status 1 when anything is wrong.\n"
+    "\n"
+    "  -q, --quiet   print nothing when the digest is sound\n"
+    "  -h, --help    show this help\n";
+
+struct Args {
+    std::string command;
+    std::vector<std::string> operands;
+    std::string output;
+    bool hasOutput = false;
+    bool werror = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+int Usage(const std::string &command, const std::string &message) {
+    std::fprintf(stderr, "tvdc%s%s: %s\nTry 'tvdc %s--help' for more information.\n",
+                 command.empty() ? "" : " ", command.c_str(), message.c_str(),
+                 command.empty() ? "" : (command + " ").c_str());
+    return kExitUsage;
+}
+
+const char *HelpOf(const std::string &command) {
+    if (command == "build") return kBuildHelp;
+    if (command == "source") return kSourceHelp;
+    if (command == "text") return kTextHelp;
+    if (command == "check") return kCheckHelp;
+    return nullptr;
+}
+
+// Parses the options after the command; gives an exit code for bad usage, or -1.
+int ParseArgs(int argc, char **argv, Args &args) {
+    bool optionsDone = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (optionsDone || a == "-" || a.empty() || a[0] != '-') {
+            args.operands.push_back(a);
+        } else if (a == "--") {
+            optionsDone = true;
+        } else if (a == "-h" || a == "--help") {
+            args.help = true;
+        } else if ((a == "-o" || a == "--output") && args.command != "check") {
+            if (i + 1 == argc) return Usage(args.command, "option '" + a + "' needs a file name");
+            args.output = argv[++i];
+            args.hasOutput = true;
+        } else if (a.rfind("--output=", 0) == 0 && args.command != "check") {
+            args.output = a.substr(9);
+            args.hasOutput = true;
+        } else if ((a == "-W" || a == "--werror") && args.command == "build") {
+            args.werror = true;
+        } else if ((a == "-q" || a == "--quiet") && args.command == "check") {
+            args.quiet = true;
+        } else {
+            return Usage(args.command, "unknown option '" + a + "'");
+        }
+    }
+    if (args.help) return -1;
+    if (args.operands.empty()) return Usage(args.command, "missing file operand");
+    if (args.operands.size() > 1)
+        return Usage(args.command, "one file only ('" + args.operands[1] + "' is one too many)");
+    if (args.hasOutput && args.output.empty()) return Usage(args.command, "empty output name");
+    return -1;
+}
+
+std::string DefaultDigestName(const std::string &source) {
+    const size_t slash = source.find_last_of('/');
+    const size_t dot = source.find_last_of('.');
+    const std::string stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)
+            ? source.substr(0, dot)
+            : source;
+    return stem + ".tvd";
+}
+
+int Build(const Args &args) {
+    const std::string &path = args.operands[0];
+    const std::string shown = path == "-" ? "<stdin>" : path;
+    std::string source, error;
+    if (!tvdc::ReadInput(path, source, error)) {
+        std::fprintf(stderr, "%s: error: %s\n", shown.c_str(), error.c_str());
+        return kExitInput;
+    }
+    std::string output = args.output;
+    if (!args.hasOutput) {
+        if (path == "-") return Usage("build", "reading the standard input needs -o DIGEST");
+        output = DefaultDigestName(path);
+    }
+    tvdc::Diagnostics diags(shown);
+    tvd::Digest digest;
+    const bool ok = tvdc::ParseSource(source, digest, diags);
+    std::fputs(diags.Format().c_str(), stderr);
+    const bool warned = diags.Items().size() > static_cast<size_t>(diags.ErrorCount());
+    if (!ok || (args.werror && warned)) {
+        std::fprintf(stderr, "%s: no digest written (%d error%s%s)\n", shown.c_str(),
+                     diags.ErrorCount(), diags.ErrorCount() == 1 ? "" : "s",
+                     ok ? ", warnings treated as errors" : "");
+        return kExitInput;
+    }
+    std::string bytes;
+    try {
+        bytes = tvd::WriteDigest(digest);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: error: %s\n", shown.c_str(), e.what());
+        return kExitInput;
+    }
+    if (!tvdc::WriteOutput(output, bytes, error)) {
+        std::fprintf(stderr, "tvdc build: %s\n", error.c_str());
+        return kExitInput;
+    }
+    return kExitOk;
+}
+
+// Opens a digest for source and text; prints why it cannot be read.
+bool OpenDigest(const std::string &path, tvdc::DigestFile &file) {
+    std::string error;
+    if (file.Open(path, error)) return true;
+    std::fprintf(stderr, "%s: error: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+int SourceOrText(const Args &args) {
+    const std::string &path = args.operands[0];
+    tvdc::DigestFile file;
+    if (!OpenDigest(path, file)) return kExitInput;
+    std::vector<std::string> lost;
+    const tvd::Digest digest = tvdc::ModelOf(file, lost);
+    const bool source = args.command == "source";
+    for (const std::string &l : lost)
+        std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), source ? "warning" : "note",
+                     l.c_str());
+    const std::string out = source ? tvdc::WriteSource(digest) : tvdc::DigestText(digest);
+    std::string error;
+    if (!tvdc::WriteOutput(args.hasOutput ? args.output : "-", out, error)) {
+        std::fprintf(stderr, "tvdc %s: %s\n", args.command.c_str(), error.c_str());
+        return kExitInput;
+    }
+    return source && !lost.empty() ? kExitInput : kExitOk;
+}
+
+int Check(const Args &args) {
+    const std::string &path = args.operands[0];
+    const tvdc::CheckReport r = tvdc::CheckDigest(path);
+    for (const std::string &f : r.faults) std::printf("%s: %s\n", path.c_str(), f.c_str());
+    for (const std::string &w : r.warnings)
+        std::printf("%s: warning: %s\n", path.c_str(), w.c_str());
+    if (!r.faults.empty()) {
+        std::printf("%s: %zu fault%s\n", path.c_str(), r.faults.size(),
+                    r.faults.size() == 1 ? "" : "s");
+        return kExitInput;
+    }
+    if (!args.quiet)
+        std::printf("%s: sound (%zu entries, %zu links, %zu keywords)\n", path.c_str(),
+                    r.entries, r.links, r.keywords);
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return Usage("", "missing command");
+    Args args;
+    args.command = argv[1];
+    if (args.command == "-h" || args.command == "--help") {
+        std::fputs(kMainHelp, stdout);
+        return kExitOk;
+    }
+    if (args.command == "--version") {
+        std::printf("tvdc %s\n", TARVO_VERSION);
+        return kExitOk;
+    }
+    if (args.command == "help") {
+        const char *help = argc > 2 ? HelpOf(argv[2]) : kMainHelp;
+        if (!help) return Usage("", "unknown command '" + std::string(argv[2]) + "'");
+        std::fputs(help, stdout);
+        return kExitOk;
+    }
+    if (!HelpOf(args.command)) return Usage("", "unknown command '" + args.command + "'");
+    const int usage = ParseArgs(argc, argv, args);
+    if (usage >= 0) return usage;
+    if (args.help) {
+        std::fputs(HelpOf(args.command), stdout);
+        return kExitOk;
+    }
+    if (args.command == "build") return Build(args);
+    if (args.command == "check") return Check(args);
+    return SourceOrText(args);
+}
