@@ -1,8 +1,14 @@
-// The text screen: the title line, and the command that the keys and menus give the text
-// loop while its list window runs.
+// The text screen: the text under one heading in the body area of the main panel, read and
+// left with the keys and buttons of the text screen, and the command that the keys and menus
+// give the text loop while its list window runs.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "RHPSLW.h"
+#include "VWRHEADR.h"
+#include "lnspig.h"
 
 // Commands for the text loop, carried out after its list window has ended.
 enum : int16_t {
@@ -15,9 +21,39 @@ enum : int16_t {
     TEXTCMD_SHOWLINK = 6,       // Tab, Shift+Tab moved the selected link
     TEXTCMD_NEXTFOUND = 7,      // F
 };
+enum { TEXT_ITEM_SIZE = 10001 };   // a heading's text or one paragraph, with the terminator
+
+// The range of the heading shown: its paragraph entries and the link records in them.
+struct txinf {
+    int32_t liFirstParagraph;   // -1: none
+    int32_t lcParagraphs;
+    int32_t liFirstLink;        // -1: none
+    int32_t lcTextLinks;
+};
+
+// Shows heading liSelectedLine and runs the text screen until the user goes back to the
+// contents; gives the heading shown last.
+int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine);
+// Fills ptxinf for heading liHeading.
+void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf);
+// Shows cLines body lines in the body area from iLineToShow (centred with fCentre) and runs
+// its list window once. Gives the first line shown when the window ended.
+int16_t ShowTextPanel(hdinf *phdinf, char **ppszBodyLines, lnspig **paplnspigText,
+                      int16_t cLines, int16_t iLineToShow, int32_t liHeading,
+                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre);
+// Frees the first cLines lines and their groups and nulls both pointers.
+void FreeBodyLines(char **ppszBodyLines, lnspig **paplnspigText, int16_t cLines);
 
 void SetTextCommand(int16_t iCommand);
 int16_t GetTextCommand();
+// The heading a followed link leads to.
+void SetLinkTarget(int32_t li);
+int32_t GetLinkTarget();
+// The links of the text shown: the first link record and the count.
+int32_t GetTextFirstLink();
+int32_t GetTextLinkCount();
+// The list window record of the body area (for locating a mouse click in the text).
+SLW *GetBodySlw();
 
 // Puts at most the first (width of TITLE1 - 1) characters of psz into the title line.
 void SetTitleLine(const char *psz);

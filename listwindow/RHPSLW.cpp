@@ -25,15 +25,13 @@ static void SlwBeep(HRHP hRHP)
 // Blocks of the window. They are zero-filled and never null.
 static void *SlwAlloc(uint16_t cCount, uint16_t cbSize)
 {
-    void *pv = calloc(cCount, cbSize);
-    CHECK(pv != nullptr);
-    return pv;
+    return RHPalloc(cCount, cbSize);
 }
 
 static void SlwFree(void *pv)
 {
     CHECK(pv != nullptr);
-    free(pv);
+    RHPfree(pv);
 }
 
 // Mouse events a run asks the toolkit to report: left and right presses, releases, moves

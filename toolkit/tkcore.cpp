@@ -205,3 +205,6 @@ uint16_t TkMouseBit(uint16_t usKey) {
     default: return 0;
     }
 }
+
+void *RHPalloc(uint16_t cCount, uint16_t cbSize) { return TkAlloc(cCount, cbSize); }
+void RHPfree(void *pv) { TkFree(pv); }

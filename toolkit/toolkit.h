@@ -143,6 +143,10 @@ int RHPusescript(const char *pszKeysFile, const char *pszScreenFile);
 
 // Allocation hooks: every block of the toolkit comes from them (tag "PANEL Plus").
 void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
+// A zero-filled block through the installed hooks, for the layers built on the toolkit; it
+// never comes back empty (exhaustion ends the program through the hook).
+void *RHPalloc(uint16_t cCount, uint16_t cbSize);
+void RHPfree(void *pv);
 
 // Initialisation. On failure writes "**** PANEL Plus II initialisation failed ****\n" to the
 // standard output and ends the program with exit code 1.

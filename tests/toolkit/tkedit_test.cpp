@@ -36,19 +36,19 @@ TEST_F(EditTest, EditingKeysChangeTheText) {
         const char *pszResult;
     } aCases[] = {
         {"\"xy\"", "xy"},                       // the first character retypes the field
-        {"Left \"X\"", "abXc"},                  // a cursor key keeps the text
-        {"End \"de\"", "abcde"},
-        {"Home \"12\"", "12abc"},
-        {"Home Del", "bc"},
+        {"Left\n\"X\"", "abXc"},                  // a cursor key keeps the text
+        {"End\n\"de\"", "abcde"},
+        {"Home\n\"12\"", "12abc"},
+        {"Home\nDel", "bc"},
         {"Backspace", "ab"},
         {"Backspace 5", ""},
-        {"Home Right Backspace", "bc"},
-        {"Left Left Del", "ac"},
-        {"Right \"!\"", "abc!"},                 // Right at the end stays there
-        {"Ins Home \"XY\"", "XYc"},              // overwrite
-        {"Ins End \"XY\"", "abcXY"},             // overwrite at the end appends
+        {"Home\nRight\nBackspace", "bc"},
+        {"Left\nLeft\nDel", "ac"},
+        {"Right\n\"!\"", "abc!"},                 // Right at the end stays there
+        {"Ins\nHome\n\"XY\"", "XYc"},              // overwrite
+        {"Ins\nEnd\n\"XY\"", "abcXY"},             // overwrite at the end appends
         {"\"0123456789ABC\"", "0123456789"},     // the buffer holds 10 characters
-        {"End \"defghijklm\"", "abcdefghij"},
+        {"End\n\"defghijklm\"", "abcdefghij"},
         {"\"ä\"", "\x84"},
     };
     for (const Case &c : aCases) {
@@ -57,10 +57,7 @@ TEST_F(EditTest, EditingKeysChangeTheText) {
         EXPECT_EQ(RHPpaproc(h, pcb, 0x700), RK_ESC) << c.pszKeys;
         EXPECT_EQ(Get(pA), c.pszResult) << c.pszKeys;
         EXPECT_EQ(RHPscriptpending(), 0);
-        h->fOverwrite = 0;
-        RHPterm(h);
-        fields.clear();
-        h = RHPinit(RHPOPT_CELLMAP, nullptr);
+        Restart();
     }
 }
 
@@ -69,12 +66,12 @@ TEST_F(EditTest, NumericAndOneCharacterFieldsTakeTheirCharacters) {
         const char *pszKeys;
         const char *pszB, *pszC;
     } aCases[] = {
-        {"Tab \"1a2-3\"", "123", "N"},
-        {"Tab \"123456\"", "1234", "N"},
-        {"Tab Tab \"y\"", "59", "Y"},
-        {"Tab Tab \"x\"", "59", "N"},     // not in the accepted set
-        {"Tab Tab \"Yn\"", "59", "N"},
-        {"Tab End Backspace \"0\"", "50", "N"},
+        {"Tab\n\"1a2-3\"", "123", "N"},
+        {"Tab\n\"123456\"", "1234", "N"},
+        {"Tab\nTab\n\"y\"", "59", "Y"},
+        {"Tab\nTab\n\"x\"", "59", "N"},     // not in the accepted set
+        {"Tab\nTab\n\"Yn\"", "59", "N"},
+        {"Tab\nEnd\nBackspace\n\"0\"", "50", "N"},
     };
     for (const Case &c : aCases) {
         Dialog("abc");
@@ -82,9 +79,7 @@ TEST_F(EditTest, NumericAndOneCharacterFieldsTakeTheirCharacters) {
         EXPECT_EQ(RHPpaproc(h, pcb, 0x702), RK_ESC) << c.pszKeys;
         EXPECT_EQ(Get(pB), c.pszB) << c.pszKeys;
         EXPECT_EQ(Get(pC), c.pszC) << c.pszKeys;
-        RHPterm(h);
-        fields.clear();
-        h = RHPinit(RHPOPT_CELLMAP, nullptr);
+        Restart();
     }
 }
 
@@ -97,15 +92,15 @@ TEST_F(EditTest, MovingBetweenFieldsWrapsAtBothEnds) {
         {"Tab", 'B'},
         {"Enter", 'B'},
         {"Down", 'B'},
-        {"Tab Tab Tab", 'A'},
+        {"Tab\nTab\nTab", 'A'},
         {"Shift-Tab", 'C'},
         {"Up", 'C'},
-        {"Up Up", 'B'},
+        {"Up\nUp", 'B'},
         {"Ctrl-End", 'C'},
-        {"Tab Ctrl-Home", 'A'},
+        {"Tab\nCtrl-Home", 'A'},
         {"Left", 'C'},              // at the start of an empty field: the previous field
         {"Home", 'C'},
-        {"Tab Left", 'A'},
+        {"Tab\nLeft", 'A'},
     };
     for (const Case &c : aCases) {
         Dialog("", "", "");
@@ -117,9 +112,7 @@ TEST_F(EditTest, MovingBetweenFieldsWrapsAtBothEnds) {
         std::string strWant = std::string(c.chField == 'A' ? "7" : "") + "/" + (c.chField == 'B' ? "7" : "") +
                               "/" + (c.chField == 'C' ? "7" : "");
         EXPECT_EQ(strGot, strWant) << c.pszKeys;
-        RHPterm(h);
-        fields.clear();
-        h = RHPinit(RHPOPT_CELLMAP, nullptr);
+        Restart();
     }
 }
 
@@ -141,7 +134,7 @@ TEST_F(EditTest, TheCursorStandsInTheFieldBeingEdited) {
         return 0;
     };
     RHPsetkeyhook(h, hook);
-    Feed("Tab Right\n\"?\"\n");
+    Feed("Tab\nRight\n\"?\"\n");
     EXPECT_EQ(RHPpaproc(h, pcb, 0x700), RK_ESC);
     x = sx;
     y = sy;
@@ -177,7 +170,7 @@ TEST_F(EditTest, EndKeysEndTheProcessing) {
         uint16_t usEnd;
     } aCases[] = {
         {"Esc", RK_ESC},          {"KP-Enter", RK_KP_ENTER}, {"F12", RK_F12},
-        {"F3", RK_F3},            {"Shift-F3", RK_SHIFT_F3}, {"rclick 40 20", RK_MOUSE_RIGHT},
+        {"F3", RK_F3},            {"Shift-F3", RK_SHIFT_F3}, {"rpress 40 20", RK_MOUSE_RIGHT},
         {"Enter\nTab\nF3", RK_F3}, {"PgDn\nF2\nF5\nKP-Enter", RK_KP_ENTER},
     };
     for (const Case &c : aCases) {
@@ -187,9 +180,7 @@ TEST_F(EditTest, EndKeysEndTheProcessing) {
         EXPECT_EQ(RHPpaproc(h, pcb, 0x700), c.usEnd) << c.pszKeys;
         EXPECT_EQ(RHPscriptpending(), 1) << c.pszKeys;
         EXPECT_EQ(Get(pA), "abc");
-        RHPterm(h);
-        fields.clear();
-        h = RHPinit(RHPOPT_CELLMAP, nullptr);
+        Restart();
     }
 }
 
@@ -211,7 +202,7 @@ TEST_F(EditTest, AClickedButtonEndsWithItsKey) {
     fka.usMask = 1;
     fka.ausKey[0] = RK_ENTER;   // Enter alone only moves on; from the button it ends
     ASSERT_EQ(RHPfkaapply(h, &fka), 0);
-    Feed("Enter\nclick 12 12\n");
+    Feed("Enter\npress 12 12\n");
     EXPECT_EQ(RHPpaproc(h, pcb, 0x700), RK_ENTER);
     EXPECT_EQ(RHPscriptpending(), 0);
 }

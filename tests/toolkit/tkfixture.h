@@ -72,6 +72,13 @@ protected:
         RHPreadcell((int16_t)x, (int16_t)y, &b);
         return b;
     }
+    // A fresh instance with no events left over and no fields in use.
+    void Restart() {
+        RHPterm(h);
+        fields.clear();
+        ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
+        h = RHPinit(RHPOPT_CELLMAP, nullptr);
+    }
     static void Feed(const char *psz) { ASSERT_EQ(RHPscriptfeed(psz), 0) << psz; }
 };
 

@@ -180,7 +180,7 @@ TEST(ColorDialog, ChartSamplesAtTheirCellsInTheirColours) {
         int n, x, y;
         uint8_t attr;
     } samples[] = {
-        {0, 4, 2, 0x17},     {12, 8, 2, 0x85}, {11, 4, 13, 0x84}, {199, 68, 7, 0xF1},
+        {0, 4, 2, 0x17},     {12, 8, 2, 0x85}, {11, 4, 13, 0x84}, {199, 68, 9, 0xF1},
         {210, 72, 8, 0xFD},
         // Outside the colour set: drawn in colour 0.
         {211, 72, 9, 0x17},

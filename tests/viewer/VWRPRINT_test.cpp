@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs_fixture.h"
+
 namespace {
 
 std::string Job(const std::vector<std::string> &lines, int32_t lpp, int16_t fFF,
@@ -260,6 +262,142 @@ TEST(PrintSettings, StartValues) {
     EXPECT_STREQ(GetPrinterDevice(), "LPT1");
     EXPECT_EQ(GetLinesPerPage(), 59);
     EXPECT_STREQ(GetFormFeedOption(), "N");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Print dialog in the running program (File > Print, on the contents screen).
+
+using dialogs::InDir;
+using dialogs::SmallDigest;
+using dialogs::WriteDigest;
+
+const char kPrint[] = "Alt-F\n\"P\"\n";
+
+// The environment of a run: no port settings of the user's, and a PATH without lp.
+std::vector<std::pair<std::string, std::string>> PortEnv(
+    std::vector<std::pair<std::string, std::string>> extra = {}) {
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"TARVO_PRN", ""}, {"TARVO_LPT1", ""}, {"TARVO_LPT2", ""}, {"PATH", "/nonexistent"}};
+    for (auto &kv : extra) {
+        for (auto &e : env)
+            if (e.first == kv.first) e.second = kv.second;
+        if (kv.first.rfind("TARVO_", 0) != 0 && kv.first != "PATH") env.push_back(kv);
+    }
+    return env;
+}
+
+// What the contents screen of SmallDigest prints, header included.
+std::string ExpectedContents(const std::string &title = "My Title") {
+    return "\n\n\n" + title + "\n";
+}
+
+TEST(PrintLines, DialogShowsTheSettingsOfTheRun) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+    // Print once to a file with other settings, then open the dialog again.
+    auto r = scenario::Run(std::string(kPrint) + "screen\n\"out.txt\"\nTab\n\"20\"\nTab\n\"y\"\nKP-Enter\n" +
+                               kPrint + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), PortEnv(), {"P.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    const scenario::Screen &first = r.screens[0];
+    EXPECT_TRUE(first.Contains("Specify printer device, or to copy the text to")) << first.Dump();
+    EXPECT_TRUE(first.Contains("(PRN, LPT1, LPT2, or a filename)"));
+    EXPECT_EQ(first.Text(34, 9, 4), "LPT1");
+    EXPECT_EQ(first.Text(52, 12, 2), "59");
+    EXPECT_EQ(first.Text(55, 14, 1), "N");
+    const scenario::Screen &second = r.screens[1];
+    EXPECT_EQ(second.Text(34, 9, 7), "out.txt") << second.Dump();
+    EXPECT_EQ(second.Text(52, 12, 2), "20");
+    EXPECT_EQ(second.Text(55, 14, 1), "Y");
+    std::string out = scenario::ReadFile(dir.File("out.txt"));
+    EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << out;
+    EXPECT_NE(out.find("\n + Chapter One\n"), std::string::npos) << out;   // collapsed
+    EXPECT_EQ(out.back(), '\f');
+}
+
+TEST(PrintLines, PrintingToAFileReplacesIt) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+    dir.Write("old.txt", std::string(5000, 'o'));
+    auto r = scenario::Run(std::string(kPrint) + "\"old.txt\"\nKP-Enter\nAlt-X\n",
+                           InDir(dir.Path(), PortEnv(), {"P.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    std::string out = scenario::ReadFile(dir.File("old.txt"));
+    EXPECT_EQ(out.find('o' + std::string(4, 'o')), std::string::npos) << out;
+    EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << out;
+    // The contents shown: both chapters, Chapter One collapsed; no form feed with "N".
+    EXPECT_NE(out.find("\n + Chapter One\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Chapter Two\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\f'), std::string::npos);
+    EXPECT_FALSE(r.Last().Contains("Tarvo can not print")) << r.Last().Dump();
+}
+
+TEST(PrintLines, PortsAndTheirDestinations) {
+    struct Case {
+        const char *label;
+        std::string device;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string message;   // shown in the error panel; empty: none
+        std::string outFile;   // written by the job; empty: nothing to check
+    } cases[] = {
+        {"lpt2_no_destination", "LPT2", {}, "The printer is not ready.", ""},
+        {"lpt1_no_lp", "lpt1", {}, "The printer is not ready.", ""},
+        {"prn_no_lp", "Prn", {}, "The printer is not ready.", ""},
+        {"lpt2_device", "LPT2", {{"TARVO_LPT2", "@/dev.out"}}, "", "dev.out"},
+        {"full_device", "LPT2", {{"TARVO_LPT2", "/dev/full"}},
+         "Tarvo can not print to LPT2: No space left on device.", ""},
+        // A print command gets the job on its standard input, without a shell.
+        {"command", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee @/cmd.out"}}, "", "cmd.out"},
+        {"prn_uses_lpt1", "PRN", {{"TARVO_LPT1", "/usr/bin/tee @/cmd.out"}}, "", "cmd.out"},
+        {"command_fails", "LPT1", {{"TARVO_LPT1", "/bin/false"}},
+         "Tarvo can not print to LPT1: the print command ended with status 1.", ""},
+        // LPT3 and COM1 are files like any other name.
+        {"lpt3_is_a_file", "LPT3", {}, "", "LPT3"},
+        {"com1_is_a_file", "COM1", {}, "", "COM1"},
+        {"path", "sub\\\\x.txt", {}, "", "sub/x.txt"},
+        // A file that cannot be opened prints nothing and says nothing.
+        {"unopenable", "nosuchdir/x.txt", {}, "", ""},
+    };
+    for (Case &c : cases) {
+        scenario::TempDir dir;
+        WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+        ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+        dir.Write("dev.out", "");   // a device destination must exist
+        for (auto &kv : c.env) {
+            size_t i = kv.second.find('@');
+            if (i != std::string::npos) kv.second.replace(i, 1, dir.Path());
+        }
+        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+                               InDir(dir.Path(), PortEnv(c.env), {"P.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u);
+        const scenario::Screen &s = r.screens[0];
+        if (c.message.empty()) {
+            EXPECT_FALSE(s.Contains("TARVO Error")) << c.label << "\n" << s.Dump();
+        } else {
+            EXPECT_EQ(s.Text(13, 7, (int)c.message.size()), c.message) << c.label << "\n" << s.Dump();
+            EXPECT_GE(s.cBeeps, 1u);
+        }
+        if (!c.outFile.empty()) {
+            std::string out = scenario::ReadFile(dir.File(c.outFile));
+            EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << c.label << ": " << out;
+            EXPECT_NE(out.find("Chapter Two\n"), std::string::npos) << c.label;
+        }
+        EXPECT_FALSE(r.screens[1].Contains("Printer device:")) << c.label;
+    }
+}
+
+TEST(PrintLines, CancelPrintsNothing) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+    auto r = scenario::Run(std::string(kPrint) + "\"out.txt\"\nEsc\n" + kPrint + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), PortEnv(), {"P.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    struct stat st;
+    EXPECT_NE(stat(dir.File("out.txt").c_str(), &st), 0);
+    // Cancelling keeps the settings as they were.
+    EXPECT_EQ(r.screens[0].Text(34, 9, 5), "LPT1 ") << r.screens[0].Dump();
 }
 
 }  // namespace

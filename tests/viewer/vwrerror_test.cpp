@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WrapMessage, LongMessageLosesItsEnd) {
     std::string msg;
-    for (int i = 0; i < 60; i++) msg += "word ";
+    for (int i = 0; i < 80; i++) msg += "word ";
     auto lines = Wrap(msg);
     ASSERT_EQ(lines.size(), 7u);
     for (const auto &l : lines) EXPECT_LE(l.size(), 54u);

@@ -120,8 +120,7 @@ TEST(KeywordsDialog, ChosenKeywordUnderCollapsedHeadingsOpensItsText) {
     int y = s.FindRow("Section A");
     ASSERT_NE(y, -1) << s.Dump();
     int x = (int)s.Row(y).find("Section A");
-    EXPECT_EQ(s.Attr(x, y), s.Attr(x, y)) << s.Dump();
-    EXPECT_NE(s.Attr(x, y), s.Attr(x, s.FindRow("Chapter Two")));
+    EXPECT_EQ(s.Attr(x, y), 0x1F) << s.Dump();   // the Contents Cursor colour
 }
 
 TEST(KeywordsDialog, KeywordLeadingOutsideTheDigestOpensNothing) {

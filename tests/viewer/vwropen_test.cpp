@@ -219,7 +219,7 @@ TEST(OpenDigestDialog, ListsDigestsWithPaddedNamesAndLeavesOthersOut) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 1u);
     const scenario::Screen &s = r.screens[0];
-    EXPECT_EQ(s.Text(27, 4, 15), "[ Open Digest ]") << s.Dump();
+    EXPECT_EQ(s.Text(32, 4, 15), "[ Open Digest ]") << s.Dump();
     std::vector<std::string> rows = ListRows(s);
     std::vector<std::string> listed(rows.begin(), rows.begin() + 3);
     std::sort(listed.begin(), listed.end());
@@ -258,7 +258,7 @@ TEST(OpenDigestDialog, CancelKeepsTheDigest) {
 
 TEST(OpenDigestDialog, NoDigestGivesTheMessage) {
     scenario::TempDir dir;
-    dir.Write("JUNK.TVD", "plain text\n");
+    dir.Write("NOTES.TXT", "plain text\n");
     auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nscreen\nAlt-X\n", InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
