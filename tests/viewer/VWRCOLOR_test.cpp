@@ -256,12 +256,11 @@ TEST(ColorDialog, FailedWriteIsReported) {
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         const scenario::Screen &s = r.screens[0];
-        std::string msg = "Tarvo can not write the preferences file tarvo.ini: ";
-        EXPECT_NE(s.FindRow(msg), -1) << c.label << "\n" << s.Dump();
-        EXPECT_NE(s.FindRow(c.reason), -1) << c.label << "\n" << s.Dump();
+        std::string msg = std::string("Tarvo can not write the preferences file tarvo.ini: ") + c.reason;
+        EXPECT_TRUE(dialogs::ShowsError(s, msg)) << c.label;
         EXPECT_GE(s.cBeeps, 1u);
         // The program goes on: the error panel and the dialog are gone.
-        EXPECT_EQ(r.screens[1].FindRow(msg), -1) << r.screens[1].Dump();
+        EXPECT_FALSE(r.screens[1].Contains("[ TARVO Error ]")) << r.screens[1].Dump();
         EXPECT_EQ(r.screens[1].FindRow("Borders:"), -1) << r.screens[1].Dump();
     }
 }

@@ -312,7 +312,7 @@ TEST(PrintLines, DialogShowsTheSettingsOfTheRun) {
     EXPECT_EQ(second.Text(55, 14, 1), "Y");
     std::string out = scenario::ReadFile(dir.File("out.txt"));
     EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << out;
-    EXPECT_NE(out.find("\n + Chapter One\n"), std::string::npos) << out;   // collapsed
+    EXPECT_NE(out.find("\n+ Chapter One\n"), std::string::npos) << out;   // collapsed
     EXPECT_EQ(out.back(), '\f');
 }
 
@@ -327,7 +327,7 @@ TEST(PrintLines, PrintingToAFileReplacesIt) {
     EXPECT_EQ(out.find('o' + std::string(4, 'o')), std::string::npos) << out;
     EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << out;
     // The contents shown: both chapters, Chapter One collapsed; no form feed with "N".
-    EXPECT_NE(out.find("\n + Chapter One\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n+ Chapter One\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Chapter Two\n"), std::string::npos) << out;
     EXPECT_EQ(out.find('\f'), std::string::npos);
     EXPECT_FALSE(r.Last().Contains("Tarvo can not print")) << r.Last().Dump();
@@ -374,9 +374,9 @@ TEST(PrintLines, PortsAndTheirDestinations) {
         ASSERT_GE(r.screens.size(), 2u);
         const scenario::Screen &s = r.screens[0];
         if (c.message.empty()) {
-            EXPECT_FALSE(s.Contains("TARVO Error")) << c.label << "\n" << s.Dump();
+            EXPECT_FALSE(s.Contains("[ TARVO Error ]")) << c.label << "\n" << s.Dump();
         } else {
-            EXPECT_EQ(s.Text(13, 7, (int)c.message.size()), c.message) << c.label << "\n" << s.Dump();
+            EXPECT_TRUE(dialogs::ShowsError(s, c.message)) << c.label;
             EXPECT_GE(s.cBeeps, 1u);
         }
         if (!c.outFile.empty()) {

@@ -9,6 +9,7 @@
 
 #include "digestwriter.h"
 #include "scenario.h"
+#include "vwrerror.h"
 
 namespace dialogs {
 
@@ -37,6 +38,28 @@ inline tvd::Digest SmallDigest(const std::string &description, const std::string
     d.entries.push_back(tvd::Paragraph("Text of chapter two."));
     d.keywords = std::move(keywords);
     return d;
+}
+
+// The 25 rows of a screen, for comparing two screens without their headers.
+inline std::vector<std::string> Rows(const scenario::Screen &s) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 25; y++) rows.push_back(s.Row(y));
+    return rows;
+}
+
+// Whether the error panel shows the message, wrapped as the panel wraps it (column 13, from
+// row 7, 54 wide).
+inline ::testing::AssertionResult ShowsError(const scenario::Screen &s, const std::string &msg) {
+    char aszLines[7][55];
+    int16_t c = WrapMessage(msg.c_str(), 54, 7, &aszLines[0][0]);
+    if (s.Text(24, 5, 15) != "[ TARVO Error ]")
+        return ::testing::AssertionFailure() << "no error panel\n" << s.Dump();
+    for (int16_t i = 0; i < c; i++) {
+        std::string line = aszLines[i];
+        if (s.Text(13, 7 + i, (int)line.size()) != line)
+            return ::testing::AssertionFailure() << "line " << i << " is not \"" << line << "\"\n" << s.Dump();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 inline void WriteDigest(const scenario::TempDir &dir, const std::string &name, const tvd::Digest &d) {

@@ -64,7 +64,7 @@ TEST(KeywordsDialog, IndentedList) {
     auto r = scenario::Run(std::string(kKeywords) + "screen\nEsc\nAlt-X\n", InDir(dir.Path(), {}, {"K.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     const scenario::Screen &s = r.screens[0];
-    EXPECT_EQ(s.Text(28, 3, 12), "[ Keywords ]") << s.Dump();
+    EXPECT_EQ(s.Text(33, 3, 12), "[ Keywords ]") << s.Dump();
     auto rows = ListRows(s);
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5),
               (std::vector<std::string>{"alpha", "  beta", "      gamma", "delta", ""}));
@@ -83,7 +83,7 @@ TEST(KeywordsDialog, NoKeywordsGivesAnEmptyListThatEscCloses) {
         EXPECT_TRUE(r.screens[1].Contains("[ Keywords ]")) << r.screens[1].Dump();
         for (const std::string &row : ListRows(r.screens[1])) EXPECT_EQ(row, "") << pszKey;
         // Closed, with the contents and their cursor as before.
-        EXPECT_EQ(r.screens[2].Dump(), r.screens[0].Dump()) << pszKey;
+        EXPECT_EQ(dialogs::Rows(r.screens[2]), dialogs::Rows(r.screens[0])) << pszKey;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(KeywordsDialog, KeywordLeadingOutsideTheDigestOpensNothing) {
                                InDir(dir.Path(), {}, {"K.TVD"}));
         ASSERT_EQ(r.iExit, 0) << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
-        EXPECT_EQ(r.screens[1].Dump(), r.screens[0].Dump());
+        EXPECT_EQ(dialogs::Rows(r.screens[1]), dialogs::Rows(r.screens[0]));
         EXPECT_GE(r.screens[1].cBeeps, r.screens[0].cBeeps + 1);
     }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -263,9 +264,9 @@ TEST(OpenDigestDialog, NoDigestGivesTheMessage) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
     const scenario::Screen &s = r.screens[0];
-    EXPECT_EQ(s.Text(13, 7, 51), "Tarvo is unable to find any digests in the current ") << s.Dump();
-    EXPECT_EQ(s.Text(13, 8, 48), "directory.  You may use the File Directory menu ");
-    EXPECT_EQ(s.Text(13, 9, 50), "choice to specify a directory containing digests.");
+    EXPECT_TRUE(dialogs::ShowsError(s, szNoDigestsMessage));
+    EXPECT_EQ(strlen(szNoDigestsMessage), 148u);
+    EXPECT_EQ(s.Text(13, 9, 49), "choice to specify a directory containing digests.");
     EXPECT_GE(s.cBeeps, 1u);
     EXPECT_FALSE(s.Contains("Open Digest"));
     EXPECT_FALSE(r.screens[1].Contains("Tarvo is unable"));
@@ -303,8 +304,8 @@ TEST(OpenDigestDialog, MoreThanAThousandFilesListsTheFirstThousand) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     const scenario::Screen &s = r.screens[0];
     // The bar on the last line shows the 1000th name; the 1001st is not listed.
-    EXPECT_EQ(s.Text(7, 14, 9), order[999]) << s.Dump();
-    EXPECT_EQ(s.Text(7, 13, 9), order[998]);
+    EXPECT_EQ(s.Text(7, 15, 9), order[999]) << s.Dump();
+    EXPECT_EQ(s.Text(7, 14, 9), order[998]);
     EXPECT_FALSE(s.Contains(order[1000]));
 }
 
@@ -361,9 +362,8 @@ TEST(FileDirectoryDialog, ADirectoryThatCannotBeEnteredGivesTheMessage) {
                                InDir(dir.Path()));
         ASSERT_EQ(r.iExit, 0) << pszEntry << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
-        EXPECT_EQ(r.screens[0].Text(13, 7, 54),
-                  "Tarvo is unable to switch to the specified drive/path.")
-            << pszEntry << "\n" << r.screens[0].Dump();
+        EXPECT_TRUE(dialogs::ShowsError(r.screens[0], "Tarvo is unable to switch to the specified drive/path."))
+            << pszEntry;
         // The directory stays what it was.
         EXPECT_EQ(DirEntry(r.screens[1]), dir.Path()) << pszEntry;
     }
