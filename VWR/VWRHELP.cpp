@@ -71,7 +71,7 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "                        lists, the first click moves the cursor and a",
     "                        second click on the same line chooses it.",
     "",
-    "Links ................. Words of a text shown in the link colour lead",
+    "Links ................. Words of a text shown in the link colour point",
     "                        to another heading of the digest. One link at",
     "                        a time is the selected link, shown in a colour",
     "                        of its own: Enter follows it, and so does a",

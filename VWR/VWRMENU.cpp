@@ -27,7 +27,6 @@ static FCB *const apfcbMenuFields[] = {&fTOPBAR,  &fTOPBARC,  &fTOPBART, &fTOPBA
                                        &fHELPM,   &fNAVGATEM, &fFILES2M, &fFILES3M};
 
 int16_t GetMenuBar() { return Menu; }
-const HM *GetMenuRecord() { return &hm; }
 
 // The markers' columns are where the pull-downs that move with the variant open.
 static void SetPulldownColumns(int16_t iMenu) {
@@ -109,13 +108,13 @@ void RunMenuBar(uint16_t usKey) {
 // The commands.
 
 static void CommandOpen() {
-    // The marks of the last search go whatever the dialog gives.
+    // The marks of the last search go whatever the dialog gives; the contents are rebuilt
+    // either way, so that no heading stays drawn as found once its mark is gone.
     ClearSearch(GetDigest());
     char szFileName[CB_DRIVE_PATH];
-    if (OpenDigestDialog(szFileName, sizeof szFileName) == 0 && szFileName[0]) {
+    if (OpenDigestDialog(szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(szFileName);
-        SetRebuildContents(1);
-    }
+    SetRebuildContents(1);
 }
 
 static void CommandPrint() {
@@ -171,17 +170,33 @@ static void CommandHelp(int16_t i) {
         AboutBox();
 }
 
+enum { FILECMD_OPEN = 1, FILECMD_DIRECTORY, FILECMD_PRINT, FILECMD_EXIT };
+
+// Item i of the File pull-down of the installed variant as a command: the contents screen's
+// offers all four, the text screen's Print and eXit only, the one without a digest no Print.
+static int16_t FileCommandOf(int16_t i) {
+    static const int16_t aiContents[] = {FILECMD_OPEN, FILECMD_DIRECTORY, FILECMD_PRINT,
+                                         FILECMD_EXIT};
+    static const int16_t aiText[] = {FILECMD_PRINT, FILECMD_EXIT};
+    static const int16_t aiNoFile[] = {FILECMD_OPEN, FILECMD_DIRECTORY, FILECMD_EXIT};
+    const int16_t *pai = aiContents;
+    int16_t c = (int16_t)(sizeof aiContents / sizeof aiContents[0]);
+    if (Menu == SAB_TEXT) {
+        pai = aiText;
+        c = (int16_t)(sizeof aiText / sizeof aiText[0]);
+    } else if (Menu == SAB_CONTENTSNOFILE) {
+        pai = aiNoFile;
+        c = (int16_t)(sizeof aiNoFile / sizeof aiNoFile[0]);
+    }
+    return i >= 1 && i <= c ? pai[i - 1] : 0;
+}
+
 static void CommandFile(int16_t i) {
-    // The File pull-downs differ: the text screen's has Print and eXit only, the one without
-    // a digest has no Print.
-    static const char *const pszContents = "ODPX", *const pszText = "PX", *const pszNoFile = "ODX";
-    const char *pszItems = Menu == SAB_CONTENTS ? pszContents : Menu == SAB_TEXT ? pszText : pszNoFile;
-    if (i < 1 || i > (int16_t)strlen(pszItems)) return;
-    switch (pszItems[i - 1]) {
-    case 'O': CommandOpen(); break;
-    case 'D': DirectoryCommand(); break;
-    case 'P': CommandPrint(); break;
-    case 'X': ExitViewer(0);
+    switch (FileCommandOf(i)) {
+    case FILECMD_OPEN: CommandOpen(); break;
+    case FILECMD_DIRECTORY: DirectoryCommand(); break;
+    case FILECMD_PRINT: CommandPrint(); break;
+    case FILECMD_EXIT: ExitViewer(0);
     }
 }
 

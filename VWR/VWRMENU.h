@@ -23,6 +23,3 @@ int16_t MenuCommand(HRHP hRHP, HM *phm);
 int16_t MenuKeyOpensBar(uint16_t usKey);
 // Runs the bar from the item that the key selects; the chosen command runs inside.
 void RunMenuBar(uint16_t usKey);
-
-// The menu record (tests look at what the toolkit filled in).
-const HM *GetMenuRecord();

@@ -119,7 +119,7 @@ int32_t SearchDigest(FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
 
 // The wait box stays up while every paragraph is read; the search reads no keys.
 static void ShowWaitBox(HRHP hRHP) {
-    fSCHINPRG.bColor = GetColor(CLR_DIALOGS);
+    fSCHINPRG.bColor = GetColor(CLR_PROMPTS);
     CHECK_MSG(RHPafd(hRHP, &fSCHWAIT, FOVER) == 0, "! RHPafd (hRHP, &fSCHWAIT, FOVER)");
     CHECK_MSG(RHPafd(hRHP, &fSCHINPRG, DEFAULT) == 0, "! RHPafd (hRHP, &fSCHINPRG, DEFAULT)");
     RHPupdate(hRHP);
@@ -134,7 +134,7 @@ static void RemoveWaitBox() {
 // button rows) whether or not there is a mouse, until a closing key or the button.
 static void ShowNothingFound(HRHP hRHP) {
     ApplyFieldColors(nullptr, &fkaNoMatch);
-    fSCHNOFND.bColor = GetColor(CLR_DIALOGS);
+    fSCHNOFND.bColor = GetColor(CLR_PROMPTS);
     fSCHNMCAN.bColor = GetColor(CLR_PUSHBUTTONS);
     CHECK_MSG(RHPafd(hRHP, &fSCHNOMCH, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOMCH, FOVER)");
     CHECK_MSG(RHPafd(hRHP, &fSCHNOFND, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOFND, FOVER)");

@@ -25,7 +25,9 @@ void SetCaseOption(const char *psz);
 char *MatchSearchString(char *pszText, const char *pszSearch);
 
 // The Search dialog of the contents screen: asks for the string and the case option, then
-// searches the digest. The caller has the contents rebuilt.
+// searches the digest with the wait box shown, sends the contents cursor to the first heading
+// with a hit (SetRestoreHeading) or shows "Nothing found". Cancelling changes nothing; an
+// empty string only empties the search string. The caller has the contents rebuilt.
 void SearchDialog(FILE *fIn, hdinf *phdinf);
 
 // Clears HDFLAG_FOUND in every entry (phdinf may be null) and empties the search string.

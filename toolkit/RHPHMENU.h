@@ -56,7 +56,8 @@ int16_t RHPhmkey(HRHP hRHP, HM *phm, uint16_t usKey);
 // Right open the pull-down of the neighbouring item (the first follows the last), Esc, F12
 // and the right button close the menu, and Enter, F3, a click on an item or its letter (in
 // either case) chooses it. A click on another bar item, or its key, opens that item's
-// pull-down; a click on the open item's own bar item closes the menu. When an item is
+// pull-down; a click on the open item's own bar item, or its key, closes the menu. Other
+// clicks outside the pull-down and keys it has no use for are ignored. When an item is
 // chosen, the pull-down is closed (what it covered comes back) and the bar shown without a
 // highlight before the callback runs, so the command meets the screen as it was before the
 // menu opened. Gives 1 when an item was chosen, 0 when the menu was left without a choice,

@@ -310,6 +310,10 @@ TEST_F(HmTest, BarKeyInsidePulldownOpensThatItem) {
     EXPECT_EQ(Run(1, "Alt-V\nDown\nEnter"), 1);
     EXPECT_EQ(g_chosen.b, 2);
     EXPECT_EQ(g_chosen.i, 2);
+    // The key of the open item closes the menu (before the feed runs out).
+    EXPECT_EQ(Run(2, "Alt-V"), 0);
+    EXPECT_EQ(g_cEnds, 0);
+    EXPECT_EQ(g_chosen.calls, 1);
 }
 
 TEST_F(HmTest, OpenPulldownLooksRight) {

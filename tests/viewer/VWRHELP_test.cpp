@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs_fixture.h"
+
 namespace {
 
 std::vector<std::string> Lines() {
@@ -76,6 +78,66 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
         "  Sound on/off", "Tree (Alt-T)", "  expand All", "  expand Section (+)",
         "  Collapse All", "  cOllapse section (-)", "Help (Alt-H)", "  General (F1)", "  About"};
     EXPECT_EQ(names, expect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The help in the running program (F1, Help > General).
+
+using dialogs::InDir;
+using dialogs::Rows;
+using dialogs::WriteDigest;
+
+// A digest whose first heading has a text of many lines.
+tvd::Digest LongTextDigest() {
+    tvd::Digest d = dialogs::SmallDigest("Long text");
+    std::string text;
+    for (int i = 1; i <= 80; i++) text += "Sentence number " + std::to_string(i) + " of the long text. ";
+    d.entries = {tvd::Title("My Title"), tvd::Heading(0, "Long Heading", "lh", 0x02),
+                 tvd::Paragraph(text)};
+    return d;
+}
+
+TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "H.TVD", dialogs::SmallDigest("Help"));
+    struct Case {
+        const char *label;
+        std::string open, close;
+    } cases[] = {
+        {"f1_esc", "F1\n", "Esc\n"},
+        {"menu_cancel_click", "Alt-H\n\"G\"\n", "click 5 22\n"},
+        {"f1_right_click", "F1\n", "rclick 40 10\n"},
+    };
+    for (const Case &c : cases) {
+        auto r = scenario::Run("Down\nscreen\n" + c.open + "screen\nEnd\nscreen\n" + c.close + "screen\nAlt-X\n",
+                               InDir(dir.Path(), {}, {"H.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
+        ASSERT_GE(r.screens.size(), 4u) << c.label;
+        const scenario::Screen &help = r.screens[1];
+        EXPECT_EQ(help.Text(32, 2, 16), "[ General Help ]") << c.label << "\n" << help.Dump();
+        EXPECT_EQ(help.Text(2, 3, 16), "TARVO QUICK HELP") << c.label;
+        EXPECT_EQ(help.Text(2, 4, 16), std::string(16, '='));
+        EXPECT_EQ(help.Text(3, 22, 8), "[Cancel]");
+        // End shows the last 19 lines; the last two are empty.
+        const scenario::Screen &end = r.screens[2];
+        EXPECT_EQ(end.Text(2, 3, 60), std::string(GetHelpLines()[HELP_LINES - 19]).append(60, ' ').substr(0, 60))
+            << end.Dump();
+        EXPECT_FALSE(end.Contains("TARVO QUICK HELP"));
+        EXPECT_EQ(Rows(r.screens[3]), Rows(r.screens[0])) << c.label << "\n" << r.screens[3].Dump();
+    }
+}
+
+TEST(GeneralHelp, F1OnTheTextScreenReturnsToTheSamePlace) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "L.TVD", LongTextDigest());
+    auto r = scenario::Run("Enter\nPgDn\nDown 2\nscreen\nF1\nscreen\nEsc\nscreen\nAlt-X\n",
+                           InDir(dir.Path(), {}, {"L.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 3u);
+    EXPECT_TRUE(r.screens[0].Contains("Sentence number")) << r.screens[0].Dump();
+    EXPECT_FALSE(r.screens[0].Contains("Sentence number 1 of")) << r.screens[0].Dump();
+    EXPECT_EQ(r.screens[1].Text(2, 3, 16), "TARVO QUICK HELP") << r.screens[1].Dump();
+    EXPECT_EQ(Rows(r.screens[2]), Rows(r.screens[0])) << r.screens[2].Dump();
 }
 
 }  // namespace

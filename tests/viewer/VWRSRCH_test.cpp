@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vwrtext_fixture.h"
 
@@ -138,6 +140,92 @@ TEST_F(SearchTest, MarksAndRevealsTheHeadingsWithHitsOnly) {
     SetSearchString("");
     EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 0);
     EXPECT_EQ(digest.flags(8) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
+}
+
+// One digest per case: what the search counts, which headings it marks and which one the
+// contents cursor is sent to.
+struct DigestCase {
+    const char *label;
+    std::vector<tvd::Entry> entries;
+    const char *pattern;
+    const char *caseOption;
+    int32_t hits;
+    std::vector<int> marked;   // entry indexes with HDFLAG_FOUND afterwards
+    int32_t first;
+};
+
+std::vector<DigestCase> DigestCases() {
+    const std::string sLong = std::string(9996, 'x') + "disk";   // 10000 characters
+    return {
+        {"across_two_paragraphs",
+         {Heading(0, "A", "a"), Paragraph("the fixed di"), Paragraph("sk drive")},
+         "disk", "N", 0, {}, -1},
+        {"own_title_only",
+         {Heading(0, "disk drives", "a"), Paragraph("nothing to see"), Heading(0, "B", "b")},
+         "disk", "N", 0, {}, -1},
+        {"wildcard_at_paragraph_end",
+         {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("two disks")},
+         "disk?", "N", 1, {2}, 2},
+        {"wildcard_one_character",
+         {Heading(0, "A", "a"), Paragraph("dsk"), Heading(0, "B", "b"), Paragraph("desk"),
+          Heading(0, "C", "c"), Paragraph("disk")},
+         "d?sk", "N", 2, {2, 4}, 2},
+        {"case_blind",
+         {Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"), Paragraph("Ram"),
+          Heading(0, "C", "c"), Paragraph("RAM")},
+         "RAM", "N", 3, {0, 2, 4}, 0},
+        {"case_sensitive",
+         {Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"), Paragraph("Ram"),
+          Heading(0, "C", "c"), Paragraph("RAM")},
+         "RAM", "Y", 1, {4}, 4},
+        // Each paragraph with a hit counts once; the heading is marked once.
+        {"hits_per_paragraph",
+         {Heading(0, "A", "a"), Paragraph("disk disk"), Paragraph("disk"), Heading(0, "B", "b")},
+         "disk", "N", 2, {0}, 0},
+        // A hit before the first heading counts but marks nothing.
+        {"before_first_heading",
+         {Title("T"), Paragraph("a disk"), Heading(0, "A", "a"), Paragraph("none")},
+         "disk", "N", 1, {}, -1},
+        // The longest paragraph the search buffer holds, the hit in its last characters.
+        {"longest_paragraph",
+         {Heading(0, "A", "a"), Paragraph("short"), Heading(0, "B", "b"), Paragraph(sLong)},
+         "disk", "N", 1, {2}, 2},
+        {"leading_blanks_count",
+         {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("a  disk")},
+         "  disk", "N", 1, {2}, 2},
+    };
+}
+
+TEST_F(SearchTest, SearchDigestCases) {
+    for (const DigestCase &c : DigestCases()) {
+        LoadedDigest digest(c.entries);
+        ASSERT_TRUE(digest.ok()) << c.label;
+        SetSearchString(c.pattern);
+        SetCaseOption(c.caseOption);
+        int32_t liFirst = -2;
+        EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), c.hits) << c.label;
+        EXPECT_EQ(liFirst, c.first) << c.label;
+        for (int i = 0; i < digest.digest()->uscEntries; i++) {
+            bool fMarked = std::find(c.marked.begin(), c.marked.end(), i) != c.marked.end();
+            EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, fMarked ? (uint32_t)HDFLAG_FOUND : 0u)
+                << c.label << " entry " << i;
+        }
+    }
+}
+
+TEST_F(SearchTest, SecondSearchReplacesTheMarksOfTheFirst) {
+    LoadedDigest digest({Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"),
+                         Paragraph("disk"), Heading(0, "C", "c"), Paragraph("ram disk")});
+    ASSERT_TRUE(digest.ok());
+    SetSearchString("ram");
+    ASSERT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 2);
+    SetSearchString("disk");
+    int32_t liFirst = -2;
+    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 2);
+    EXPECT_EQ(liFirst, 2);
+    EXPECT_EQ(digest.flags(0) & HDFLAG_FOUND, 0u);
+    EXPECT_EQ(digest.flags(2) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
+    EXPECT_EQ(digest.flags(4) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
 }
 
 TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {

@@ -1,4 +1,4 @@
-// Helpers of the dialog scenarios: options for a run in a directory, and small digests.
+// Shared pieces of the dialog scenarios: options for a run in a directory, and small digests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ inline std::vector<std::string> Rows(const scenario::Screen &s) {
 inline ::testing::AssertionResult ShowsError(const scenario::Screen &s, const std::string &msg) {
     char aszLines[7][55];
     int16_t c = WrapMessage(msg.c_str(), 54, 7, &aszLines[0][0]);
-    if (s.Text(24, 5, 15) != "[ TARVO Error ]")
+    if (s.Text(32, 5, 15) != "[ TARVO Error ]")
         return ::testing::AssertionFailure() << "no error panel\n" << s.Dump();
     for (int16_t i = 0; i < c; i++) {
         std::string line = aszLines[i];

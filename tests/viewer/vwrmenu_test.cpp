@@ -195,8 +195,7 @@ TEST(MenuKeys, LeftAndRightMoveBetweenPulldowns) {
         ExpectPulldown(s, steps[k].x, *steps[k].plines);
         for (int x = 1; x < 79; x++) {
             bool fItem = x >= steps[k].xItem && x < steps[k].xItem + steps[k].cxItem;
-            if (fItem) EXPECT_EQ(s.Attr(x, 1), ATTR_CURSOR) << x;
-            else EXPECT_NE(s.Attr(x, 1), ATTR_CURSOR) << x;
+            EXPECT_EQ(s.Attr(x, 1) == ATTR_CURSOR, fItem) << x;
         }
     }
 }
@@ -264,6 +263,14 @@ TEST(MenuSound, ItemTextAsStored) {
     RHPterm(hRHP);
 }
 
+TEST(MenuBarDeathTest, UnknownVariantIsFatal) {
+    for (int16_t iMenu : {0, 4, -1})
+        EXPECT_EXIT(SetMenuBar(iMenu), ::testing::ExitedWithCode(3),
+                    "Assertion failed: Menu == SAB_CONTENTS \\|\\| Menu == SAB_CONTENTSNOFILE "
+                    "\\|\\| Menu == SAB_TEXT, file .*VWRMENU")
+            << iMenu;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The mouse: a click on a bar item opens it, a click on a line chooses that line.
 
@@ -290,6 +297,7 @@ struct CommandCase {
     bool fDigest;
     const char *pszKeys;
     const char *pszShown;
+    const char *pszBar = nullptr;   // the bar that the dialog runs under, when it matters
 };
 void PrintTo(const CommandCase &c, std::ostream *os) { *os << c.name; }
 
@@ -302,6 +310,9 @@ TEST_P(MenuCommandShows, ItsDialog) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 1u);
     EXPECT_TRUE(r.screens[0].Contains(c.pszShown)) << r.screens[0].Dump();
+    if (c.pszBar) {
+        EXPECT_EQ(BarRow(r.screens[0]), Padded(c.pszBar));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,8 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"general_help", true, "Alt-H\n\"g\"", "[ General Help ]"},
         CommandCase{"general_help_no_digest", false, "Alt-H\n\"g\"", "[ General Help ]"},
         CommandCase{"about", true, "Alt-H\n\"a\"", "TARVO - A Corvane Text Display Utility"},
-        CommandCase{"print_text", true, "Enter\nAlt-F\n\"p\"", "Printer device:"},
-        CommandCase{"help_on_text_screen", true, "Enter\nAlt-H\n\"g\"", "[ General Help ]"}),
+        CommandCase{"print_text", true, "Enter\nAlt-F\n\"p\"", "Printer device:", kBarText},
+        CommandCase{"help_on_text_screen", true, "Enter\nAlt-H\n\"g\"", "[ General Help ]",
+                    kBarText}),
     [](const ::testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
 
 // File > eXit ends the program at once, with exit code 0, from every variant.
@@ -355,6 +367,26 @@ TEST(MenuCommands, PrintWithEmptyListDoesNothing) {
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 3u);   // Alt-X reached the viewer: no dialog was open
     EXPECT_TRUE(SameScreen(r.screens[0], r.screens[1])) << r.screens[1].Dump();
+}
+
+// Open clears the search marks even when the dialog is cancelled, and the contents no longer
+// show them.
+TEST(MenuCommands, OpenThenCancelClearsTheSearchMarks) {
+    enum : uint8_t { ATTR_FOUND = 0x4F };   // the Found contents colour
+    auto cFound = [](const Screen &s) {
+        int c = 0;
+        for (int y = 3; y < 23; y++)
+            for (int x = 2; x < 78; x++) c += s.Attr(x, y) == ATTR_FOUND;
+        return c;
+    };
+    scenario::TempDir dir;
+    scenario::Result r = RunViewer(
+        "Alt-L\n\"s\"\n\"text\"\nEnter\nscreen\nAlt-F\n\"o\"\nEsc\nscreen\nAlt-X\n", true, dir);
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_EQ(r.screens.size(), 3u);
+    EXPECT_GT(cFound(r.screens[0]), 0) << r.screens[0].Dump();
+    EXPECT_EQ(cFound(r.screens[1]), 0) << r.screens[1].Dump();
+    EXPECT_TRUE(r.screens[1].Contains("Alpha one"));
 }
 
 // The Tree commands change the contents: Collapse all hides the sub-heading, expand All

@@ -288,7 +288,7 @@ TEST(OpenDigestDialog, OnlyNonDigestsGivesAnEmptyList) {
 TEST(OpenDigestDialog, MoreThanAThousandFilesListsTheFirstThousand) {
     scenario::TempDir dir;
     for (int i = 0; i < 1001; i++) {
-        char szName[16];
+        char szName[32];
         snprintf(szName, sizeof szName, "D%04d.TVD", i);
         WriteDigest(dir, szName, SmallDigest(std::string("Digest ") + szName));
     }
@@ -375,6 +375,36 @@ TEST(FileDirectoryDialog, CancelChangesNothing) {
                            InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_EQ(DirEntry(r.screens[0]), dir.Path());
+}
+
+// The entry holds paths wider than its 63 columns; a current directory too long for the
+// entry is shown as ".", which stays where it is.
+TEST(FileDirectoryDialog, LongCurrentDirectories) {
+    scenario::TempDir dir;
+    std::string strMedium = dir.Path(), strLong;
+    while (strMedium.size() < 100) strMedium += "/" + std::string(20, 'm');
+    strLong = strMedium;
+    while (strLong.size() < 300) strLong += "/" + std::string(40, 'l');
+    ASSERT_EQ(system(("mkdir -p '" + strLong + "'").c_str()), 0);
+    struct Case {
+        const char *label;
+        std::string cwd, shown;
+    } cases[] = {
+        // Being edited, the entry is scrolled to its end, where the cursor stands.
+        {"medium", strMedium, strMedium.substr(strMedium.size() - 62)},
+        {"long", strLong, "."},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(tvd::WriteDigestFile(SmallDigest("Here it is"), c.cwd + "/HERE.TVD"));
+        auto r = scenario::Run(std::string(kDirectory) + "screen\nKP-Enter\n" + kDirectory + "screen\nEsc\n" +
+                                   kOpen + "screen\nEsc\nAlt-X\n",
+                               InDir(c.cwd));
+        ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
+        ASSERT_GE(r.screens.size(), 3u);
+        EXPECT_EQ(DirEntry(r.screens[0]), c.shown) << c.label;
+        EXPECT_EQ(DirEntry(r.screens[1]), c.shown) << c.label;
+        EXPECT_EQ(ListRows(r.screens[2])[0], Padded("HERE.TVD   Here it is")) << c.label << r.screens[2].Dump();
+    }
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ CheckReport CheckDigest(const std::string &path) {
     r.entries = info.uscEntries;
     r.links = static_cast<size_t>(info.lcLinks);
     r.keywords = static_cast<size_t>(info.lcIndexEntries);
+    if (file.Layout().header.empty())
+        r.faults.push_back("the header has no description line: the Open Digest dialog takes "
+                           "the form-feed line for it and misreads the rest");
     for (const std::string &m : file.ReaderMessages())
         r.faults.push_back("the viewer's reader reports: " + m);
     if (!file.CodeTableFault().empty()) r.faults.push_back(file.CodeTableFault());

@@ -1,0 +1,217 @@
+// Speed of the search over a large digest: every paragraph read, decompressed and tested.
+// The digest (over 20 MB of text in paragraphs below 10000 bytes) is generated once, written
+// with the digest writer into a temporary file and loaded as the viewer loads it.
+// Throughput is reported as bytes of paragraph text searched per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "VWRHEADR.h"
+#include "VWRSRCH.h"
+#include "digestwriter.h"
+#include "memalloc.h"
+
+namespace {
+
+constexpr size_t CB_TEXT_WANTED = 21u * 1024 * 1024;
+
+const char *const apszWords[] = {
+    "the",       "of",         "and",       "to",        "a",          "in",
+    "is",        "for",        "that",      "with",      "on",         "as",
+    "it",        "be",         "by",        "this",      "are",        "or",
+    "from",      "at",         "an",        "which",     "can",        "when",
+    "you",       "your",       "each",      "not",       "all",        "its",
+    "memory",    "disk",       "drive",     "printer",   "screen",     "keyboard",
+    "file",      "directory",  "program",   "command",   "menu",       "window",
+    "text",      "heading",    "digest",    "service",   "modem",      "port",
+    "network",   "server",     "message",   "option",    "setting",    "display",
+    "character", "line",       "page",      "table",     "contents",   "index",
+    "search",    "string",     "record",    "field",     "buffer",     "system",
+    "software",  "hardware",   "version",   "user",      "press",      "select",
+    "choose",    "enter",      "open",      "close",     "save",       "print",
+    "copy",      "delete",     "move",      "change",    "install",    "configure",
+    "connect",   "transfer",   "download",  "upload",    "subscribe",  "account",
+    "password",  "address",    "mail",      "forum",     "library",    "archive",
+    "before",    "after",      "during",    "between",   "without",    "through",
+    "first",     "second",     "next",      "previous",  "last",       "new",
+    "large",     "small",      "quick",     "slow",      "default",    "current",
+    "colour",    "sound",      "mouse",     "button",    "cursor",     "highlight",
+    "information", "instructions", "available", "necessary", "following", "described",
+    "RAM",       "DOS",        "BIOS",      "LPT1",      "COM2",       "Corvane",
+};
+constexpr size_t C_WORDS = sizeof apszWords / sizeof apszWords[0];
+
+// A paragraph of sentences, cch characters at most: words, commas, a colon now and then,
+// numbers, and line ends between some sentences.
+std::string MakeParagraph(std::mt19937 &rng, size_t cch) {
+    std::uniform_int_distribution<size_t> word(0, C_WORDS - 1);
+    std::uniform_int_distribution<int> pct(0, 99);
+    std::string text;
+    bool fStart = true;
+    while (text.size() + 40 < cch) {
+        std::string w = apszWords[word(rng)];
+        if (pct(rng) < 3) w = std::to_string(rng() % 10000);
+        if (fStart && w[0] >= 'a' && w[0] <= 'z') w[0] = (char)(w[0] - 'a' + 'A');
+        text += w;
+        fStart = false;
+        int p = pct(rng);
+        if (p < 8) {
+            text += ". ";
+            fStart = true;
+            if (pct(rng) < 10) text.back() = '\n';
+        } else if (p < 14) {
+            text += ", ";
+        } else if (p < 15) {
+            text += ": ";
+        } else {
+            text += ' ';
+        }
+    }
+    text += "end of topic.";
+    return text;
+}
+
+struct BenchDigest {
+    std::string path;
+    FILE *f = nullptr;
+    hdinf *p = nullptr;
+    size_t cbText = 0;        // bytes of paragraph text
+    size_t cParagraphs = 0;
+};
+
+BenchDigest g_digest;
+
+bool BuildDigest() {
+    std::mt19937 rng(20240601);
+    std::uniform_int_distribution<size_t> len(300, 9800);
+    std::uniform_int_distribution<int> pct(0, 99);
+    tvd::Digest d;
+    d.header = {"Search benchmark digest"};
+    d.entries.push_back(tvd::Title("Search benchmark"));
+    int iLevel = 0, iHeading = 0;
+    while (g_digest.cbText < CB_TEXT_WANTED) {
+        // Levels 0 to 2, each at most one below the one before.
+        int r = pct(rng);
+        iLevel = r < 20 ? 0 : r < 60 ? (iLevel < 2 ? iLevel + 1 : 2) : iLevel;
+        size_t iHead = d.entries.size();
+        iHeading++;
+        uint32_t ulFlags = HDFLAG_TEXT;
+        if (pct(rng) < 50) ulFlags |= HDFLAG_COLLAPSED;
+        d.entries.push_back(tvd::Heading(iLevel, "Topic " + std::to_string(iHeading),
+                                         "t" + std::to_string(iHeading), ulFlags));
+        if (iLevel > 0) {
+            // The heading above gets its sub-headings flag.
+            for (size_t i = iHead; i-- > 0;) {
+                tvd::Entry &e = d.entries[i];
+                if (e.type == HDTYPE_HEADING && e.level < iLevel) {
+                    e.flags |= HDFLAG_SUBHEADS;
+                    break;
+                }
+            }
+        }
+        int cParas = 1 + pct(rng) % 8;
+        for (int k = 0; k < cParas; k++) {
+            std::string text = MakeParagraph(rng, len(rng));
+            g_digest.cbText += text.size();
+            g_digest.cParagraphs++;
+            d.entries.push_back(tvd::Paragraph(text));
+        }
+    }
+    char szPath[] = "/tmp/bench_search_XXXXXX";
+    int fd = mkstemp(szPath);
+    if (fd < 0) return false;
+    close(fd);
+    g_digest.path = szPath;
+    if (!tvd::WriteDigestFile(d, g_digest.path)) return false;
+    g_digest.f = fopen(g_digest.path.c_str(), "rb");
+    if (!g_digest.f) return false;
+    g_digest.p = LoadDigest(g_digest.f);
+    return g_digest.p != nullptr;
+}
+
+void FreeBenchDigest() {
+    if (g_digest.p) FreeDigest(g_digest.p);
+    if (g_digest.f) fclose(g_digest.f);
+    if (!g_digest.path.empty()) remove(g_digest.path.c_str());
+}
+
+void SetThroughput(benchmark::State &state) {
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)g_digest.cbText);
+    state.counters["MB_searched"] = benchmark::Counter((double)g_digest.cbText / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+struct SearchCase {
+    const char *label;
+    const char *pattern;
+    const char *caseOption;
+    bool fHits;   // whether the text holds the pattern
+};
+
+// No hits make the matcher walk every paragraph to its end, the costliest case.
+const SearchCase aCases[] = {
+    {"plain, no hit, any case", "zebra", "N", false},
+    {"plain, no hit, case-sensitive", "zebra", "Y", false},
+    {"wildcard, no hit, any case", "z?bra", "N", false},
+    {"plain, hits, any case", "keyboard", "N", true},
+    {"wildcard, hits, case-sensitive", "C?rvane", "Y", true},
+};
+
+void BM_SearchDigest(benchmark::State &state) {
+    const SearchCase &c = aCases[state.range(0)];
+    state.SetLabel(c.label);
+    SetSearchString(c.pattern);
+    SetCaseOption(c.caseOption);
+    int32_t lcHits = 0;
+    for (auto _ : state) {
+        lcHits = SearchDigest(g_digest.f, g_digest.p, nullptr);
+        benchmark::DoNotOptimize(lcHits);
+    }
+    if ((lcHits > 0) != c.fHits) state.SkipWithError("unexpected number of hits");
+    state.counters["hits"] = (double)lcHits;
+    SetThroughput(state);
+    SetSearchString("");
+    SetCaseOption("N");
+}
+BENCHMARK(BM_SearchDigest)->DenseRange(0, sizeof aCases / sizeof aCases[0] - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// Reading and decompressing every paragraph without testing it: what the matcher adds to
+// the search is the difference.
+void BM_ReadParagraphsOnly(benchmark::State &state) {
+    char *pszBuffer = static_cast<char *>(MemAlloc(SEARCH_BUFFER_SIZE, "Search buffer"));
+    for (auto _ : state) {
+        for (int32_t li = 0; li < g_digest.p->uscEntries; li++) {
+            uint8_t bType = g_digest.p->phdinfi[li].bType;
+            if (bType == HDTYPE_PARAGRAPH)
+                ReadText(g_digest.f, pszBuffer, SEARCH_BUFFER_SIZE, g_digest.p, li, 0, 0);
+        }
+        benchmark::DoNotOptimize(pszBuffer[0]);
+    }
+    MemFree(pszBuffer);
+    SetThroughput(state);
+}
+BENCHMARK(BM_ReadParagraphsOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!BuildDigest()) {
+        fprintf(stderr, "bench_search: the benchmark digest could not be written or loaded\n");
+        FreeBenchDigest();
+        return 1;
+    }
+    fprintf(stderr, "bench_search: %zu paragraphs, %.1f MB of text, %u entries\n",
+            g_digest.cParagraphs, (double)g_digest.cbText / 1e6, (unsigned)g_digest.p->uscEntries);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FreeBenchDigest();
+    return 0;
+}

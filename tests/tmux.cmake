@@ -1,0 +1,10 @@
+# Terminal tests: the real terminal back end in tmux panes (skipped where tmux is missing).
+add_executable(tk_keyecho ${CMAKE_CURRENT_SOURCE_DIR}/tmux/keyecho.cpp)
+target_link_libraries(tk_keyecho PRIVATE toolkit)
+
+foreach(case keys mouse viewer ctrlc small check signals)
+  add_test(NAME tmux_${case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/terminal_test.sh ${case}
+                   $<TARGET_FILE:tarvo> $<TARGET_FILE:tk_keyecho>)
+  set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The real terminal back end, driven through tmux: keys and mouse arrive with their codes,
+# the viewer draws its frame, every way out gives the terminal back in a usable state.
+#
+#   terminal_test.sh CASE TARVO KEYECHO
+#
+# Exit 77 (skipped) without tmux or without the programs.
+set -u
+
+CASE=$1
+TARVO=$(realpath -- "$2" 2>/dev/null || echo "$2")
+KEYECHO=$(realpath -- "$3" 2>/dev/null || echo "$3")
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+[ -x "$TARVO" ] && [ -x "$KEYECHO" ] || { echo "programs not built: skipped"; exit 77; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-tmux-XXXXXX")
+SOCK="$WORK/sock"
+CONF="$WORK/tmux.conf"
+mkdir "$WORK/run"
+TERMNAME=tmux-256color
+infocmp "$TERMNAME" >/dev/null 2>&1 || TERMNAME=screen
+printf 'set -g default-terminal "%s"\nset -g status off\nset -g escape-time 0\n' "$TERMNAME" > "$CONF"
+
+T() { tmux -S "$SOCK" -f "$CONF" "$@"; }
+cleanup() { T kill-server >/dev/null 2>&1; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+give_up() { echo "FAIL: $*"; echo "pane:"; screen_text; [ -f "$WORK/stderr" ] && cat "$WORK/stderr"; exit 1; }
+pass() { echo "ok: $*"; }
+
+# start W H PROGRAM ARGS...: runs the program in a fresh pane in the empty run directory;
+# when it ends, its exit code and the terminal settings are written beside it.
+start() {
+    local w=$1 h=$2; shift 2
+    rm -f "$WORK/status" "$WORK/stty" "$WORK/stderr"
+    T kill-server >/dev/null 2>&1
+    T new-session -d -x "$w" -y "$h" \
+        "cd '$WORK/run' && $* 2>'$WORK/stderr'; echo \$? > '$WORK/status.tmp'; stty -a > '$WORK/stty' 2>&1; mv '$WORK/status.tmp' '$WORK/status'; sleep 60"
+}
+
+screen_text() { T capture-pane -p 2>/dev/null; }
+
+# wait_for TEXT [SECONDS]: until the pane shows the text.
+wait_for() {
+    local i
+    for ((i = 0; i < ${2:-5} * 20; i++)); do
+        screen_text | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# wait_exit [SECONDS]: the program's exit code, or "none".
+wait_exit() {
+    local i
+    for ((i = 0; i < ${1:-5} * 20; i++)); do
+        [ -f "$WORK/status" ] && { cat "$WORK/status"; return; }
+        sleep 0.05
+    done
+    echo none
+}
+
+# The terminal is usable again: line editing, echo and flow control back, no alternate screen.
+check_restored() {
+    local what=$1
+    if grep -qE '(^| )icanon' "$WORK/stty" && grep -qE '(^| )echo( |$)' "$WORK/stty" &&
+        grep -qE '(^| )ixon' "$WORK/stty"; then
+        pass "$what: terminal modes restored"
+    else
+        fail "$what: terminal modes not restored: $(tr '\n' ' ' < "$WORK/stty")"
+    fi
+    if [ "$(T display -p '#{alternate_on}')" = 0 ]; then
+        pass "$what: normal screen back"
+    else
+        fail "$what: still on the alternate screen"
+    fi
+}
+
+program_pid() {
+    local pane
+    pane=$(T display -p '#{pane_pid}')
+    pgrep -P "$pane" | head -1
+}
+
+# key NAME CODE [literal]: sends the key to keyecho and checks the code it reports.
+key() {
+    local before after shown
+    before=$(screen_text | grep -o 'count=[0-9]*' | head -1 | cut -d= -f2)
+    before=${before:-0}
+    if [ "${3:-}" = literal ]; then T send-keys -l "$1"; else T send-keys "$1"; fi
+    if ! wait_for "count=$((before + 1)) " 3; then
+        fail "key $1: no key arrived"
+        return
+    fi
+    shown=$(screen_text | grep -o 'last=[0-9]*' | head -1 | cut -d= -f2)
+    if [ "$shown" = "$2" ]; then pass "key $1 -> $2"; else fail "key $1: got $shown, want $2"; fi
+}
+
+case "$CASE" in
+keys)
+    start 80 25 "$KEYECHO"
+    wait_for "[ KEYS ]" || give_up "keyecho did not draw its box"
+    while read -r name code; do
+        key "$name" "$code"
+    done <<'KEYS'
+Enter 1
+Escape 2
+BSpace 3
+Left 4
+Right 5
+Up 6
+Down 7
+End 8
+IC 9
+DC 10
+NPage 11
+PPage 12
+Tab 13
+Home 15
+F1 16
+F5 20
+F10 25
+F12 27
+C-IC 188
+C-NPage 188
+C-DC 189
+C-PPage 189
+M-Left 190
+M-Right 191
+S-F7 192
+S-F8 193
+C-Home 194
+C-End 195
+C-Left 196
+C-Right 197
+S-F3 198
+S-F6 199
+KPEnter 200
+M-a 201
+M-s 219
+M-z 226
+M-1 227
+M-9 235
+M-0 236
+BTab 237
+C-s 239
+C-l 240
+C-r 241
+C-u 242
+C-d 243
+t 29696
+KEYS
+    key " " 8192 literal
+    key "ä" 33792 literal
+    key "░" 45056 literal
+    T send-keys M-x
+    [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
+    check_restored keys
+    ;;
+mouse)
+    start 80 25 "$KEYECHO"
+    wait_for "[ KEYS ]" || give_up "keyecho did not draw its box"
+    # X10 mouse reports: ESC [ M, button + 32, column + 33, row + 33.
+    T send-keys -H 1b 5b 4d 20 25 26          # left press at column 4, row 5
+    wait_for "key=251 x=4 y=5" && pass "left press" || fail "left press not reported"
+    wait_for "key=249 x=4 y=5" 2 && pass "held button repeats" || fail "no repeat while held"
+    T send-keys -H 1b 5b 4d 40 2a 26          # moved to column 9 with the button held
+    wait_for "key=250 x=9 y=5" && pass "drag" || fail "drag not reported"
+    T send-keys -H 1b 5b 4d 23 2a 26          # released
+    wait_for "key=254 x=9 y=5" && pass "release" || fail "release not reported"
+    n1=$(screen_text | grep -c 'key=249')
+    sleep 0.5
+    n2=$(screen_text | grep -c 'key=249')
+    [ "$n1" = "$n2" ] && pass "repeats stop on release" || fail "repeats go on after the release"
+    T send-keys -H 1b 5b 4d 22 50 39          # right press at column 47, row 24
+    wait_for "key=252 x=47 y=24" && pass "right press" || fail "right press not reported"
+    T send-keys -H 1b 5b 4d 23 50 39
+    T send-keys M-x
+    [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
+    check_restored mouse
+    ;;
+viewer)
+    start 80 25 "$TARVO"
+    wait_for "[ TARVO ]" && pass "frame drawn" || give_up "no frame"
+    screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐$' && pass "frame across the top row" ||
+        fail "top row: $(screen_text | head -1)"
+    T send-keys M-x
+    code=$(wait_exit)
+    [ "$code" = 0 ] && pass "Alt+X ends with 0" || fail "Alt+X gave $code"
+    check_restored viewer
+    ;;
+ctrlc)
+    start 80 25 "$TARVO"
+    wait_for "[ TARVO ]" || give_up "no frame"
+    T send-keys C-c
+    code=$(wait_exit)
+    [ "$code" = 130 ] && pass "Ctrl+C ends with 130" || fail "Ctrl+C gave $code"
+    check_restored ctrlc
+    ;;
+small)
+    start 70 25 "$TARVO"
+    if wait_for "TARVO needs a terminal of at least 80 by 25; this one is 70x25."; then
+        pass "too-small message"
+    else
+        fail "no too-small message: $(screen_text | head -2)"
+    fi
+    T send-keys M-x                      # held back while nothing can be seen
+    sleep 0.3
+    [ -f "$WORK/status" ] && fail "a key acted while the terminal was too small"
+    T resize-window -x 80 -y 25
+    wait_for "[ TARVO ]" && pass "screen back after resizing" || fail "no frame after resizing"
+    T send-keys M-x
+    code=$(wait_exit)
+    [ "$code" = 0 ] && pass "Alt+X after resizing ends with 0" || fail "exit $code"
+    check_restored small
+    ;;
+check)
+    start 80 25 "$KEYECHO"
+    wait_for "[ KEYS ]" || give_up "no box"
+    T send-keys c
+    code=$(wait_exit)
+    [ "$code" = 3 ] && pass "failed check ends with 3" || fail "failed check gave $code"
+    grep -q '^Assertion failed: usKey == 0, file keyecho, line [0-9]*$' "$WORK/stderr" &&
+        pass "assertion line" || fail "stderr: $(cat "$WORK/stderr")"
+    check_restored check
+    ;;
+signals)
+    for sig in TERM HUP; do
+        start 80 25 "$KEYECHO"
+        wait_for "[ KEYS ]" || give_up "no box"
+        pid=$(program_pid)
+        kill -s "$sig" "$pid"
+        code=$(wait_exit)
+        want=$((128 + $(kill -l "$sig")))
+        [ "$code" = "$want" ] && pass "SIG$sig ends the program ($code)" || fail "SIG$sig gave $code"
+        check_restored "SIG$sig"
+    done
+    ;;
+*)
+    echo "unknown case $CASE"
+    exit 2
+    ;;
+esac
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failed"; exit 1; }
+echo "all passed"

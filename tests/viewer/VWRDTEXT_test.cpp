@@ -1,0 +1,197 @@
+// The text screen, run in the built program with a key script: the text of a heading, links
+// selected with Tab and followed, retrace, next and previous heading, the button row, and
+// stepping through search hits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "digestwriter.h"
+#include "scenario.h"
+
+namespace {
+
+using scenario::Screen;
+using tvd::Heading;
+using tvd::Link;
+using tvd::Paragraph;
+
+const uint32_t TEXT = 0x02, SUBHEADS = 0x04, COLLAPSED = 0x01;
+// The default colours as attributes: text area, selected link, link, found text, the
+// contents cursor bar.
+const uint8_t kText = 0xF1, kSelected = 0x1F, kLink = 0xFC, kFound = 0x4F, kCursor = 0x1F;
+
+// 0 title  1 Alpha  2 its text with links to Beta and Gamma one  3 Beta  4 text  5 Gamma
+// (collapsed)  6 text  7 Gamma one  8 text  9 Delta (no text)
+tvd::Digest LinkDigest() {
+    tvd::Digest d;
+    d.header = {"Text screen digest"};
+    d.entries = {tvd::Title("Scenario digest"),
+                 Heading(0, "Alpha", "a", TEXT),
+                 Paragraph("Go to Beta or to Gamma one.", {Link{6, 4, "b"}, Link{17, 9, "g1"}}),
+                 Heading(0, "Beta", "b", TEXT),
+                 Paragraph("Beta text."),
+                 Heading(0, "Gamma", "g", TEXT | SUBHEADS | COLLAPSED),
+                 Paragraph("Gamma text."),
+                 Heading(1, "Gamma one", "g1", TEXT),
+                 Paragraph("Inside the collapsed section."),
+                 Heading(0, "Delta", "d")};
+    return d;
+}
+
+class TextScreenTest : public ::testing::Test {
+protected:
+    scenario::Result Run(const tvd::Digest &d, const std::string &script) {
+        EXPECT_TRUE(tvd::WriteDigestFile(d, dir_.File("t.tvd")));
+        scenario::Options opt;
+        opt.args = {"t.tvd"};
+        opt.strDir = dir_.Path();
+        scenario::Result r = scenario::Run(script, opt);
+        EXPECT_EQ(r.iExit, 0) << r.strErr;
+        EXPECT_EQ(r.strScreenError, "");
+        return r;
+    }
+    scenario::TempDir dir_;
+};
+
+std::string Title(const Screen &s) { return s.Text(1, 2, 30); }
+std::string Padded(const std::string &str, size_t n) { return str + std::string(n - str.size(), ' '); }
+
+// Every cell of n columns from (x, y) has the attribute.
+void ExpectAttr(const Screen &s, int x, int y, int n, uint8_t bAttr, const char *what) {
+    for (int i = 0; i < n; i++)
+        EXPECT_EQ(s.Attr(x + i, y), bAttr) << what << " at column " << x + i << "\n" << s.Dump();
+}
+
+// Line 0 of Alpha's text on row 3: "Beta" from column 8, "Gamma one" from column 19.
+void ExpectAlphaLinks(const Screen &s, bool fBetaSelected) {
+    EXPECT_EQ(s.Text(1, 3, 30), Padded(" Go to Beta or to Gamma one.", 30));
+    ExpectAttr(s, 1, 3, 7, kText, "plain text");
+    ExpectAttr(s, 8, 3, 4, fBetaSelected ? kSelected : kLink, "Beta");
+    ExpectAttr(s, 12, 3, 7, kText, "plain text");
+    ExpectAttr(s, 19, 3, 9, fBetaSelected ? kLink : kSelected, "Gamma one");
+    ExpectAttr(s, 28, 3, 3, kText, "plain text");
+}
+
+TEST_F(TextScreenTest, TabSelectsLinksEnterFollowsAndEscRetraces) {
+    scenario::Result r = Run(LinkDigest(),
+                             "nomouse\nEnter\nscreen\nTab\nscreen\nTab\nscreen\nShift-Tab\nscreen\n"
+                             "Enter\nscreen\nEsc\nscreen\nEsc\nscreen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 7u);
+    const Screen &alpha = r.screens[0];
+    EXPECT_EQ(Title(alpha), Padded("Alpha", 30));
+    ExpectAlphaLinks(alpha, true);
+    EXPECT_EQ(alpha.Text(1, 4, 3), "   ");   // the empty line that ends the paragraph
+    EXPECT_TRUE(alpha.Row(23).find("Tab to Move") != std::string::npos) << alpha.Dump();
+    ExpectAlphaLinks(r.screens[1], false);
+    ExpectAlphaLinks(r.screens[2], true);    // after the last link comes the first
+    ExpectAlphaLinks(r.screens[3], false);   // before the first comes the last
+    EXPECT_EQ(Title(r.screens[4]), Padded("Gamma one", 30));
+    EXPECT_EQ(r.screens[4].Text(1, 3, 31), " Inside the collapsed section. ");
+    EXPECT_TRUE(r.screens[4].Row(23).find("Esc to Contents") != std::string::npos);
+    // Back in Alpha with the link that was followed still selected.
+    EXPECT_EQ(Title(r.screens[5]), Padded("Alpha", 30));
+    ExpectAlphaLinks(r.screens[5], false);
+    // And back to the contents, on Alpha's line, with the contents title.
+    const Screen &contents = r.screens[6];
+    EXPECT_EQ(Title(contents), Padded("CONTENTS - Scenario digest", 30));
+    EXPECT_EQ(contents.Text(2, 3, 8), "  Alpha ");
+    EXPECT_EQ(contents.Attr(2, 3), kCursor);
+    EXPECT_EQ(r.screens[6].cBeeps, 0u);
+}
+
+TEST_F(TextScreenTest, TAfterALinkIntoACollapsedSectionRevealsTheHeading) {
+    scenario::Result r =
+        Run(LinkDigest(), "nomouse\nEnter\nShift-Tab\nEnter\nscreen\n\"t\"\nscreen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 2u);
+    EXPECT_EQ(Title(r.screens[0]), Padded("Gamma one", 30));
+    const Screen &s = r.screens[1];
+    EXPECT_EQ(s.Text(2, 5, 8), "\xE2\x96\xB2 Gamma ") << s.Dump();   // expanded: the up triangle
+    EXPECT_EQ(s.Text(2, 6, 14), "    Gamma one ");
+    EXPECT_EQ(s.Attr(2, 6), kCursor);
+    EXPECT_EQ(s.Attr(2, 3), 0xF1);   // Alpha's line is no longer the cursor line
+}
+
+TEST_F(TextScreenTest, NextAndPreviousHeadingStayWithinTheLevel) {
+    scenario::Result r = Run(LinkDigest(), "nomouse\nEnter\n\"n\"\nscreen\n\"n\"\nscreen\n\"n\"\nscreen\n"
+                                           "\"p\"\nscreen\nEsc\nscreen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 5u);
+    EXPECT_EQ(Title(r.screens[0]), Padded("Beta", 30));
+    EXPECT_TRUE(r.screens[0].Row(23).find("Esc to Contents") != std::string::npos);
+    EXPECT_EQ(Title(r.screens[1]), Padded("Gamma", 30));
+    // Gamma's next heading is its own sub-heading: a beep, and Gamma stays.
+    EXPECT_EQ(Title(r.screens[2]), Padded("Gamma", 30));
+    EXPECT_EQ(r.screens[2].cBeeps, 1u);
+    EXPECT_EQ(Title(r.screens[3]), Padded("Beta", 30));
+    EXPECT_EQ(r.screens[4].Text(2, 4, 7), "  Beta ");
+    EXPECT_EQ(r.screens[4].Attr(2, 4), kCursor);
+}
+
+TEST_F(TextScreenTest, ButtonsAndClicksWithAMouse) {
+    // Click plain text (nothing), the link "Gamma one", then [Esc=Retrace], then [N=Next],
+    // then [T=Table of Contents].
+    scenario::Result r = Run(LinkDigest(), "Enter\nscreen\nclick 3 3\nscreen\nclick 20 3\nscreen\n"
+                                           "click 4 23\nscreen\nclick 40 23\nscreen\nclick 60 23\n"
+                                           "screen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 6u);
+    const Screen &alpha = r.screens[0];
+    EXPECT_EQ(alpha.Text(2, 23, 13), "[Esc=Retrace]") << alpha.Dump();
+    EXPECT_EQ(alpha.Text(27, 23, 8), "        ");   // Alpha has no previous heading
+    EXPECT_EQ(alpha.Text(37, 23, 8), "[N=Next]");
+    EXPECT_EQ(alpha.Text(56, 23, 21), "[T=Table of Contents]");
+    EXPECT_EQ(alpha.Row(23).find("Tab to Move"), std::string::npos);
+    EXPECT_EQ(Title(r.screens[1]), Padded("Alpha", 30));
+    ExpectAlphaLinks(r.screens[1], true);
+    EXPECT_EQ(Title(r.screens[2]), Padded("Gamma one", 30));
+    EXPECT_EQ(r.screens[2].Text(37, 23, 8), "        ");   // the last of its level
+    ExpectAlphaLinks(r.screens[3], false);   // retraced, the clicked link selected
+    EXPECT_EQ(Title(r.screens[4]), Padded("Beta", 30));
+    EXPECT_EQ(r.screens[4].Text(27, 23, 8), "[P=Prev]");
+    const Screen &contents = r.screens[5];
+    EXPECT_EQ(Title(contents), Padded("CONTENTS - Scenario digest", 30));
+    EXPECT_TRUE(contents.Row(23).find("Alt-X to Exit") != std::string::npos) << contents.Dump();
+    EXPECT_EQ(contents.Attr(2, 4), kCursor);   // on Beta, the heading shown last
+}
+
+// 0 Long: 30 one-line paragraphs, hits in paragraphs 2 and 20 (lines 4 and 40)
+// 31 Plain (no hit)  33 Other (a hit)
+tvd::Digest SearchDigest() {
+    tvd::Digest d;
+    d.header = {"Search digest"};
+    d.entries.push_back(Heading(0, "Long", "long", TEXT));
+    for (int i = 0; i < 30; i++)
+        d.entries.push_back(
+            Paragraph("paragraph " + std::to_string(i) + (i == 2 || i == 20 ? " zebra" : "")));
+    d.entries.push_back(Heading(0, "Plain", "plain", TEXT));
+    d.entries.push_back(Paragraph("nothing"));
+    d.entries.push_back(Heading(0, "Other", "other", TEXT));
+    d.entries.push_back(Paragraph("a zebra too"));
+    return d;
+}
+
+TEST_F(TextScreenTest, TextsOpenAtTheirFirstHitAndFStepsThroughTheHits) {
+    scenario::Result r = Run(SearchDigest(), "nomouse\nAlt-S\n\"zebra\"\nKP-Enter\nHome\nEnter\n"
+                                             "screen\n\"f\"\nscreen\n\"f\"\nscreen\n\"f\"\nscreen\n"
+                                             "Alt-X\n");
+    ASSERT_GE(r.screens.size(), 4u);
+    // Line 4 is the first hit: centring it would start before line 0, so line 0 is on top.
+    const Screen &first = r.screens[0];
+    EXPECT_EQ(Title(first), Padded("Long", 30)) << first.Dump();
+    EXPECT_EQ(first.Text(1, 3, 13), " paragraph 0 ");
+    EXPECT_EQ(first.Text(1, 7, 20), " paragraph 2 zebra  ");
+    ExpectAttr(first, 14, 7, 5, kFound, "zebra");
+    ExpectAttr(first, 1, 7, 13, kText, "paragraph 2");
+    // Line 40 on the middle row: first line shown 30.
+    const Screen &second = r.screens[1];
+    EXPECT_EQ(second.Text(1, 3, 14), " paragraph 15 ") << second.Dump();
+    EXPECT_EQ(second.Text(1, 13, 20), " paragraph 20 zebra ");
+    ExpectAttr(second, 15, 13, 5, kFound, "zebra");
+    // No hit after line 40: on to the next heading with hits, passing Plain.
+    EXPECT_EQ(Title(r.screens[2]), Padded("Other", 30));
+    ExpectAttr(r.screens[2], 4, 3, 5, kFound, "zebra");
+    // The last hit of the last heading: a beep, and the text stays at its first hit.
+    EXPECT_EQ(Title(r.screens[3]), Padded("Other", 30));
+    EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps + 1);
+}
+
+}  // namespace
