@@ -35,12 +35,6 @@ static int16_t fRebuildContents = 0;
 static int32_t liHeadingToOpen = -1;
 static int32_t liRestoreHeading = -1;
 
-// The text screen is wired in once it exists; until then a heading with text opens like one
-// without.
-static const bool TEXT_SCREEN_READY = false;
-static int32_t DisplayTextPending(FILE *, hdinf *, int32_t h) { return h; }
-#define DisplayText DisplayTextPending
-
 static const char szDefaultDigest[] = "tarvo.tvd";
 static const char szUsage[] = "Usage: TARVO digest-filename";
 enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
@@ -253,7 +247,7 @@ static void BuildContentsLines() {
 // The heading h has been chosen on the contents screen.
 static void OpenHeading(int32_t h, int32_t *pliRestore, bool *pfRebuild) {
     hdinfi *phi = &phdinf->phdinfi[h];
-    if ((phi->ulFlags & HDFLAG_TEXT) && TEXT_SCREEN_READY) {
+    if (phi->ulFlags & HDFLAG_TEXT) {
         int16_t iRemembered = slwContents.iCurLine;
         SetActiveSlw(ACTIVESLW_TEXT);
         int32_t h2 = DisplayText(fIn, phdinf, h);

@@ -5,6 +5,7 @@
 #include "VWRDLG.h"
 #include "VWRDTEXT.h"
 #include "VWRHELP.h"
+#include "VWRLINK.h"
 #include "VWRMENU.h"
 #include "VWRPMAIN.h"
 #include "VWRSRCH.h"
@@ -42,6 +43,46 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
     int16_t iLine = (int16_t)(pslw->iCurLine - pslw->iCurRow + ppos->iRow);
     if (iLine >= 0 && iLine < pslw->cLinesUsed) ppos->iLine = iLine;
     return 1;
+}
+
+// Step 8: the keys of the text window. Returns 1 when the key has been handled (the caller
+// hands it on), 0 when the next steps decide.
+static int16_t TextWindowKey(HRHP hRHP, uint16_t *pusKey) {
+    hdinf *phdinf = GetDigest();
+    if (*pusKey == RK_MOUSE_LEFT) {
+        ListPosition pos;
+        if (!ListPositionAt(hRHP, &fMAIBODY, GetBodySlw(), &pos) || pos.iLine < 0) return 0;
+        int32_t liLink = -1;
+        const char *pszTarget = LinkAtPosition(pos.iLine, pos.iColumn, &liLink);
+        if (!pszTarget) return 0;
+        SetSelectedLink(liLink);
+        FollowLink(phdinf, pszTarget);
+        *pusKey = RK_ESC;
+        return 1;
+    }
+    if (*pusKey == RK_ENTER) {
+        int32_t liIndex = SelectedLinkIndex();
+        if (liIndex < 0) return 0;
+        FollowLink(phdinf, phdinf->plnkinfi[liIndex].szTargetId);
+        *pusKey = RK_ESC;
+        return 1;
+    }
+    if (*pusKey == RK_TAB || *pusKey == RK_SHIFT_TAB) {
+        int32_t lcTextLinks = GetTextLinkCount();
+        int32_t liSelected = GetSelectedLink();
+        if (lcTextLinks <= 0 || liSelected == -1) {
+            ErrorBeep();
+            return 1;
+        }
+        liSelected += *pusKey == RK_TAB ? 1 : -1;
+        if (liSelected > lcTextLinks - 1) liSelected = 0;
+        if (liSelected < 0) liSelected = lcTextLinks - 1;
+        SetSelectedLink(liSelected);
+        SetTextCommand(TEXTCMD_SHOWLINK);
+        *pusKey = RK_ESC;
+        return 1;
+    }
+    return 0;
 }
 
 // Step 10: the keys of the contents window.
@@ -165,6 +206,8 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
         }
         return 1;
     }
+    // 8.
+    if (iActiveSlw == ACTIVESLW_TEXT && TextWindowKey(hRHP, pusKey)) return 0;
     // 9, 10.
     if (GetMenuBar() == SAB_CONTENTSNOFILE || iActiveSlw != ACTIVESLW_CONTENTS) return 0;
     ContentsWindowKey(hRHP, pusKey);

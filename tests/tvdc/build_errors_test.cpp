@@ -11,6 +11,16 @@ using tvdctest::Listing;
 using tvdctest::ReadFile;
 using tvdctest::Tvdc;
 
+// True when a line of messages starts with prefix and holds fragment.
+bool HasMessage(const std::string &messages, const std::string &prefix,
+                const std::string &fragment) {
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0 && line.find(fragment, prefix.size()) != std::string::npos)
+            return true;
+    return false;
+}
+
 struct BadSource {
     std::string name;
     std::string source;
@@ -78,6 +88,8 @@ std::vector<BadSource> BadSources() {
     };
 }
 
+void PrintTo(const BadSource &c, std::ostream *os) { *os << c.name; }
+
 class BuildErrorTest : public testing::TestWithParam<BadSource> {};
 
 TEST_P(BuildErrorTest, ReportsWhereAndLeavesNoDigest) {
@@ -86,9 +98,9 @@ TEST_P(BuildErrorTest, ReportsWhereAndLeavesNoDigest) {
     dir.Write("s.tvs", c.source);
     const scenario::Result r = Tvdc({"build", "s.tvs", "-o", "out.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 1) << r.strErr;
-    const std::string expected = "s.tvs:" + c.where + ": error: " + c.message;
-    EXPECT_NE(r.strErr.find(expected), std::string::npos)
-        << "expected: " << expected << "\nstderr:\n" << r.strErr.substr(0, 2000);
+    const std::string prefix = "s.tvs:" + c.where + ": error: ";
+    EXPECT_TRUE(HasMessage(r.strErr, prefix, c.message))
+        << "expected: " << prefix << "..." << c.message << "\nstderr:\n" << r.strErr.substr(0, 2000);
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"s.tvs"});
 }
 
@@ -136,17 +148,19 @@ std::vector<Warned> WarnedSources() {
     };
 }
 
+void PrintTo(const Warned &c, std::ostream *os) { *os << c.name; }
+
 class BuildWarningTest : public testing::TestWithParam<Warned> {};
 
 TEST_P(BuildWarningTest, BuildsAndWarnsUnlessWarningsAreErrors) {
     const Warned &c = GetParam();
     scenario::TempDir dir;
     dir.Write("s.tvs", c.source);
-    const std::string expected = "s.tvs:" + c.where + ": warning: " + c.message;
+    const std::string prefix = "s.tvs:" + c.where + ": warning: ";
     scenario::Result r = Tvdc({"build", "s.tvs", "-o", "out.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 0) << r.strErr;
-    EXPECT_NE(r.strErr.find(expected), std::string::npos)
-        << "expected: " << expected << "\nstderr:\n" << r.strErr.substr(0, 2000);
+    EXPECT_TRUE(HasMessage(r.strErr, prefix, c.message))
+        << "expected: " << prefix << "..." << c.message << "\nstderr:\n" << r.strErr.substr(0, 2000);
     EXPECT_TRUE(Exists(dir.File("out.tvd")));
 
     r = Tvdc({"build", "--werror", "s.tvs", "-o", "strict.tvd"}, dir.Path());

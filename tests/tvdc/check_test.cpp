@@ -110,6 +110,8 @@ const Damage kDamages[] = {
      "version 2.0 is not one the viewer reads"},
 };
 
+void PrintTo(const Damage &c, std::ostream *os) { *os << c.name; }
+
 class CheckFault : public testing::TestWithParam<Damage> {};
 
 TEST_P(CheckFault, IsFoundAndNamed) {

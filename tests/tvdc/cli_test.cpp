@@ -29,6 +29,8 @@ const BadUsage kBadUsages[] = {
     {"HelpOfAnUnknownCommand", {"help", "frob"}, "tvdc: unknown command 'frob'"},
 };
 
+void PrintTo(const BadUsage &c, std::ostream *os) { *os << c.name; }
+
 class Usage : public testing::TestWithParam<BadUsage> {};
 
 TEST_P(Usage, IsExitStatusTwoWithAMessage) {

@@ -83,6 +83,8 @@ void ExpectRoundTrip(const std::string &src) {
     EXPECT_EQ(r.strOut, ReadFile(dir.File("b.tvs")));
 }
 
+void PrintTo(const RoundTrip &c, std::ostream *os) { *os << c.name; }
+
 class SourceRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(SourceRoundTrip, RebuildsTheSameDigest) { ExpectRoundTrip(GetParam().source); }

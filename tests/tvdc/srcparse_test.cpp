@@ -75,6 +75,8 @@ const ParseCase kParseCases[] = {
      "D:My Guide\n1/0/0'My Guide'\n5/0/0'A'\n"},
 };
 
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
+
 class ParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, GivesTheDigest) {
