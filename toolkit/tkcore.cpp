@@ -79,8 +79,8 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
         TkFree(p);
         InitFailed();
     }
-    if (getenv("PNLMONO")) RHPsetmonochrome(1);
-    if (getenv("PNLCOLOR") || getenv("PNLCOLOUR")) RHPsetmonochrome(0);
+    // The colour set unless the environment asks for the monochrome one.
+    RHPsetmonochrome(getenv("PNLMONO") && !getenv("PNLCOLOR") && !getenv("PNLCOLOUR"));
     TkScreenReset();
     TkBackend *pbe = TkBackendInUse();
     SetCheckRestoreHook(RHPemergencyrestore);

@@ -116,7 +116,7 @@ public:
         cm = CM_NONE;
         if (has_colors() && start_color() == OK) {
             if (COLORS >= 16 && COLOR_PAIRS >= 257) cm = CM_16;
-            else if (COLORS >= 8 && COLOR_PAIRS >= 65) cm = CM_8;
+            else if (COLORS >= 8 && COLOR_PAIRS >= 64) cm = CM_8;
         }
         memset(afPairMade, 0, sizeof afPairMade);
         for (Ext &e : aExt) {
@@ -175,8 +175,9 @@ public:
             break;
         }
         case CM_8: {
-            short sPair = (short)(1 + (fg & 7) * 8 + (bg & 7));
-            if (!afPairMade[sPair]) {
+            // Pairs 1 to 63 hold the combinations; black on black takes the default pair.
+            short sPair = (short)((fg & 7) * 8 + (bg & 7));
+            if (sPair && !afPairMade[sPair]) {
                 init_pair(sPair, asPcToCurses[fg & 7], asPcToCurses[bg & 7]);
                 afPairMade[sPair] = true;
             }
@@ -312,8 +313,7 @@ public:
         default: break;
         }
         if (wc < 32) return RK_NONE;
-        int ch = TkGlyphFromUnicode((char32_t)wc);
-        if (ch < 0 && !fUtf8 && wc < 256) ch = (int)wc;   // a byte from an 8-bit locale
+        int ch = TkGlyphFromUnicode((char32_t)wc);   // characters outside code page 437: 0
         return ch > 0 ? RK_CHAR((unsigned char)ch) : (uint16_t)RK_NONE;
     }
 

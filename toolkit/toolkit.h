@@ -148,7 +148,12 @@ void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
 void *RHPalloc(uint16_t cCount, uint16_t cbSize);
 void RHPfree(void *pv);
 
-// Initialisation. On failure writes "**** PANEL Plus II initialisation failed ****\n" to the
+// Initialisation (one instance at a time). The terminal back end puts the 80x25 screen at
+// the top-left corner of a larger terminal and shows "TARVO needs a terminal of at least 80
+// by 25; this one is WxH." in a smaller one, holding keys back until it is large enough.
+// Ctrl+C restores the terminal and ends the program with exit code 130; SIGTERM and SIGHUP
+// restore it and end the program by the signal. The option word is kept for the caller and
+// means nothing to the toolkit; the configuration record is not used. On failure writes "**** PANEL Plus II initialisation failed ****\n" to the
 // standard output and ends the program with exit code 1.
 HRHP RHPinit(uint16_t usOptions, const void *pConfig);
 // Ends the instance and gives the terminal back.
@@ -156,8 +161,8 @@ void RHPterm(HRHP hRHP);
 // Puts the terminal back at once (fatal errors, signals); safe to call more than once.
 void RHPemergencyrestore();
 
-void RHPinstallstdhandlers(HRHP hRHP);           // the standard field-editing handlers
-void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50)
+void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; kept for callers
+void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
 uint16_t RHPgetoptword(HRHP hRHP);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
@@ -171,6 +176,15 @@ void RHPsetinputattr(HRHP hRHP, uint8_t bAttr);    // colour number of an input 
 
 // ---------------------------------------------------------------------------------------------
 // Panels and fields.
+// A field's buffer is made from its table text the first time the field is used and kept
+// from then on; putting a string changes only the buffer (text longer than the buffer is cut),
+// displaying draws it. papp/papd take the fields in the level range (unless LNOLEV) of the
+// kinds asked for (LDOIN input fields, LDONOIN the others; neither bit: both). papd without
+// FNOVER and RHPafd with FOVER save what a field covers first (a field inside a box saved by
+// the same papd call needs no slot of its own); taking the field off restores it, and every
+// field shown later inside that area is then off the screen too. Without a saved area taking
+// a field off leaves blanks in the colour of the shown box around it (attribute 0x07 when
+// there is none). Taking off a field that is not shown does nothing and gives 0.
 int papp(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);         // prepare fields
 int papd(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);         // display fields
 int pafp(P_FCB pfcb, uint16_t usOpt);                         // prepare one field
@@ -185,12 +199,27 @@ int RHPafuf(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);           //   and put back 
 int RHPafid(HRHP hRHP, P_FCB pfcb);                           // initial display of a field
 int32_t RHPnfpl(P_FCB pfcb, int32_t lValue);                  // numeric field: put value
 int32_t RHPnfgl(P_FCB pfcb, int32_t *plValue);                // numeric field: get value
+//   RHPnfpl: PPERR_NF_RANGE when the digits do not fit the buffer (the field is unchanged).
+//   RHPnfgl: blanks around the number are allowed, an empty field is 0; PPERR_NF_INVALID
+//   for anything but an optionally signed decimal number, PPERR_NF_RANGE beyond 32 bits.
 int RHPfieldinfo(HRHP hRHP, P_FCB pfcb, FINFO *pfi);          // resolve a field
 char *RHPfieldline(P_FCB pfcb, int16_t iLine);                // buffer line i of a field
 
-// Field processing: edits the input fields of the panel in order and returns the key that
-// ended it: Esc (2), keypad Enter (200), right button (252), F12, F3 or Shift-F3, or a key
-// sent by a clicked button of the current function-key row. Mode 0x700 or 0x702.
+// Field processing: edits the input fields of the panel that are on the screen, in table
+// order, and returns the key that ended it: Esc (2), keypad Enter (200), right button (252),
+// F12, F3 or Shift-F3, or a key sent by a clicked button of the current function-key row.
+// Mode 0x700 or 0x702 (they behave alike). Without input fields on the screen it only waits
+// for such a key.
+//   Enter, Tab, Down: next field; Shift-Tab, Up: previous field; Ctrl-Home, Ctrl-End: first
+//   and last field; moving wraps at both ends. A left click on an input field moves there.
+//   Left and Home move the cursor within the text; at the start of the text they go to the
+//   previous field. Right and End move right to the end of the text. Backspace deletes
+//   before the cursor, Del at it; Ins switches between inserting (the start) and overwriting.
+//   Entering a field puts the cursor after its text; the first character typed there
+//   replaces the whole text, unless a cursor or editing key came first.
+//   A numeric field takes digits only; a one-character field takes one character in upper
+//   case, and only one of pszAccept when that is given. Refused keys change nothing and do
+//   not beep. While a field is edited it is drawn in the colour set by RHPsetinputattr.
 uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode);
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,10 @@ static PCB pcbKeys = {"KEYS", apfcb, 2};
 int main() {
     HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
     CHECK(papd(&pcbKeys, DEFAULT, LDOBOTH | LNOLEV) == 0);
+    // A colour sample: colour 5 is bright white on blue; then the code page 437 arrows.
+    RHPsetpos(hRHP, 2, 23);
+    RHPsetcolor(hRHP, 5);
+    RHPwrite(hRHP, "sample\x1E\x1F\x10\x11", 10);
     int cKeys = 0;
     for (;;) {
         uint16_t usKey = RHPgetkey(hRHP);

@@ -37,6 +37,9 @@ start() {
     local w=$1 h=$2; shift 2
     rm -f "$WORK/status" "$WORK/stty" "$WORK/stderr"
     T kill-server >/dev/null 2>&1
+    local i
+    for ((i = 0; i < 40; i++)); do [ -e "$SOCK" ] || break; sleep 0.05; done
+    rm -f "$SOCK"
     T new-session -d -x "$w" -y "$h" \
         "cd '$WORK/run' && $* 2>'$WORK/stderr'; echo \$? > '$WORK/status.tmp'; stty -a > '$WORK/stty' 2>&1; mv '$WORK/status.tmp' '$WORK/status'; sleep 60"
 }
@@ -238,6 +241,34 @@ signals)
         [ "$code" = "$want" ] && pass "SIG$sig ends the program ($code)" || fail "SIG$sig gave $code"
         check_restored "SIG$sig"
     done
+    ;;
+colours)
+    # Colour 5 (bright white on blue) with 16 colours, with 8 (bold for bright), with none.
+    for spec in "$TERMNAME:16" "screen:8" "vt100:0"; do
+        term=${spec%%:*} want=${spec##*:}
+        infocmp "$term" >/dev/null 2>&1 || { echo "no terminfo for $term: not checked"; continue; }
+        start 80 25 "TERM=$term $KEYECHO"
+        wait_for "sample" || give_up "no colour sample with $term"
+        codes=$(T capture-pane -e -p | sed -n 24p | sed 's/sample.*//' | grep -o $'\e\[[0-9;]*m' | tr -d '\033[' | tr '\n' ' ')
+        case $want in
+        16) echo " $codes" | grep -q ' 97m' && echo " $codes" | grep -q ' 44m' ;;
+        8) echo " $codes" | grep -qE '(^| |;)1m' && echo " $codes" | grep -q ' 37m' &&
+            echo " $codes" | grep -q ' 44m' && ! echo " $codes" | grep -q '97m' ;;
+        0) echo " $codes" | grep -qE '(^| |;)1m' && ! echo " $codes" | grep -q '44m' ;;
+        esac && pass "$term: colour 5 as $want colours ($codes)" || fail "$term: colour 5 gave $codes"
+        T send-keys M-x
+        wait_exit >/dev/null
+    done
+    ;;
+ascii)
+    # Without a UTF-8 locale the glyphs have ASCII stand-ins.
+    start 80 25 "LC_ALL=C LANG=C $KEYECHO"
+    wait_for "[ KEYS ]" || give_up "no box"
+    screen_text | head -1 | grep -q '^+-*\[ KEYS \]-*+$' && pass "ASCII frame" ||
+        fail "top row: $(screen_text | head -1)"
+    screen_text | grep -qF 'sample^v><' && pass "ASCII arrows" || fail "arrows: $(screen_text | grep sample)"
+    T send-keys M-x
+    [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     ;;
 *)
     echo "unknown case $CASE"

@@ -195,3 +195,27 @@ TEST(ScreenFile, ScriptScreenLinesAndFinalDumpAreWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorSet, EnvironmentChoosesTheSetAtInitialisation) {
+    struct Case {
+        const char *pszMono, *pszColor;
+        int16_t fMono;
+    } aCases[] = {{nullptr, nullptr, 0}, {"1", nullptr, 1}, {"1", "1", 0}, {nullptr, "1", 0}};
+    for (const Case &c : aCases) {
+        if (c.pszMono) setenv("PNLMONO", c.pszMono, 1);
+        else unsetenv("PNLMONO");
+        if (c.pszColor) setenv("PNLCOLOUR", c.pszColor, 1);
+        else unsetenv("PNLCOLOUR");
+        ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
+        HRHP h = RHPinit(0, nullptr);
+        EXPECT_EQ(RHPgetmonochrome(), c.fMono) << (c.pszMono ? "mono " : "") << (c.pszColor ? "colour" : "");
+        EXPECT_EQ(RHPcolorattr(199), c.fMono ? 0x07 : 0xF1);
+        RHPterm(h);
+    }
+    unsetenv("PNLMONO");
+    unsetenv("PNLCOLOUR");
+}
+
+}  // namespace

@@ -41,7 +41,8 @@ const ParseCase kParseCases[] = {
      "D:\n5/0/2'H'\n3/0/0''\n3/3/8#p'text'\n3/0/10''\n"},
     {"DerivedFlagsFollowTheTree",
      "# A\ntext\n# B\n## B1 {.hidden}\n# C {.collapsed}\n## C1\n### C11 {.hidden}\n#### C111\n",
-     "D:\n5/0/2'A'\n5/0/0'B'\n5/1/8'B1'\n5/0/5'C'\n5/1/4'C1'\n5/2/C'C11'\n5/3/0'C111'\n"},
+     "D:\n5/0/2'A'\n3/0/0'text'\n5/0/0'B'\n5/1/8'B1'\n5/0/5'C'\n5/1/4'C1'\n5/2/C'C11'\n"
+     "5/3/0'C111'\n"},
     {"NamedAndExactFlags",
      "# A {.text .subheads .found}\n# B {flags=0x40}\npara\n# C {flags=0}\n## D\n",
      "D:\n5/0/16'A'\n5/0/40'B'\n3/0/0'para'\n5/0/0'C'\n5/1/0'D'\n"},

@@ -1,4 +1,4 @@
-// Helpers of the digest compiler's tests: running build/tvdc, reading files, and a compact
+// Shared pieces of the digest compiler's tests: running build/tvdc, reading files, and a compact
 // description of a digest for comparing parsed sources with what they should give.
 #pragma once
 

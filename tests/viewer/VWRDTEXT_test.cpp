@@ -101,15 +101,18 @@ TEST_F(TextScreenTest, TabSelectsLinksEnterFollowsAndEscRetraces) {
 }
 
 TEST_F(TextScreenTest, TAfterALinkIntoACollapsedSectionRevealsTheHeading) {
-    scenario::Result r =
-        Run(LinkDigest(), "nomouse\nEnter\nShift-Tab\nEnter\nscreen\n\"t\"\nscreen\nAlt-X\n");
-    ASSERT_GE(r.screens.size(), 2u);
+    scenario::Result r = Run(LinkDigest(), "nomouse\nEnter\nShift-Tab\nEnter\nscreen\n\"t\"\n"
+                                           "screen\nHome\nscreen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 3u);
     EXPECT_EQ(Title(r.screens[0]), Padded("Gamma one", 30));
-    const Screen &s = r.screens[1];
-    EXPECT_EQ(s.Text(2, 5, 8), "\xE2\x96\xB2 Gamma ") << s.Dump();   // expanded: the up triangle
-    EXPECT_EQ(s.Text(2, 6, 14), "    Gamma one ");
-    EXPECT_EQ(s.Attr(2, 6), kCursor);
-    EXPECT_EQ(s.Attr(2, 3), 0xF1);   // Alpha's line is no longer the cursor line
+    // The cursor stands on the revealed heading (the window keeps the cursor's row).
+    const Screen &back = r.screens[1];
+    EXPECT_EQ(back.Text(2, 3, 14), "    Gamma one ") << back.Dump();
+    EXPECT_EQ(back.Attr(2, 3), kCursor);
+    // Its section is expanded: the up triangle.
+    const Screen &top = r.screens[2];
+    EXPECT_EQ(top.Text(2, 5, 8), "\xE2\x96\xB2 Gamma ") << top.Dump();
+    EXPECT_EQ(top.Text(2, 6, 14), "    Gamma one ");
 }
 
 TEST_F(TextScreenTest, NextAndPreviousHeadingStayWithinTheLevel) {
@@ -151,6 +154,28 @@ TEST_F(TextScreenTest, ButtonsAndClicksWithAMouse) {
     EXPECT_EQ(Title(contents), Padded("CONTENTS - Scenario digest", 30));
     EXPECT_TRUE(contents.Row(23).find("Alt-X to Exit") != std::string::npos) << contents.Dump();
     EXPECT_EQ(contents.Attr(2, 4), kCursor);   // on Beta, the heading shown last
+}
+
+TEST_F(TextScreenTest, ALinkToNoHeadingBeepsAndKeepsTheText) {
+    tvd::Digest d;
+    d.header = {"Broken link"};
+    d.entries = {Heading(0, "Alpha", "a", TEXT),
+                 Paragraph("A link to nowhere and one home.",
+                           {Link{10, 7, "nowhere"}, Link{26, 4, "a"}})};
+    scenario::Result r = Run(d, "nomouse\nEnter\nEnter\nscreen\nTab\nEnter\nscreen\nEsc\nscreen\n"
+                                "Esc\nscreen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 4u);
+    const Screen &s = r.screens[0];
+    EXPECT_EQ(Title(s), Padded("Alpha", 30)) << s.Dump();
+    EXPECT_EQ(s.cBeeps, 1u);
+    ExpectAttr(s, 12, 3, 7, kSelected, "nowhere");
+    // The working link leads to the same heading; Esc comes back to it, then to the contents.
+    EXPECT_EQ(Title(r.screens[1]), Padded("Alpha", 30));
+    ExpectAttr(r.screens[1], 12, 3, 7, kSelected, "nowhere");   // a followed link starts afresh
+    EXPECT_EQ(Title(r.screens[2]), Padded("Alpha", 30));
+    ExpectAttr(r.screens[2], 28, 3, 4, kSelected, "home");
+    EXPECT_EQ(Title(r.screens[3]), Padded("CONTENTS", 30));
+    EXPECT_EQ(r.screens[3].cBeeps, 1u);
 }
 
 // 0 Long: 30 one-line paragraphs, hits in paragraphs 2 and 20 (lines 4 and 40)

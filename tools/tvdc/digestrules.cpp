@@ -23,18 +23,22 @@ const std::vector<FlagName> &FlagNames() {
     return names;
 }
 
-uint32_t DerivedFlags(const std::vector<tvd::Entry> &entries, size_t i) {
-    if (entries[i].type != kTypeHeading) return 0;
-    uint32_t flags = 0;
-    size_t k = i + 1;
-    for (; k < entries.size() && entries[k].type != kTypeHeading; ++k)
-        if (entries[k].type == kTypeParagraph) flags |= kFlagText;
-    for (; k < entries.size(); ++k) {
-        if (entries[k].type != kTypeHeading || (entries[k].flags & kFlagHidden)) continue;
-        if (entries[k].level > entries[i].level) flags |= kFlagSubheads;
-        break;
+std::vector<uint32_t> DerivedFlags(const std::vector<tvd::Entry> &entries) {
+    std::vector<uint32_t> derived(entries.size(), 0);
+    bool paragraphs = false;      // paragraph entries between this entry and the next heading
+    int nextVisibleLevel = -1;    // level of the next heading that is not hidden, -1 none
+    for (size_t i = entries.size(); i-- > 0;) {
+        const tvd::Entry &e = entries[i];
+        if (e.type == kTypeParagraph) {
+            paragraphs = true;
+        } else if (e.type == kTypeHeading) {
+            derived[i] = (paragraphs ? uint32_t{kFlagText} : 0u) |
+                         (nextVisibleLevel > e.level ? uint32_t{kFlagSubheads} : 0u);
+            paragraphs = false;
+            if (!(e.flags & kFlagHidden)) nextVisibleLevel = e.level;
+        }
     }
-    return flags;
+    return derived;
 }
 
 }  // namespace tvdc

@@ -39,9 +39,10 @@ struct FlagName {
 // The flags that have names in sources, in the order sources write them.
 const std::vector<FlagName> &FlagNames();
 
-// The flags the compiler adds to heading i: HDFLAG_TEXT when paragraph entries follow it
-// before the next heading, HDFLAG_SUBHEADS when the next heading that is not hidden lies one
-// or more levels deeper (so that collapsing it hides something). 0 for other entries.
-uint32_t DerivedFlags(const std::vector<tvd::Entry> &entries, size_t i);
+// The flags the compiler adds to each entry: to a heading HDFLAG_TEXT when paragraph entries
+// follow it before the next heading, and HDFLAG_SUBHEADS when the next heading that is not
+// hidden lies one or more levels deeper (so that collapsing it hides something); 0 to other
+// entries. Worked out from the entries' types, levels and hidden flags in one pass.
+std::vector<uint32_t> DerivedFlags(const std::vector<tvd::Entry> &entries);
 
 }  // namespace tvdc

@@ -753,10 +753,11 @@ void Parser::Resolve(tvd::Digest &digest) {
     bool paragraphBeforeHeading = false;
     bool headingSeen = false;
     size_t listable = 0;
+    const std::vector<uint32_t> derived = DerivedFlags(entries_);
     for (size_t i = 0; i < entries_.size(); ++i) {
         tvd::Entry &e = entries_[i];
         const EntryInfo &info = infos_[i];
-        if (!info.attrs.exact) e.flags |= DerivedFlags(entries_, i);
+        if (!info.attrs.exact) e.flags |= derived[i];
         const size_t max = MaxTextFor(e.type);
         if (e.text.size() > max) {
             const char *kind = e.type == kTypeHeading     ? "heading"
@@ -773,7 +774,7 @@ void Parser::Resolve(tvd::Digest &digest) {
                 diags_.Warning(info.line, 0,
                                "more than 999 headings can be listed; the contents show "
                                "at most 999");
-            if (info.attrs.namedText && !(DerivedFlags(entries_, i) & kFlagText))
+            if (info.attrs.namedText && !(derived[i] & kFlagText))
                 diags_.Warning(info.line, 0,
                                "heading marked .text has no paragraphs; its text is empty");
         } else if (e.type == kTypeParagraph && !headingSeen && !paragraphBeforeHeading) {
@@ -809,8 +810,9 @@ void Parser::Resolve(tvd::Digest &digest) {
                                  std::to_string(entries_[i].text.size()) + " characters)");
             entries_[i].links.push_back(ls.link);
         }
-        if (entries_[i].type == kTypeHeading) CheckTextLines(i);
     }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].type == kTypeHeading) CheckTextLines(i);
 
     if (keywords_.size() > kMaxKeywords)
         diags_.Error(keywords_[kMaxKeywords].line, 0,

@@ -60,20 +60,20 @@ std::string Id(const std::string &id) {
 }
 
 // The attribute block of an entry, or "" when it needs none.
-std::string Attributes(const tvd::Digest &digest, size_t i, bool levelAttr, bool typeAttr) {
+std::string Attributes(const tvd::Digest &digest, size_t i, uint32_t derived, bool levelAttr,
+                       bool typeAttr) {
     const tvd::Entry &e = digest.entries[i];
     std::string out;
     auto add = [&](const std::string &word) { out += (out.empty() ? "" : " ") + word; };
     if (typeAttr) add("type=" + std::to_string(e.type));
     if (!e.id.empty()) add("#" + Id(e.id));
     if (levelAttr && e.level != 0) add("level=" + std::to_string(e.level));
-    const uint32_t derived = DerivedFlags(digest.entries, i);
     if ((e.flags & derived) == derived && (e.flags & ~0x1Fu) == 0) {
         for (const FlagName &f : FlagNames())
             if ((e.flags & ~derived) & f.bit) add(std::string(".") + f.name);
     } else {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "flags=0x%X", e.flags);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "flags=0x%X", static_cast<unsigned>(e.flags));
         add(buf);
     }
     return out.empty() ? "" : "{" + out + "}";
@@ -145,9 +145,9 @@ void WrapPieces(const std::vector<Piece> &pieces, bool hardBreak, std::string &o
     }
 }
 
-void Paragraph(const tvd::Digest &digest, size_t i, std::string &out) {
+void Paragraph(const tvd::Digest &digest, size_t i, uint32_t derived, std::string &out) {
     const tvd::Entry &e = digest.entries[i];
-    const std::string attrs = Attributes(digest, i, true, false);
+    const std::string attrs = Attributes(digest, i, derived, true, false);
     if (!attrs.empty() || e.text.empty()) out += (attrs.empty() ? "{}" : attrs) + "\n";
     const bool inlineLinks = LinksInline(e);
     const std::string &t = e.text;
@@ -205,6 +205,7 @@ std::string WriteSource(const tvd::Digest &digest) {
     out += "\n";
 
     std::unordered_map<std::string, size_t> firstWithId;
+    const std::vector<uint32_t> derived = DerivedFlags(digest.entries);
     for (size_t i = 0; i < digest.entries.size(); ++i) {
         const tvd::Entry &e = digest.entries[i];
         if (!e.id.empty()) firstWithId.emplace(e.id, i);
@@ -216,21 +217,21 @@ std::string WriteSource(const tvd::Digest &digest) {
         case kTypeTitle:
             out += withAttrs("@title" + std::string(e.text.empty() ? "" : " ") +
                                  Line(e.text, "{}"),
-                             Attributes(digest, i, true, false));
+                             Attributes(digest, i, derived[i], true, false));
             break;
         case kTypeHeading: {
             std::string line(e.level + 1u, '#');
             if (!e.text.empty()) line += " " + Line(e.text, "{}");
-            out += withAttrs(line, Attributes(digest, i, false, false));
+            out += withAttrs(line, Attributes(digest, i, derived[i], false, false));
             break;
         }
         case kTypeParagraph:
-            Paragraph(digest, i, out);
+            Paragraph(digest, i, derived[i], out);
             break;
         default:
             out += withAttrs("@entry" + std::string(e.text.empty() ? "" : " ") +
                                  Line(e.text, "{}"),
-                             Attributes(digest, i, true, true));
+                             Attributes(digest, i, derived[i], true, true));
             break;
         }
         out += "\n";

@@ -20,12 +20,19 @@
 
 namespace {
 
+// A name and a number ("h" and 12 give "h12").
+std::string Numbered(const char *psz, int i) {
+    std::string str(psz);
+    str.append(std::to_string(i));
+    return str;
+}
+
 struct Loaded {
     std::string path;
     FILE *f = nullptr;
     hdinf *p = nullptr;
     explicit Loaded(const tvd::Digest &d) {
-        path = "/tmp/text_bench_" + std::to_string(getpid()) + ".tvd";
+        path = Numbered("/tmp/bench_text_", (int)getpid()).append(".tvd");
         tvd::WriteDigestFile(d, path);
         f = fopen(path.c_str(), "rb");
         p = LoadDigest(f);
@@ -84,8 +91,7 @@ void BM_BuildContents(benchmark::State &state) {
     d.header = {"bench"};
     d.entries.push_back(tvd::Title("A digest with many headings"));
     for (int i = 0; i < 20000; i++)
-        d.entries.push_back(tvd::Heading(i % 4, "Heading number " + std::to_string(i),
-                                         "h" + std::to_string(i),
+        d.entries.push_back(tvd::Heading(i % 4, Numbered("Heading number ", i), Numbered("h", i),
                                          (i % 50 == 0 ? HDFLAG_FOUND : 0u) | HDFLAG_SUBHEADS));
     Loaded digest(d);
     RHPusescript(nullptr, nullptr);
@@ -109,7 +115,7 @@ void BM_SearchDigest(benchmark::State &state) {
     tvd::Digest d;
     d.header = {"bench"};
     for (int i = 0; i < 2000; i++) {
-        d.entries.push_back(tvd::Heading(0, "H" + std::to_string(i), "h" + std::to_string(i)));
+        d.entries.push_back(tvd::Heading(0, Numbered("H", i), Numbered("h", i)));
         d.entries.push_back(WordParagraph(2000));
     }
     Loaded digest(d);
