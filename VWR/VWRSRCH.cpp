@@ -38,8 +38,12 @@ void SetCaseOption(const char *psz) {
 // Only the letters a to z change; every other byte (the national letters of code page 437
 // included) is compared as it is.
 static void UpperAscii(char *psz) {
-    for (; *psz; psz++)
-        if (*psz >= 'a' && *psz <= 'z') *psz = (char)(*psz - 'a' + 'A');
+    // A counted loop without branches: the search runs it over every paragraph.
+    size_t cch = strlen(psz);
+    for (size_t i = 0; i < cch; i++) {
+        unsigned char ch = (unsigned char)psz[i];
+        psz[i] = (char)(ch - ((unsigned char)(ch - 'a') < 26 ? 'a' - 'A' : 0));
+    }
 }
 
 // The first start position at which every character of the pattern agrees with the text,

@@ -186,10 +186,35 @@ bool TkIsInputKind(uint8_t bKind) {
     return bKind == FK_TEXTIN || bKind == FK_NUMIN || bKind == FK_CHARIN;
 }
 
+namespace {
+
+// Drops a run-time record from the instance (its saved area is given up).
+void DropRt(RHPS *prhps, FieldRt *rtDrop) {
+    for (FieldRt **pp = &prhps->pRtAll; *pp; pp = &(*pp)->pNextAll) {
+        if (*pp != rtDrop) continue;
+        *pp = rtDrop->pNextAll;
+        if (rtDrop->iSlot >= 0) FreeSlot(prhps, rtDrop->iSlot);
+        TkFree(rtDrop->pBuf);
+        TkFree(rtDrop);
+        return;
+    }
+}
+
+}  // namespace
+
 FieldRt *TkFieldRt(FCB *p) {
     RHPS *prhps = Need();
     if (!p || !prhps) return nullptr;
-    if (p->rt) return p->rt;
+    if (p->rt && p->rt->pfcb == p) return p->rt;
+    // A field record copied over another (a menu bar takes a template's definition) carries
+    // the other's run-time pointer or none: it starts afresh from its own definition, and a
+    // record left behind by the field's earlier definition is dropped.
+    p->rt = nullptr;
+    for (FieldRt *o = prhps->pRtAll; o; o = o->pNextAll)
+        if (o->pfcb == p) {
+            DropRt(prhps, o);
+            break;
+        }
     FieldRt *rt = (FieldRt *)TkAlloc(1, sizeof(FieldRt));
     if (!rt) return nullptr;
     memset(rt, 0, sizeof *rt);

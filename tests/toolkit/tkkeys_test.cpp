@@ -42,6 +42,17 @@ TEST_F(KeysTest, ToolkitFilterSeesKeysBeforeTheHook) {
     EXPECT_EQ(aSeen, (std::vector<uint16_t>{RK_F10, RK_CHAR('a'), RK_CHAR('b')}));
 }
 
+TEST_F(KeysTest, CursorHiddenFlagHidesTheCursorWhileKeysAreRead) {
+    Feed("Tab\nTab\n");
+    RHPshowcursor(h, 5, 5);
+    EXPECT_EQ(RHPgetkey(h), RK_TAB);
+    EXPECT_EQ(RHPcursor(nullptr, nullptr), 1);
+    RHPsetcursorhidden(h, 7);
+    EXPECT_EQ(RHPgetcursorhidden(h), 1);
+    EXPECT_EQ(RHPgetkey(h), RK_TAB);
+    EXPECT_EQ(RHPcursor(nullptr, nullptr), 0);
+}
+
 TEST_F(KeysTest, MouseEventsCarryPositionAndClock) {
     ASSERT_EQ(RHPmousemask(h), RMM_ALL);
     Feed("wait 30\nclick 12 7\nwait 25\nrepeat 3 4 2\ndrag 5 6\nrclick 79 24\nmiddle 0 0\n");

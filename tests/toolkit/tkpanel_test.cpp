@@ -322,3 +322,30 @@ TEST_F(PanelTest, PreparingAgainKeepsWhatWasPut) {
 }
 
 }  // namespace
+
+namespace {
+
+class CopyTest : public ToolkitTest {};
+
+TEST_F(CopyTest, AFieldCopiedOverAnotherStartsFromItsNewDefinition) {
+    FCB *pBar = Add(MakeField("TOPBAR", 1, 1, 20, 1, 1, FK_OUTPUT, 199, " _File_  _Help_"));
+    FCB *pTemplate = Add(MakeField("TOPBART", 1, 13, 20, 1, 1, FK_OUTPUT, 199, " _File_  _Navigate_"));
+    FCB *pTemplate2 = Add(MakeField("TOPBARC2", 1, 15, 20, 1, 1, FK_OUTPUT, 199, " _Options_"));
+    ASSERT_EQ(pafd(pBar, DEFAULT), 0);
+    ASSERT_EQ(pafp(pTemplate, DEFAULT), 0);   // the template has a run-time record of its own
+    // The whole definition is copied, the bar keeps its place.
+    for (FCB *pFrom : {pTemplate, pTemplate2, pTemplate}) {
+        int16_t x = pBar->x, y = pBar->y;
+        *pBar = *pFrom;
+        pBar->x = x;
+        pBar->y = y;
+        ASSERT_EQ(pafd(pBar, DEFAULT), 0);
+        EXPECT_EQ(Cells(1, 1, 20), (std::string(pFrom->pszText) + "                    ").substr(0, 20));
+        ASSERT_EQ(pafps(pBar, "changed"), 0);
+        char sz[32];
+        ASSERT_EQ(pafgs(pFrom, sz), 0);
+        EXPECT_STREQ(sz, pFrom == pTemplate ? " _File_  _Navigate_" : " _Options_");   // untouched
+    }
+}
+
+}  // namespace

@@ -68,9 +68,10 @@ TEST_F(SearchTest, MatcherFollowsTheWildcardAndCaseRules) {
 }
 
 TEST_F(SearchTest, MatcherUpperCasesTheTextOnlyWithoutCaseSensitivity) {
-    std::string text = "mixed Case \x82";
+    // Only a to z change: the characters next to them, and bytes above 127, stay.
+    std::string text = "mixed Case \x82 `az{ @AZ[ \xE1";
     MatchSearchString(text.data(), "zzz");
-    EXPECT_EQ(text, "MIXED CASE \x82");
+    EXPECT_EQ(text, "MIXED CASE \x82 `AZ{ @AZ[ \xE1");
     SetCaseOption("Y");
     text = "mixed Case";
     MatchSearchString(text.data(), "zzz");

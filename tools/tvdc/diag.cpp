@@ -1,6 +1,8 @@
 // Messages about an input file.
 #include "diag.h"
 
+#include <algorithm>
+
 namespace tvdc {
 
 void Diagnostics::Error(int line, int column, std::string message) {
@@ -13,8 +15,12 @@ void Diagnostics::Warning(int line, int column, std::string message) {
 }
 
 std::string Diagnostics::Format() const {
+    std::vector<Diagnostic> sorted = items_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic &a, const Diagnostic &b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
     std::string out;
-    for (const Diagnostic &d : items_) {
+    for (const Diagnostic &d : sorted) {
         out += file_;
         if (d.line > 0) out += ":" + std::to_string(d.line);
         if (d.line > 0 && d.column > 0) out += ":" + std::to_string(d.column);

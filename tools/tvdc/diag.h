@@ -23,7 +23,7 @@ public:
     int ErrorCount() const { return errors_; }
     const std::vector<Diagnostic> &Items() const { return items_; }
     const std::string &File() const { return file_; }
-    // Every message, one line each, in the order they were found.
+    // Every message, one line each, in the order of their lines and columns.
     std::string Format() const;
 
 private:
