@@ -409,6 +409,7 @@ public:
             }
             if (r == OK && wc == 3) CtrlC();
             if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
+                fFullRedraw = true;
                 CheckSize();
                 continue;
             }

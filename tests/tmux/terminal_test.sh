@@ -143,6 +143,7 @@ S-F3 198
 S-F6 199
 KPEnter 200
 M-a 201
+M-o 215
 M-s 219
 M-z 226
 M-1 227
@@ -215,6 +216,11 @@ small)
     [ -f "$WORK/status" ] && fail "a key acted while the terminal was too small"
     T resize-window -x 80 -y 25
     wait_for "[ TARVO ]" && pass "screen back after resizing" || fail "no frame after resizing"
+    T resize-window -x 100 -y 30
+    sleep 0.3
+    screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐ *$' && pass "top-left in a larger terminal" ||
+        fail "larger terminal, top row: $(screen_text | head -1)"
+    screen_text | sed -n 25p | grep -q '^└─*┘ *$' && pass "bottom row 24" || fail "row 24: $(screen_text | sed -n 25p)"
     T send-keys M-x
     code=$(wait_exit)
     [ "$code" = 0 ] && pass "Alt+X after resizing ends with 0" || fail "exit $code"

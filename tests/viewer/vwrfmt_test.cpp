@@ -331,7 +331,7 @@ TEST_F(FormatterTest, StopsAtTheItemLimitOfALineButKeepsNumberingLinks) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The helpers on their own.
+// Line breaks and link tests on their own.
 
 TEST(FindLineBreak, TakesTheRoomOrEndsAfterTheLastWhiteSpace) {
     struct {
