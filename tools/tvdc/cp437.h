@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "../../common/cp437.h"
+
 namespace tvdc {
 
 // The Unicode character of a code page 437 byte, with the control bytes 0x01 to 0x1F and 0x7F
@@ -16,7 +18,7 @@ char32_t Cp437ToUnicode(uint8_t byte);
 int UnicodeToCp437(char32_t ch);
 
 // Appends the UTF-8 form of ch.
-void AppendUtf8(std::string &out, char32_t ch);
+inline void AppendUtf8(std::string &out, char32_t ch) { Utf8Append(out, ch); }
 // Decodes one UTF-8 character of s at pos and moves pos past it. A malformed or overlong
 // sequence, a surrogate or a value above U+10FFFF gives false (pos moves by one byte).
 bool DecodeUtf8(const std::string &s, size_t &pos, char32_t &ch);
