@@ -177,6 +177,16 @@ static void ShowMainPanel() {
     RHPsetlevels(hRHP, lo, 999);
 }
 
+// The can-not-open message with the system's text for the failure. Only its first lines fit
+// the error panel, so a very long name is cut in the message, never in the file name used.
+static void ReportOpenFailure(const char *pszInFileName, int iErr) {
+    char szMsg[512];
+    snprintf(szMsg, sizeof szMsg, "Tarvo can not open the digest file %s: %s.", pszInFileName,
+             strerror(iErr));
+    CHECK(szMsg[0]);
+    ShowError(szMsg);
+}
+
 int16_t OpenDigestFile(const char *pszInFileName) {
     CHECK(pszInFileName && pszInFileName[0]);
     if (fIn) {
@@ -187,11 +197,7 @@ int16_t OpenDigestFile(const char *pszInFileName) {
     }
     fIn = fopen(pszInFileName, "rb");
     if (!fIn) {
-        char szMsg[CB_FILENAME + 200];
-        snprintf(szMsg, sizeof szMsg, "Tarvo can not open the digest file %s: %s.",
-                 pszInFileName, strerror(errno));
-        CHECK(szMsg[0]);
-        ShowError(szMsg);
+        ReportOpenFailure(pszInFileName, errno);
         SetMenuBar(SAB_CONTENTSNOFILE);
         return 1;
     }
@@ -338,11 +344,12 @@ int VwrMain(int argc, char **argv) {
     int iExit = ParseCommandLine(argc, argv, &cl);
     if (iExit >= 0) return iExit;
 
-    char szInFileName[CB_FILENAME] = "";
-    if (cl.pszDigest)
-        snprintf(szInFileName, sizeof szInFileName, "%s", cl.pszDigest);
-    else
-        FindDefaultDigest(szInFileName, sizeof szInFileName);
+    // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
+    // open another file. The default name is found in a buffer of its own.
+    char szDefaultName[CB_FILENAME] = "";
+    const char *pszInFileName = cl.pszDigest;
+    if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
+        pszInFileName = szDefaultName;
 
     if (!MemAvailable(CB_MEMORY_NEEDED)) {
         fprintf(stderr, "TARVO requires more memory than you have available\n");
@@ -368,7 +375,10 @@ int VwrMain(int argc, char **argv) {
         (char **)MemAlloc(MAX_CONTENTS_LINES * sizeof(char *), "ppszContentsLines");
     paplnspig = (lnspig **)MemAlloc(MAX_CONTENTS_LINES * sizeof(lnspig *), "vwr paplnspig");
 
-    if (szInFileName[0] && OpenDigestFile(szInFileName) == 0) BuildContentsLines();
+    if (pszInFileName && !pszInFileName[0])
+        ReportOpenFailure(pszInFileName, ENOENT);   // an empty name opens nothing
+    else if (pszInFileName && OpenDigestFile(pszInFileName) == 0)
+        BuildContentsLines();
     if (!phdinf) {
         SetMenuBar(SAB_CONTENTSNOFILE);
         cContentsLines = 0;

@@ -2,6 +2,7 @@
 // digest, the error panel, exhausted memory and the beep setting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "digestwriter.h"
@@ -163,6 +164,36 @@ TEST(Memory, ExhaustedLaterShowsThePanelAndEndsWithOne) {
     // 54 characters ending in a full stop: broken at the last blank.
     EXPECT_EQ(r.screens[0].Text(13, 7, 45), "TARVO is unable to allocate enough memory to ");
     EXPECT_EQ(r.screens[0].Text(13, 8, 9), "continue.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartUp, LongNameIsTakenUnchangedAndAnEmptyNameOpensNothing) {
+    TempDir dir;
+    // A relative path of more than 260 characters, through nested directories.
+    std::string path;
+    for (int i = 0; i < 6; i++) {
+        path += std::string(50, (char)('a' + i)) + "/";
+        std::filesystem::create_directory(dir.File(path));
+    }
+    path += "deep.tvd";
+    ASSERT_GT(path.size(), 260u);
+    ASSERT_TRUE(tvd::WriteDigestFile(OneHeadingDigest(), dir.File(path)));
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {path};
+    auto r = scenario::Run("screen\nAlt-X\n", opt);
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(r.screens[0].Text(1, 2, 16), "CONTENTS - Short");
+
+    opt.args = {""};
+    auto empty = scenario::Run("screen\nEsc\nscreen\nAlt-X\n", opt);
+    EXPECT_EQ(empty.iExit, 0);
+    ASSERT_GE(empty.screens.size(), 2u);
+    EXPECT_EQ(empty.screens[0].Text(13, 7, 37), "Tarvo can not open the digest file : ");
+    EXPECT_EQ(empty.screens[1].Text(1, 2, 78), std::string(78, ' '));
 }
 
 }  // namespace
