@@ -8,3 +8,11 @@ foreach(case keys mouse viewer ctrlc small check signals colours ascii)
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tk_keyecho>)
   set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+# The viewer end to end on a digest that the test compiles with tvdc.
+foreach(case contents reading menubar)
+  add_test(NAME tmux_${case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/viewer_test.sh ${case}
+                   $<TARGET_FILE:tarvo> $<TARGET_FILE:tvdc>)
+  set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()

@@ -11,82 +11,8 @@ CASE=$1
 TARVO=$(realpath -- "$2" 2>/dev/null || echo "$2")
 KEYECHO=$(realpath -- "$3" 2>/dev/null || echo "$3")
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 [ -x "$TARVO" ] && [ -x "$KEYECHO" ] || { echo "programs not built: skipped"; exit 77; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-tmux-XXXXXX")
-SOCK="$WORK/sock"
-CONF="$WORK/tmux.conf"
-mkdir "$WORK/run"
-TERMNAME=tmux-256color
-infocmp "$TERMNAME" >/dev/null 2>&1 || TERMNAME=screen
-printf 'set -g default-terminal "%s"\nset -g status off\nset -g escape-time 0\n' "$TERMNAME" > "$CONF"
-
-T() { tmux -S "$SOCK" -f "$CONF" "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-give_up() { echo "FAIL: $*"; echo "pane:"; screen_text; [ -f "$WORK/stderr" ] && cat "$WORK/stderr"; exit 1; }
-pass() { echo "ok: $*"; }
-
-# start W H PROGRAM ARGS...: runs the program in a fresh pane in the empty run directory;
-# when it ends, its exit code and the terminal settings are written beside it.
-start() {
-    local w=$1 h=$2; shift 2
-    rm -f "$WORK/status" "$WORK/stty" "$WORK/stderr"
-    T kill-server >/dev/null 2>&1
-    local i
-    for ((i = 0; i < 40; i++)); do [ -e "$SOCK" ] || break; sleep 0.05; done
-    rm -f "$SOCK"
-    T new-session -d -x "$w" -y "$h" \
-        "cd '$WORK/run' && $* 2>'$WORK/stderr'; echo \$? > '$WORK/status.tmp'; stty -a > '$WORK/stty' 2>&1; mv '$WORK/status.tmp' '$WORK/status'; sleep 60"
-}
-
-screen_text() { T capture-pane -p 2>/dev/null; }
-
-# wait_for TEXT [SECONDS]: until the pane shows the text.
-wait_for() {
-    local i
-    for ((i = 0; i < ${2:-5} * 20; i++)); do
-        screen_text | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-# wait_exit [SECONDS]: the program's exit code, or "none".
-wait_exit() {
-    local i
-    for ((i = 0; i < ${1:-5} * 20; i++)); do
-        [ -f "$WORK/status" ] && { cat "$WORK/status"; return; }
-        sleep 0.05
-    done
-    echo none
-}
-
-# The terminal is usable again: line editing, echo and flow control back, no alternate screen.
-check_restored() {
-    local what=$1
-    if grep -qE '(^| )icanon' "$WORK/stty" && grep -qE '(^| )echo( |$)' "$WORK/stty" &&
-        grep -qE '(^| )ixon' "$WORK/stty"; then
-        pass "$what: terminal modes restored"
-    else
-        fail "$what: terminal modes not restored: $(tr '\n' ' ' < "$WORK/stty")"
-    fi
-    if [ "$(T display -p '#{alternate_on}')" = 0 ]; then
-        pass "$what: normal screen back"
-    else
-        fail "$what: still on the alternate screen"
-    fi
-}
-
-program_pid() {
-    local pane
-    pane=$(T display -p '#{pane_pid}')
-    pgrep -P "$pane" | head -1
-}
+. "$(dirname -- "$0")/lib.sh"
 
 # key NAME CODE [literal]: sends the key to keyecho and checks the code it reports.
 key() {
@@ -282,5 +208,4 @@ ascii)
     ;;
 esac
 
-[ "$FAILS" = 0 ] || { echo "$FAILS failed"; exit 1; }
-echo "all passed"
+finish

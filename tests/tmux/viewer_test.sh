@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# The viewer in a real terminal, driven through tmux with keys and X10 mouse reports: the
+# contents screen, reading texts with their links and buttons, and the menu bar. Every case
+# ends with Alt+X, exit code 0 and the terminal given back.
+#
+#   viewer_test.sh CASE TARVO TVDC
+#
+# Exit 77 (skipped) without tmux or without the programs.
+set -u
+
+CASE=$1
+TARVO=$(realpath -- "$2" 2>/dev/null || echo "$2")
+TVDC=$(realpath -- "$3" 2>/dev/null || echo "$3")
+
+[ -x "$TARVO" ] && [ -x "$TVDC" ] || { echo "programs not built: skipped"; exit 77; }
+. "$(dirname -- "$0")/lib.sh"
+
+# The digest: Birds (text with two links) over Owl (a text of 61 lines) and Crow (a link back);
+# Trees, collapsed, over Oak; Stones over 24 short headings, so that the contents scroll.
+write_digest() {
+    local i
+    {
+        printf '%s\n' '@description Terminal test digest' '@title Field Guide' '' \
+            '# Birds {#birds}' \
+            'Birds have feathers. Read about [the owl](#owl) or [the crow](#crow).' '' \
+            '## Owl {#owl}'
+        for ((i = 1; i <= 60; i++)); do printf 'Owl line %d\\\n' "$i"; done
+        printf '%s\n' 'The last owl line.' '' \
+            '## Crow {#crow}' 'Crows are clever. Back to [the birds](#birds).' '' \
+            '# Trees {#trees .collapsed}' 'Trees have leaves.' '' \
+            '## Oak {#oak}' 'Oaks are old.' '' \
+            '# Stones {#stones}' 'Stones are hard.'
+        for ((i = 1; i <= 24; i++)); do printf '\n## Stone %d\nStone %d text.\n' "$i" "$i"; done
+    } > "$WORK/field.tvs"
+    "$TVDC" build "$WORK/field.tvs" -o "$WORK/run/field.tvd" ||
+        give_up "tvdc could not build the test digest"
+}
+
+# The program is slower under the sanitizers: every wait allows this many seconds.
+WAIT=15
+
+# expect WHAT COMMAND ARGS...: the pane comes to satisfy the command, or the case ends.
+expect() {
+    local what=$1
+    shift
+    if wait_until "$WAIT" "$@"; then pass "$what"; else give_up "$what"; fi
+}
+
+# bar_at ROW TEXT: the cursor bar lies on that row, which shows that line.
+bar_at() { bar_on "$1" && row_is "$1" "$2"; }
+
+# The title line names the screen: the contents, or the heading whose text is shown (its
+# first line on row 3).
+contents_shown() { row_is 2 "CONTENTS - Field Guide"; }
+text_shown() { row_is 2 "$1" && row_is 3 "$2"; }
+BIRDS=" Birds have feathers. Read about the owl or the crow."
+CROW=" Crows are clever. Back to the birds."
+
+shows() { screen_text | grep -qF -- "$1"; }
+
+start_viewer() {
+    write_digest
+    start 80 25 "LC_ALL=C.UTF-8 '$TARVO' field.tvd"
+    expect "contents shown at start" contents_shown
+}
+
+end_viewer() {
+    T send-keys M-x
+    local code
+    code=$(wait_exit "$WAIT")
+    [ "$code" = 0 ] && pass "Alt+X ends with 0" || fail "Alt+X gave $code"
+    check_restored "$CASE"
+}
+
+# The colours of the cells of a link, at its first column on row 3.
+link_colours() { attr_at "$1" 3; }
+
+case "$CASE" in
+contents)
+    start_viewer
+    # Indents by level, ▲ on an expanded heading with sub-headings, ▼ on a collapsed one.
+    want=(" ▲ Birds" "     Owl" "     Crow" " ▼ Trees" " ▲ Stones" "     Stone 1")
+    for i in "${!want[@]}"; do
+        row_is $((3 + i)) "${want[i]}" && pass "line $i: '${want[i]}'" ||
+            fail "line $i: '$(line_at $((3 + i)))', want '${want[i]}'"
+    done
+    bar_at 3 " ▲ Birds" && pass "bar on the first line" || fail "bar on row $(bar_row)"
+
+    T send-keys Down
+    expect "Down moves the bar to the next line" bar_at 4 "     Owl"
+    T send-keys End
+    expect "End: the last line, scrolled to the bottom row" bar_at 22 "     Stone 24"
+    row_is 3 "     Stone 5" && pass "End scrolls the list" || fail "row 3 after End: $(line_at 3)"
+    T send-keys Up
+    expect "Up moves the bar one line up" bar_at 21 "     Stone 23"
+    T send-keys Home
+    expect "Home: the first line at the top" bar_at 3 " ▲ Birds"
+    T send-keys NPage
+    expect "PgDn moves the bar a page down" bar_at 13 "     Stone 15"
+    row_is 3 "     Stone 5" && pass "PgDn scrolls to the last page" || fail "row 3 after PgDn: $(line_at 3)"
+    T send-keys Home
+    expect "Home from the last page" bar_at 3 " ▲ Birds"
+
+    # A click on a triangle toggles that heading; the bar stays where it was.
+    click 2 6
+    expect "a click on ▼ expands Trees" row_is 7 "     Oak"
+    row_is 6 " ▲ Trees" && pass "Trees shows ▲" || fail "row 6: $(line_at 6)"
+    bar_at 3 " ▲ Birds" && pass "the bar stays on Birds" || fail "bar on row $(bar_row)"
+    click 2 3
+    expect "a click on ▲ collapses Birds" row_is 4 " ▲ Trees"
+    row_is 3 " ▼ Birds" && pass "Birds shows ▼" || fail "row 3: $(line_at 3)"
+    bar_on 3 && pass "the bar stays on Birds" || fail "bar on row $(bar_row)"
+
+    # A click on another line moves the bar there and opens nothing: the next key still
+    # works on the contents.
+    click 10 6
+    expect "a click on Stones moves the bar" bar_at 6 " ▲ Stones"
+    T send-keys Down
+    expect "the contents still take keys after the click" bar_at 7 "     Stone 1"
+    contents_shown && pass "the click opened nothing" || fail "title: $(line_at 2)"
+    T send-keys Up
+    expect "back on Stones" bar_at 6 " ▲ Stones"
+
+    # Enter on a heading with text opens it; T comes back with the bar on it.
+    T send-keys Enter
+    expect "Enter opens the text of Stones" text_shown "Stones" " Stones are hard."
+    T send-keys t
+    expect "T goes back to the contents" contents_shown
+    expect "the bar is on the heading read" bar_at 6 " ▲ Stones"
+    end_viewer
+    ;;
+reading)
+    start_viewer
+    T send-keys Enter
+    expect "Enter opens Birds" text_shown "Birds" "$BIRDS"
+    row_is 23 " [Esc=Retrace]                                         [T=Table of Contents]" &&
+        pass "Birds: no next or previous heading among the buttons" || fail "buttons: $(line_at 23)"
+    # The links: "the owl" at column 34, "the crow" at 45; the first one is selected.
+    plain=$(attr_at 20 3)
+    owl=$(link_colours 34)
+    crow=$(link_colours 45)
+    [ "$owl" != "$crow" ] && [ "$crow" != "$plain" ] && [ "$owl" != "$plain" ] &&
+        pass "selected link, link and text in three colours" ||
+        fail "colours: text '$plain', the owl '$owl', the crow '$crow'"
+    selected() { [ "$(link_colours "$1")" = "$owl" ] && [ "$(link_colours "$2")" = "$crow" ]; }
+    T send-keys Tab
+    expect "Tab selects the next link" selected 45 34
+    T send-keys Tab
+    expect "Tab wraps to the first link" selected 34 45
+
+    T send-keys Enter
+    expect "Enter follows the link to Owl" text_shown "Owl" " Owl line 1"
+    row_is 23 " [Esc=Retrace]                      [N=Next]           [T=Table of Contents]" &&
+        pass "Owl: a next heading, no previous" || fail "buttons: $(line_at 23)"
+    T send-keys NPage
+    expect "PgDn scrolls a page" row_is 3 " Owl line 20"
+    row_is 22 " Owl line 39" && pass "PgDn: the page ends with line 39" || fail "row 22: $(line_at 22)"
+    T send-keys NPage
+    expect "PgDn again" row_is 22 " Owl line 58"
+    T send-keys PPage
+    expect "PgUp scrolls back a page" row_is 3 " Owl line 20"
+    T send-keys n
+    expect "N steps to the next heading, Crow" text_shown "Crow" "$CROW"
+    row_is 23 " [Esc=Retrace]            [P=Prev]                     [T=Table of Contents]" &&
+        pass "Crow: a previous heading, no next" || fail "buttons: $(line_at 23)"
+    T send-keys p
+    expect "P steps back to Owl, from its top" text_shown "Owl" " Owl line 1"
+    T send-keys Escape
+    expect "Esc retraces to Birds" text_shown "Birds" "$BIRDS"
+    T send-keys Tab
+    expect "Tab selects the crow" selected 45 34
+    T send-keys Enter
+    expect "Enter follows it to Crow" text_shown "Crow" "$CROW"
+
+    # The same by mouse: links and the buttons of the bottom row.
+    click 30 3
+    expect "a click on 'the birds' follows it" text_shown "Birds" "$BIRDS"
+    click 36 3
+    expect "a click on 'the owl' follows it" text_shown "Owl" " Owl line 1"
+    click 38 23
+    expect "[N=Next] steps to Crow" text_shown "Crow" "$CROW"
+    click 28 23
+    expect "[P=Prev] steps to Owl" text_shown "Owl" " Owl line 1"
+    click 3 23
+    expect "[Esc=Retrace] goes back to Birds" text_shown "Birds" "$BIRDS"
+    click 3 23
+    expect "[Esc=Retrace] again goes back to Crow" text_shown "Crow" "$CROW"
+    click 60 23
+    expect "[T=Table of Contents] shows the contents" contents_shown
+    expect "the bar is on Crow" bar_at 5 "     Crow"
+    T send-keys Enter
+    expect "Enter opens Crow again" text_shown "Crow" "$CROW"
+    T send-keys t
+    expect "T shows the contents" contents_shown
+    end_viewer
+    ;;
+menubar)
+    start_viewer
+    # File at column 3 of the bar (row 1), Options at 21, Help at 40; the pull-downs open
+    # below them.
+    file_open() { row_has 3 "│ Open...             │" && row_has 6 "│ eXit          Alt+X │"; }
+    options_open() { row_has 3 "│ Colors... │" && row_has 4 "│ $1 │"; }
+    help_open() { row_has 3 "│ General...  F1 │" && row_has 4 "│ About...       │"; }
+    closed() { contents_shown && row_is 3 " ▲ Birds"; }
+    about_gone() { closed && ! shows "Corvane"; }
+
+    click 4 1
+    expect "a click on File opens its pull-down" file_open
+    click 4 1
+    expect "a second click on File closes it" closed
+    click 23 1
+    expect "a click on Options opens its pull-down" options_open "Sound off"
+    # A click beside the pull-down leaves it open: the next click chooses from it.
+    click_quiet 60 15
+    click 20 4
+    expect "a click on Sound off chooses it and closes the pull-down" closed
+    bar_on 3 && pass "the click landed in the pull-down, not on the contents" ||
+        fail "bar on row $(bar_row)"
+    click 23 1
+    expect "the item now reads Sound on" options_open "Sound on "
+    click 41 1
+    expect "a click on Help while Options is open switches to Help" help_open
+    row_lacks 4 "Sound" && pass "Options closed" || fail "row 4: $(line_at 4)"
+    click 40 4
+    expect "Help > About... shows the About box" shows "TARVO - A Corvane Text Display Utility"
+    click 18 19
+    expect "[Cancel] closes the About box" about_gone
+
+    T send-keys M-f
+    expect "Alt+F opens the File pull-down" file_open
+    T send-keys Escape
+    expect "Esc closes it" closed
+
+    # On a text screen the bar has Navigate at column 11.
+    T send-keys Down Enter
+    expect "Owl opened" text_shown "Owl" " Owl line 1"
+    click 12 1
+    expect "a click on Navigate opens its pull-down" row_has 3 "│ Next Heading       N   │"
+    click 14 3
+    expect "Navigate > Next Heading shows Crow" text_shown "Crow" "$CROW"
+    click 12 1
+    expect "Navigate open again" row_has 6 "│ Table of Contents  T   │"
+    click 14 6
+    expect "Navigate > Table of Contents shows the contents" contents_shown
+    end_viewer
+    ;;
+*)
+    echo "unknown case $CASE"
+    exit 2
+    ;;
+esac
+
+finish
