@@ -66,6 +66,7 @@ public:
     struct timespec tsStart{};
     // Mouse state for repeats and drags.
     bool fHeld = false;
+    bool fReleasePending = false;   // a click came as one event: its release is still due
     int xLast = 0, yLast = 0;
     uint32_t ulNextRepeat = 0;
     int mbHeld = 0;           // buttons held (1 left, 2 middle, 4 right)
@@ -355,15 +356,23 @@ public:
         int x = me.x, y = me.y;
         mmask_t b = me.bstate;
         uint16_t usKey = RK_NONE;
-        if (b & (BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED)) {
-            if (b & BUTTON1_PRESSED) mbHeld |= 1;
-            if (b & BUTTON2_PRESSED) mbHeld |= 2;
-            if (b & BUTTON3_PRESSED) mbHeld |= 4;
+        // A press and its release read together reach us as one click (ncurses merges them
+        // even with no click interval): it is delivered as the press, the release follows.
+        const mmask_t mmClick1 = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+        const mmask_t mmClick2 = BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED | BUTTON2_TRIPLE_CLICKED;
+        const mmask_t mmClick3 = BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED;
+        bool fClick = (b & (mmClick1 | mmClick2 | mmClick3)) &&
+                      !(b & (BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED));
+        if (fClick || (b & (BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED))) {
+            if (b & (BUTTON1_PRESSED | mmClick1)) mbHeld |= 1;
+            if (b & (BUTTON2_PRESSED | mmClick2)) mbHeld |= 2;
+            if (b & (BUTTON3_PRESSED | mmClick3)) mbHeld |= 4;
             if (mbHeld == 1) usKey = RK_MOUSE_LEFT;
             else if (mbHeld == 4) usKey = RK_MOUSE_RIGHT;
             else usKey = RK_MOUSE_MIDDLE;   // the middle button, or two buttons at once
             fHeld = true;
             ulNextRepeat = Clock() + REPEAT_FIRST;
+            fReleasePending = fClick;
         } else if (b & (BUTTON1_RELEASED | BUTTON2_RELEASED | BUTTON3_RELEASED)) {
             if (b & BUTTON1_RELEASED) mbHeld &= ~1;
             if (b & BUTTON2_RELEASED) mbHeld &= ~2;
@@ -389,6 +398,13 @@ public:
     }
 
     TkEvent Next(uint32_t *pulTime) override {
+        if (fReleasePending) {
+            fReleasePending = false;
+            mbHeld = 0;
+            fHeld = false;
+            *pulTime = Clock();
+            return TkEvent{RK_MOUSE_RELEASE, (int16_t)xLast, (int16_t)yLast, 1};
+        }
         for (;;) {
             int msTimeout = -1;
             if (fHeld && !fSmall) {

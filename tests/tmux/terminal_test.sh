@@ -108,6 +108,10 @@ mouse)
     T send-keys -H 1b 5b 4d 22 50 39          # right press at column 47, row 24
     wait_for "key=252 x=47 y=24" && pass "right press" || fail "right press not reported"
     T send-keys -H 1b 5b 4d 23 50 39
+    # A quick click: press and release in one write, which the terminal library merges.
+    T send-keys -H 1b 5b 4d 20 2b 2c 1b 5b 4d 23 2b 2c   # at column 10, row 11
+    wait_for "key=251 x=10 y=11" && pass "quick click: press" || fail "quick click: no press"
+    wait_for "key=254 x=10 y=11" && pass "quick click: release" || fail "quick click: no release"
     T send-keys M-x
     [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     check_restored mouse
