@@ -1,6 +1,9 @@
 #include "VWRDLG.h"
 
+#include <cstring>
+
 #include "PPFKEY.h"
+#include "RHPSLW.h"
 #include "VWR.h"
 #include "VWRCOLOR.h"
 #include "check.h"
@@ -53,3 +56,24 @@ void ErrorBeep() {
 
 void SetSoundOn(int16_t f) { fSoundOn = f ? 1 : 0; }
 int16_t GetSoundOn() { return fSoundOn; }
+
+int16_t RunDialogList(SLW *pslw, FCB *pfcbList, const char *const *ppszLines, int16_t cLines,
+                      size_t cchWidest) {
+    CHECK(pslw && pfcbList);
+    HRHP hRHP = GetRHP();
+    memset(pslw, 0, sizeof *pslw);
+    pfcbList->bColor = GetColor(CLR_TEXT);
+    pslw->bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
+    pslw->usScrollAttr = 1;
+    pslw->pfcbList = pfcbList;
+    pslw->ppszLines = ppszLines;
+    pslw->cLines = cLines;
+    pslw->lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT;
+    if (cchWidest > (size_t)pfcbList->sl) pslw->lMode |= SLWMODE_HSCROLL;
+    if (cLines > pfcbList->h) pslw->lMode |= SLWMODE_VSCROLL;
+    CHECK_MSG(RHPslwinit(hRHP, pslw) == 0, "! RHPslwinit(hRHP, pslw)");
+    int16_t iResult = RHPslw(hRHP, pslw);
+    CHECK(iResult >= 0);
+    RHPslwterm(hRHP, pslw);
+    return iResult;
+}

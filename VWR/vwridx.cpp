@@ -41,14 +41,6 @@ void KeywordsDialog(FILE *fIn, hdinf *phdinf) {
     CHECK_MSG(papd(&pVWRPIDX, FNOVER, LDOIN + LNOLEV) == 0,
               "! papd(&pVWRPIDX,FNOVER,LDOIN+LNOLEV)");
 
-    memset(&slwIndex, 0, sizeof slwIndex);
-    fIDXLIST.bColor = GetColor(CLR_TEXT);
-    slwIndex.bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
-    slwIndex.usScrollAttr = 1;
-    slwIndex.pfcbList = &fIDXLIST;
-    slwIndex.ppszLines = apszIndexLines;
-    slwIndex.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT;
-
     // A larger index shows its first MAX_INDEX_LINES entries.
     int16_t cLines = phdinf->lcIndexEntries > MAX_INDEX_LINES
                          ? (int16_t)MAX_INDEX_LINES
@@ -65,14 +57,8 @@ void KeywordsDialog(FILE *fIn, hdinf *phdinf) {
         apszIndexLines[i] = pszLine;
     }
     MemFree(pszKeyword);
-    slwIndex.cLines = cLines;
-    if (cchLongest > (size_t)fIDXLIST.sl) slwIndex.lMode |= SLWMODE_HSCROLL;
-    if (cLines > fIDXLIST.h) slwIndex.lMode |= SLWMODE_VSCROLL;
-
-    CHECK_MSG(RHPslwinit(hRHP, &slwIndex) == 0, "! RHPslwinit(hRHP,&slwIndex)");
-    int16_t iResult = RHPslw(hRHP, &slwIndex);
-    CHECK(iResult >= 0);
-    RHPslwterm(hRHP, &slwIndex);
+    int16_t iResult = RunDialogList(&slwIndex, &fIDXLIST, apszIndexLines, cLines,
+                                    cchLongest);
 
     if (iResult > 0 && iResult <= cLines) {
         int16_t iTarget = phdinf->piin[iResult - 1].iTargetHeading;

@@ -156,11 +156,6 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
     CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0,
               "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
 
-    memset(&slwFileOpen, 0, sizeof slwFileOpen);
-    fOPNLIST.bColor = GetColor(CLR_TEXT);
-    slwFileOpen.bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
-    slwFileOpen.usScrollAttr = 1;
-
     size_t cchLongestName = 0;
     for (int16_t i = 0; i < cFiles; i++) {
         size_t cch = strlen(ppszFileLines[i]);
@@ -179,15 +174,8 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
         cListLines++;
     }
 
-    slwFileOpen.pfcbList = &fOPNLIST;
-    slwFileOpen.ppszLines = ppszListLines;
-    slwFileOpen.cLines = cListLines;
-    slwFileOpen.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT;
-    if (cListLines > fOPNLIST.h) slwFileOpen.lMode |= SLWMODE_VSCROLL;
-    if (cchLongestLine > (size_t)fOPNLIST.sl) slwFileOpen.lMode |= SLWMODE_HSCROLL;
-    CHECK_MSG(RHPslwinit(hRHP, &slwFileOpen) == 0, "! RHPslwinit(hRHP,&slwFileOpen)");
-
-    int16_t iResult = RHPslw(hRHP, &slwFileOpen);
+    int16_t iResult =
+        RunDialogList(&slwFileOpen, &fOPNLIST, ppszListLines, cListLines, cchLongestLine);
     if (iResult > 0 && iResult <= cListLines) {
         const char *pszChosen = ppszFileLines[plIndexes[iResult - 1]];
         // A name that does not fit the caller's buffer is not taken: a cut name would open
@@ -195,7 +183,6 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
         if (strlen(pszChosen) < cbFileName) strcpy(pszFileName, pszChosen);
     }
 
-    RHPslwterm(hRHP, &slwFileOpen);
     for (int16_t i = 0; i < cFiles; i++) {
         CHECK(ppszFileLines[i]);
         MemFree(ppszFileLines[i]);
