@@ -1,3 +1,6 @@
+// The key hook: every key read for the viewer passes here first. It carries out the quick
+// keys, opens the menu bar, records what the contents or text loop must do next, and ends the
+// running list window with Esc or Enter so that its loop acts.
 #include "VWRKEYEX.h"
 
 #include "VWR.h"
@@ -45,8 +48,9 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
     return 1;
 }
 
-// Step 8: the keys of the text window. Returns 1 when the key has been handled (the caller
-// hands it on), 0 when the next steps decide.
+// The keys of the text window: a click on a link, Enter on the selected link, Tab and
+// Shift+Tab. Returns 1 when the key has been handled (the caller hands it on), 0 when the
+// remaining steps decide.
 static int16_t TextWindowKey(HRHP hRHP, uint16_t *pusKey) {
     hdinf *phdinf = GetDigest();
     if (*pusKey == RK_MOUSE_LEFT) {
@@ -85,7 +89,7 @@ static int16_t TextWindowKey(HRHP hRHP, uint16_t *pusKey) {
     return 0;
 }
 
-// Step 10: the keys of the contents window.
+// The keys of the contents window, with a digest loaded.
 static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
     hdinf *phdinf = GetDigest();
     SLW *pslw = GetContentsSlw();
@@ -148,16 +152,17 @@ static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
 }
 
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
-    // 1. Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button.
+    // Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button; nothing else
+    // is done there. List dialogs take Enter as it is.
     if (GetDialogCount() > 0 && !fListDialog) {
         if (*pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
         return 0;
     }
-    // 2. Keys read by the running menu are the menu's.
+    // Keys read by the running menu, and by the dialogs it runs, are theirs.
     if (fMenuActive) return 0;
-    // 3.
+    // Outside dialogs the two Enter keys are one.
     if (*pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
-    // 4. Text commands of the text window.
+    // The letter commands of the text window, and Esc or the right button for retrace.
     if (iActiveSlw == ACTIVESLW_TEXT) {
         if (*pusKey == RK_ESC || *pusKey == RK_MOUSE_RIGHT) {
             SetTextCommand(TEXTCMD_RETRACE);
@@ -178,13 +183,13 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
             }
         }
     }
-    // 5, 6.
+    // Ending the program, and the help, from either screen.
     if (*pusKey == RK_ALT_X || *pusKey == RK_F3) ExitViewer(0);
     if (*pusKey == RK_F1) {
         GeneralHelp();
         return 1;
     }
-    // 7. The menu bar.
+    // The menu bar; what its command asked for decides the key handed on.
     if (MenuKeyOpensBar(*pusKey)) {
         fMenuActive = 1;
         RunMenuBar(*pusKey);
@@ -206,9 +211,7 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
         }
         return 1;
     }
-    // 8.
     if (iActiveSlw == ACTIVESLW_TEXT && TextWindowKey(hRHP, pusKey)) return 0;
-    // 9, 10.
     if (GetMenuBar() == SAB_CONTENTSNOFILE || iActiveSlw != ACTIVESLW_CONTENTS) return 0;
     ContentsWindowKey(hRHP, pusKey);
     return 0;
