@@ -165,7 +165,8 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
             ed.MoveTo(ed.cFields - 1);
             break;
         case RK_LEFT:
-            // Left and Home move within the text; at its start they go to the previous field.
+            // Left and Home move within the text, so that a typed text can be corrected; only at
+            // its start do they go to the previous field, as they always do in an empty field.
             if (ed.iCursor > 0) ed.iCursor--;
             else ed.MoveTo(ed.iField - 1);
             ed.fAutoClear = false;
