@@ -90,7 +90,13 @@ void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf) {
         uint8_t bType = phdinf->phdinfi[i].bType;
         if (bType == HDTYPE_HEADING && i != liHeading) break;
         if (bType == HDTYPE_PARAGRAPH) {
-            if (ptxinf->liFirstParagraph < 0) ptxinf->liFirstParagraph = i;
+            // The text begins with the first paragraph that is not hidden, the one the
+            // formatter starts with; hidden paragraphs before it are not shown, and their
+            // links must not take the numbers of the links that are.
+            if (ptxinf->liFirstParagraph < 0) {
+                if (phdinf->phdinfi[i].ulFlags & HDFLAG_HIDDEN) continue;
+                ptxinf->liFirstParagraph = i;
+            }
             ptxinf->lcParagraphs++;
         }
     }

@@ -178,6 +178,33 @@ TEST_F(TextScreenTest, ALinkToNoHeadingBeepsAndKeepsTheText) {
     EXPECT_EQ(r.screens[3].cBeeps, 1u);
 }
 
+// The link that Enter follows is the one drawn selected, also when the text begins after a
+// hidden paragraph with links of its own.
+TEST_F(TextScreenTest, EnterFollowsTheLinkShownSelected) {
+    tvd::Entry hidden = Paragraph("Hidden, to Beta.", {Link{11, 4, "b"}});
+    hidden.flags = 0x08;
+    tvd::Digest d;
+    d.header = {"Selected links"};
+    d.entries = {Heading(0, "Alpha", "a", TEXT), hidden, Paragraph("To Gamma.", {Link{3, 5, "g"}}),
+                 Paragraph("To Delta.", {Link{3, 5, "d"}}), Heading(0, "Beta", "b", TEXT),
+                 Paragraph("Beta text."), Heading(0, "Gamma", "g", TEXT),
+                 Paragraph("Gamma text."), Heading(0, "Delta", "d", TEXT),
+                 Paragraph("Delta text.")};
+    scenario::Result r = Run(d, "nomouse\nEnter\nscreen\nEnter\nscreen\nEsc\nTab\nscreen\nEnter\n"
+                                "screen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 4u);
+    const Screen &alpha = r.screens[0];
+    EXPECT_EQ(alpha.Text(1, 3, 12), " To Gamma.  ") << alpha.Dump();
+    EXPECT_EQ(alpha.Text(1, 5, 12), " To Delta.  ");
+    ExpectAttr(alpha, 5, 3, 5, kSelected, "Gamma");
+    ExpectAttr(alpha, 5, 5, 5, kLink, "Delta");
+    EXPECT_EQ(Title(r.screens[1]), Padded("Gamma", 30));
+    ExpectAttr(r.screens[2], 5, 3, 5, kLink, "Gamma");
+    ExpectAttr(r.screens[2], 5, 5, 5, kSelected, "Delta");
+    EXPECT_EQ(Title(r.screens[3]), Padded("Delta", 30));
+    EXPECT_EQ(r.screens[3].cBeeps, 0u);
+}
+
 // 0 Long: 30 one-line paragraphs, hits in paragraphs 2 and 20 (lines 4 and 40)
 // 31 Plain (no hit)  33 Other (a hit)
 tvd::Digest SearchDigest() {

@@ -23,12 +23,19 @@ namespace {
 TEST(TextRange, CoversTheParagraphsUpToTheNextHeadingAndTheirLinks) {
     tvd::Entry unknown = Paragraph("odd");
     unknown.type = 7;
+    tvd::Entry hidden1 = Paragraph("hidden first", {Link{0, 6, "a"}});
+    tvd::Entry hidden2 = Paragraph("hidden later", {Link{0, 6, "a"}});
+    tvd::Entry hidden3 = Paragraph("hidden only", {Link{0, 6, "a"}});
+    hidden1.flags = hidden2.flags = hidden3.flags = HDFLAG_HIDDEN;
     // 0 A  1 p(link)  2 p(2 links)  3 B  4 C  5 p(link)  6 unknown  7 p  8 D
+    // 9 E  10 hidden p(link)  11 p(link)  12 hidden p(link)  13 F  14 hidden p(link)
     LoadedDigest d({Heading(0, "A", "a"), Paragraph("one", {Link{0, 3, "b"}}),
                     Paragraph("two links", {Link{0, 3, "a"}, Link{4, 5, "c"}}),
                     Heading(0, "B", "b"), Heading(0, "C", "c"),
                     Paragraph("three", {Link{0, 5, "a"}}), unknown, Paragraph("four"),
-                    Heading(0, "D", "d")});
+                    Heading(0, "D", "d"), Heading(0, "E", "e"), hidden1,
+                    Paragraph("shown", {Link{0, 5, "a"}}), hidden2, Heading(0, "F", "f"),
+                    hidden3});
     ASSERT_TRUE(d.ok());
     struct {
         int32_t liHeading;
@@ -38,6 +45,10 @@ TEST(TextRange, CoversTheParagraphsUpToTheNextHeadingAndTheirLinks) {
         {3, {-1, 0, -1, 0}},   // a heading without paragraphs has no links
         {4, {5, 2, 3, 1}},     // other entry types are passed over
         {8, {-1, 0, -1, 0}},
+        // The text begins with its first paragraph that is not hidden, as it is shown; a
+        // hidden paragraph after that one is part of the text.
+        {9, {11, 2, 5, 2}},
+        {13, {-1, 0, -1, 0}},
     };
     for (const auto &c : cases) {
         txinf t{9, 9, 9, 9};
