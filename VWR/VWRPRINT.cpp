@@ -272,7 +272,8 @@ static void ShowPrintingBox(HRHP hRHP) {
     char szMiddle[CB_PRINTER_DEVICE];
     int16_t cchPad = (int16_t)((fPRTWAIT.sl - (int16_t)(sizeof szPrinting - 1)) / 2);
     snprintf(szMiddle, sizeof szMiddle, "%*s%s", cchPad > 0 ? cchPad : 0, "", szPrinting);
-    fPRTWAIT.bColor = GetColor(CLR_DIALOGS);
+    // A box of its own over the dialog, not the dialog's body: the Borders colour.
+    fPRTWAIT.bColor = GetColor(CLR_BORDERS);
     CHECK_MSG(pafpsl(&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2)) == 0,
               "! pafpsl (&fPRTWAIT, szMiddle, fPRTWAIT.h / 2)");
     CHECK_MSG(RHPafd(hRHP, &fPRTWAIT, FOVER) == 0, "! RHPafd (hRHP, &fPRTWAIT, FOVER)");

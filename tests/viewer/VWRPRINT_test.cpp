@@ -2,6 +2,7 @@
 // destinations of the ports.
 #include "VWRPRINT.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +11,13 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "VWR.h"
+#include "VWRCOLOR.h"
 #include "dialogs_fixture.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -398,6 +403,72 @@ TEST(PrintLines, CancelPrintsNothing) {
     EXPECT_NE(stat(dir.File("out.txt").c_str(), &st), 0);
     // Cancelling keeps the settings as they were.
     EXPECT_EQ(r.screens[0].Text(34, 9, 5), "LPT1 ") << r.screens[0].Dump();
+}
+
+// The "Printing..." box while a job runs. The job goes to a named pipe (LPT2's device), which
+// a second thread of the viewer's process opens: once the first byte arrives the box has been
+// drawn, and the job cannot end before the thread drains the pipe, because it is far larger
+// than the pipe holds. The thread writes down the box as the screen buffer holds it (the
+// frame's top-left corner and the middle line: glyph byte and attribute), then drains.
+void RecordPrintingBox(const std::string &fifo, const std::string &result) {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    char ch;
+    if (read(fd, &ch, 1) == 1) {
+        std::ofstream out(result);
+        uint8_t a = 0;
+        uint8_t chCorner = RHPreadcell(21, 7, &a);
+        out << (int)chCorner << " " << (int)a;
+        std::string text;
+        for (int16_t x = 36; x < 47; x++) text += (char)RHPreadcell(x, 9, &a);
+        out << " " << (int)a << "\n" << text << "\n";
+    }
+    char buf[4096];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+    close(fd);
+}
+
+[[noreturn]] void PrintWhileRecording(const std::string &dir) {
+    if (chdir(dir.c_str()) != 0) _exit(2);
+    setenv("TARVO_LPT2", (dir + "/lpt2").c_str(), 1);
+    ResetColors();
+    std::thread(RecordPrintingBox, dir + "/lpt2", dir + "/box.txt").detach();
+    std::string keys = dir + "/keys", screen = dir + "/screen";
+    std::vector<std::string> args = {"tarvo", "--keys", keys, "--screen", screen, "B.TVD"};
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    exit(VwrMain((int)args.size(), argv.data()));
+}
+
+TEST(PrintLinesDeathTest, PrintingBoxShowsInTheBordersColour) {
+    scenario::TempDir dir;
+    tvd::Digest d;
+    d.header = {"Many headings"};
+    d.entries.push_back(tvd::Title("Many"));
+    for (int i = 0; i < 600; i++)
+        d.entries.push_back(tvd::Heading(0, "Heading " + std::to_string(i) + std::string(60, 'x'),
+                                         "h" + std::to_string(i)));
+    WriteDigest(dir, "B.TVD", d);
+    ASSERT_EQ(mkfifo(dir.File("lpt2").c_str(), 0600), 0);
+    // One printed line per page: every line brings a header with it.
+    dir.Write("keys", std::string(kPrint) + "\"LPT2\"\nTab\n\"9\"\nKP-Enter\nAlt-X\n");
+    EXPECT_EXIT(PrintWhileRecording(dir.Path()), ::testing::ExitedWithCode(0), "");
+    std::ifstream in(dir.File("box.txt"));
+    int chCorner = 0, attrFrame = 0, attrText = 0;
+    ASSERT_TRUE(in >> chCorner >> attrFrame >> attrText) << "the box was not recorded";
+    std::string text;
+    in.ignore();
+    std::getline(in, text);
+    EXPECT_EQ(chCorner, 0xDA);
+    EXPECT_EQ(text, "Printing...");
+    // A bordered field other than the dialog's own box: the Borders colour, not Dialog boxes.
+    ResetColors();
+    ASSERT_NE(RHPcolorattr(GetColor(CLR_BORDERS)), RHPcolorattr(GetColor(CLR_DIALOGS)));
+    EXPECT_EQ(attrFrame, RHPcolorattr(GetColor(CLR_BORDERS)));
+    EXPECT_EQ(attrText, RHPcolorattr(GetColor(CLR_BORDERS)));
 }
 
 }  // namespace
