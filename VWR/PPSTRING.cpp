@@ -10,7 +10,7 @@ int16_t PutFieldString(FCB *pfcb, const char *psz, uint16_t usOptions) {
         char szBuf[81];
         size_t cbString = strlen(psz);
         CHECK(cbString < sizeof szBuf);
-        CHECK(cbString < (size_t)pfcb->sl);
+        CHECK_MSG(cbString < (size_t)pfcb->sl, "cbString < pfcb -> sl");
         memset(szBuf, ' ', 80);
         szBuf[80] = '\0';
         memcpy(szBuf + (pfcb->sl - cbString) / 2, psz, cbString + 1);

@@ -363,6 +363,7 @@ int VwrMain(int argc, char **argv) {
     RHPsetsaveslots(hRHP, 50);
     RHPsetoptword(hRHP, 1);
     RHPsetkeyhook(hRHP, KeyHook);
+    SetMemRestoreHook(RHPemergencyrestore);
     SetMemFailHandler(OnOutOfMemory);
     SetDigestErrorHandler(OnDigestError);
     SlwSetBeep(ErrorBeep);

@@ -17,9 +17,11 @@ static uint64_t cbLimit = 0;     // 0: no budget
 static uint64_t cbInUse = 0;
 static bool fLimitRead = false;
 static PFN_MEMFAIL pfnFail = nullptr;
+static PFN_MEMFAIL pfnRestore = nullptr;
 static bool fFailing = false;    // the failure handler is running
 
 void SetMemFailHandler(PFN_MEMFAIL pfn) { pfnFail = pfn; }
+void SetMemRestoreHook(PFN_MEMFAIL pfn) { pfnRestore = pfn; }
 
 void SetMemLimit(uint64_t cb) {
     cbLimit = cb;
@@ -36,12 +38,14 @@ static const char szNoMemory[] = "TARVO is unable to allocate enough memory to c
 
 // Exhausted memory. The handler shows the message and ends the program. Showing the message
 // needs memory too; a failure while it is being shown ends the program at once with the
-// message on the error output, rather than starting the message again.
+// message on the error output, rather than starting the message again. The terminal is put
+// back first: a screen left in raw mode would break the user's shell and hide the message.
 [[noreturn]] static void OutOfMemory() {
     if (!fFailing && pfnFail) {
         fFailing = true;
         pfnFail();   // does not return
     }
+    if (pfnRestore) pfnRestore();
     fprintf(stderr, "%s\n", szNoMemory);
     fflush(stderr);
     _Exit(1);

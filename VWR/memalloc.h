@@ -16,6 +16,10 @@ void MemFreeHook(void *pv);
 // output and ends with exit code 1; the viewer installs the error panel.
 typedef void (*PFN_MEMFAIL)(void);
 void SetMemFailHandler(PFN_MEMFAIL pfn);
+// What puts the terminal back when the program has to end without its failure handler (memory
+// runs out while the out-of-memory message itself is being shown): it runs before the message
+// is written to the error output. The viewer installs the toolkit's emergency restore.
+void SetMemRestoreHook(PFN_MEMFAIL pfn);
 
 // An allocation budget in bytes (0 = none), so that exhaustion can be tested. Start-up
 // takes it from the environment variable TARVO_MEMLIMIT.

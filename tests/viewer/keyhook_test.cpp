@@ -78,6 +78,14 @@ TEST_F(KeyHookScenario, AltXAndF3InsideADialogBelongToTheDialog) {
     for (int y = 0; y < 25; y++) EXPECT_EQ(r.screens[0].Row(y), r.screens[1].Row(y)) << y;
     EXPECT_FALSE(r.screens[2].Contains("[Cancel]"));
     EXPECT_EQ(r.iExit, 0);
+    // F3 is one of the box's closing keys: it closes the box and the program goes on.
+    auto f3 = Run("Alt-H\n\"a\"\nF3\nscreen\nDown\nscreen\nAlt-X\n");
+    ASSERT_GE(f3.screens.size(), 3u);
+    EXPECT_FALSE(f3.screens[0].fEnd);
+    EXPECT_FALSE(f3.screens[0].Contains("[Cancel]"));
+    EXPECT_EQ(f3.screens[0].Text(1, 2, 15), "CONTENTS - Keys");
+    EXPECT_FALSE(f3.screens[1].fEnd);
+    EXPECT_EQ(f3.iExit, 0);
 }
 
 TEST_F(KeyHookScenario, TabWithoutLinksBeepsAndKeepsTheText) {
