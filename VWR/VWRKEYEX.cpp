@@ -158,6 +158,9 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
         if (*pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
         return 0;
     }
+    // A list dialog chooses with Enter; the Enter of the numeric keypad does the same there
+    // (the list window knows only the one Enter).
+    if (GetDialogCount() > 0 && fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
     // Keys read by the running menu, and by the dialogs it runs, are theirs.
     if (fMenuActive) return 0;
     // Outside dialogs the two Enter keys are one.

@@ -123,6 +123,17 @@ TEST(KeywordsDialog, ChosenKeywordUnderCollapsedHeadingsOpensItsText) {
     EXPECT_EQ(s.Attr(x, y), 0x1F) << s.Dump();   // the Contents Cursor colour
 }
 
+TEST(KeywordsDialog, KeypadEnterChoosesLikeEnter) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "alpha", 4}, {1, "beta", 2}}));
+    auto r = scenario::Run(std::string(kKeywords) + "Down\nKP-Enter\nscreen\nAlt-X\n",
+                           InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_TRUE(r.screens[0].Contains("Text of section A.")) << r.screens[0].Dump();
+    EXPECT_EQ(r.screens[0].cBeeps, 0u);
+}
+
 TEST(KeywordsDialog, KeywordLeadingOutsideTheDigestOpensNothing) {
     scenario::TempDir dir;
     WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "nowhere", 999}, {0, "minus", -5}}));
