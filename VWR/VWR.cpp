@@ -47,8 +47,6 @@ char **GetContentsLines(int16_t *pcLines) {
     if (pcLines) *pcLines = cContentsLines;
     return ppszContentsLines;
 }
-lnspig **GetContentsGroups() { return paplnspig; }
-char *GetContentsHeading() { return szContentsHeading; }
 void SetRebuildContents(int16_t f) { fRebuildContents = f ? 1 : 0; }
 int16_t GetRebuildContents() { return fRebuildContents; }
 void SetHeadingToOpen(int32_t li) { liHeadingToOpen = li; }

@@ -23,8 +23,6 @@ hdinf *GetDigest();          // the loaded digest, or null
 FILE *GetDigestFile();       // its open file, or null
 SLW *GetContentsSlw();       // the contents window record
 char **GetContentsLines(int16_t *pcLines);
-lnspig **GetContentsGroups();
-char *GetContentsHeading();  // the contents title line (81 bytes)
 
 void SetRebuildContents(int16_t f);
 int16_t GetRebuildContents();

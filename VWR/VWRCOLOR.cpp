@@ -19,12 +19,6 @@ static const uint8_t abBuiltInColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209,
 static uint8_t abDefaultColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209, 199, 5,  199,
                                              209, 5,   199, 199, 199, 123, 123, 62};
 
-static const char *const apszLabels[NUMCOLORS] = {
-    "Borders:",     "Title:",          "Status:",         "Menu text:",     "Menu cursor:",
-    "Menu mnemonic:", "Contents:",     "Contents Cursor:", "Text:",         "Hypertext links:",
-    "Selected link:", "Dialog boxes:", "Prompts:",         "Input fields:", "Found contents:",
-    "Found text:",  "Pushbuttons:"};
-
 uint8_t GetColor(int16_t i) { return abDefaultColors[i]; }
 
 void SetColor(int16_t i, int32_t lValue) {
@@ -33,11 +27,6 @@ void SetColor(int16_t i, int32_t lValue) {
 }
 
 void ResetColors() { memcpy(abDefaultColors, abBuiltInColors, sizeof abDefaultColors); }
-
-const char *GetColorLabel(int16_t i) {
-    CHECK(i >= 0 && i < NUMCOLORS);
-    return apszLabels[i];
-}
 
 void ReadPreferences() {
     FILE *pf = fopen(VWR_INI_FILENAME, "rb");

@@ -18,7 +18,6 @@ extern const uint16_t IniFileVersion;      // 3
 uint8_t GetColor(int16_t i);
 void SetColor(int16_t i, int32_t lValue);  // keeps the low 8 bits
 void ResetColors();                        // back to the built-in defaults
-const char *GetColorLabel(int16_t i);
 
 // Reads "tarvo.ini" from the current directory. A missing or short file, or another
 // version, keeps the defaults; the colour bytes that are present replace the leading entries.
