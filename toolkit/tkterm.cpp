@@ -7,8 +7,12 @@
 //
 // The terminal runs raw (no flow control, so Ctrl+S is a key; no signal keys): Ctrl+C
 // arrives as a byte, and ends the program like SIGINT does: the terminal is restored and the
-// exit code is 130. SIGTERM and SIGHUP restore the terminal and then end the program by the
-// signal itself.
+// exit code is 130. SIGTERM, SIGHUP and SIGQUIT restore the terminal and then end the program
+// by the signal itself. The signal handler only records the signal: restoring the terminal
+// takes curses and stdio, which a handler may not call, so the key wait acts on the record.
+// The handler is installed without SA_RESTART, so a wait in progress is cut short; a wait
+// never lasts longer than MS_SIGNAL_POLL either, so a signal that comes just before a wait
+// begins is still seen.
 //
 // Keys: curses decodes the terminal's sequences; an Escape followed within a twentieth of a
 // second by a letter or digit is that Alt combination (Escape alone answers within a tenth
@@ -45,6 +49,23 @@ const short asPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 const int REPEAT_FIRST = 25, REPEAT_NEXT = 5;   // hundredths of a second
+const int MS_SIGNAL_POLL = 200;                 // longest key wait between signal checks
+
+// The signal received and not yet acted on; 0 none.
+volatile sig_atomic_t iPendingSignal = 0;
+
+void RecordSignal(int iSig) { iPendingSignal = iSig; }
+
+void InstallSignalHandler(int iSig, void (*pfnHandler)(int)) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = pfnHandler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;   // no SA_RESTART: a blocked read returns, and the wait sees the record
+    sigaction(iSig, &sa, nullptr);
+}
+
+const int aiEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 enum ColorMode { CM_NONE, CM_8, CM_16 };
 
@@ -91,7 +112,21 @@ public:
         return (uint32_t)ll;
     }
 
-    static void OnSignal(int iSig);
+    // Ends the program for a recorded signal, from the normal flow: the terminal is
+    // restored first; SIGINT gives 130 as Ctrl+C does, the others end the program by the
+    // signal itself (128 + its number to the shell).
+    [[noreturn]] void EndBySignal(int iSig) {
+        RHPemergencyrestore();
+        if (iSig == SIGINT) exit(130);
+        InstallSignalHandler(iSig, SIG_DFL);
+        raise(iSig);
+        _exit(128 + iSig);
+    }
+
+    void ActOnSignal() {
+        int iSig = iPendingSignal;
+        if (iSig) EndBySignal(iSig);
+    }
 
     bool Open() override {
         if (fOpen) return true;
@@ -135,10 +170,7 @@ public:
         fHeld = false;
         mbHeld = 0;
         fOpen = true;
-        signal(SIGINT, OnSignal);
-        signal(SIGTERM, OnSignal);
-        signal(SIGHUP, OnSignal);
-        signal(SIGQUIT, OnSignal);
+        for (int iSig : aiEndingSignals) InstallSignalHandler(iSig, RecordSignal);
         fFullRedraw = true;
         CheckSize();
         return true;
@@ -406,15 +438,18 @@ public:
             return TkEvent{RK_MOUSE_RELEASE, (int16_t)xLast, (int16_t)yLast, 1};
         }
         for (;;) {
-            int msTimeout = -1;
+            ActOnSignal();
+            int msTimeout = MS_SIGNAL_POLL;
             if (fHeld && !fSmall) {
                 uint32_t ulNow = Clock();
                 msTimeout = ulNextRepeat > ulNow ? (int)(ulNextRepeat - ulNow) * 10 : 0;
+                if (msTimeout > MS_SIGNAL_POLL) msTimeout = MS_SIGNAL_POLL;
             }
             timeout(msTimeout);
             wint_t wc = 0;
             int r = get_wch(&wc);
             *pulTime = Clock();
+            ActOnSignal();
             if (r == ERR) {
                 if (fHeld && !fSmall && Clock() >= ulNextRepeat) {
                     ulNextRepeat += REPEAT_NEXT;
@@ -458,14 +493,6 @@ public:
 };
 
 TermBackend beTerm;
-
-void TermBackend::OnSignal(int iSig) {
-    RHPemergencyrestore();
-    if (iSig == SIGINT) _exit(130);
-    signal(iSig, SIG_DFL);
-    raise(iSig);
-    _exit(128 + iSig);
-}
 
 }  // namespace
 
