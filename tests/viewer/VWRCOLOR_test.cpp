@@ -245,6 +245,7 @@ TEST(ColorDialog, FailedWriteIsReported) {
         {"full_device", false, "No space left on device."},
     };
     for (const Case &c : cases) {
+        if (!c.fDirectory && !dialogs::HaveFullDevice()) continue;   // no such device here
         scenario::TempDir dir;
         std::string ini = dir.File(VWR_INI_FILENAME);
         if (c.fDirectory)

@@ -159,8 +159,9 @@ TEST(WritePrintJob, LineForms) {
 }
 
 TEST(WritePrintJob, FullDeviceReportsTheFailure) {
+    if (!dialogs::HaveFullDevice()) GTEST_SKIP() << "no /dev/full device";
     FILE *pf = fopen("/dev/full", "w");
-    if (!pf) GTEST_SKIP() << "no /dev/full";
+    ASSERT_NE(pf, nullptr);
     std::vector<std::string> lines = Numbered(10);
     std::vector<const char *> ptrs;
     for (const auto &s : lines) ptrs.push_back(s.c_str());
@@ -365,6 +366,9 @@ TEST(PrintLines, PortsAndTheirDestinations) {
         {"unopenable", "nosuchdir/x.txt", {}, "", ""},
     };
     for (Case &c : cases) {
+        bool fNeedsFull = false;
+        for (const auto &kv : c.env) fNeedsFull |= kv.second == "/dev/full";
+        if (fNeedsFull && !dialogs::HaveFullDevice()) continue;   // no such device here
         scenario::TempDir dir;
         WriteDigest(dir, "P.TVD", SmallDigest("Print"));
         ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);

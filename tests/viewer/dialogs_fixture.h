@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -60,6 +61,14 @@ inline ::testing::AssertionResult ShowsError(const scenario::Screen &s, const st
             return ::testing::AssertionFailure() << "line " << i << " is not \"" << line << "\"\n" << s.Dump();
     }
     return ::testing::AssertionSuccess();
+}
+
+// Whether /dev/full is the device that refuses every write with "No space left on device".
+// Where it is missing, opening it for writing would create an ordinary file in its place, so
+// the tests that need it ask first and skip.
+inline bool HaveFullDevice() {
+    struct stat st;
+    return stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 inline void WriteDigest(const scenario::TempDir &dir, const std::string &name, const tvd::Digest &d) {
