@@ -1,12 +1,11 @@
 // The stack of function-key assignments: the rows of clickable buttons. The one on top is the
-// one whose buttons are live.
+// one whose buttons are live. The stack (VWRCTX::apfka, iFka) holds at most MAX_FKAS.
 #pragma once
 
 #include <cstdint>
 
 #include "toolkit.h"
+#include "vwrctx.h"
 
-enum { MAX_FKAS = 50 };
-
-int16_t PushFka(HRHP hRHP, FKA *pfka);
-int16_t PopFka(HRHP hRHP, FKA *pfka);
+int16_t PushFka(VWRCTX *pctx, FKA *pfka);
+int16_t PopFka(VWRCTX *pctx, FKA *pfka);

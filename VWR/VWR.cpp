@@ -10,66 +10,89 @@
 #include <strings.h>
 
 #include "PPSTRING.h"
+#include "VWRBTOC.h"
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRBTOC.h"
 #include "VWRDTEXT.h"
 #include "VWRKEYEX.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
-#include "VWRPMAIN.h"
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
 
-static HRHP hRHP = nullptr;
-static FILE *fIn = nullptr;
-static hdinf *phdinf = nullptr;
-static SLW slwContents;
-static char **ppszContentsLines = nullptr;
-static lnspig **paplnspig = nullptr;
-static int16_t cContentsLines = 0;
-static char szContentsHeading[81];
-static const uint32_t lModeFlags = 0x119;
-static int16_t fRebuildContents = 0;
-static int32_t liHeadingToOpen = -1;
-static int32_t liRestoreHeading = -1;
+// The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
+// SLWMODE_SELECT.
+static const uint32_t lModeFlags =
+    SLWMODE_SHOWFIELD | SLWMODE_KEEPPOS | SLWMODE_CURSORBAR | SLWMODE_SELECT;
+static_assert(lModeFlags == 0x119);
+// The option word the viewer gives the toolkit instance for the run.
+static const uint16_t usViewerOptWord = 1;
+// The colour number of the contents window's scroll bars.
+static const uint16_t usContentsScrollAttr = 1;
 
 static const char szDefaultDigest[] = "tarvo.tvd";
 static const char szUsage[] = "Usage: TARVO digest-filename";
 enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
 
-HRHP GetRHP() { return hRHP; }
-hdinf *GetDigest() { return phdinf; }
-FILE *GetDigestFile() { return fIn; }
-SLW *GetContentsSlw() { return &slwContents; }
-char **GetContentsLines(int16_t *pcLines) {
-    if (pcLines) *pcLines = cContentsLines;
-    return ppszContentsLines;
+SLW *GetContentsSlw() {
+    VWRCTX *pctx = VwrRunningContext();
+    CHECK(pctx);
+    return &pctx->slwContents;
 }
-void SetRebuildContents(int16_t f) { fRebuildContents = f ? 1 : 0; }
-int16_t GetRebuildContents() { return fRebuildContents; }
-void SetHeadingToOpen(int32_t li) { liHeadingToOpen = li; }
-int32_t GetHeadingToOpen() { return liHeadingToOpen; }
-void SetRestoreHeading(int32_t li) { liRestoreHeading = li; }
-int32_t GetRestoreHeading() { return liRestoreHeading; }
 
-void ExitViewer(int iExitCode) {
-    if (hRHP) {
-        RHPsetoptword(hRHP, 0x0FFF);
+void SetRebuildContents(int16_t f) {
+    VWRCTX *pctx = VwrRunningContext();
+    CHECK(pctx);
+    pctx->fRebuildContents = f ? 1 : 0;
+}
+
+void VwrEndRun(VWRCTX *pctx) {
+    CHECK(pctx);
+    if (HRHP hRHP = pctx->hRHP) {
+        RHPsetoptword(hRHP, RHPOPTWORD_DEFAULT);
+        VwrDetach(pctx);
         RHPterm(hRHP);
-        hRHP = nullptr;
     }
+    SlwSetBeep(nullptr);
+    if (pctx->fIn) fclose(pctx->fIn);
+    if (pctx->phdinf) FreeDigest(pctx->phdinf);
+    pctx->fIn = nullptr;
+    pctx->phdinf = nullptr;
+    if (pctx->ppszContentsLines) {
+        for (int16_t i = 0; i < pctx->cContentsLines; i++) MemFree(pctx->ppszContentsLines[i]);
+        MemFree(pctx->ppszContentsLines);
+        pctx->ppszContentsLines = nullptr;
+    }
+    pctx->cContentsLines = 0;
+    if (pctx->paplnspig) {
+        FreeSpecialGroups(pctx->paplnspig, MAX_CONTENTS_LINES);
+        MemFree(pctx->paplnspig);
+        pctx->paplnspig = nullptr;
+    }
+    FreeTextBuffers(pctx);
+}
+
+void ExitViewer(VWRCTX *pctx, int iExitCode) {
+    VwrEndRun(pctx);
     exit(iExitCode);
 }
 
 // Exhausted memory: the error panel, then the end of the program.
 static void OnOutOfMemory() {
-    if (hRHP) ShowError("TARVO is unable to allocate enough memory to continue.");
-    ExitViewer(1);
+    VWRCTX *pctx = VwrRunningContext();
+    CHECK(pctx);
+    if (pctx->hRHP) ShowError(pctx, "TARVO is unable to allocate enough memory to continue.");
+    ExitViewer(pctx, 1);
 }
 
-static void OnDigestError(const char *pszMessage) { ShowError(pszMessage); }
+static void OnDigestError(const char *pszMessage) {
+    VWRCTX *pctx = VwrRunningContext();
+    CHECK(pctx);
+    ShowError(pctx, pszMessage);
+}
+
+static void BeepHook(void *pvContext) { ErrorBeep(static_cast<VWRCTX *>(pvContext)); }
 
 // The default digest: "tarvo.tvd" in the current directory, its name matched without regard
 // to letter case (old digests are named TARVO.TVD). An exact match is taken first.
@@ -154,39 +177,47 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
     return -1;
 }
 
-static void ColorMainPanel() {
-    ReadPreferences();
-    ApplyFieldColors(&pVWRPMAIN, nullptr);
-    fBORDER.bColor = GetColor(CLR_BORDERS);
-    fTITLE1.bColor = GetColor(CLR_TITLE);
-    fMAICONT.bColor = GetColor(CLR_CONTENTS);
-    fMAIBODY.bColor = GetColor(CLR_TEXT);
-    fNAVZAPTK.bColor = GetColor(CLR_STATUS);
-    fSTATLINE.bColor = GetColor(CLR_STATUS);
+static void ColorMainPanel(VWRCTX *pctx) {
+    VWRPMAIN &main = pctx->layout.main;
+    ReadPreferences(pctx);
+    ApplyFieldColors(pctx, &main.pcb, nullptr);
+    main.fBORDER.bColor = GetColor(pctx, CLR_BORDERS);
+    main.fTITLE1.bColor = GetColor(pctx, CLR_TITLE);
+    main.fMAICONT.bColor = GetColor(pctx, CLR_CONTENTS);
+    main.fMAIBODY.bColor = GetColor(pctx, CLR_TEXT);
+    main.fNAVZAPTK.bColor = GetColor(pctx, CLR_STATUS);
+    main.fSTATLINE.bColor = GetColor(pctx, CLR_STATUS);
 }
 
-static void ShowMainPanel() {
-    CHECK_MSG(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV) == 0,
-              "! papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV)");
+static void ShowMainPanel(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    PCB &pVWRPMAIN = pctx->layout.main.pcb;
+    // clang-format off
+    CHECK_MSG(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV) == 0, "! papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV)");
+    // clang-format on
     int16_t lo, hi;
     RHPgetlevels(hRHP, &lo, &hi);
-    RHPsetlevels(hRHP, lo, fMAICONT.level);
+    RHPsetlevels(hRHP, lo, pctx->layout.main.fMAICONT.level);
+    // clang-format off
     CHECK_MSG(papd(&pVWRPMAIN, DEFAULT, LDOBOTH) == 0, "! papd(&pVWRPMAIN, DEFAULT, LDOBOTH)");
-    RHPsetlevels(hRHP, lo, 999);
+    // clang-format on
+    RHPsetlevels(hRHP, lo, RHPLEVEL_ALL);
 }
 
 // The can-not-open message with the system's text for the failure. Only its first lines fit
 // the error panel, so a very long name is cut in the message, never in the file name used.
-static void ReportOpenFailure(const char *pszInFileName, int iErr) {
+static void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr) {
     char szMsg[512];
     snprintf(szMsg, sizeof szMsg, "Tarvo can not open the digest file %s: %s.", pszInFileName,
              strerror(iErr));
     CHECK(szMsg[0]);
-    ShowError(szMsg);
+    ShowError(pctx, szMsg);
 }
 
-int16_t OpenDigestFile(const char *pszInFileName) {
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
     CHECK(pszInFileName && pszInFileName[0]);
+    FILE *&fIn = pctx->fIn;
+    hdinf *&phdinf = pctx->phdinf;
     if (fIn) {
         CHECK(fclose(fIn) == 0);
         FreeDigest(phdinf);
@@ -195,46 +226,53 @@ int16_t OpenDigestFile(const char *pszInFileName) {
     }
     fIn = fopen(pszInFileName, "rb");
     if (!fIn) {
-        ReportOpenFailure(pszInFileName, errno);
-        SetMenuBar(SAB_CONTENTSNOFILE);
+        ReportOpenFailure(pctx, pszInFileName, errno);
+        SetMenuBar(pctx, SAB_CONTENTSNOFILE);
         return 1;
     }
     phdinf = LoadDigest(fIn);
     if (phdinf) {
-        SetMenuBar(SAB_CONTENTS);
-        slwContents.iCurLine = 0;
+        SetMenuBar(pctx, SAB_CONTENTS);
+        pctx->slwContents.iCurLine = 0;
         return 0;
     }
     CHECK(fclose(fIn) == 0);
     fIn = nullptr;
-    SetMenuBar(SAB_CONTENTSNOFILE);
+    SetMenuBar(pctx, SAB_CONTENTSNOFILE);
     return 1;
 }
 
-int16_t slwsetup(int16_t cbWidest, uint16_t usOptions, uint32_t lMode) {
+int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lMode) {
+    HRHP hRHP = pctx->hRHP;
+    SLW &slwContents = pctx->slwContents;
+    const FCB &fMAICONT = pctx->layout.main.fMAICONT;
     if (usOptions & SLWSETUPOPT_CLEAR) memset(&slwContents, 0, sizeof slwContents);
-    slwContents.pfcbList = &fMAICONT;
-    slwContents.ppszLines = ppszContentsLines;
-    slwContents.cLines = cContentsLines;
-    slwContents.bCursorAttr = GetColor(CLR_CONTENTSCURSOR);
+    slwContents.pfcbList = &pctx->layout.main.fMAICONT;
+    slwContents.ppszLines = pctx->ppszContentsLines;
+    slwContents.cLines = pctx->cContentsLines;
+    slwContents.bCursorAttr = GetColor(pctx, CLR_CONTENTSCURSOR);
     slwContents.lMode = lMode;
     if (fMAICONT.sl < cbWidest) slwContents.lMode |= SLWMODE_HSCROLL;
     if (fMAICONT.h < slwContents.cLines) slwContents.lMode |= SLWMODE_VSCROLL;
-    slwContents.usScrollAttr = 1;
-    SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, paplnspig);
+    slwContents.usScrollAttr = usContentsScrollAttr;
+    SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, pctx->paplnspig);
     int16_t iResult = RHPslwinit(hRHP, &slwContents);
+    // clang-format off
     CHECK_MSG(iResult == 0, "! RHPslwinit(hRHP, &slwContents)");
+    // clang-format on
     slwContents.iLastLine = (int16_t)(slwContents.cLines - 1);
     slwContents.iCurLine = 0;
     slwContents.iCurRow = 0;
     return 0;
 }
 
-static bool DigestLoaded() { return GetMenuBar() != SAB_CONTENTSNOFILE; }
+static bool DigestLoaded(const VWRCTX *pctx) { return pctx->Menu != SAB_CONTENTSNOFILE; }
 
 // Keeps the cursor row where the window's scroll position allows it.
-static void LimitCursorRow() {
-    int16_t cDataRows = (int16_t)(fMAICONT.h - (int16_t)slwContents.fHScroll);
+static void LimitCursorRow(VWRCTX *pctx) {
+    SLW &slwContents = pctx->slwContents;
+    int16_t cDataRows =
+        (int16_t)(pctx->layout.main.fMAICONT.h - (int16_t)slwContents.fHScroll);
     int16_t iRow = slwContents.iCurRow;
     if (iRow > slwContents.iCurLine) iRow = slwContents.iCurLine;
     if (iRow > slwContents.cLines) iRow = slwContents.cLines;
@@ -243,18 +281,21 @@ static void LimitCursorRow() {
     slwContents.iCurRow = iRow;
 }
 
-static void BuildContentsLines() {
-    BuildContents(phdinf, fIn, ppszContentsLines, paplnspig, MAX_CONTENTS_LINES,
-                  &cContentsLines, sizeof szContentsHeading, szContentsHeading);
+static void BuildContentsLines(VWRCTX *pctx) {
+    BuildContents(pctx->phdinf, pctx->fIn, pctx->ppszContentsLines, pctx->paplnspig,
+                  MAX_CONTENTS_LINES, &pctx->cContentsLines, sizeof pctx->szContentsHeading,
+                  pctx->szContentsHeading);
 }
 
 // The heading h has been chosen on the contents screen.
-static void OpenHeading(int32_t h, int32_t *pliRestore, bool *pfRebuild) {
+static void OpenHeading(VWRCTX *pctx, int32_t h, int32_t *pliRestore, bool *pfRebuild) {
+    hdinf *phdinf = pctx->phdinf;
+    SLW &slwContents = pctx->slwContents;
     hdinfi *phi = &phdinf->phdinfi[h];
     if (phi->ulFlags & HDFLAG_TEXT) {
         int16_t iRemembered = slwContents.iCurLine;
-        SetActiveSlw(ACTIVESLW_TEXT);
-        int32_t h2 = DisplayText(fIn, phdinf, h);
+        SetActiveSlw(pctx, ACTIVESLW_TEXT);
+        int32_t h2 = DisplayText(pctx, pctx->fIn, phdinf, h);
         int16_t d = FindContentsLine(phdinf, h2);
         if (d == -1) {
             RevealHeading(phdinf, h2);
@@ -264,8 +305,8 @@ static void OpenHeading(int32_t h, int32_t *pliRestore, bool *pfRebuild) {
             slwContents.iCurLine = (int16_t)(slwContents.iCurLine + d - iRemembered);
             slwContents.iCurRow = (int16_t)(slwContents.iCurRow + d - iRemembered);
         }
-        SetTitleLine(szContentsHeading);
-        SetActiveSlw(ACTIVESLW_CONTENTS);
+        SetTitleLine(pctx, pctx->szContentsHeading);
+        SetActiveSlw(pctx, ACTIVESLW_CONTENTS);
     } else {
         if (phi->ulFlags & HDFLAG_COLLAPSED) {
             phi->ulFlags &= ~HDFLAG_COLLAPSED;
@@ -276,35 +317,41 @@ static void OpenHeading(int32_t h, int32_t *pliRestore, bool *pfRebuild) {
             slwContents.iCurRow++;
         }
     }
-    LimitCursorRow();
+    LimitCursorRow(pctx);
 }
 
-static void RebuildContents(int32_t liRestore) {
+static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
+    HRHP hRHP = pctx->hRHP;
+    hdinf *phdinf = pctx->phdinf;
+    SLW &slwContents = pctx->slwContents;
+    const FCB &fMAICONT = pctx->layout.main.fMAICONT;
     int16_t iRemembered = slwContents.iCurLine;
     RHPslwterm(hRHP, &slwContents);
-    fRebuildContents = 0;
+    pctx->fRebuildContents = 0;
     if (phdinf) {
-        BuildContentsLines();
+        BuildContentsLines(pctx);
     } else {
-        for (int16_t i = 0; i < cContentsLines; i++) {
-            MemFree(ppszContentsLines[i]);
-            ppszContentsLines[i] = nullptr;
+        for (int16_t i = 0; i < pctx->cContentsLines; i++) {
+            MemFree(pctx->ppszContentsLines[i]);
+            pctx->ppszContentsLines[i] = nullptr;
         }
-        FreeSpecialGroups(paplnspig, cContentsLines);
-        cContentsLines = 0;
-        SetTitleLine("");
+        FreeSpecialGroups(pctx->paplnspig, pctx->cContentsLines);
+        pctx->cContentsLines = 0;
+        SetTitleLine(pctx, "");
     }
-    slwContents.cLines = cContentsLines;
+    slwContents.cLines = pctx->cContentsLines;
     slwContents.lMode = lModeFlags;
     uint16_t uscbWidest = phdinf ? phdinf->uscbWidestHeadLine : 0;
     if (uscbWidest > (uint16_t)fMAICONT.sl) slwContents.lMode |= SLWMODE_HSCROLL;
-    if (cContentsLines > fMAICONT.h) slwContents.lMode |= SLWMODE_VSCROLL;
+    if (pctx->cContentsLines > fMAICONT.h) slwContents.lMode |= SLWMODE_VSCROLL;
+    // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, &slwContents) == 0, "! RHPslwinit(hRHP, &slwContents)");
+    // clang-format on
     slwContents.iLastLine = (int16_t)(slwContents.cLines - 1);
 
     int32_t liTarget = liRestore;
-    if (liRestoreHeading != -1) liTarget = liRestoreHeading;
-    liRestoreHeading = -1;
+    if (pctx->liRestoreHeading != -1) liTarget = pctx->liRestoreHeading;
+    pctx->liRestoreHeading = -1;
     if (liTarget >= 0) {
         int16_t d = phdinf ? FindContentsLine(phdinf, liTarget) : -1;
         if (d >= 0) slwContents.iCurLine = d;
@@ -314,26 +361,31 @@ static void RebuildContents(int32_t liRestore) {
         if (iLine < 0) iLine = 0;
         slwContents.iCurLine = iLine;
     }
-    LimitCursorRow();
+    LimitCursorRow(pctx);
 }
 
 static const char szStatusContents[] =
     "Alt-X to Exit       +/- to Expand/Collapse Headings      Enter to Open Text";
 
-[[noreturn]] static void MainLoop() {
+[[noreturn]] static void MainLoop(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    SLW &slwContents = pctx->slwContents;
     for (;;) {
         int32_t liRestore = -1;
         bool fRebuild = false;
-        PutFieldString(&fSTATLINE, DigestLoaded() ? szStatusContents : "", PFS_CENTER);
+        PutFieldString(&pctx->layout.main.fSTATLINE, DigestLoaded(pctx) ? szStatusContents : "",
+                       PFS_CENTER);
         int16_t iResult = RHPslw(hRHP, &slwContents);
+        // clang-format off
         CHECK_MSG(iResult >= 0, "! RHPslw(hRHP, &slwContents) >= 0");
+        // clang-format on
         if (iResult == 0) {
-            if (DigestLoaded() || cContentsLines != 0) fRebuild = true;
-        } else if (liHeadingToOpen >= 0 && phdinf) {
-            OpenHeading(liHeadingToOpen, &liRestore, &fRebuild);
+            if (DigestLoaded(pctx) || pctx->cContentsLines != 0) fRebuild = true;
+        } else if (pctx->liHeadingToOpen >= 0 && pctx->phdinf) {
+            OpenHeading(pctx, pctx->liHeadingToOpen, &liRestore, &fRebuild);
         }
-        liHeadingToOpen = -1;
-        if (fRebuild || fRebuildContents) RebuildContents(liRestore);
+        pctx->liHeadingToOpen = -1;
+        if (fRebuild || pctx->fRebuildContents) RebuildContents(pctx, liRestore);
     }
 }
 
@@ -355,34 +407,39 @@ int VwrMain(int argc, char **argv) {
     }
 
     if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen) != 0) return 1;
+    // The run's state lives as long as the program: the program ends through ExitViewer.
+    VWRCTX ctx;
+    VWRCTX *pctx = &ctx;
+    VwrContextInit(pctx);
     RHPsetallochooks(MemAllocHook, MemFreeHook);
-    hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
+    HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
+    VwrAttach(pctx, hRHP);
     RHPinstallstdhandlers(hRHP);
-    RHPsetsaveslots(hRHP, 50);
-    RHPsetoptword(hRHP, 1);
+    RHPsetsaveslots(hRHP, RHP_SAVESLOTS);
+    RHPsetoptword(hRHP, usViewerOptWord);
     RHPsetkeyhook(hRHP, KeyHook);
     SetMemRestoreHook(RHPemergencyrestore);
     SetMemFailHandler(OnOutOfMemory);
     SetDigestErrorHandler(OnDigestError);
-    SlwSetBeep(ErrorBeep);
+    SlwSetBeep(BeepHook, pctx);
     InitSpecialGroups();
 
-    ColorMainPanel();
-    ShowMainPanel();
+    ColorMainPanel(pctx);
+    ShowMainPanel(pctx);
 
-    ppszContentsLines =
+    pctx->ppszContentsLines =
         (char **)MemAlloc(MAX_CONTENTS_LINES * sizeof(char *), "ppszContentsLines");
-    paplnspig = (lnspig **)MemAlloc(MAX_CONTENTS_LINES * sizeof(lnspig *), "vwr paplnspig");
+    pctx->paplnspig = (lnspig **)MemAlloc(MAX_CONTENTS_LINES * sizeof(lnspig *), "vwr paplnspig");
 
     if (pszInFileName && !pszInFileName[0])
-        ReportOpenFailure(pszInFileName, ENOENT);   // an empty name opens nothing
-    else if (pszInFileName && OpenDigestFile(pszInFileName) == 0)
-        BuildContentsLines();
-    if (!phdinf) {
-        SetMenuBar(SAB_CONTENTSNOFILE);
-        cContentsLines = 0;
+        ReportOpenFailure(pctx, pszInFileName, ENOENT);   // an empty name opens nothing
+    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName) == 0)
+        BuildContentsLines(pctx);
+    if (!pctx->phdinf) {
+        SetMenuBar(pctx, SAB_CONTENTSNOFILE);
+        pctx->cContentsLines = 0;
     }
-    CHECK(slwsetup(phdinf ? (int16_t)phdinf->uscbWidestHeadLine : 0, SLWSETUPOPT_CLEAR,
-                   lModeFlags) == 0);
-    MainLoop();
+    CHECK(slwsetup(pctx, pctx->phdinf ? (int16_t)pctx->phdinf->uscbWidestHeadLine : 0,
+                   SLWSETUPOPT_CLEAR, lModeFlags) == 0);
+    MainLoop(pctx);
 }

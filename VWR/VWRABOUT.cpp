@@ -1,16 +1,17 @@
 // The About box.
 #include "VWRABOUT.h"
 
-#include "VWR.h"
 #include "VWRDLG.h"
-#include "VWRPABT.h"
 #include "check.h"
 
-void AboutBox() {
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPABT, &fABTBODY, &fkaAbout);
+void AboutBox(VWRCTX *pctx) {
+    VWRPABT &abt = pctx->layout.abt;
+    PCB &pVWRPABT = abt.pcb;
+    DialogOpen(pctx, &pVWRPABT, &abt.fABTBODY, &abt.fkaAbout);
+    // clang-format off
     CHECK_MSG(papd(&pVWRPABT, FNOVER, LDOIN) == 0, "! papd(&pVWRPABT,FNOVER,LDOIN)");
-    RHPupdate(hRHP);
-    WaitCloseKey();
-    DialogClose(hRHP, &fkaAbout, &fABTBODY);
+    // clang-format on
+    RHPupdate(pctx->hRHP);
+    WaitCloseKey(pctx);
+    DialogClose(pctx, &abt.fkaAbout, &abt.fABTBODY);
 }

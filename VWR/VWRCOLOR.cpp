@@ -5,30 +5,34 @@
 #include <cstring>
 
 #include "PPSTRING.h"
-#include "VWR.h"
 #include "VWRDLG.h"
-#include "VWRPCLR.h"
 #include "check.h"
 #include "vwrerror.h"
 
 const char VWR_INI_FILENAME[] = "tarvo.ini";
 const uint16_t IniFileVersion = 3;
 
-static const uint8_t abBuiltInColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209, 199, 5,  199,
-                                                   209, 5,   199, 199, 199, 123, 123, 62};
-static uint8_t abDefaultColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209, 199, 5,  199,
-                                             209, 5,   199, 199, 199, 123, 123, 62};
-
-uint8_t GetColor(int16_t i) { return abDefaultColors[i]; }
-
-void SetColor(int16_t i, int32_t lValue) {
+uint8_t GetColor(const VWRCTX *pctx, int16_t i) {
     CHECK(i >= 0 && i < NUMCOLORS);
-    abDefaultColors[i] = (uint8_t)(lValue & 0xFF);
+    return pctx->abColors[i];
 }
 
-void ResetColors() { memcpy(abDefaultColors, abBuiltInColors, sizeof abDefaultColors); }
+uint8_t GetColor(int16_t i) {
+    const VWRCTX *pctx = VwrRunningContext();
+    if (pctx) return GetColor(pctx, i);
+    // Between runs the built-in colours apply.
+    CHECK(i >= 0 && i < NUMCOLORS);
+    return abBuiltInColors[i];
+}
 
-void ReadPreferences() {
+void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue) {
+    CHECK(i >= 0 && i < NUMCOLORS);
+    pctx->abColors[i] = (uint8_t)(lValue & 0xFF);
+}
+
+void ResetColors(VWRCTX *pctx) { memcpy(pctx->abColors, abBuiltInColors, sizeof pctx->abColors); }
+
+void ReadPreferences(VWRCTX *pctx) {
     FILE *pf = fopen(VWR_INI_FILENAME, "rb");
     if (!pf) return;
     uint8_t abVersion[2];
@@ -36,28 +40,28 @@ void ReadPreferences() {
     if (fread(abVersion, 1, 2, pf) == 2 && (abVersion[0] | abVersion[1] << 8) == IniFileVersion) {
         uint8_t abRead[NUMCOLORS];
         size_t cb = fread(abRead, 1, NUMCOLORS, pf);
-        memcpy(abDefaultColors, abRead, cb);
+        memcpy(pctx->abColors, abRead, cb);
     }
     CHECK(fclose(pf) == 0);
 }
 
-static void ReportWriteFailure(int iErr) {
+static void ReportWriteFailure(VWRCTX *pctx, int iErr) {
     char szMsg[200];
     snprintf(szMsg, sizeof szMsg, "Tarvo can not write the preferences file %s: %s.",
              VWR_INI_FILENAME, strerror(iErr));
-    ShowError(szMsg);
+    ShowError(pctx, szMsg);
 }
 
-int16_t WritePreferences() {
+int16_t WritePreferences(VWRCTX *pctx) {
     FILE *pf = fopen(VWR_INI_FILENAME, "wb");
     if (!pf) {
-        ReportWriteFailure(errno);
+        ReportWriteFailure(pctx, errno);
         return 1;
     }
     uint8_t ab[2 + NUMCOLORS];
     ab[0] = (uint8_t)(IniFileVersion & 0xFF);
     ab[1] = (uint8_t)(IniFileVersion >> 8);
-    memcpy(ab + 2, abDefaultColors, NUMCOLORS);
+    memcpy(ab + 2, pctx->abColors, NUMCOLORS);
     bool fWritten = fwrite(ab, 1, sizeof ab, pf) == sizeof ab;
     int iErr = fWritten ? 0 : errno;
     // A full disk often shows only when the buffered bytes are flushed by the close.
@@ -66,7 +70,7 @@ int16_t WritePreferences() {
         iErr = errno;
     }
     if (!fWritten) {
-        ReportWriteFailure(iErr ? iErr : EIO);
+        ReportWriteFailure(pctx, iErr ? iErr : EIO);
         return 1;
     }
     return 0;
@@ -76,31 +80,33 @@ static bool IsInputKind(uint8_t bKind) {
     return bKind == FK_TEXTIN || bKind == FK_NUMIN || bKind == FK_CHARIN;
 }
 
-void ApplyFieldColors(PCB *ppcb, FKA *pfka) {
+void ApplyFieldColors(const VWRCTX *pctx, PCB *ppcb, FKA *pfka) {
     if (ppcb) {
         for (int16_t i = 0; i < ppcb->cFields; i++) {
             FCB *pfcb = ppcb->apfcb[i];
             if (IsPushbutton(pfcb))
-                pfcb->bColor = GetColor(CLR_PUSHBUTTONS);
+                pfcb->bColor = GetColor(pctx, CLR_PUSHBUTTONS);
             else if (pfcb->bKind == FK_BOX)
-                pfcb->bColor = GetColor(CLR_BORDERS);
+                pfcb->bColor = GetColor(pctx, CLR_BORDERS);
             else if (IsInputKind(pfcb->bKind))
-                pfcb->bColor = GetColor(CLR_INPUTS);
+                pfcb->bColor = GetColor(pctx, CLR_INPUTS);
             else if (pfcb->bKind != FK_LIST)   // list areas get their colour from their owner
-                pfcb->bColor = GetColor(CLR_PROMPTS);
+                pfcb->bColor = GetColor(pctx, CLR_PROMPTS);
         }
     }
-    if (pfka && pfka->pfcbRow) pfka->pfcbRow->bColor = GetColor(CLR_DIALOGS);
+    if (pfka && pfka->pfcbRow) pfka->pfcbRow->bColor = GetColor(pctx, CLR_DIALOGS);
 }
 
 // The chart: one sample per colour number, 12 to a column, filled column by column from the
 // top-left corner of the box's inside (two cells in from its left edge).
 enum { CHART_SAMPLES = 212, CHART_ROWS = 12, CHART_COLUMN_WIDTH = 4, CHART_LEFT_MARGIN = 2 };
 
-void DrawColorChart() {
-    HRHP hRHP = GetRHP();
+void DrawColorChart(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    const FCB &fCLRBRDR = pctx->layout.clr.fCLRBRDR;
     for (int16_t n = 0; n < CHART_SAMPLES; n++) {
-        RHPsetpos(hRHP, (int16_t)(fCLRBRDR.x + CHART_LEFT_MARGIN + CHART_COLUMN_WIDTH * (n / CHART_ROWS)),
+        RHPsetpos(hRHP,
+                  (int16_t)(fCLRBRDR.x + CHART_LEFT_MARGIN + CHART_COLUMN_WIDTH * (n / CHART_ROWS)),
                   (int16_t)(fCLRBRDR.y + n % CHART_ROWS));
         RHPsetcolor(hRHP, (uint16_t)n);
         char szSample[8];
@@ -110,23 +116,30 @@ void DrawColorChart() {
     RHPupdate(hRHP);
 }
 
-void ColorDialog() {
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPCLR, &fCLRBRDR, &fkaColor);
+void ColorDialog(VWRCTX *pctx) {
+    VWRPCLR &clr = pctx->layout.clr;
+    PCB &pVWRPCLR = clr.pcb;
+    FCB *const *apfcbClrValue = clr.apfcbClrValue;
+    static_assert((int)CLR_ENTRIES == (int)NUMCOLORS);
+    DialogOpen(pctx, &pVWRPCLR, &clr.fCLRBRDR, &clr.fkaColor);
+    // clang-format off
     for (int16_t i = 0; i < NUMCOLORS; i++)
-        CHECK_MSG(RHPnfpl(apfcbClrValue[i], GetColor(i)) == PPERR_NF_OK,
-                  "RHPnfpl(apfcbClrValue[i], GetColor(i)) == PPERR_NF_OK");
+        CHECK_MSG(RHPnfpl(apfcbClrValue[i], GetColor(pctx, i)) == PPERR_NF_OK,
+                  "RHPnfpl(apfcbClrValue[i], GetColor(pctx, i)) == PPERR_NF_OK");
     CHECK_MSG(papd(&pVWRPCLR, FNOVER, LDOIN) == 0, "! papd(&pVWRPCLR,FNOVER,LDOIN)");
-    DrawColorChart();
-    uint16_t usKey = RHPpaproc(hRHP, &pVWRPCLR, 0x700);
+    // clang-format on
+    DrawColorChart(pctx);
+    uint16_t usKey = RHPpaproc(pctx->hRHP, &pVWRPCLR, PAPROC_EDIT);
     if (usKey != RK_ESC) {
         for (int16_t i = 0; i < NUMCOLORS; i++) {
             int32_t lValue = 0;
+            // clang-format off
             CHECK_MSG(RHPnfgl(apfcbClrValue[i], &lValue) == PPERR_NF_OK,
                       "RHPnfgl(apfcbClrValue[i], &lValue) == PPERR_NF_OK");
-            SetColor(i, lValue);
+            // clang-format on
+            SetColor(pctx, i, lValue);
         }
-        WritePreferences();
+        WritePreferences(pctx);
     }
-    DialogClose(hRHP, &fkaColor, &fCLRBRDR);
+    DialogClose(pctx, &clr.fkaColor, &clr.fCLRBRDR);
 }

@@ -3,25 +3,15 @@
 
 #include "check.h"
 
-static int16_t cCurrentLines = 0;
-static char **ppszCurrentLines = nullptr;
-static lnspig **paplnspigTextCurrent = nullptr;
-
-void SetCurrentTextLines(int16_t cLines, char **ppszLines, lnspig **paplnspig) {
+void SetCurrentTextLines(VWRCTX *pctx, int16_t cLines, char **ppszLines, lnspig **paplnspig) {
     CHECK(cLines >= 0);
-    cCurrentLines = cLines;
-    ppszCurrentLines = ppszLines;
-    paplnspigTextCurrent = paplnspig;
+    pctx->cCurrentLines = cLines;
+    pctx->ppszCurrentLines = ppszLines;
+    pctx->paplnspigTextCurrent = paplnspig;
 }
 
-char **GetCurrentTextLines(int16_t *pcLines) {
-    CHECK(pcLines);
-    *pcLines = cCurrentLines;
-    return ppszCurrentLines;
-}
-
-lnspig *GetCurrentTextGroup(int16_t iLine) {
-    CHECK(paplnspigTextCurrent);
-    if (iLine < 0 || iLine >= cCurrentLines) return nullptr;
-    return paplnspigTextCurrent[iLine];
+lnspig *GetCurrentTextGroup(const VWRCTX *pctx, int16_t iLine) {
+    CHECK(pctx->paplnspigTextCurrent);
+    if (iLine < 0 || iLine >= pctx->cCurrentLines) return nullptr;
+    return pctx->paplnspigTextCurrent[iLine];
 }

@@ -6,14 +6,12 @@
 #include "NEXTID.h"
 #include "PPFKEY.h"
 #include "PPSTRING.h"
-#include "VWR.h"
 #include "VWRCOLOR.h"
 #include "VWRCURLN.h"
 #include "VWRDLG.h"
 #include "VWRLINK.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
-#include "VWRPMAIN.h"
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
@@ -30,45 +28,19 @@ static const uint32_t ulNavOptions = NEXTID_SAMELEVEL | NEXTID_NOTFROMHIDDEN;
 // Next found text: a found heading with text at any level.
 static const uint32_t ulFoundMask = HDFLAG_FOUND | HDFLAG_TEXT;
 
-// The working buffers, made on the first entry and kept.
-static char **ppszBodyLines = nullptr;
-static lnspig **paplnspigText = nullptr;
-static char *pszTextItem = nullptr;
+// The colour numbers of the text window's cursor bar (unused: it is a view list) and its
+// scroll bars.
+static const uint8_t bBodyCursorAttr = 3;
+static const uint16_t usBodyScrollAttr = 1;
 
-static txinf txinfText = {-1, 0, -1, 0};
-static int16_t iTextCommand = TEXTCMD_CONTENTS;
-static int32_t liLinkTarget = 0;
-static SLW slwBody;
-
-// The button row of the text screen: bit k of the mask shows button k.
-enum : uint16_t { NAVBTN_NEXT = 0x1, NAVBTN_PREV = 0x2, NAVBTN_CONTENTS = 0x4, NAVBTN_RETRACE = 0x8 };
-static FKA fkaText = {
-    .pfcbRow = &fNAVZAPTK,
-    .apfcbButton = {&fNAVNEXT, &fNAVPREV, &fNAVCONT, &fNAVRETRC},
-    .usMask = 0,
-    .fActive = 0,
-    .ausKey = {RK_CHAR('n'), RK_CHAR('p'), RK_CHAR('t'), RK_ESC},
-};
-
-void SetTextCommand(int16_t iCommand) {
+void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
     CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_NEXTFOUND);
-    iTextCommand = iCommand;
+    pctx->iTextCommand = iCommand;
 }
 
-int16_t GetTextCommand() { return iTextCommand; }
-
-void SetLinkTarget(int32_t li) { liLinkTarget = li; }
-
-int32_t GetLinkTarget() { return liLinkTarget; }
-
-int32_t GetTextFirstLink() { return txinfText.liFirstLink; }
-
-int32_t GetTextLinkCount() { return txinfText.lcTextLinks; }
-
-SLW *GetBodySlw() { return &slwBody; }
-
-void SetTitleLine(const char *psz) {
+void SetTitleLine(VWRCTX *pctx, const char *psz) {
     CHECK(psz);
+    FCB &fTITLE1 = pctx->layout.main.fTITLE1;
     // One character less than the field is wide, and never more than PutFieldString takes.
     char szTitle[81];
     size_t cchMax = fTITLE1.sl > 1 ? (size_t)fTITLE1.sl - 1 : 0;
@@ -77,6 +49,12 @@ void SetTitleLine(const char *psz) {
     memcpy(szTitle, psz, cch);
     szTitle[cch] = '\0';
     PutFieldString(&fTITLE1, szTitle, 0);
+}
+
+void SetTitleLine(const char *psz) {
+    VWRCTX *pctx = VwrRunningContext();
+    CHECK(pctx);
+    SetTitleLine(pctx, psz);
 }
 
 void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf) {
@@ -126,26 +104,46 @@ void FreeBodyLines(char **ppszLines, lnspig **paplnspig, int16_t cLines) {
     }
 }
 
-int16_t ShowTextPanel(hdinf *phdinf, char **ppszLines, lnspig **paplnspig, int16_t cLines,
-                      int16_t iLineToShow, int32_t liHeading, int16_t cVisibleRows,
-                      uint16_t cxWidest, int16_t fCentre) {
+void FreeTextBuffers(VWRCTX *pctx) {
+    if (pctx->ppszCurrentLines && pctx->cCurrentLines > 0)
+        FreeBodyLines(pctx->ppszBodyLines, pctx->paplnspigText, pctx->cCurrentLines);
+    SetCurrentTextLines(pctx, 0, nullptr, nullptr);
+    if (!pctx->ppszBodyLines) return;
+    MemFree(pctx->ppszBodyLines);
+    MemFree(pctx->paplnspigText);
+    MemFree(pctx->pszTextItem);
+    pctx->ppszBodyLines = nullptr;
+    pctx->paplnspigText = nullptr;
+    pctx->pszTextItem = nullptr;
+}
+
+int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **paplnspig,
+                      int16_t cLines, int16_t iLineToShow, int32_t liHeading,
+                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre) {
     CHECK(phdinf && ppszLines && paplnspig);
     CHECK(liHeading >= 0 && liHeading < phdinf->uscEntries);
-    HRHP hRHP = GetRHP();
-    SetMenuBar(SAB_TEXT);
+    HRHP hRHP = pctx->hRHP;
+    VWRPMAIN &main = pctx->layout.main;
+    FCB &fSTATLINE = main.fSTATLINE, &fMAIBODY = main.fMAIBODY;
+    FKA &fkaText = main.fkaText;
+    SLW &slwBody = pctx->slwBody;
+    SetMenuBar(pctx, SAB_TEXT);
     bool fMouse = RHPmousemask(hRHP) != 0;
     if (fMouse) {
+        // clang-format off
         CHECK_MSG(pafuf(&fSTATLINE, DEFAULT) == 0, "! pafuf(&fSTATLINE, DEFAULT)");
-        fNAVZAPTK.bColor = GetColor(CLR_STATUS);
+        // clang-format on
+        main.fNAVZAPTK.bColor = GetColor(pctx, CLR_STATUS);
         uint16_t usMask = NAVBTN_CONTENTS | NAVBTN_RETRACE;
         if (NextId(phdinf, (int16_t)liHeading, HDTYPE_HEADING, ulNavOptions, HDFLAG_TEXT) >= 0)
             usMask |= NAVBTN_NEXT;
         if (PrevId(phdinf, (int16_t)liHeading, HDTYPE_HEADING, ulNavOptions, HDFLAG_TEXT) >= 0)
             usMask |= NAVBTN_PREV;
         fkaText.usMask = usMask;
-        PushFka(hRHP, &fkaText);
+        PushFka(pctx, &fkaText);
     } else {
-        PutFieldString(&fSTATLINE, txinfText.lcTextLinks > 0 ? szStatusLinks : szStatusNoLinks,
+        PutFieldString(&fSTATLINE,
+                       pctx->txinfText.lcTextLinks > 0 ? szStatusLinks : szStatusNoLinks,
                        PFS_CENTER);
     }
 
@@ -156,10 +154,12 @@ int16_t ShowTextPanel(hdinf *phdinf, char **ppszLines, lnspig **paplnspig, int16
     slwBody.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW;
     if (cxWidest > (uint16_t)fMAIBODY.sl) slwBody.lMode |= SLWMODE_HSCROLL;
     if (cLines > fMAIBODY.h) slwBody.lMode |= SLWMODE_VSCROLL;
-    slwBody.bCursorAttr = 3;
-    slwBody.usScrollAttr = 1;
+    slwBody.bCursorAttr = bBodyCursorAttr;
+    slwBody.usScrollAttr = usBodyScrollAttr;
     SetWindowSpecialGroups(&slwBody, RPLSIG_TEXT, paplnspig);
+    // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, &slwBody) == 0, "! RHPslwinit(hRHP, &slwBody)");
+    // clang-format on
 
     // The first line shown: never past the last full window, never negative.
     int32_t lFirst = fCentre ? iLineToShow - cVisibleRows / 2 : iLineToShow;
@@ -169,51 +169,56 @@ int16_t ShowTextPanel(hdinf *phdinf, char **ppszLines, lnspig **paplnspig, int16
     if (lFirst < 0) lFirst = 0;
     slwBody.iCurLine = (int16_t)lFirst;
 
-    if (RHPslw(hRHP, &slwBody) == SLWRES_SHOWFAILED) ShowError(szNoTextPanel);
+    if (RHPslw(hRHP, &slwBody) == SLWRES_SHOWFAILED) ShowError(pctx, szNoTextPanel);
     int16_t iFirstShown = slwBody.iCurLine;
     RHPslwterm(hRHP, &slwBody);
 
     if (fMouse) {
-        PopFka(hRHP, &fkaText);
+        PopFka(pctx, &fkaText);
+        // clang-format off
         CHECK_MSG(pafd(&fSTATLINE, DEFAULT) == 0, "! pafd(&fSTATLINE, DEFAULT)");
+        // clang-format on
     }
-    SetMenuBar(SAB_CONTENTS);
+    SetMenuBar(pctx, SAB_CONTENTS);
     return iFirstShown;
 }
 
-int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
+int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(liSelectedLine >= 0);
-    iTextCommand = TEXTCMD_CONTENTS;
+    pctx->iTextCommand = TEXTCMD_CONTENTS;
     SetSelectedLink(-1);
     bool fReload = true, fSeekFound = true, fKeepGoing = true, fRestorePosition = false;
     int16_t cBodyLines = 0;
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
     int16_t iFoundLine = -1;
-    const int16_t cRows = fMAIBODY.h;
+    const int16_t cRows = pctx->layout.main.fMAIBODY.h;
 
     do {
         CHECK(liSelectedLine < phdinf->uscEntries);
         if (fReload) {
-            ComputeTextRange(phdinf, liSelectedLine, &txinfText);
-            if (!ppszBodyLines) {
-                ppszBodyLines = static_cast<char **>(
+            ComputeTextRange(phdinf, liSelectedLine, &pctx->txinfText);
+            if (!pctx->ppszBodyLines) {
+                pctx->ppszBodyLines = static_cast<char **>(
                     MemAlloc(MAX_BODY_LINES * sizeof(char *), "vwrdtext ppszBodyLines"));
-                paplnspigText = static_cast<lnspig **>(
+                pctx->paplnspigText = static_cast<lnspig **>(
                     MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "vwrdtext paplnspigText"));
-                pszTextItem = static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
+                pctx->pszTextItem =
+                    static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
             }
-            ReadText(fIn, pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0, 0);
-            SetTitleLine(pszTextItem);
+            ReadText(fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0, 0);
+            SetTitleLine(pctx, pctx->pszTextItem);
             cxWidest = 0;
             // A text beyond the arrays shows its first MAX_BODY_LINES lines.
-            FormatTextItem(fIn, phdinf, liSelectedLine, pszTextItem, TEXT_ITEM_SIZE,
-                           ppszBodyLines, &cBodyLines, paplnspigText, &cxWidest,
+            FormatTextItem(fIn, phdinf, liSelectedLine, pctx->pszTextItem, TEXT_ITEM_SIZE,
+                           pctx->ppszBodyLines, &cBodyLines, pctx->paplnspigText, &cxWidest,
                            &iSelectedLinkLine);
-            SetCurrentTextLines(cBodyLines, ppszBodyLines, paplnspigText);
+            SetCurrentTextLines(pctx, cBodyLines, pctx->ppszBodyLines, pctx->paplnspigText);
         }
+        char **ppszBodyLines = pctx->ppszBodyLines;
+        lnspig **paplnspigText = pctx->paplnspigText;
         if (fSeekFound)
             iFoundLine = FindNextSpecialLine(paplnspigText, cBodyLines, -1, LNSI_FOUNDBIT);
 
@@ -226,37 +231,39 @@ int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
             iLineToShow = iFoundLine;
             fCentre = 1;
         }
-        int16_t iFirstShown = ShowTextPanel(phdinf, ppszBodyLines, paplnspigText, cBodyLines,
-                                            iLineToShow, liSelectedLine, cRows, cxWidest, fCentre);
+        int16_t iFirstShown =
+            ShowTextPanel(pctx, phdinf, ppszBodyLines, paplnspigText, cBodyLines, iLineToShow,
+                          liSelectedLine, cRows, cxWidest, fCentre);
         fRestorePosition = false;
         fSeekFound = true;
         fReload = true;
 
-        switch (iTextCommand) {
+        switch (pctx->iTextCommand) {
         case TEXTCMD_CONTENTS:
         case TEXTCMD_MENUCONTENTS:
             fKeepGoing = false;
             break;
         case TEXTCMD_NEXTHEADING:
         case TEXTCMD_PREVHEADING: {
-            int16_t i = iTextCommand == TEXTCMD_NEXTHEADING
+            int16_t i = pctx->iTextCommand == TEXTCMD_NEXTHEADING
                             ? NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
                                      ulNavOptions, HDFLAG_TEXT)
                             : PrevId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
                                      ulNavOptions, HDFLAG_TEXT);
             if (i < 0)
-                ErrorBeep();
+                ErrorBeep(pctx);
             else
                 liSelectedLine = i;
             break;
         }
         case TEXTCMD_FOLLOWLINK:
-            RetracePush(liSelectedLine);   // a full stack records nothing; the link is followed
-            liSelectedLine = liLinkTarget;
+            // A full stack records nothing; the link is followed.
+            RetracePush(pctx, liSelectedLine);
+            liSelectedLine = pctx->liLinkTarget;
             SetSelectedLink(-1);
             break;
         case TEXTCMD_RETRACE: {
-            int32_t li = RetracePop();
+            int32_t li = RetracePop(pctx);
             if (li < 0) {
                 fKeepGoing = false;
             } else {
@@ -284,7 +291,7 @@ int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
                     fReload = true;
                     liSelectedLine = i;
                 } else {
-                    ErrorBeep();
+                    ErrorBeep(pctx);
                 }
             }
             break;
@@ -292,14 +299,14 @@ int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
         }
 
         if (fReload) {
-            SetCurrentTextLines(0, nullptr, nullptr);
+            SetCurrentTextLines(pctx, 0, nullptr, nullptr);
             FreeBodyLines(ppszBodyLines, paplnspigText, cBodyLines);
             cBodyLines = 0;
         }
-        iTextCommand = TEXTCMD_CONTENTS;
-        liLinkTarget = 0;
+        pctx->iTextCommand = TEXTCMD_CONTENTS;
+        pctx->liLinkTarget = 0;
     } while (fKeepGoing);
 
-    RetraceClear();
+    RetraceClear(pctx);
     return liSelectedLine;
 }

@@ -9,6 +9,7 @@
 #include "RHPSLW.h"
 #include "VWRHEADR.h"
 #include "lnspig.h"
+#include "vwrctx.h"
 
 // Commands for the text loop, carried out after its list window has ended.
 enum : int16_t {
@@ -23,37 +24,26 @@ enum : int16_t {
 };
 enum { TEXT_ITEM_SIZE = 10001 };   // a heading's text or one paragraph, with the terminator
 
-// The range of the heading shown: its paragraph entries and the link records in them.
-struct txinf {
-    int32_t liFirstParagraph;   // -1: none
-    int32_t lcParagraphs;
-    int32_t liFirstLink;        // -1: none
-    int32_t lcTextLinks;
-};
-
 // Shows heading liSelectedLine and runs the text screen until the user goes back to the
 // contents; gives the heading shown last.
-int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine);
+int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine);
 // Fills ptxinf for heading liHeading.
 void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf);
 // Shows cLines body lines in the body area from iLineToShow (centred with fCentre) and runs
 // its list window once. Gives the first line shown when the window ended.
-int16_t ShowTextPanel(hdinf *phdinf, char **ppszBodyLines, lnspig **paplnspigText,
-                      int16_t cLines, int16_t iLineToShow, int32_t liHeading,
-                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre);
+int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszBodyLines,
+                      lnspig **paplnspigText, int16_t cLines, int16_t iLineToShow,
+                      int32_t liHeading, int16_t cVisibleRows, uint16_t cxWidest,
+                      int16_t fCentre);
 // Frees the first cLines lines and their groups and nulls both pointers.
 void FreeBodyLines(char **ppszBodyLines, lnspig **paplnspigText, int16_t cLines);
+// Frees the working buffers of the text screen and the lines of a text still shown.
+void FreeTextBuffers(VWRCTX *pctx);
 
-void SetTextCommand(int16_t iCommand);
-int16_t GetTextCommand();
-// The heading a followed link leads to.
-void SetLinkTarget(int32_t li);
-int32_t GetLinkTarget();
-// The links of the text shown: the first link record and the count.
-int32_t GetTextFirstLink();
-int32_t GetTextLinkCount();
-// The list window record of the body area (for locating a mouse click in the text).
-SLW *GetBodySlw();
+// Sets the command that the text loop carries out next (TEXTCMD_...).
+void SetTextCommand(VWRCTX *pctx, int16_t iCommand);
 
 // Puts at most the first (width of TITLE1 - 1) characters of psz into the title line.
+void SetTitleLine(VWRCTX *pctx, const char *psz);
+// The same in the title line of the run in progress (VwrRunningContext).
 void SetTitleLine(const char *psz);

@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "RHPSLW.h"
-#include "VWR.h"
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRPHELP.h"
 #include "check.h"
 
 // Each entry names a key or menu choice at the left margin (menu choices indented by two
@@ -234,15 +232,20 @@ static const char *const apszHelpLines[HELP_LINES] = {
 };
 static_assert(sizeof apszHelpLines / sizeof apszHelpLines[0] == HELP_LINES);
 
-static SLW slwHelp;
+// The colour numbers of the help window's cursor bar (unused: it is a view list) and its
+// scroll bars.
+static const uint8_t bHelpCursorAttr = 3;
+static const uint16_t usHelpScrollAttr = 1;
 
 const char *const *GetHelpLines() { return apszHelpLines; }
 
-void GeneralHelp() {
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPHELP, &fHLPBRDR, &fkaHelp);
-    memset(&slwHelp, 0, sizeof slwHelp);
-    fHLPLIST.bColor = GetColor(CLR_TEXT);
+void GeneralHelp(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPHELP &help = pctx->layout.help;
+    FCB &fHLPLIST = help.fHLPLIST;
+    DialogOpen(pctx, &help.pcb, &help.fHLPBRDR, &help.fkaHelp);
+    SLW slwHelp = {};
+    fHLPLIST.bColor = GetColor(pctx, CLR_TEXT);
     slwHelp.pfcbList = &fHLPLIST;
     slwHelp.ppszLines = apszHelpLines;
     slwHelp.cLines = HELP_LINES;
@@ -252,10 +255,12 @@ void GeneralHelp() {
         if (strlen(psz) > cchLongest) cchLongest = strlen(psz);
     if (HELP_LINES > fHLPLIST.h) slwHelp.lMode |= SLWMODE_VSCROLL;
     if (cchLongest > (size_t)fHLPLIST.sl) slwHelp.lMode |= SLWMODE_HSCROLL;
-    slwHelp.bCursorAttr = 3;
-    slwHelp.usScrollAttr = 1;
+    slwHelp.bCursorAttr = bHelpCursorAttr;
+    slwHelp.usScrollAttr = usHelpScrollAttr;
+    // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, &slwHelp) == 0, "! RHPslwinit(hRHP,&slwHelp)");
+    // clang-format on
     CHECK(RHPslw(hRHP, &slwHelp) >= 0);
     RHPslwterm(hRHP, &slwHelp);
-    DialogClose(hRHP, &fkaHelp, &fHLPBRDR);
+    DialogClose(pctx, &help.fkaHelp, &help.fHLPBRDR);
 }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "vwrctx.h"
+
 enum { HELP_LINES = 218 };
 
 // Shows the help list from its first line until the user leaves it (Esc or [Cancel]).
-void GeneralHelp();
+void GeneralHelp(VWRCTX *pctx);
 // The help text: HELP_LINES constant lines, none longer than 70 characters.
 const char *const *GetHelpLines();

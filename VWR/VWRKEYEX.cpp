@@ -3,6 +3,8 @@
 // running list window with Esc or Enter so that its loop acts.
 #include "VWRKEYEX.h"
 
+#include <cstring>
+
 #include "VWR.h"
 #include "VWRBTOC.h"
 #include "VWRDLG.h"
@@ -10,28 +12,15 @@
 #include "VWRHELP.h"
 #include "VWRLINK.h"
 #include "VWRMENU.h"
-#include "VWRPMAIN.h"
 #include "VWRSRCH.h"
 #include "check.h"
 
-#include <cstring>
-
-static int16_t iActiveSlw = ACTIVESLW_CONTENTS;
-static int16_t fMenuActive = 0;
-static int32_t liDialogHeading = -1;
-static int16_t fListDialog = 0;
-
-void SetActiveSlw(int16_t iSlw) {
-    CHECK_MSG(iSlw == ACTIVESLW_CONTENTS || iSlw == ACTIVESLW_TEXT,
-              "Slw == ACTIVESLW_CONTENTS || Slw == ACTIVESLW_TEXT");
-    iActiveSlw = iSlw;
+void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
+    // clang-format off
+    CHECK_MSG(Slw == ACTIVESLW_CONTENTS || Slw == ACTIVESLW_TEXT, "Slw == ACTIVESLW_CONTENTS || Slw == ACTIVESLW_TEXT");
+    // clang-format on
+    pctx->iActiveSlw = Slw;
 }
-int16_t GetActiveSlw() { return iActiveSlw; }
-void SetDialogHeading(int32_t li) { liDialogHeading = li; }
-int32_t GetDialogHeading() { return liDialogHeading; }
-void SetListDialog(int16_t f) { fListDialog = f ? 1 : 0; }
-int16_t GetListDialog() { return fListDialog; }
-int16_t GetMenuActive() { return fMenuActive; }
 
 int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition *ppos) {
     int16_t px, py;
@@ -51,38 +40,41 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
 // The keys of the text window: a click on a link, Enter on the selected link, Tab and
 // Shift+Tab. Returns 1 when the key has been handled (the caller hands it on), 0 when the
 // remaining steps decide.
-static int16_t TextWindowKey(HRHP hRHP, uint16_t *pusKey) {
-    hdinf *phdinf = GetDigest();
+static int16_t TextWindowKey(VWRCTX *pctx, uint16_t *pusKey) {
+    HRHP hRHP = pctx->hRHP;
+    hdinf *phdinf = pctx->phdinf;
     if (*pusKey == RK_MOUSE_LEFT) {
         ListPosition pos;
-        if (!ListPositionAt(hRHP, &fMAIBODY, GetBodySlw(), &pos) || pos.iLine < 0) return 0;
+        if (!ListPositionAt(hRHP, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) ||
+            pos.iLine < 0)
+            return 0;
         int32_t liLink = -1;
-        const char *pszTarget = LinkAtPosition(pos.iLine, pos.iColumn, &liLink);
+        const char *pszTarget = LinkAtPosition(pctx, pos.iLine, pos.iColumn, &liLink);
         if (!pszTarget) return 0;
         SetSelectedLink(liLink);
-        FollowLink(phdinf, pszTarget);
+        FollowLink(pctx, phdinf, pszTarget);
         *pusKey = RK_ESC;
         return 1;
     }
     if (*pusKey == RK_ENTER) {
-        int32_t liIndex = SelectedLinkIndex();
+        int32_t liIndex = SelectedLinkIndex(pctx);
         if (liIndex < 0) return 0;
-        FollowLink(phdinf, phdinf->plnkinfi[liIndex].szTargetId);
+        FollowLink(pctx, phdinf, phdinf->plnkinfi[liIndex].szTargetId);
         *pusKey = RK_ESC;
         return 1;
     }
     if (*pusKey == RK_TAB || *pusKey == RK_SHIFT_TAB) {
-        int32_t lcTextLinks = GetTextLinkCount();
+        int32_t lcTextLinks = pctx->txinfText.lcTextLinks;
         int32_t liSelected = GetSelectedLink();
         if (lcTextLinks <= 0 || liSelected == -1) {
-            ErrorBeep();
+            ErrorBeep(pctx);
             return 1;
         }
         liSelected += *pusKey == RK_TAB ? 1 : -1;
         if (liSelected > lcTextLinks - 1) liSelected = 0;
         if (liSelected < 0) liSelected = lcTextLinks - 1;
         SetSelectedLink(liSelected);
-        SetTextCommand(TEXTCMD_SHOWLINK);
+        SetTextCommand(pctx, TEXTCMD_SHOWLINK);
         *pusKey = RK_ESC;
         return 1;
     }
@@ -90,12 +82,13 @@ static int16_t TextWindowKey(HRHP hRHP, uint16_t *pusKey) {
 }
 
 // The keys of the contents window, with a digest loaded.
-static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
-    hdinf *phdinf = GetDigest();
-    SLW *pslw = GetContentsSlw();
+static void ContentsWindowKey(VWRCTX *pctx, uint16_t *pusKey) {
+    HRHP hRHP = pctx->hRHP;
+    hdinf *phdinf = pctx->phdinf;
+    SLW *pslw = &pctx->slwContents;
     switch (*pusKey) {
     case RK_ALT_S:
-        SearchDialog(GetDigestFile(), phdinf);
+        SearchDialog(pctx, pctx->fIn, phdinf);
         *pusKey = RK_ESC;
         return;
     case RK_ALT_C:
@@ -103,29 +96,28 @@ static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
         *pusKey = RK_ESC;
         return;
     case RK_ALT_E:
-        ExpandCollapse(1, phdinf);
+        ExpandCollapse(EXPCOL_EXPANDALL, phdinf);
         *pusKey = RK_ESC;
         return;
     case RK_ALT_A:
-        ExpandCollapse(3, phdinf);
+        ExpandCollapse(EXPCOL_COLLAPSEALL, phdinf);
         *pusKey = RK_ESC;
         return;
     case RK_CHAR('+'):
-        ExpandCollapse(2, phdinf);
+        ExpandCollapse(EXPCOL_EXPANDSECTION, phdinf);
         *pusKey = RK_ESC;
         return;
     case RK_CHAR('-'):
-        ExpandCollapse(4, phdinf);
+        ExpandCollapse(EXPCOL_COLLAPSESECTION, phdinf);
         *pusKey = RK_ESC;
         return;
     case RK_ENTER:
-        if (pslw->cLinesUsed > 0) SetHeadingToOpen(phdinf->pHeadMap[pslw->iCurLine]);
+        if (pslw->cLinesUsed > 0) pctx->liHeadingToOpen = phdinf->pHeadMap[pslw->iCurLine];
         return;
     case RK_MOUSE_LEFT: {
         ListPosition pos;
-        if (!ListPositionAt(hRHP, &fMAICONT, pslw, &pos)) return;
-        int16_t cLines;
-        char **ppszLines = GetContentsLines(&cLines);
+        if (!ListPositionAt(hRHP, &pctx->layout.main.fMAICONT, pslw, &pos)) return;
+        char **ppszLines = pctx->ppszContentsLines;
         if (pos.iLine >= 0) {
             const char *pszLine = ppszLines[pos.iLine];
             size_t cch = strlen(pszLine);
@@ -141,7 +133,7 @@ static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
             }
         }
         if (pos.iRow == pslw->iCurRow && pslw->cLinesUsed > 0 && pos.iLine == pslw->iCurLine) {
-            SetHeadingToOpen(phdinf->pHeadMap[pslw->iCurLine]);
+            pctx->liHeadingToOpen = phdinf->pHeadMap[pslw->iCurLine];
             *pusKey = RK_ENTER;
         }
         return;
@@ -152,23 +144,24 @@ static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
 }
 
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
+    VWRCTX *pctx = VwrContext(hRHP);
     // Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button; nothing else
     // is done there. List dialogs take Enter as it is.
-    if (GetDialogCount() > 0 && !fListDialog) {
+    if (pctx->cDialogs > 0 && !pctx->fListDialog) {
         if (*pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
         return 0;
     }
     // A list dialog chooses with Enter; the Enter of the numeric keypad does the same there
     // (the list window knows only the one Enter).
-    if (GetDialogCount() > 0 && fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
+    if (pctx->cDialogs > 0 && pctx->fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
     // Keys read by the running menu, and by the dialogs it runs, are theirs.
-    if (fMenuActive) return 0;
+    if (pctx->fMenuActive) return 0;
     // Outside dialogs the two Enter keys are one.
     if (*pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
     // The letter commands of the text window, and Esc or the right button for retrace.
-    if (iActiveSlw == ACTIVESLW_TEXT) {
+    if (pctx->iActiveSlw == ACTIVESLW_TEXT) {
         if (*pusKey == RK_ESC || *pusKey == RK_MOUSE_RIGHT) {
-            SetTextCommand(TEXTCMD_RETRACE);
+            SetTextCommand(pctx, TEXTCMD_RETRACE);
             return 0;
         }
         if ((*pusKey & 0xFF) == 0 && *pusKey != 0) {
@@ -180,42 +173,42 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
             case 'P': iCommand = TEXTCMD_PREVHEADING; break;
             }
             if (iCommand >= 0) {
-                SetTextCommand(iCommand);
+                SetTextCommand(pctx, iCommand);
                 *pusKey = RK_ESC;
                 return 0;
             }
         }
     }
     // Ending the program, and the help, from either screen.
-    if (*pusKey == RK_ALT_X || *pusKey == RK_F3) ExitViewer(0);
+    if (*pusKey == RK_ALT_X || *pusKey == RK_F3) ExitViewer(pctx, 0);
     if (*pusKey == RK_F1) {
-        GeneralHelp();
+        GeneralHelp(pctx);
         return 1;
     }
     // The menu bar; what its command asked for decides the key handed on.
-    if (MenuKeyOpensBar(*pusKey)) {
-        fMenuActive = 1;
-        RunMenuBar(*pusKey);
-        fMenuActive = 0;
-        if (GetTextCommand() != TEXTCMD_CONTENTS) {
+    if (MenuKeyOpensBar(pctx, *pusKey)) {
+        pctx->fMenuActive = 1;
+        RunMenuBar(pctx, *pusKey);
+        pctx->fMenuActive = 0;
+        if (pctx->iTextCommand != TEXTCMD_CONTENTS) {
             *pusKey = RK_ESC;
             return 0;
         }
-        if (GetRebuildContents()) {
-            SetRebuildContents(0);
+        if (pctx->fRebuildContents) {
+            pctx->fRebuildContents = 0;
             *pusKey = RK_ESC;
             return 0;
         }
-        if (liDialogHeading != -1) {
-            SetHeadingToOpen(liDialogHeading);
-            liDialogHeading = -1;
+        if (pctx->liDialogHeading != -1) {
+            pctx->liHeadingToOpen = pctx->liDialogHeading;
+            pctx->liDialogHeading = -1;
             *pusKey = RK_ENTER;
             return 0;
         }
         return 1;
     }
-    if (iActiveSlw == ACTIVESLW_TEXT && TextWindowKey(hRHP, pusKey)) return 0;
-    if (GetMenuBar() == SAB_CONTENTSNOFILE || iActiveSlw != ACTIVESLW_CONTENTS) return 0;
-    ContentsWindowKey(hRHP, pusKey);
+    if (pctx->iActiveSlw == ACTIVESLW_TEXT && TextWindowKey(pctx, pusKey)) return 0;
+    if (pctx->Menu == SAB_CONTENTSNOFILE || pctx->iActiveSlw != ACTIVESLW_CONTENTS) return 0;
+    ContentsWindowKey(pctx, pusKey);
     return 0;
 }

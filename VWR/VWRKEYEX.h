@@ -1,22 +1,17 @@
-// The key hook through which every key read for the viewer passes first, the active list
-// window, and the heading chosen inside a dialog.
+// The key hook through which every key read for the viewer passes first, and the place of
+// the mouse in a list window. Its state is VWRCTX::iActiveSlw, fMenuActive, liDialogHeading
+// and fListDialog.
 #pragma once
 
 #include <cstdint>
 
 #include "toolkit.h"
-
-enum : int16_t { ACTIVESLW_CONTENTS = 1, ACTIVESLW_TEXT = 2 };
+#include "vwrctx.h"
 
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey);
 
-void SetActiveSlw(int16_t iSlw);
-int16_t GetActiveSlw();
-void SetDialogHeading(int32_t li);
-int32_t GetDialogHeading();
-void SetListDialog(int16_t f);
-int16_t GetListDialog();
-int16_t GetMenuActive();
+// Makes ACTIVESLW_CONTENTS or ACTIVESLW_TEXT the window that reads keys.
+void SetActiveSlw(VWRCTX *pctx, int16_t Slw);
 
 struct SLW;
 // Where the mouse is in a list field: row and column relative to the field, whether that is

@@ -1,33 +1,33 @@
 // Hypertext links of the text shown: the selected link, following a link to the heading it
 // names, finding the link at a place of the text window, and the retrace stack of the texts
-// left through links.
+// left through links (VWRCTX::aRetrace, iRetraceTop).
 #pragma once
 
 #include <cstdint>
 
 #include "VWRHEADR.h"
-
-enum { MAX_RETRACE = 200 };
+#include "vwrctx.h"
 
 // The number of the selected link within the text shown, from 0; -1 when none.
 int32_t GetSelectedLink();
 void SetSelectedLink(int32_t li);
 // The link record of the selected link (an index into plnkinfi), or -1 when no link of the
 // text shown is selected.
-int32_t SelectedLinkIndex();
+int32_t SelectedLinkIndex(const VWRCTX *pctx);
 
 // Orders the text loop to show the heading whose identifier equals pszTargetId exactly.
 // Gives 1 then; when no heading has that identifier (a damaged digest) the link cannot be
 // followed: the error beep sounds, the text is shown again on its selected link, and 0 is
 // given.
-int16_t FollowLink(hdinf *phdinf, const char *pszTargetId);
+int16_t FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId);
 // The target identifier of the link item at column iColumn of body line iLine of the text
 // shown, or null; *piSelectedHeadingLink receives that link's number, or -1.
-const char *LinkAtPosition(int16_t iLine, int16_t iColumn, int32_t *piSelectedHeadingLink);
+const char *LinkAtPosition(const VWRCTX *pctx, int16_t iLine, int16_t iColumn,
+                           int32_t *piSelectedHeadingLink);
 
 // The retrace stack: the heading shown and its selected link, for every link followed.
 // Push gives 0, or 1 when the stack is full (nothing is recorded). Pop gives the heading and
 // restores its selected link, or gives -1 when the stack is empty.
-int16_t RetracePush(int32_t liHeading);
-int32_t RetracePop();
-void RetraceClear();
+int16_t RetracePush(VWRCTX *pctx, int32_t liHeading);
+int32_t RetracePop(VWRCTX *pctx);
+void RetraceClear(VWRCTX *pctx);

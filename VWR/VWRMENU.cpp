@@ -6,50 +6,44 @@
 #include "VWRABOUT.h"
 #include "VWRBTOC.h"
 #include "VWRCOLOR.h"
-#include "VWRCURLN.h"
 #include "VWRDLG.h"
 #include "VWRDTEXT.h"
 #include "VWRHELP.h"
-#include "VWRKEYEX.h"
 #include "VWRPRINT.h"
 #include "VWRSRCH.h"
 #include "check.h"
 #include "vwridx.h"
 #include "vwropen.h"
-#include "vwrpmenu.h"
-
-static int16_t Menu = 0;
-static HM hm;
 
 // The fields shown in the Menu text colour: the bar, its templates and the pull-downs.
-static FCB *const apfcbMenuFields[] = {&fTOPBAR,  &fTOPBARC,  &fTOPBART, &fTOPBARC2,
-                                       &fFILESM,  &fTREEM,    &fLOCATESM, &fOPTIONSM,
-                                       &fHELPM,   &fNAVGATEM, &fFILES2M, &fFILES3M};
-
-int16_t GetMenuBar() { return Menu; }
+static FCB vwrpmenu::*const apmMenuFields[] = {
+    &vwrpmenu::fTOPBAR,   &vwrpmenu::fTOPBARC, &vwrpmenu::fTOPBART, &vwrpmenu::fTOPBARC2,
+    &vwrpmenu::fFILESM,   &vwrpmenu::fTREEM,   &vwrpmenu::fLOCATESM, &vwrpmenu::fOPTIONSM,
+    &vwrpmenu::fHELPM,    &vwrpmenu::fNAVGATEM, &vwrpmenu::fFILES2M, &vwrpmenu::fFILES3M};
 
 // The markers' columns are where the pull-downs that move with the variant open.
-static void SetPulldownColumns(int16_t iMenu) {
+static void SetPulldownColumns(vwrpmenu *pm, int16_t iMenu) {
     switch (iMenu) {
     case SAB_CONTENTS:
-        fOPTIONSM.x = fABCPOS3.x;
-        fTREEM.x = fABCPOS4.x;
-        fHELPM.x = fABCPOS5.x;
+        pm->fOPTIONSM.x = pm->fABCPOS3.x;
+        pm->fTREEM.x = pm->fABCPOS4.x;
+        pm->fHELPM.x = pm->fABCPOS5.x;
         break;
     case SAB_TEXT:
-        fOPTIONSM.x = fABTPOS3.x;
-        fHELPM.x = fABTPOS4.x;
+        pm->fOPTIONSM.x = pm->fABTPOS3.x;
+        pm->fHELPM.x = pm->fABTPOS4.x;
         break;
     default:
-        fOPTIONSM.x = fABC2POS2.x;
-        fHELPM.x = fABC2POS3.x;
+        pm->fOPTIONSM.x = pm->fABC2POS2.x;
+        pm->fHELPM.x = pm->fABC2POS3.x;
         break;
     }
 }
 
 // The template's definition (text, pull-downs, flags ...) becomes the bar's; the bar keeps
 // its own place, level and name, and its run-time record.
-static void CopyTemplate(const FCB *pfcbTemplate) {
+static void CopyTemplate(vwrpmenu *pm, const FCB *pfcbTemplate) {
+    FCB &fTOPBAR = pm->fTOPBAR;
     FCB fcbBar = fTOPBAR;
     fTOPBAR = *pfcbTemplate;
     fTOPBAR.pszName = fcbBar.pszName;
@@ -69,112 +63,128 @@ static uint16_t AltKeyOf(uint16_t usKey) {
     return (uint16_t)(RK_ALT_A + (ch - 'A'));
 }
 
-int16_t SetMenuBar(int16_t iMenu) {
-    CHECK_MSG(iMenu == SAB_CONTENTS || iMenu == SAB_CONTENTSNOFILE || iMenu == SAB_TEXT,
+int16_t SetMenuBar(VWRCTX *pctx, int16_t Menu) {
+    // clang-format off
+    CHECK_MSG(Menu == SAB_CONTENTS || Menu == SAB_CONTENTSNOFILE || Menu == SAB_TEXT,
               "Menu == SAB_CONTENTS || Menu == SAB_CONTENTSNOFILE || Menu == SAB_TEXT");
-    HRHP hRHP = GetRHP();
-    Menu = iMenu;
+    // clang-format on
+    HRHP hRHP = pctx->hRHP;
+    HM &hm = pctx->hm;
+    vwrpmenu *pm = &pctx->layout.menu;
+    pctx->Menu = Menu;
     if (hm.fInstalled) {
         hm.fInstalled = 0;
         RHPhmend(hRHP, &hm);
     }
     memset(&hm, 0, sizeof hm);
-    hm.ppcbMenu = &pvwrpmenu;
-    hm.bCursorAttr = GetColor(CLR_MENUCURSOR);
+    hm.ppcbMenu = &pm->pcb;
+    hm.bCursorAttr = GetColor(pctx, CLR_MENUCURSOR);
     hm.fInstalled = 1;
-    hm.bMnemonicAttr = GetColor(CLR_MENUMNEMONIC);
+    hm.bMnemonicAttr = GetColor(pctx, CLR_MENUMNEMONIC);
     hm.pfnSelect = MenuCommand;
 
-    CopyTemplate(iMenu == SAB_CONTENTS ? &fTOPBARC : iMenu == SAB_TEXT ? &fTOPBART : &fTOPBARC2);
-    SetPulldownColumns(iMenu);
-    for (int16_t i = 0; i < (int16_t)(sizeof apfcbMenuFields / sizeof apfcbMenuFields[0]); i++)
-        apfcbMenuFields[i]->bColor = GetColor(CLR_MENUTEXT);
+    CopyTemplate(pm, Menu == SAB_CONTENTS ? &pm->fTOPBARC
+                     : Menu == SAB_TEXT   ? &pm->fTOPBART
+                                          : &pm->fTOPBARC2);
+    SetPulldownColumns(pm, Menu);
+    for (FCB vwrpmenu::*pmField : apmMenuFields) (pm->*pmField).bColor = GetColor(pctx, CLR_MENUTEXT);
 
+    // clang-format off
     CHECK_MSG(!RHPhminit(hRHP, &hm), "! RHPhminit(hRHP,&hm)");
+    // clang-format on
     for (int16_t i = 0; i < hm.cItems; i++) hm.ausKey[i] = AltKeyOf(hm.ausKey[i]);
+    // clang-format off
     CHECK_MSG(RHPhmshow(hRHP, &hm) == 0, "! RHPhmshow(hRHP,&hm)");
+    // clang-format on
     return 0;
 }
 
-int16_t MenuKeyOpensBar(uint16_t usKey) { return RHPhmkey(GetRHP(), &hm, usKey) > 0 ? 1 : 0; }
+int16_t MenuKeyOpensBar(VWRCTX *pctx, uint16_t usKey) {
+    return RHPhmkey(pctx->hRHP, &pctx->hm, usKey) > 0 ? 1 : 0;
+}
 
-void RunMenuBar(uint16_t usKey) {
-    HRHP hRHP = GetRHP();
-    int16_t iItem = RHPhmkey(hRHP, &hm, usKey);
-    if (iItem > 0) RHPhmrun(hRHP, &hm, iItem);
+void RunMenuBar(VWRCTX *pctx, uint16_t usKey) {
+    HRHP hRHP = pctx->hRHP;
+    int16_t iItem = RHPhmkey(hRHP, &pctx->hm, usKey);
+    if (iItem > 0) RHPhmrun(hRHP, &pctx->hm, iItem);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The commands.
 
-static void CommandOpen() {
+static void CommandOpen(VWRCTX *pctx) {
     // The marks of the last search go whatever the dialog gives; the contents are rebuilt
     // either way, so that no heading stays drawn as found once its mark is gone.
-    ClearSearch(GetDigest());
+    ClearSearch(pctx->phdinf);
     char szFileName[CB_DRIVE_PATH];
-    if (OpenDigestDialog(szFileName, sizeof szFileName) == 0 && szFileName[0])
-        OpenDigestFile(szFileName);
-    SetRebuildContents(1);
+    if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
+        OpenDigestFile(pctx, szFileName);
+    pctx->fRebuildContents = 1;
 }
 
-static void CommandPrint() {
-    int16_t cLines = 0;
-    char **ppszLines = GetActiveSlw() == ACTIVESLW_CONTENTS ? GetContentsLines(&cLines)
-                                                             : GetCurrentTextLines(&cLines);
-    if (cLines != 0 && ppszLines) PrintLines(ppszLines, cLines);
+static void CommandPrint(VWRCTX *pctx) {
+    int16_t cLines = pctx->iActiveSlw == ACTIVESLW_CONTENTS ? pctx->cContentsLines
+                                                            : pctx->cCurrentLines;
+    char **ppszLines = pctx->iActiveSlw == ACTIVESLW_CONTENTS ? pctx->ppszContentsLines
+                                                              : pctx->ppszCurrentLines;
+    if (cLines != 0 && ppszLines) PrintLines(pctx, ppszLines, cLines);
 }
 
-static void CommandLocate(int16_t i) {
+static void CommandLocate(VWRCTX *pctx, int16_t i) {
     switch (i) {
     case 1:
-        KeywordsDialog(GetDigestFile(), GetDigest());
+        KeywordsDialog(pctx, pctx->fIn, pctx->phdinf);
         break;
     case 2:
-        SearchDialog(GetDigestFile(), GetDigest());
-        SetRebuildContents(1);
+        SearchDialog(pctx, pctx->fIn, pctx->phdinf);
+        pctx->fRebuildContents = 1;
         break;
     case 3:
-        ClearSearch(GetDigest());
-        SetRebuildContents(1);
+        ClearSearch(pctx->phdinf);
+        pctx->fRebuildContents = 1;
         break;
     }
 }
 
-static void CommandNavigate(int16_t i) {
+static void CommandNavigate(VWRCTX *pctx, int16_t i) {
     static const int16_t aiCommand[] = {TEXTCMD_NEXTHEADING, TEXTCMD_PREVHEADING,
                                         TEXTCMD_NEXTFOUND, TEXTCMD_MENUCONTENTS, TEXTCMD_RETRACE};
     if (i >= 1 && i <= (int16_t)(sizeof aiCommand / sizeof aiCommand[0]))
-        SetTextCommand(aiCommand[i - 1]);
+        SetTextCommand(pctx, aiCommand[i - 1]);
 }
 
-// The sound line names the choice that its next use makes.
-static void ToggleSound() {
-    const char *pszText = GetSoundOn() ? " Sound on " : " Sound off";
-    strcpy(SoundItemText(), pszText);
-    CHECK_MSG(pafpsl(&fOPTIONSM, pszText, SOUNDITEM_LINE) == 0,
-              "! pafpsl(&fOPTIONSM, pszText, SOUNDITEM_LINE)");
-    SetSoundOn(!GetSoundOn());
+// The sound line names the choice that its next use makes; the run's own copy of the
+// pull-down changes, never its template.
+static void ToggleSound(VWRCTX *pctx) {
+    vwrpmenu *pm = &pctx->layout.menu;
+    FCB &fOPTIONSM = pm->fOPTIONSM;
+    const char *pszText = pctx->fSoundOn ? " Sound on " : " Sound off";
+    strcpy(pm->szSoundItem, pszText);
+    // clang-format off
+    CHECK_MSG(pafpsl(&fOPTIONSM, pszText, SOUNDITEM_LINE) == 0, "! pafpsl(&fOPTIONSM, pszText, SOUNDITEM_LINE)");
+    // clang-format on
+    pctx->fSoundOn = pctx->fSoundOn ? 0 : 1;
 }
 
-static void CommandOptions(int16_t i) {
+static void CommandOptions(VWRCTX *pctx, int16_t i) {
     if (i == 1)
-        ColorDialog();
+        ColorDialog(pctx);
     else if (i == 2)
-        ToggleSound();
+        ToggleSound(pctx);
 }
 
-static void CommandHelp(int16_t i) {
+static void CommandHelp(VWRCTX *pctx, int16_t i) {
     if (i == 1)
-        GeneralHelp();
+        GeneralHelp(pctx);
     else if (i == 2)
-        AboutBox();
+        AboutBox(pctx);
 }
 
 enum { FILECMD_OPEN = 1, FILECMD_DIRECTORY, FILECMD_PRINT, FILECMD_EXIT };
 
 // Item i of the File pull-down of the installed variant as a command: the contents screen's
 // offers all four, the text screen's Print and eXit only, the one without a digest no Print.
-static int16_t FileCommandOf(int16_t i) {
+static int16_t FileCommandOf(int16_t Menu, int16_t i) {
     static const int16_t aiContents[] = {FILECMD_OPEN, FILECMD_DIRECTORY, FILECMD_PRINT,
                                          FILECMD_EXIT};
     static const int16_t aiText[] = {FILECMD_PRINT, FILECMD_EXIT};
@@ -191,50 +201,50 @@ static int16_t FileCommandOf(int16_t i) {
     return i >= 1 && i <= c ? pai[i - 1] : 0;
 }
 
-static void CommandFile(int16_t i) {
-    switch (FileCommandOf(i)) {
-    case FILECMD_OPEN: CommandOpen(); break;
-    case FILECMD_DIRECTORY: DirectoryCommand(); break;
-    case FILECMD_PRINT: CommandPrint(); break;
-    case FILECMD_EXIT: ExitViewer(0);
+static void CommandFile(VWRCTX *pctx, int16_t i) {
+    switch (FileCommandOf(pctx->Menu, i)) {
+    case FILECMD_OPEN: CommandOpen(pctx); break;
+    case FILECMD_DIRECTORY: DirectoryCommand(pctx); break;
+    case FILECMD_PRINT: CommandPrint(pctx); break;
+    case FILECMD_EXIT: ExitViewer(pctx, 0);
     }
 }
 
 int16_t MenuCommand(HRHP hRHP, HM *phm) {
-    (void)hRHP;
     CHECK(phm);
+    VWRCTX *pctx = VwrContext(hRHP);
     int16_t b = phm->bBarItem, i = phm->bPullItem;
-    bool fContents = GetActiveSlw() == ACTIVESLW_CONTENTS;
-    if (Menu == SAB_CONTENTSNOFILE) {
+    bool fContents = pctx->iActiveSlw == ACTIVESLW_CONTENTS;
+    if (pctx->Menu == SAB_CONTENTSNOFILE) {
         switch (b) {
-        case 1: CommandFile(i); break;
-        case 2: CommandOptions(i); break;
-        case 3: CommandHelp(i); break;
+        case 1: CommandFile(pctx, i); break;
+        case 2: CommandOptions(pctx, i); break;
+        case 3: CommandHelp(pctx, i); break;
         }
         return 0;
     }
     switch (b) {
     case 1:
-        CommandFile(i);
+        CommandFile(pctx, i);
         break;
     case 2:
         if (fContents)
-            CommandLocate(i);
+            CommandLocate(pctx, i);
         else
-            CommandNavigate(i);
+            CommandNavigate(pctx, i);
         break;
     case 3:
-        CommandOptions(i);
+        CommandOptions(pctx, i);
         break;
     case 4:
         if (fContents) {
-            if (i >= 1 && i <= 4) ExpandCollapse(i, GetDigest());
+            if (i >= EXPCOL_EXPANDALL && i <= EXPCOL_COLLAPSESECTION) ExpandCollapse(i, pctx->phdinf);
         } else {
-            CommandHelp(i);
+            CommandHelp(pctx, i);
         }
         break;
     case 5:
-        if (fContents) CommandHelp(i);
+        if (fContents) CommandHelp(pctx, i);
         break;
     }
     return 0;

@@ -12,11 +12,9 @@
 #include <unistd.h>
 
 #include "PPSTRING.h"
-#include "VWR.h"
 #include "VWRBTOC.h"
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRPPRNT.h"
 #include "check.h"
 #include "vwrerror.h"
 #include "vwropen.h"
@@ -33,24 +31,6 @@
 
 const char szPrinterNotReady[] = "The printer is not ready.";
 const char szDefaultPrintTitle[] = "Corvane Digest";
-
-static char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";
-static int32_t lLinesPerPage = 59;
-static char szFormFeedOption[2] = "N";
-
-const char *GetPrinterDevice() { return szPrinterDevice; }
-void SetPrinterDevice(const char *psz) {
-    CHECK(psz);
-    snprintf(szPrinterDevice, sizeof szPrinterDevice, "%s", psz);
-}
-int32_t GetLinesPerPage() { return lLinesPerPage; }
-void SetLinesPerPage(int32_t l) { lLinesPerPage = l; }
-const char *GetFormFeedOption() { return szFormFeedOption; }
-void SetFormFeedOption(const char *psz) {
-    CHECK(psz);
-    szFormFeedOption[0] = psz[0];
-    szFormFeedOption[1] = '\0';
-}
 
 // ---------------------------------------------------------------------------------------------
 // Ports and their destinations
@@ -256,7 +236,7 @@ static int FinishPrintCommand(PRINTCMD *pcmd, int *piErr, int *piStatus) {
     return (*piErr == 0 && *piStatus == 0) ? 0 : -1;
 }
 
-static void ReportPrintFailure(const char *pszDevice, int iErr, int iStatus) {
+static void ReportPrintFailure(VWRCTX *pctx, const char *pszDevice, int iErr, int iStatus) {
     char szReason[80];
     if (iErr)
         snprintf(szReason, sizeof szReason, "%s", strerror(iErr));
@@ -264,24 +244,29 @@ static void ReportPrintFailure(const char *pszDevice, int iErr, int iStatus) {
         snprintf(szReason, sizeof szReason, "the print command ended with status %d", iStatus);
     char szMsg[CB_PRINTER_DEVICE + 160];
     snprintf(szMsg, sizeof szMsg, "Tarvo can not print to %s: %s.", pszDevice, szReason);
-    ShowError(szMsg);
+    ShowError(pctx, szMsg);
 }
 
-static void ShowPrintingBox(HRHP hRHP) {
+static void ShowPrintingBox(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    FCB &fPRTWAIT = pctx->layout.prnt.fPRTWAIT;
     static const char szPrinting[] = "Printing...";
     char szMiddle[CB_PRINTER_DEVICE];
     int16_t cchPad = (int16_t)((fPRTWAIT.sl - (int16_t)(sizeof szPrinting - 1)) / 2);
     snprintf(szMiddle, sizeof szMiddle, "%*s%s", cchPad > 0 ? cchPad : 0, "", szPrinting);
     // A box of its own over the dialog, not the dialog's body: the Borders colour.
-    fPRTWAIT.bColor = GetColor(CLR_BORDERS);
-    CHECK_MSG(pafpsl(&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2)) == 0,
-              "! pafpsl (&fPRTWAIT, szMiddle, fPRTWAIT.h / 2)");
+    fPRTWAIT.bColor = GetColor(pctx, CLR_BORDERS);
+    // clang-format off
+    CHECK_MSG(pafpsl(&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2)) == 0, "! pafpsl (&fPRTWAIT, szMiddle, fPRTWAIT.h / 2)");
     CHECK_MSG(RHPafd(hRHP, &fPRTWAIT, FOVER) == 0, "! RHPafd (hRHP, &fPRTWAIT, FOVER)");
+    // clang-format on
     RHPupdate(hRHP);
 }
 
 // Prints the lines to the device or file of the settings.
-static void RunPrintJob(HRHP hRHP, char **ppszLines, int16_t cLines) {
+static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
+    HRHP hRHP = pctx->hRHP;
+    const char *szPrinterDevice = pctx->szPrinterDevice;
     int16_t iDevice = ClassifyPrinterDevice(szPrinterDevice);
     PRINTCMD cmd = {-1, nullptr};
     FILE *fPrn = nullptr;
@@ -292,7 +277,7 @@ static void RunPrintJob(HRHP hRHP, char **ppszLines, int16_t cLines) {
     } else {
         PRTDEST dest;
         if (FindPortDestination(szPrinterDevice, &dest) == PRTDEST_NONE) {
-            ShowError(szPrinterNotReady);
+            ShowError(pctx, szPrinterNotReady);
             return;
         }
         if (dest.iKind == PRTDEST_DEVICE)
@@ -303,13 +288,13 @@ static void RunPrintJob(HRHP hRHP, char **ppszLines, int16_t cLines) {
     // An output that cannot be opened prints nothing.
     if (!fPrn) return;
 
-    ShowPrintingBox(hRHP);
+    ShowPrintingBox(pctx);
     // A command that ends before it has read everything must fail the job, not the program.
     struct sigaction saIgnore = {}, saOld = {};
     saIgnore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &saIgnore, &saOld);
-    int iErr = WritePrintJob(fPrn, ppszLines, cLines, lLinesPerPage,
-                             szFormFeedOption[0] == 'Y' ? 1 : 0, GetDigestTitle());
+    int iErr = WritePrintJob(fPrn, ppszLines, cLines, pctx->lLinesPerPage,
+                             pctx->szFormFeedOption[0] == 'Y' ? 1 : 0, GetDigestTitle());
     int iStatus = 0;
     bool fFailed;
     if (cmd.fPrn) {
@@ -323,29 +308,41 @@ static void RunPrintJob(HRHP hRHP, char **ppszLines, int16_t cLines) {
         fFailed = iErr != 0;
     }
     sigaction(SIGPIPE, &saOld, nullptr);
+    FCB &fPRTWAIT = pctx->layout.prnt.fPRTWAIT;
+    // clang-format off
     CHECK_MSG(RHPafuf(hRHP, &fPRTWAIT, DEFAULT) == 0, "! RHPafuf (hRHP, &fPRTWAIT, DEFAULT)");
-    if (fFailed) ReportPrintFailure(szPrinterDevice, iErr, iStatus);
+    // clang-format on
+    if (fFailed) ReportPrintFailure(pctx, szPrinterDevice, iErr, iStatus);
 }
 
-void PrintLines(char **ppszLines, int16_t cLines) {
+void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
     if (cLines <= 0) return;
+    CHECK(pctx);
     CHECK(ppszLines);
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPPRNT, &fPRTBRDR, &fkaPrint);
-    CHECK_MSG(RHPnfpl(&fPRTLPP, lLinesPerPage) == PPERR_NF_OK,
-              "RHPnfpl (&fPRTLPP, lLinesPerPage) == PPERR_NF_OK");
+    HRHP hRHP = pctx->hRHP;
+    VWRPPRNT &prnt = pctx->layout.prnt;
+    PCB &pVWRPPRNT = prnt.pcb;
+    FCB &fPRTLPP = prnt.fPRTLPP, &fPRTDEVCE = prnt.fPRTDEVCE, &fPRTFFEED = prnt.fPRTFFEED;
+    int32_t &lLinesPerPage = pctx->lLinesPerPage;
+    char *szPrinterDevice = pctx->szPrinterDevice;
+    char *szFormFeedOption = pctx->szFormFeedOption;
+    DialogOpen(pctx, &pVWRPPRNT, &prnt.fPRTBRDR, &prnt.fkaPrint);
+    // clang-format off
+    CHECK_MSG(RHPnfpl(&fPRTLPP, lLinesPerPage) == PPERR_NF_OK, "RHPnfpl (&fPRTLPP, lLinesPerPage) == PPERR_NF_OK");
     CHECK_MSG(pafps(&fPRTDEVCE, szPrinterDevice) == 0, "! pafps (&fPRTDEVCE, szPrinterDevice)");
     CHECK_MSG(pafps(&fPRTFFEED, szFormFeedOption) == 0, "! pafps (&fPRTFFEED, szFormFeedOption)");
     CHECK_MSG(papd(&pVWRPPRNT, FNOVER, LDOIN) == 0, "! papd(&pVWRPPRNT,FNOVER,LDOIN)");
-    uint16_t usKey = RHPpaproc(hRHP, &pVWRPPRNT, 0x700);
+    // clang-format on
+    uint16_t usKey = RHPpaproc(hRHP, &pVWRPPRNT, PAPROC_EDIT);
     if (usKey != RK_ESC) {
         int32_t lValue = 0;
-        CHECK_MSG(RHPnfgl(&fPRTLPP, &lValue) == PPERR_NF_OK,
-                  "RHPnfgl (&fPRTLPP, &lLinesPerPage) == PPERR_NF_OK");
+        // clang-format off
+        CHECK_MSG(RHPnfgl(&fPRTLPP, &lValue) == PPERR_NF_OK, "RHPnfgl (&fPRTLPP, &lValue) == PPERR_NF_OK");
+        // clang-format on
         lLinesPerPage = lValue;
-        GetFieldString(hRHP, &fPRTDEVCE, szPrinterDevice, sizeof szPrinterDevice);
-        GetFieldString(hRHP, &fPRTFFEED, szFormFeedOption, sizeof szFormFeedOption);
-        RunPrintJob(hRHP, ppszLines, cLines);
+        GetFieldString(hRHP, &fPRTDEVCE, szPrinterDevice, sizeof pctx->szPrinterDevice);
+        GetFieldString(hRHP, &fPRTFFEED, szFormFeedOption, sizeof pctx->szFormFeedOption);
+        RunPrintJob(pctx, ppszLines, cLines);
     }
-    DialogClose(hRHP, &fkaPrint, &fPRTBRDR);
+    DialogClose(pctx, &prnt.fkaPrint, &prnt.fPRTBRDR);
 }

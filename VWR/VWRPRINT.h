@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "vwrctx.h"
+
 enum {
-    CB_PRINTER_DEVICE = 260,
     CCH_PRINT_LINE = 249,         // characters of a line printed at most
     PRINT_HEADER_LINES = 8,       // 3 line ends, title, 2 notice lines, 2 empty lines
 };
@@ -22,16 +23,10 @@ enum : int16_t { PRTDEV_FILE = 0, PRTDEV_PORT0 = 1, PRTDEV_PORT1 = 2 };
 extern const char szPrinterNotReady[];     // "The printer is not ready."
 extern const char szDefaultPrintTitle[];   // "Corvane Digest"
 
-// The Print dialog, then the job. cLines 0: nothing at all.
-void PrintLines(char **ppszLines, int16_t cLines);
-
-// The settings that live for the run (the dialog shows and changes them).
-const char *GetPrinterDevice();            // "LPT1" at start
-void SetPrinterDevice(const char *psz);
-int32_t GetLinesPerPage();                 // 59 at start
-void SetLinesPerPage(int32_t l);
-const char *GetFormFeedOption();           // "N" at start
-void SetFormFeedOption(const char *psz);
+// The Print dialog, then the job. cLines 0: nothing at all. The dialog shows the settings of
+// the run (VWRCTX::szPrinterDevice, lLinesPerPage, szFormFeedOption) and keeps what is
+// accepted.
+void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines);
 
 // --- parts of the above, usable on their own ---
 

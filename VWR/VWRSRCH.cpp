@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "PPSTRING.h"
-#include "VWR.h"
 #include "VWRBTOC.h"
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRPSRCH.h"
 #include "check.h"
 #include "memalloc.h"
 
@@ -122,64 +120,88 @@ int32_t SearchDigest(FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
 }
 
 // The wait box stays up while every paragraph is read; the search reads no keys.
-static void ShowWaitBox(HRHP hRHP) {
-    fSCHINPRG.bColor = GetColor(CLR_PROMPTS);
+static void ShowWaitBox(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPSRCH &srch = pctx->layout.srch;
+    FCB &fSCHWAIT = srch.fSCHWAIT, &fSCHINPRG = srch.fSCHINPRG;
+    fSCHINPRG.bColor = GetColor(pctx, CLR_PROMPTS);
+    // clang-format off
     CHECK_MSG(RHPafd(hRHP, &fSCHWAIT, FOVER) == 0, "! RHPafd (hRHP, &fSCHWAIT, FOVER)");
     CHECK_MSG(RHPafd(hRHP, &fSCHINPRG, DEFAULT) == 0, "! RHPafd (hRHP, &fSCHINPRG, DEFAULT)");
+    // clang-format on
     RHPupdate(hRHP);
 }
 
-static void RemoveWaitBox() {
+static void RemoveWaitBox(VWRCTX *pctx) {
+    VWRPSRCH &srch = pctx->layout.srch;
+    FCB &fSCHWAIT = srch.fSCHWAIT, &fSCHINPRG = srch.fSCHINPRG;
+    // clang-format off
     CHECK_MSG(pafuf(&fSCHINPRG, DEFAULT) == 0, "! pafuf (&fSCHINPRG, DEFAULT)");
     CHECK_MSG(pafuf(&fSCHWAIT, DEFAULT) == 0, "! pafuf (&fSCHWAIT, DEFAULT)");
+    // clang-format on
 }
 
 // "Nothing found" with its own Cancel button, applied directly (not through the stack of
 // button rows) whether or not there is a mouse, until a closing key or the button.
-static void ShowNothingFound(HRHP hRHP) {
-    ApplyFieldColors(nullptr, &fkaNoMatch);
-    fSCHNOFND.bColor = GetColor(CLR_PROMPTS);
-    fSCHNMCAN.bColor = GetColor(CLR_PUSHBUTTONS);
+static void ShowNothingFound(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPSRCH &srch = pctx->layout.srch;
+    FCB &fSCHNOMCH = srch.fSCHNOMCH, &fSCHNOFND = srch.fSCHNOFND;
+    FKA &fkaNoMatch = srch.fkaNoMatch;
+    ApplyFieldColors(pctx, nullptr, &fkaNoMatch);
+    fSCHNOFND.bColor = GetColor(pctx, CLR_PROMPTS);
+    srch.fSCHNMCAN.bColor = GetColor(pctx, CLR_PUSHBUTTONS);
+    // clang-format off
     CHECK_MSG(RHPafd(hRHP, &fSCHNOMCH, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOMCH, FOVER)");
     CHECK_MSG(RHPafd(hRHP, &fSCHNOFND, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOFND, FOVER)");
     fkaNoMatch.usMask = 1;
     CHECK_MSG(RHPfkaapply(hRHP, &fkaNoMatch) == 0, "! RHPfkaapply (hRHP, &fkaNoMatch)");
+    // clang-format on
     RHPupdate(hRHP);
-    WaitCloseKey();
+    WaitCloseKey(pctx);
     fkaNoMatch.usMask = 0;
+    // clang-format off
     CHECK_MSG(RHPfkaapply(hRHP, &fkaNoMatch) == 0, "! RHPfkaapply (hRHP, &fkaNoMatch)");
     CHECK_MSG(RHPafuf(hRHP, &fSCHNOFND, DEFAULT) == 0, "! RHPafuf (hRHP, &fSCHNOFND, DEFAULT)");
     CHECK_MSG(RHPafuf(hRHP, &fSCHNOMCH, DEFAULT) == 0, "! RHPafuf (hRHP, &fSCHNOMCH, DEFAULT)");
+    // clang-format on
 }
 
-void SearchDialog(FILE *fIn, hdinf *phdinf) {
+void SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
+    CHECK(pctx);
     CHECK(fIn);
     CHECK(phdinf);
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPSRCH, &fSCHBRDR, &fkaSearch);
-    fSCHWAIT.bColor = GetColor(CLR_DIALOGS);
-    fSCHNOMCH.bColor = GetColor(CLR_DIALOGS);
+    HRHP hRHP = pctx->hRHP;
+    VWRPSRCH &srch = pctx->layout.srch;
+    PCB &pVWRPSRCH = srch.pcb;
+    FCB &fSCHSTRNG = srch.fSCHSTRNG, &fSCHCASE = srch.fSCHCASE;
+    DialogOpen(pctx, &pVWRPSRCH, &srch.fSCHBRDR, &srch.fkaSearch);
+    srch.fSCHWAIT.bColor = GetColor(pctx, CLR_DIALOGS);
+    srch.fSCHNOMCH.bColor = GetColor(pctx, CLR_DIALOGS);
 
+    // clang-format off
     CHECK_MSG(pafps(&fSCHSTRNG, szSearch) == 0, "! pafps (&fSCHSTRNG, szSearch)");
     CHECK_MSG(pafps(&fSCHCASE, szCaseSensitive) == 0, "! pafps (&fSCHCASE, szCaseSensitive)");
     CHECK_MSG(papd(&pVWRPSRCH, FNOVER, LDOIN) == 0, "! papd(&pVWRPSRCH,FNOVER,LDOIN)");
-    uint16_t usKey = RHPpaproc(hRHP, &pVWRPSRCH, 0x700);
+    // clang-format on
+    uint16_t usKey = RHPpaproc(hRHP, &pVWRPSRCH, PAPROC_EDIT);
 
     if (usKey != RK_ESC) {
         // Trailing blanks go, leading ones stay part of the string.
         GetFieldString(hRHP, &fSCHSTRNG, szSearch, sizeof szSearch);
-        CHECK_MSG(RHPafgs(hRHP, &fSCHCASE, szCaseSensitive, sizeof szCaseSensitive) == 0,
-                  "! RHPafgs (hRHP, &fSCHCASE, szCaseSensitive, sizeof szCaseSensitive)");
+        // clang-format off
+        CHECK_MSG(RHPafgs(hRHP, &fSCHCASE, szCaseSensitive, sizeof szCaseSensitive) == 0, "! RHPafgs (hRHP, &fSCHCASE, szCaseSensitive, sizeof szCaseSensitive)");
+        // clang-format on
         // An empty string ends the search: the marks of the last search stay, and the texts
         // show no found-text marks.
         if (szSearch[0] != '\0') {
-            ShowWaitBox(hRHP);
+            ShowWaitBox(pctx);
             int32_t liFirstFound = -1;
             int32_t lcHits = SearchDigest(fIn, phdinf, &liFirstFound);
-            RemoveWaitBox();
-            if (liFirstFound >= 0) SetRestoreHeading(liFirstFound);
-            if (lcHits == 0) ShowNothingFound(hRHP);
+            RemoveWaitBox(pctx);
+            if (liFirstFound >= 0) pctx->liRestoreHeading = liFirstFound;
+            if (lcHits == 0) ShowNothingFound(pctx);
         }
     }
-    DialogClose(hRHP, &fkaSearch, &fSCHBRDR);
+    DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
 }

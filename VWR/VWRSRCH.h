@@ -7,8 +7,9 @@
 #include <cstdio>
 
 #include "VWRHEADR.h"
+#include "vwrctx.h"
 
-enum { SEARCH_STRING_SIZE = 100, SEARCH_BUFFER_SIZE = 10001 };
+enum { SEARCH_BUFFER_SIZE = 10001 };
 
 // The current search string (szSearch); empty means no search is in force.
 const char *GetSearchString();
@@ -26,9 +27,9 @@ char *MatchSearchString(char *pszText, const char *pszSearch);
 
 // The Search dialog of the contents screen: asks for the string and the case option, then
 // searches the digest with the wait box shown, sends the contents cursor to the first heading
-// with a hit (SetRestoreHeading) or shows "Nothing found". Cancelling changes nothing; an
-// empty string only empties the search string. The caller has the contents rebuilt.
-void SearchDialog(FILE *fIn, hdinf *phdinf);
+// with a hit (VWRCTX::liRestoreHeading) or shows "Nothing found". Cancelling changes nothing;
+// an empty string only empties the search string. The caller has the contents rebuilt.
+void SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
 
 // Clears HDFLAG_FOUND in every entry (phdinf may be null) and empties the search string.
 void ClearSearch(hdinf *phdinf);

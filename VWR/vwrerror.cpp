@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "VWR.h"
 #include "VWRDLG.h"
-#include "VWRPERR.h"
 #include "check.h"
 
 static bool IsWhite(char ch) {
@@ -39,31 +37,41 @@ int16_t WrapMessage(const char *pszMessage, int16_t cchWidth, int16_t cLines, ch
     return iLine;
 }
 
-int16_t ShowError(const char *pszMessage) {
+int16_t ShowError(VWRCTX *pctx, const char *pszMessage) {
+    CHECK(pctx);
     CHECK(pszMessage);
-    HRHP hRHP = GetRHP();
+    HRHP hRHP = pctx->hRHP;
+    VWRPERR &err = pctx->layout.err;
+    FCB &fERRMSG = err.fERRMSG;
+    PCB &pVWRPERR = err.pcb;
     RHPsetlevels(hRHP, 0, 20);
+    // clang-format off
     CHECK_MSG(pafps(&fERRMSG, "") == 0, "! pafps (&fERRMSG, \"\")");
+    // clang-format on
 
     enum { W = 54, H = 7 };
     CHECK(fERRMSG.sl == W && fERRMSG.h == H);
     char aszLines[H][W + 1];
     int16_t cFilled = WrapMessage(pszMessage, fERRMSG.sl, fERRMSG.h, &aszLines[0][0]);
     for (int16_t iLine = 0; iLine < fERRMSG.h; iLine++) {
+        const char *szLineBuf = iLine < cFilled ? aszLines[iLine] : "";
+        // clang-format off
         if (iLine < cFilled)
-            CHECK_MSG(pafpsl(&fERRMSG, aszLines[iLine], iLine) == 0,
-                      "! pafpsl (&fERRMSG, szLineBuf, iLine)");
+            CHECK_MSG(pafpsl(&fERRMSG, szLineBuf, iLine) == 0, "! pafpsl (&fERRMSG, szLineBuf, iLine)");
         else
             CHECK_MSG(pafpsl(&fERRMSG, "", iLine) == 0, "! pafpsl (&fERRMSG, \"\", iLine)");
+        // clang-format on
     }
 
-    DialogOpen(hRHP, &pVWRPERR, &fERRBODY, &fkaError);
-    CHECK_MSG(papd(&pVWRPERR, FNOVER, LDOIN) == 0, "! papd((P_PCB)&pVWRPERR,FNOVER,LDOIN)");
+    DialogOpen(pctx, &pVWRPERR, &err.fERRBODY, &err.fkaError);
+    // clang-format off
+    CHECK_MSG(papd((P_PCB)&pVWRPERR, FNOVER, LDOIN) == 0, "! papd((P_PCB)&pVWRPERR,FNOVER,LDOIN)");
+    // clang-format on
     RHPsetcursorhidden(hRHP, 1);
     RHPhidecursor(hRHP);
-    ErrorBeep();
-    WaitCloseKey();
+    ErrorBeep(pctx);
+    WaitCloseKey(pctx);
     RHPsetcursorhidden(hRHP, 0);
-    DialogClose(hRHP, &fkaError, &fERRBODY);
+    DialogClose(pctx, &err.fkaError, &err.fERRBODY);
     return 0;
 }

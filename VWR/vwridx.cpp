@@ -4,20 +4,13 @@
 #include <cstring>
 
 #include "RHPSLW.h"
-#include "VWR.h"
-#include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRKEYEX.h"
-#include "VWRPIDX.h"
 #include "check.h"
 #include "memalloc.h"
 
 // Every text record of a digest is shorter than this, so a keyword is always read whole and
 // then cut, never refused as damaged for its length.
 enum : uint16_t { CB_KEYWORD_READ = 65535 };
-
-static const char *apszIndexLines[MAX_INDEX_LINES];
-static SLW slwIndex;
 
 char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
     CHECK(pszKeyword);
@@ -32,19 +25,23 @@ char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
     return pszLine;
 }
 
-void KeywordsDialog(FILE *fIn, hdinf *phdinf) {
+void KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
+    CHECK(pctx);
     CHECK(fIn);
     CHECK(phdinf);
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPIDX, &fIDXBRDR, &fkaIndex);
-    SetListDialog(1);
-    CHECK_MSG(papd(&pVWRPIDX, FNOVER, LDOIN + LNOLEV) == 0,
-              "! papd(&pVWRPIDX,FNOVER,LDOIN+LNOLEV)");
+    VWRPIDX &idx = pctx->layout.idx;
+    PCB &pVWRPIDX = idx.pcb;
+    DialogOpen(pctx, &pVWRPIDX, &idx.fIDXBRDR, &idx.fkaIndex);
+    pctx->fListDialog = 1;
+    // clang-format off
+    CHECK_MSG(papd(&pVWRPIDX, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPIDX,FNOVER,LDOIN+LNOLEV)");
+    // clang-format on
 
     // A larger index shows its first MAX_INDEX_LINES entries.
     int16_t cLines = phdinf->lcIndexEntries > MAX_INDEX_LINES
                          ? (int16_t)MAX_INDEX_LINES
                          : (int16_t)(phdinf->lcIndexEntries > 0 ? phdinf->lcIndexEntries : 0);
+    const char *apszIndexLines[MAX_INDEX_LINES];
     char *pszKeyword = (char *)MemAlloc(CB_KEYWORD_READ, "Keywords dialog");
     size_t cchLongest = 0;
     for (int16_t i = 0; i < cLines; i++) {
@@ -57,16 +54,17 @@ void KeywordsDialog(FILE *fIn, hdinf *phdinf) {
         apszIndexLines[i] = pszLine;
     }
     MemFree(pszKeyword);
-    int16_t iResult = RunDialogList(&slwIndex, &fIDXLIST, apszIndexLines, cLines,
-                                    cchLongest);
+    SLW slwIndex;
+    int16_t iResult =
+        RunDialogList(pctx, &slwIndex, &idx.fIDXLIST, apszIndexLines, cLines, cchLongest);
 
     if (iResult > 0 && iResult <= cLines) {
         int16_t iTarget = phdinf->piin[iResult - 1].iTargetHeading;
         // An entry whose target lies outside the digest leads nowhere.
         if (iTarget >= 0 && iTarget < (int32_t)phdinf->uscEntries)
-            SetDialogHeading(iTarget);
+            pctx->liDialogHeading = iTarget;
         else
-            ErrorBeep();
+            ErrorBeep(pctx);
     }
 
     for (int16_t i = 0; i < cLines; i++) {
@@ -74,6 +72,6 @@ void KeywordsDialog(FILE *fIn, hdinf *phdinf) {
         MemFree((void *)apszIndexLines[i]);
         apszIndexLines[i] = nullptr;
     }
-    DialogClose(hRHP, &fkaIndex, &fIDXBRDR);
-    SetListDialog(0);
+    DialogClose(pctx, &idx.fkaIndex, &idx.fIDXBRDR);
+    pctx->fListDialog = 0;
 }

@@ -1,5 +1,5 @@
 // The Keywords dialog: the digest's keyword index as an indented list; choosing an entry makes
-// its heading the one the contents screen opens (through SetDialogHeading).
+// its heading the one the contents screen opens (VWRCTX::liDialogHeading).
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "VWRHEADR.h"
+#include "vwrctx.h"
 
 enum {
     MAX_INDEX_LINES = 1000,       // keywords listed at most: the first 1000 of the index
@@ -14,9 +15,9 @@ enum {
     MAX_INDEX_LINE_CHARS = 255,   // a display line (indent and keyword) at most
 };
 
-// Runs the dialog on the open digest; when an entry is chosen whose target is a heading of
-// the digest, SetDialogHeading with that heading.
-void KeywordsDialog(FILE *fIn, hdinf *phdinf);
+// Runs the dialog on the open digest; when an entry is chosen whose target is an entry of the
+// digest, that entry becomes liDialogHeading (another target beeps).
+void KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
 
 // The display line of one keyword: 2 blanks per level, then the keyword cut to
 // MAX_KEYWORD_CHARS, the whole cut to MAX_INDEX_LINE_CHARS. A new block (MemAlloc, tag

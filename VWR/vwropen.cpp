@@ -8,13 +8,8 @@
 
 #include "PPSTRING.h"
 #include "RHPSLW.h"
-#include "VWR.h"
-#include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "VWRHEADR.h"
-#include "VWRKEYEX.h"
-#include "VWRPDIR.h"
-#include "VWRPOPEN.h"
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
@@ -25,8 +20,6 @@ const char szNoDigestsMessage[] =
 const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
 
 static const char szDigestPattern[] = "*.tvd";
-
-static SLW slwFileOpen;
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
@@ -67,10 +60,14 @@ int16_t ChangeDrivePath(const char *pszPath) {
     return chdir(szDir) == 0 ? 0 : 1;
 }
 
-int16_t FileDirectoryDialog(char *pszBuf, int16_t cbBuf) {
+int16_t FileDirectoryDialog(VWRCTX *pctx, char *pszBuf, int16_t cbBuf) {
+    CHECK(pctx);
     CHECK(pszBuf && cbBuf > 0);
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPDIR, &fDIRBRDR, &fkaDir);
+    HRHP hRHP = pctx->hRHP;
+    VWRPDIR &dir = pctx->layout.dir;
+    PCB &pVWRPDIR = dir.pcb;
+    FCB &fDIRNAME = dir.fDIRNAME;
+    DialogOpen(pctx, &pVWRPDIR, &dir.fDIRBRDR, &dir.fkaDir);
     // The entry holds as much as the caller's buffer; the field scrolls when a path is wider
     // than its 63 columns. A current directory that cannot be read or does not fit is shown
     // as ".", which stays where it is when accepted.
@@ -78,23 +75,25 @@ int16_t FileDirectoryDialog(char *pszBuf, int16_t cbBuf) {
     if (!getcwd(szInputDrivePath, sizeof szInputDrivePath) ||
         strlen(szInputDrivePath) >= (size_t)fDIRNAME.cbBuf)
         strcpy(szInputDrivePath, ".");
+    // clang-format off
     CHECK_MSG(pafps(&fDIRNAME, szInputDrivePath) == 0, "! pafps (&fDIRNAME, szInputDrivePath)");
     CHECK_MSG(papd(&pVWRPDIR, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPDIR,FNOVER,LDOIN+LNOLEV)");
-    uint16_t usKey = RHPpaproc(hRHP, &pVWRPDIR, 0x700);
+    // clang-format on
+    uint16_t usKey = RHPpaproc(hRHP, &pVWRPDIR, PAPROC_EDIT);
     int16_t iResult = 1;
     if (usKey != RK_ESC) {
         GetFieldString(hRHP, &fDIRNAME, pszBuf, cbBuf);
         iResult = 0;
     }
-    DialogClose(hRHP, &fkaDir, &fDIRBRDR);
+    DialogClose(pctx, &dir.fkaDir, &dir.fDIRBRDR);
     return iResult;
 }
 
-int16_t DirectoryCommand() {
+int16_t DirectoryCommand(VWRCTX *pctx) {
     char szPath[CB_DRIVE_PATH];
-    if (FileDirectoryDialog(szPath, sizeof szPath) != 0) return 1;
+    if (FileDirectoryDialog(pctx, szPath, sizeof szPath) != 0) return 1;
     if (AppendPathSeparator(szPath, sizeof szPath) != 0 || ChangeDrivePath(szPath) != 0) {
-        ShowError(szChangeDirMessage);
+        ShowError(pctx, szChangeDirMessage);
         return 2;
     }
     return 0;
@@ -133,7 +132,8 @@ char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszD
     return pszLine;
 }
 
-int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
+int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
+    CHECK(pctx);
     CHECK(pszFileName && cbFileName > 0);
     pszFileName[0] = '\0';
     char **ppszFileLines =
@@ -141,7 +141,7 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
     int16_t cFiles = RHPdirlist(szDigestPattern, ppszFileLines, MAX_OPEN_FILES);
     CHECK(cFiles >= 0);
     if (cFiles == 0) {
-        ShowError(szNoDigestsMessage);
+        ShowError(pctx, szNoDigestsMessage);
         MemFree(ppszFileLines);
         return -1;
     }
@@ -150,11 +150,13 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
     int32_t *plIndexes =
         (int32_t *)MemAlloc((uint32_t)cFiles * sizeof(int32_t), "FileOpenDialog plIndexes");
 
-    HRHP hRHP = GetRHP();
-    DialogOpen(hRHP, &pVWRPOPEN, &fOPNBRDR, &fkaOpen);
-    SetListDialog(1);
-    CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0,
-              "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
+    VWRPOPEN &open = pctx->layout.open;
+    PCB &pVWRPOPEN = open.pcb;
+    DialogOpen(pctx, &pVWRPOPEN, &open.fOPNBRDR, &open.fkaOpen);
+    pctx->fListDialog = 1;
+    // clang-format off
+    CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
+    // clang-format on
 
     size_t cchLongestName = 0;
     for (int16_t i = 0; i < cFiles; i++) {
@@ -174,8 +176,9 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
         cListLines++;
     }
 
-    int16_t iResult =
-        RunDialogList(&slwFileOpen, &fOPNLIST, ppszListLines, cListLines, cchLongestLine);
+    SLW slwFileOpen;
+    int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines,
+                                    cListLines, cchLongestLine);
     if (iResult > 0 && iResult <= cListLines) {
         const char *pszChosen = ppszFileLines[plIndexes[iResult - 1]];
         // A name that does not fit the caller's buffer is not taken: a cut name would open
@@ -191,8 +194,8 @@ int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName) {
         CHECK(ppszListLines[i]);
         MemFree(ppszListLines[i]);
     }
-    DialogClose(hRHP, &fkaOpen, &fOPNBRDR);
-    SetListDialog(0);
+    DialogClose(pctx, &open.fkaOpen, &open.fOPNBRDR);
+    pctx->fListDialog = 0;
     MemFree(ppszFileLines);
     MemFree(ppszListLines);
     MemFree(plIndexes);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "vwrctx.h"
+
 enum {
     MAX_OPEN_FILES = 1000,        // names listed at most
     CB_DIGEST_HEADER = 200,       // buffer for a file's first line (199 characters read)
@@ -22,11 +24,11 @@ extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the 
 // Open Digest: empties pszFileName (cbFileName bytes, 260 will do), lists "*.tvd" (letter case
 // ignored) and lets the user pick one. -1 when no file matches (the error panel has said so),
 // else 0; pszFileName holds the chosen name, or stays empty when the user cancelled.
-int16_t OpenDigestDialog(char *pszFileName, size_t cbFileName);
+int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName);
 
 // Set File Directory: 0 when accepted (pszBuf holds the entry, trailing blanks removed),
 // 1 when cancelled. pszBuf has cbBuf bytes (260).
-int16_t FileDirectoryDialog(char *pszBuf, int16_t cbBuf);
+int16_t FileDirectoryDialog(VWRCTX *pctx, char *pszBuf, int16_t cbBuf);
 
 // Makes the directory part of pszPath (up to its last separator) the current directory.
 // 0 done, 1 failed (a drive letter, or a directory that cannot be entered).
@@ -35,7 +37,7 @@ int16_t ChangeDrivePath(const char *pszPath);
 // The File menu's Directory command in one call: the dialog, a separator appended unless the
 // entry ends with one (an empty entry becomes the root), ChangeDrivePath, and the error panel
 // with szChangeDirMessage on failure. Returns 0 changed, 1 cancelled, 2 failed.
-int16_t DirectoryCommand();
+int16_t DirectoryCommand(VWRCTX *pctx);
 
 // --- parts of the above, usable on their own ---
 

@@ -10,16 +10,22 @@
 
 static PFN_GETGROUPS s_pfnGetGroups = nullptr;
 static PFN_BEEP s_pfnBeep = nullptr;
+static void *s_pvBeepContext = nullptr;
 
 void SlwSetGroupLookup(PFN_GETGROUPS pfn) { s_pfnGetGroups = pfn; }
-void SlwSetBeep(PFN_BEEP pfn) { s_pfnBeep = pfn; }
+
+void SlwSetBeep(PFN_BEEP pfn, void *pvContext)
+{
+    s_pfnBeep = pfn;
+    s_pvBeepContext = pvContext;
+}
 
 static void SlwBeep(HRHP hRHP)
 {
     if (s_pfnBeep)
-        s_pfnBeep();
+        s_pfnBeep(s_pvBeepContext);
     else
-        RHPsound(hRHP, 6);
+        RHPsound(hRHP, TKSOUND_ERROR);
 }
 
 // Blocks of the window. They are zero-filled and never null.
@@ -582,15 +588,28 @@ static void SlwEnd(SLWRUN *prun, int16_t iResult)
     prun->iResult = iResult;
 }
 
-// An event the window does not handle: the hook, else the beep.
+// Ends the run as the hook's result asks; 1 when the hook has used the event up.
+static int SlwHookResult(SLWRUN *prun, uint16_t usResult)
+{
+    if (usResult & SLWHOOK_COMMAND) {
+        SlwEnd(prun, SLWRES_COMMAND);
+        return 1;
+    }
+    if (usResult & (SLWHOOK_END | SLWHOOK_END2)) {
+        SlwEnd(prun, SLWRES_NONE);
+        return 1;
+    }
+    return 0;
+}
+
+// An event the window does not handle: the hook, else the beep. A hook that sees every event
+// first has declined this one already.
 static void SlwUnhandled(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
-    if (pslw->pfnHook) {
-        if (pslw->pfnHook(hRHP, pslw) & (SLWHOOK_END | SLWHOOK_END2))
-            SlwEnd(prun, SLWRES_NONE);
-    } else {
+    if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
+        SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
+    else
         SlwBeep(hRHP);
-    }
 }
 
 static int SlwMoveOnly(const SLW *pslw) { return (pslw->pfinfo->bFlags1 & FF1_MOVEONLY) != 0; }
@@ -768,6 +787,11 @@ static void SlwMouse(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 
 static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
+    if ((pslw->lMode & SLWMODE_HOOKFIRST) && pslw->pfnHook) {
+        uint16_t usResult = pslw->pfnHook(hRHP, pslw);
+        if (SlwHookResult(prun, usResult) || (usResult & SLWHOOK_TAKEN))
+            return;
+    }
     int fSelect = (pslw->lMode & SLWMODE_SELECT) != 0;
     switch (pslw->usKey) {
     case RK_ENTER:

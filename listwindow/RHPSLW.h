@@ -22,25 +22,34 @@ enum : uint32_t {
     SLWMODE_HSCROLL = 0x80,         // horizontal scroll bar
     SLWMODE_SELECT = 0x100,         // selection list (else a view list)
     SLWMODE_HOTLETTERS = 0x400,     // hot letters
+    SLWMODE_HOOKFIRST = 0x800,      // every key and mouse event goes to the hook first
     SLWMODE_DISPLAYONLY = 0x40000,  // draw once and end with 0 without reading a key
 };
 
 // RHPslw results besides line numbers + 1.
 enum : int16_t {
     SLWRES_NONE = 0, SLWRES_LEFT = 254, SLWRES_RIGHT = 255, SLWRES_SHOWFAILED = -2,
+    SLWRES_COMMAND = -3,            // the hook ended the window: a command of its own is pending
 };
 // RHPslwinit results.
 enum : int16_t { SLWINIT_OK = 0, SLWINIT_BADFIELD = -1 };
 // DrawRow options.
 enum : uint16_t { DRAWROW_NOUPDATE = 0x02 };
-// Window hook result bits that end the window with 0.
-enum : uint16_t { SLWHOOK_END = 0x02, SLWHOOK_END2 = 0x04 };
+// Window hook result bits. SLWHOOK_END and SLWHOOK_END2 end the window with 0;
+// SLWHOOK_COMMAND ends it with SLWRES_COMMAND (the hook's owner knows which command); with
+// SLWMODE_HOOKFIRST, SLWHOOK_TAKEN says that the hook has used the event, which the window then
+// leaves alone. Without any of them the window handles the event as it would without a hook.
+enum : uint16_t {
+    SLWHOOK_TAKEN = 0x01, SLWHOOK_END = 0x02, SLWHOOK_END2 = 0x04, SLWHOOK_COMMAND = 0x08,
+};
 // Indexes into axArrow / ayArrow.
 enum { SLWARROW_UP = 0, SLWARROW_DOWN = 1, SLWARROW_LEFT = 2, SLWARROW_RIGHT = 3 };
 
 struct SLW;
 // The window hook: called for keys the window does not handle and for presses and held
-// repeats outside the field; the event is in usKey. Bit 0x02 or 0x04 ends the window with 0.
+// repeats outside the field; with SLWMODE_HOOKFIRST for every event instead, before the
+// window handles it (and not again when the window cannot use it: then it beeps). The event is
+// in usKey; the result is made of SLWHOOK_... bits.
 typedef uint16_t (*PFN_SLWHOOK)(HRHP hRHP, SLW *pslw);
 
 struct SLW {
@@ -97,7 +106,8 @@ int16_t RHPslwinit(HRHP hRHP, SLW *pslw);
 // Frees what RHPslwinit allocated.
 void RHPslwterm(HRHP hRHP, SLW *pslw);
 // Runs the window: n >= 1 line n - 1 chosen, 0 left, 254/255 Left/Right with
-// SLWMODE_LEFTRIGHTEND, -2 the toolkit failed to display the field.
+// SLWMODE_LEFTRIGHTEND, -2 the toolkit failed to display the field, -3 (SLWRES_COMMAND) the
+// hook ended it with SLWHOOK_COMMAND.
 int16_t RHPslw(HRHP hRHP, SLW *pslw);
 
 // Drawing. DrawRow draws window row iRow; DRAWROW_NOUPDATE leaves the screen update out.

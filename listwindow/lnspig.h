@@ -38,5 +38,5 @@ typedef lnspig **(*PFN_GETGROUPS)(SLW *pslw);
 void SlwSetGroupLookup(PFN_GETGROUPS pfn);
 // The beep the list window sounds at its limits; the viewer installs its ErrorBeep, which
 // keeps the sound setting. Until then the window beeps through the toolkit directly.
-typedef void (*PFN_BEEP)(void);
-void SlwSetBeep(PFN_BEEP pfn);
+typedef void (*PFN_BEEP)(void *pvContext);
+void SlwSetBeep(PFN_BEEP pfn, void *pvContext = nullptr);

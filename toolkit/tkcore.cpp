@@ -65,15 +65,15 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
         InitFailed();
     }
     p->usInitOptions = usOptions;
-    p->usOptWord = 0x0FFF;
+    p->usOptWord = RHPOPTWORD_DEFAULT;
     p->levLo = 0;
-    p->levHi = 999;
+    p->levHi = RHPLEVEL_ALL;
     p->fCellRecord = (usOptions & RHPOPT_CELLMAP) ? 1 : 0;
     p->bInputColor = 0;
     p->fInputColor = 0;
     prhpsRunning = p;
-    RHPsetsaveslots(p, 50);
-    if (p->cSlots != 50) {
+    RHPsetsaveslots(p, RHP_SAVESLOTS);
+    if (p->cSlots != RHP_SAVESLOTS) {
         prhpsRunning = nullptr;
         TkFree(p->apfcbCell);
         TkFree(p);
@@ -163,6 +163,11 @@ void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn) {
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnPreHook = pfn;
 }
+
+void RHPsetappdata(HRHP hRHP, void *pv) {
+    if (hRHP) hRHP->pvAppData = pv;
+}
+void *RHPappdata(HRHP hRHP) { return hRHP ? hRHP->pvAppData : nullptr; }
 
 void RHPsetlevels(HRHP hRHP, int16_t lo, int16_t hi) {
     if (!hRHP) return;

@@ -85,6 +85,7 @@ struct RHPS {
     FKA *pfkaCurrent;
     int16_t fOverwrite;        // field editing: overwrite instead of insert
     int16_t fKeyFromFka;       // the last key came from a click on a function-key button
+    void *pvAppData;           // the application's pointer (RHPsetappdata)
 };
 
 RHPS *TkInstance();            // the running instance or null

@@ -123,7 +123,7 @@ bool TkIsEndKey(uint16_t usKey) {
 }
 
 uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
-    (void)usMode;   // 0x700 and 0x702 behave alike: both wrap at both ends
+    (void)usMode;   // PAPROC_EDIT and PAPROC_EDIT2 behave alike: both wrap at both ends
     if (!hRHP || !ppcb) return RK_ESC;
     Editor ed;
     ed.prhps = hRHP;

@@ -138,7 +138,7 @@ void RHPclearmsg(HRHP) {}             // the toolkit shows no transient messages
 void RHPfieldhelp(HRHP, P_FCB) {}     // fields carry no help text
 
 void RHPsound(HRHP, int16_t iSound) {
-    if (iSound != 6) return;          // the error beep is the one sound
+    if (iSound != TKSOUND_ERROR) return;   // the error beep is the one sound
     cBeeps++;
     if (TkInstance()) TkBackendInUse()->Beep();
 }

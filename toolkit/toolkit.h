@@ -125,6 +125,11 @@ enum : int {
 };
 
 enum : uint16_t { RHPOPT_CELLMAP = 0x10 };              // init option: record field per cell
+enum : uint16_t { RHPOPTWORD_DEFAULT = 0x0FFF };        // the option word RHPinit sets
+enum : int16_t {
+    RHP_SAVESLOTS = 50,        // saved-screen slots from RHPinit
+    RHPLEVEL_ALL = 999,        // the upper bound of the level range from RHPinit: every level
+};
 
 // ---------------------------------------------------------------------------------------------
 // The toolkit instance.
@@ -166,6 +171,11 @@ void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 fro
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
 uint16_t RHPgetoptword(HRHP hRHP);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
+// The application's own pointer, kept with the instance (null from RHPinit) and gone with it:
+// the callbacks that are handed only the instance (the key hook, the menu's selection
+// callback, the hooks of list windows) reach the application's state through it.
+void RHPsetappdata(HRHP hRHP, void *pv);
+void *RHPappdata(HRHP hRHP);
 void RHPsetlevels(HRHP hRHP, int16_t lo, int16_t hi);
 void RHPgetlevels(HRHP hRHP, int16_t *plo, int16_t *phi);
 void RHPsetcellrecord(HRHP hRHP, int16_t f);        // record which field occupies each cell
@@ -208,7 +218,7 @@ char *RHPfieldline(P_FCB pfcb, int16_t iLine);                // buffer line i o
 // Field processing: edits the input fields of the panel that are on the screen, in table
 // order, and returns the key that ended it: Esc (2), keypad Enter (200), right button (252),
 // F12, F3 or Shift-F3, or a key sent by a clicked button of the current function-key row.
-// Mode 0x700 or 0x702 (they behave alike). Without input fields on the screen it only waits
+// Mode PAPROC_EDIT or PAPROC_EDIT2 (they behave alike). Without input fields on the screen it only waits
 // for such a key.
 //   Enter, Tab, Down: next field; Shift-Tab, Up: previous field; Ctrl-Home, Ctrl-End: first
 //   and last field; moving wraps at both ends. A left click on an input field moves there.
@@ -220,6 +230,7 @@ char *RHPfieldline(P_FCB pfcb, int16_t iLine);                // buffer line i o
 //   A numeric field takes digits only; a one-character field takes one character in upper
 //   case, and only one of pszAccept when that is given. Refused keys change nothing and do
 //   not beep. While a field is edited it is drawn in the colour set by RHPsetinputattr.
+enum : uint16_t { PAPROC_EDIT = 0x700, PAPROC_EDIT2 = 0x702 };   // RHPpaproc modes
 uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode);
 
 // ---------------------------------------------------------------------------------------------
@@ -272,7 +283,8 @@ void RHPhidecursor(HRHP hRHP);
 void RHPshowcursor(HRHP hRHP, int16_t x, int16_t y);
 void RHPclearmsg(HRHP hRHP);                    // remove a transient message
 void RHPfieldhelp(HRHP hRHP, P_FCB pfcb);       // show a field's help (none: nothing)
-void RHPsound(HRHP hRHP, int16_t iSound);       // 6: the error beep
+enum : int16_t { TKSOUND_ERROR = 6 };           // RHPsound: the error beep, the one sound
+void RHPsound(HRHP hRHP, int16_t iSound);
 uint8_t RHPcolorattr(uint16_t usColor);         // colour number -> PC attribute byte
 uint8_t RHPreadcell(int16_t x, int16_t y, uint8_t *pbAttr);  // screen buffer cell (tests)
 

@@ -3,6 +3,11 @@
 
 #include "toolkit.h"
 
-extern FCB fABTBODY, fABTTEXT, fABCANCEL, fABTOKZAP;
-extern PCB pVWRPABT;
-extern FKA fkaAbout;
+struct VWRPABT {
+    FCB fABTBODY, fABTTEXT, fABCANCEL, fABTOKZAP;
+    FCB *apfcb[4] = {};
+    PCB pcb = {};          // "VWRPABT"
+    FKA fkaAbout = {};     // [Cancel] sends Esc
+};
+// A run-time copy of the template.
+void MakeVWRPABT(VWRPABT *p);

@@ -3,6 +3,11 @@
 
 #include "toolkit.h"
 
-extern FCB fDIRBRDR, fDIRLABEL, fDIRNAME, fDIROK, fDIRCNCL, fDIRZAPTK;
-extern PCB pVWRPDIR;
-extern FKA fkaDir;
+struct VWRPDIR {
+    FCB fDIRBRDR, fDIRLABEL, fDIRNAME, fDIROK, fDIRCNCL, fDIRZAPTK;
+    FCB *apfcb[6] = {};
+    PCB pcb = {};          // "VWRPDIR"
+    FKA fkaDir = {};       // [Ok] sends Enter, [Cancel] Esc
+};
+// A run-time copy of the template.
+void MakeVWRPDIR(VWRPDIR *p);

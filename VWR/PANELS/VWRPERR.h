@@ -3,6 +3,11 @@
 
 #include "toolkit.h"
 
-extern FCB fERRBODY, fERRMSG, fERCANCEL, fERTOKZAP;
-extern PCB pVWRPERR;
-extern FKA fkaError;
+struct VWRPERR {
+    FCB fERRBODY, fERRMSG, fERCANCEL, fERTOKZAP;
+    FCB *apfcb[4] = {};
+    PCB pcb = {};          // "VWRPERR"
+    FKA fkaError = {};     // [Cancel] sends Esc
+};
+// A run-time copy of the template.
+void MakeVWRPERR(VWRPERR *p);

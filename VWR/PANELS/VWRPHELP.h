@@ -3,6 +3,11 @@
 
 #include "toolkit.h"
 
-extern FCB fHLPBRDR, fHLPLIST, fHLPCNCL, fHLPZAPTK;
-extern PCB pVWRPHELP;
-extern FKA fkaHelp;
+struct VWRPHELP {
+    FCB fHLPBRDR, fHLPLIST, fHLPCNCL, fHLPZAPTK;
+    FCB *apfcb[4] = {};
+    PCB pcb = {};          // "VWRPHELP"
+    FKA fkaHelp = {};      // [Cancel] sends Esc
+};
+// A run-time copy of the template.
+void MakeVWRPHELP(VWRPHELP *p);

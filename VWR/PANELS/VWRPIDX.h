@@ -3,6 +3,11 @@
 
 #include "toolkit.h"
 
-extern FCB fIDXBRDR, fIDXLIST, fIDXCNCL, fIDXZAPTK;
-extern PCB pVWRPIDX;
-extern FKA fkaIndex;
+struct VWRPIDX {
+    FCB fIDXBRDR, fIDXLIST, fIDXCNCL, fIDXZAPTK;
+    FCB *apfcb[4] = {};
+    PCB pcb = {};          // "VWRPIDX"
+    FKA fkaIndex = {};     // [Cancel] sends Esc
+};
+// A run-time copy of the template.
+void MakeVWRPIDX(VWRPIDX *p);

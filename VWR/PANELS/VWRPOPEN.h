@@ -3,6 +3,11 @@
 
 #include "toolkit.h"
 
-extern FCB fOPNBRDR, fOPNLIST, fOPNOPEN, fOPNCNCL, fOPNZAPTK;
-extern PCB pVWRPOPEN;
-extern FKA fkaOpen;
+struct VWRPOPEN {
+    FCB fOPNBRDR, fOPNLIST, fOPNOPEN, fOPNCNCL, fOPNZAPTK;
+    FCB *apfcb[5] = {};
+    PCB pcb = {};          // "VWRPOPEN"
+    FKA fkaOpen = {};      // [Open] sends Enter, [Cancel] Esc
+};
+// A run-time copy of the template.
+void MakeVWRPOPEN(VWRPOPEN *p);

@@ -4,12 +4,17 @@
 
 #include "toolkit.h"
 
-extern FCB fSCHBRDR, fSCHSTRNG, fSCHCASE, fSCHOK, fSCHCNCL, fSCHZAPTK;
-extern PCB pVWRPSRCH;
-extern FKA fkaSearch;
-
-// Shown on their own over the dialog (not part of the panel's field list, so that opening
-// the dialog does not show them).
-extern FCB fSCHWAIT, fSCHINPRG;                        // "Search in progress ..."
-extern FCB fSCHNOMCH, fSCHNOFND, fSCHNMCAN, fSCHNMZAP; // "Nothing found" and its button
-extern FKA fkaNoMatch;
+struct VWRPSRCH {
+    FCB fSCHBRDR, fSCHL1, fSCHL2, fSCHSTRNG, fSCHL3, fSCHL4, fSCHCASE, fSCHOK, fSCHCNCL,
+        fSCHZAPTK;
+    // Shown on their own over the dialog (not part of the panel's field list, so that
+    // opening the dialog does not show them).
+    FCB fSCHWAIT, fSCHINPRG;                          // "Search in progress ..."
+    FCB fSCHNOMCH, fSCHNOFND, fSCHNMCAN, fSCHNMZAP;   // "Nothing found" and its button
+    FCB *apfcb[10] = {};
+    PCB pcb = {};          // "VWRPSRCH"
+    FKA fkaSearch = {};    // [Ok] sends keypad Enter, [Cancel] Esc
+    FKA fkaNoMatch = {};   // the Cancel button of "Nothing found" sends Esc; mask 0 until shown
+};
+// A run-time copy of the template.
+void MakeVWRPSRCH(VWRPSRCH *p);

@@ -11,7 +11,7 @@
 #include "VWRHEADR.h"
 #include "VWRLINK.h"
 #include "VWRLINSP.h"
-#include "VWRPMAIN.h"
+#include "vwrctx.h"
 #include "VWRSRCH.h"
 #include "digestwriter.h"
 #include "memalloc.h"
@@ -94,9 +94,13 @@ void BM_BuildContents(benchmark::State &state) {
         d.entries.push_back(tvd::Heading(i % 4, Numbered("Heading number ", i), Numbered("h", i),
                                          (i % 50 == 0 ? HDFLAG_FOUND : 0u) | HDFLAG_SUBHEADS));
     Loaded digest(d);
+    // The build writes the title line of the run's main panel.
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
     RHPusescript(nullptr, nullptr);
     HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
-    papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV);
+    VwrAttach(&ctx, hRHP);
+    papp(&ctx.layout.main.pcb, DEFAULT, LDOBOTH | LNOLEV);
     std::vector<char *> lines(MAX_CONTENTS_LINES);
     std::vector<lnspig *> groups(MAX_CONTENTS_LINES);
     int16_t cLines = 0;
@@ -107,7 +111,7 @@ void BM_BuildContents(benchmark::State &state) {
     state.counters["lines"] = cLines;
     for (int16_t i = 0; i < cLines; i++) MemFree(lines[i]);
     FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
-    RHPterm(hRHP);
+    VwrEndRun(&ctx);
 }
 BENCHMARK(BM_BuildContents)->Unit(benchmark::kMillisecond);
 

@@ -148,7 +148,7 @@ void SlwTest::SetUp()
     ASSERT_NE(hRHP, nullptr);
     ASSERT_EQ(RHPscriptpending(), 0);
     s_cBeeps = 0;
-    SlwSetBeep(CountBeep);
+    SlwSetBeep(CountBeep, nullptr);
     SlwSetGroupLookup(nullptr);
 }
 

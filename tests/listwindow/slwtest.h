@@ -53,7 +53,7 @@ protected:
     int16_t Run(const char *pszEvents);
     // Runs the window once in display-only mode (draws it, sets iLastLine), keeping lMode.
     void Show();
-    static void CountBeep() { s_cBeeps++; }
+    static void CountBeep(void *) { s_cBeeps++; }
 };
 
 // Numbered lines "line 00", "line 01" ...

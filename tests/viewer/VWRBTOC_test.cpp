@@ -52,7 +52,8 @@ protected:
         return std::vector<int16_t>(d.digest()->pHeadMap, d.digest()->pHeadMap + c);
     }
     // The title line as the screen shows it, trailing blanks removed.
-    static std::string TitleOnScreen() {
+    std::string TitleOnScreen() {
+        const FCB &fTITLE1 = run_->layout.main.fTITLE1;
         std::string s;
         for (int16_t x = fTITLE1.x; x < fTITLE1.x + fTITLE1.sl; x++)
             s.push_back((char)RHPreadcell(x, fTITLE1.y, nullptr));
@@ -141,7 +142,7 @@ TEST_F(ContentsTest, ExpandAndCollapseChangeWhatTheNextBuildLists) {
         pslw->iCurLine = s.iCurLine;
         SetRebuildContents(0);
         EXPECT_EQ(ExpandCollapse(s.op, d.digest()), 0);
-        EXPECT_EQ(GetRebuildContents(), 1) << s.op;
+        EXPECT_EQ(run_->fRebuildContents, 1) << s.op;
         EXPECT_EQ(Build(d), s.lines) << "operation " << s.op << " on line " << s.iCurLine;
     }
     // Only heading entries change.
@@ -213,7 +214,7 @@ TEST_P(ContentsTitleTest, JoinsAndCutsTheDigestTitle) {
     Build(d, MAX_CONTENTS_LINES, c.cbHeading);
     EXPECT_EQ(szHeading_, c.heading);
     EXPECT_EQ(GetDigestTitle(), c.digestTitle);
-    EXPECT_EQ(TitleOnScreen(), c.heading.substr(0, fTITLE1.sl - 1));
+    EXPECT_EQ(TitleOnScreen(), c.heading.substr(0, run_->layout.main.fTITLE1.sl - 1));
 }
 
 std::string Long(int n) {

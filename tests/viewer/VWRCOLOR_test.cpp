@@ -19,17 +19,18 @@ namespace {
 const std::array<uint8_t, NUMCOLORS> kDefaults = {1,   1,   1,   199, 5,   209, 199, 5,  199,
                                                   209, 5,   199, 199, 199, 123, 123, 62};
 
-std::array<uint8_t, NUMCOLORS> Table() {
+std::array<uint8_t, NUMCOLORS> Table(const VWRCTX *pctx) {
     std::array<uint8_t, NUMCOLORS> a{};
-    for (int16_t i = 0; i < NUMCOLORS; i++) a[i] = GetColor(i);
+    for (int16_t i = 0; i < NUMCOLORS; i++) a[i] = GetColor(pctx, i);
     return a;
 }
 
-// Each test runs in a directory of its own, where "tarvo.ini" is read and written.
+// Each test runs in a directory of its own, where "tarvo.ini" is read and written, with a
+// context of its own whose colour table starts at the built-in defaults.
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetColors();
+        VwrContextInit(&ctx_);
         char szOld[4096];
         ASSERT_NE(getcwd(szOld, sizeof szOld), nullptr);
         old_ = szOld;
@@ -44,7 +45,6 @@ protected:
         remove(VWR_INI_FILENAME);
         EXPECT_EQ(chdir(old_.c_str()), 0);
         rmdir(dir_.c_str());
-        ResetColors();
     }
     static void WriteIni(const std::string &bytes) {
         std::ofstream(VWR_INI_FILENAME, std::ios::binary) << bytes;
@@ -54,11 +54,12 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string old_, dir_;
+    VWRCTX ctx_;
 };
 
 TEST_F(PreferencesTest, NoFileKeepsTheDefaults) {
-    ReadPreferences();
-    EXPECT_EQ(Table(), kDefaults);
+    ReadPreferences(&ctx_);
+    EXPECT_EQ(Table(&ctx_), kDefaults);
 }
 
 struct IniCase {
@@ -71,10 +72,10 @@ class IniContentTest : public PreferencesTest, public ::testing::WithParamInterf
 
 TEST_P(IniContentTest, ReplacesOnlyTheEntriesItHolds) {
     WriteIni(GetParam().bytes);
-    ReadPreferences();
+    ReadPreferences(&ctx_);
     std::array<uint8_t, NUMCOLORS> expect = kDefaults;
     for (size_t i = 0; i < GetParam().expectLeading.size(); i++) expect[i] = GetParam().expectLeading[i];
-    EXPECT_EQ(Table(), expect);
+    EXPECT_EQ(Table(&ctx_), expect);
 }
 
 std::string V(uint8_t lo, uint8_t hi, std::vector<uint8_t> colours) {
@@ -100,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IniCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
-    SetColor(CLR_BORDERS, 77);
-    SetColor(CLR_PUSHBUTTONS, 300);   // stored as its low 8 bits: 44
-    ASSERT_EQ(WritePreferences(), 0);
+    SetColor(&ctx_, CLR_BORDERS, 77);
+    SetColor(&ctx_, CLR_PUSHBUTTONS, 300);   // stored as its low 8 bits: 44
+    ASSERT_EQ(WritePreferences(&ctx_), 0);
     std::string bytes = ReadIni();
     ASSERT_EQ(bytes.size(), 19u);
     EXPECT_EQ(bytes[0], 3);
@@ -112,29 +113,33 @@ TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
     expect[CLR_PUSHBUTTONS] = 44;
     for (int i = 0; i < NUMCOLORS; i++) EXPECT_EQ((uint8_t)bytes[2 + i], expect[i]) << i;
 
-    ResetColors();
-    ReadPreferences();
-    EXPECT_EQ(Table(), expect);
+    ResetColors(&ctx_);
+    EXPECT_EQ(Table(&ctx_), kDefaults);
+    ReadPreferences(&ctx_);
+    EXPECT_EQ(Table(&ctx_), expect);
 }
 
 TEST_F(PreferencesTest, WriteReplacesALongerFile) {
     WriteIni(std::string(40, 'x'));
-    ASSERT_EQ(WritePreferences(), 0);
+    ASSERT_EQ(WritePreferences(&ctx_), 0);
     EXPECT_EQ(ReadIni().size(), 19u);
 }
 
 TEST(SetColor, IndexOutsideTheTableIsFatal) {
-    EXPECT_EXIT(SetColor(NUMCOLORS, 1), ::testing::ExitedWithCode(3), "Assertion failed");
-    EXPECT_EXIT(SetColor(-1, 1), ::testing::ExitedWithCode(3), "Assertion failed");
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    EXPECT_EXIT(SetColor(&ctx, NUMCOLORS, 1), ::testing::ExitedWithCode(3), "Assertion failed");
+    EXPECT_EXIT(SetColor(&ctx, -1, 1), ::testing::ExitedWithCode(3), "Assertion failed");
 }
 
 TEST(ApplyFieldColors, ColoursEachFieldByItsKind) {
-    ResetColors();
-    SetColor(CLR_BORDERS, 101);
-    SetColor(CLR_DIALOGS, 111);
-    SetColor(CLR_PROMPTS, 112);
-    SetColor(CLR_INPUTS, 113);
-    SetColor(CLR_PUSHBUTTONS, 116);
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    SetColor(&ctx, CLR_BORDERS, 101);
+    SetColor(&ctx, CLR_DIALOGS, 111);
+    SetColor(&ctx, CLR_PROMPTS, 112);
+    SetColor(&ctx, CLR_INPUTS, 113);
+    SetColor(&ctx, CLR_PUSHBUTTONS, 116);
     FCB box = {.bKind = FK_BOX, .bColor = 7, .pszText = "title"};
     FCB label = {.bKind = FK_LABEL, .bColor = 7, .pszText = "Label:"};
     FCB output = {.bKind = FK_OUTPUT, .bColor = 7};
@@ -148,7 +153,7 @@ TEST(ApplyFieldColors, ColoursEachFieldByItsKind) {
     FCB *apfcb[] = {&box, &label, &output, &text, &num, &chr, &button, &boxedButton, &list, &row};
     PCB pcb = {"TEST", apfcb, (int16_t)std::size(apfcb)};
     FKA fka = {.pfcbRow = &row};
-    ApplyFieldColors(&pcb, &fka);
+    ApplyFieldColors(&ctx, &pcb, &fka);
     EXPECT_EQ(box.bColor, 101);
     EXPECT_EQ(label.bColor, 112);
     EXPECT_EQ(output.bColor, 112);
@@ -159,8 +164,7 @@ TEST(ApplyFieldColors, ColoursEachFieldByItsKind) {
     EXPECT_EQ(boxedButton.bColor, 116);   // a text beginning with "[" makes it a button
     EXPECT_EQ(list.bColor, 7);            // list areas take their colour from their owner
     EXPECT_EQ(row.bColor, 111);
-    ApplyFieldColors(nullptr, nullptr);   // both may be absent
-    ResetColors();
+    ApplyFieldColors(&ctx, nullptr, nullptr);   // both may be absent
 }
 
 // ---------------------------------------------------------------------------------------------

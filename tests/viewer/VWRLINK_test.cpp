@@ -73,21 +73,15 @@ TEST(TextLines, FreeBodyLinesReleasesLinesAndGroups) {
     EXPECT_DEATH(FreeBodyLines(apszLines, apGroups, 1), "ppszLines\\[i\\]");
 }
 
+// A context of its own for each test: sound on, no text command, an empty retrace stack.
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSoundOn(1);
-        SetTextCommand(TEXTCMD_CONTENTS);
-        SetLinkTarget(0);
+        VwrContextInit(&ctx_);
         SetSelectedLink(-1);
-        RetraceClear();
     }
-    void TearDown() override {
-        SetTextCommand(TEXTCMD_CONTENTS);
-        SetLinkTarget(0);
-        SetSelectedLink(-1);
-        RetraceClear();
-    }
+    void TearDown() override { SetSelectedLink(-1); }
+    VWRCTX ctx_;
 };
 
 TEST_F(LinkTest, FollowLinkMatchesTheIdentifierExactly) {
@@ -106,12 +100,12 @@ TEST_F(LinkTest, FollowLinkMatchesTheIdentifierExactly) {
         {"intr", 0, TEXTCMD_SHOWLINK, 0},
     };
     for (const auto &c : cases) {
-        SetTextCommand(TEXTCMD_CONTENTS);
-        SetLinkTarget(0);
+        SetTextCommand(&ctx_, TEXTCMD_CONTENTS);
+        ctx_.liLinkTarget = 0;
         uint32_t cBeeps = RHPbeepcount();
-        EXPECT_EQ(FollowLink(d.digest(), c.target), c.result) << c.target;
-        EXPECT_EQ(GetTextCommand(), c.command) << c.target;
-        EXPECT_EQ(GetLinkTarget(), c.liTarget) << c.target;
+        EXPECT_EQ(FollowLink(&ctx_, d.digest(), c.target), c.result) << c.target;
+        EXPECT_EQ(ctx_.iTextCommand, c.command) << c.target;
+        EXPECT_EQ(ctx_.liLinkTarget, c.liTarget) << c.target;
         EXPECT_EQ(RHPbeepcount() - cBeeps, c.result ? 0u : 1u) << c.target;
     }
 }
@@ -126,7 +120,7 @@ TEST_F(LinkTest, LinkAtPositionCountsOnlyLinkItems) {
     char szLine[] = " line";
     char *apszLines[2] = {szLine, szLine};
     lnspig *apGroups[2] = {nullptr, g};
-    SetCurrentTextLines(2, apszLines, apGroups);
+    SetCurrentTextLines(&ctx_, 2, apszLines, apGroups);
     struct {
         int16_t iLine, iColumn;
         const char *target;
@@ -140,32 +134,32 @@ TEST_F(LinkTest, LinkAtPositionCountsOnlyLinkItems) {
     };
     for (const auto &c : cases) {
         int32_t li = -7;
-        const char *psz = LinkAtPosition(c.iLine, c.iColumn, &li);
+        const char *psz = LinkAtPosition(&ctx_, c.iLine, c.iColumn, &li);
         if (c.target)
             EXPECT_STREQ(psz, c.target) << c.iLine << "," << c.iColumn;
         else
             EXPECT_EQ(psz, nullptr) << c.iLine << "," << c.iColumn;
         EXPECT_EQ(li, c.liLink) << c.iLine << "," << c.iColumn;
     }
-    SetCurrentTextLines(0, nullptr, nullptr);
+    SetCurrentTextLines(&ctx_, 0, nullptr, nullptr);
     FreeSpecialGroups(apGroups, 2);
 }
 
 TEST_F(LinkTest, RetraceKeepsTheLatestTwoHundredAndRestoresTheSelection) {
-    EXPECT_EQ(RetracePop(), -1);
+    EXPECT_EQ(RetracePop(&ctx_), -1);
     for (int32_t i = 0; i <= MAX_RETRACE; i++) {
         SetSelectedLink(i % 3);
-        EXPECT_EQ(RetracePush(i), i < MAX_RETRACE ? 0 : 1) << i;
+        EXPECT_EQ(RetracePush(&ctx_, i), i < MAX_RETRACE ? 0 : 1) << i;
     }
     SetSelectedLink(-1);
     for (int32_t i = MAX_RETRACE - 1; i >= 0; i--) {
-        EXPECT_EQ(RetracePop(), i);
+        EXPECT_EQ(RetracePop(&ctx_), i);
         EXPECT_EQ(GetSelectedLink(), i % 3) << i;
     }
-    EXPECT_EQ(RetracePop(), -1);
-    RetracePush(5);
-    RetraceClear();
-    EXPECT_EQ(RetracePop(), -1);
+    EXPECT_EQ(RetracePop(&ctx_), -1);
+    RetracePush(&ctx_, 5);
+    RetraceClear(&ctx_);
+    EXPECT_EQ(RetracePop(&ctx_), -1);
 }
 
 }  // namespace

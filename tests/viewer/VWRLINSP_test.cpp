@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "VWRCURLN.h"
-#include "VWRPMAIN.h"
 #include "vwrtext_fixture.h"
 
 namespace {
@@ -74,18 +73,19 @@ TEST(CurrentText, GivesTheGroupsOfTheTextShown) {
     char szLine0[] = " a", szLine1[] = " b";
     char *apszLines[2] = {szLine0, szLine1};
     lnspig *apGroups[3] = {nullptr, Group({LNSI_LINK}), Group({LNSI_LINK})};
-    SetCurrentTextLines(2, apszLines, apGroups);
-    int16_t cLines = -1;
-    EXPECT_EQ(GetCurrentTextLines(&cLines), apszLines);
-    EXPECT_EQ(cLines, 2);
-    EXPECT_EQ(GetCurrentTextGroup(0), nullptr);
-    EXPECT_EQ(GetCurrentTextGroup(1), apGroups[1]);
-    EXPECT_EQ(GetCurrentTextGroup(2), nullptr);   // past the text's lines
-    EXPECT_EQ(GetCurrentTextGroup(-1), nullptr);
-    SetCurrentTextLines(0, nullptr, nullptr);
-    EXPECT_EQ(GetCurrentTextLines(&cLines), nullptr);
-    EXPECT_EQ(cLines, 0);
-    EXPECT_DEATH(GetCurrentTextGroup(0), "paplnspigTextCurrent");
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    SetCurrentTextLines(&ctx, 2, apszLines, apGroups);
+    EXPECT_EQ(ctx.ppszCurrentLines, apszLines);
+    EXPECT_EQ(ctx.cCurrentLines, 2);
+    EXPECT_EQ(GetCurrentTextGroup(&ctx, 0), nullptr);
+    EXPECT_EQ(GetCurrentTextGroup(&ctx, 1), apGroups[1]);
+    EXPECT_EQ(GetCurrentTextGroup(&ctx, 2), nullptr);   // past the text's lines
+    EXPECT_EQ(GetCurrentTextGroup(&ctx, -1), nullptr);
+    SetCurrentTextLines(&ctx, 0, nullptr, nullptr);
+    EXPECT_EQ(ctx.ppszCurrentLines, nullptr);
+    EXPECT_EQ(ctx.cCurrentLines, 0);
+    EXPECT_DEATH(GetCurrentTextGroup(&ctx, 0), "paplnspigTextCurrent");
     FreeSpecialGroups(apGroups, 3);
 }
 
@@ -102,16 +102,17 @@ TEST_F(SpecialGroupsDrawing, TheListWindowColoursTheItemsOfTheRegisteredArray) {
     apGroups[1]->aItems[0].cbItem = LNSI_WHOLE_WIDTH;
     apGroups[1]->aItems[0].usAttr = 123;
     InitSpecialGroups();
+    const FCB &fMAIBODY = run_->layout.main.fMAIBODY;
 
     SLW slwText{}, slwOther{};
     for (SLW *pslw : {&slwText, &slwOther}) {
-        pslw->pfcbList = &fMAIBODY;
+        pslw->pfcbList = &run_->layout.main.fMAIBODY;
         pslw->ppszLines = apszLines;
         pslw->cLines = 3;
         pslw->lMode = SLWMODE_SHOWFIELD;
     }
     SetWindowSpecialGroups(&slwText, RPLSIG_TEXT, apGroups);
-    auto attrAt = [](int col, int row) {
+    auto attrAt = [&fMAIBODY](int col, int row) {
         uint8_t bAttr = 0;
         RHPreadcell((int16_t)(fMAIBODY.x + col), (int16_t)(fMAIBODY.y + row), &bAttr);
         return bAttr;

@@ -265,9 +265,11 @@ TEST_F(PortDestinationTest, SettingsFromTheEnvironment) {
 }
 
 TEST(PrintSettings, StartValues) {
-    EXPECT_STREQ(GetPrinterDevice(), "LPT1");
-    EXPECT_EQ(GetLinesPerPage(), 59);
-    EXPECT_STREQ(GetFormFeedOption(), "N");
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    EXPECT_STREQ(ctx.szPrinterDevice, "LPT1");
+    EXPECT_EQ(ctx.lLinesPerPage, 59);
+    EXPECT_STREQ(ctx.szFormFeedOption, "N");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,7 +439,6 @@ void RecordPrintingBox(const std::string &fifo, const std::string &result) {
 [[noreturn]] void PrintWhileRecording(const std::string &dir) {
     if (chdir(dir.c_str()) != 0) _exit(2);
     setenv("TARVO_LPT2", (dir + "/lpt2").c_str(), 1);
-    ResetColors();
     std::thread(RecordPrintingBox, dir + "/lpt2", dir + "/box.txt").detach();
     std::string keys = dir + "/keys", screen = dir + "/screen";
     std::vector<std::string> args = {"tarvo", "--keys", keys, "--screen", screen, "B.TVD"};
@@ -469,10 +470,11 @@ TEST(PrintLinesDeathTest, PrintingBoxShowsInTheBordersColour) {
     EXPECT_EQ(chCorner, 0xDA);
     EXPECT_EQ(text, "Printing...");
     // A bordered field other than the dialog's own box: the Borders colour, not Dialog boxes.
-    ResetColors();
-    ASSERT_NE(RHPcolorattr(GetColor(CLR_BORDERS)), RHPcolorattr(GetColor(CLR_DIALOGS)));
-    EXPECT_EQ(attrFrame, RHPcolorattr(GetColor(CLR_BORDERS)));
-    EXPECT_EQ(attrText, RHPcolorattr(GetColor(CLR_BORDERS)));
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    ASSERT_NE(RHPcolorattr(GetColor(&ctx, CLR_BORDERS)), RHPcolorattr(GetColor(&ctx, CLR_DIALOGS)));
+    EXPECT_EQ(attrFrame, RHPcolorattr(GetColor(&ctx, CLR_BORDERS)));
+    EXPECT_EQ(attrText, RHPcolorattr(GetColor(&ctx, CLR_BORDERS)));
 }
 
 }  // namespace

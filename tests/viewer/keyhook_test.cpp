@@ -5,10 +5,10 @@
 
 #include "PPFKEY.h"
 #include "VWRHEADR.h"
-#include "VWRPERR.h"
 #include "digestwriter.h"
 #include "scenario.h"
 #include "toolkit.h"
+#include "viewer_fixture.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ using scenario::TempDir;
 
 TEST(FunctionKeyStackDeathTest, FiftyFirstAssignmentIsFatal) {
     auto push51 = [] {
-        RHPusescript(nullptr, nullptr);
-        HRHP h = RHPinit(RHPOPT_CELLMAP, nullptr);
-        for (int i = 0; i < MAX_FKAS; i++) PushFka(h, &fkaError);
+        ViewerRun run;
+        FKA *pfka = &run->layout.err.fkaError;
+        for (int i = 0; i < MAX_FKAS; i++) PushFka(run.get(), pfka);
         fputs("fifty pushed\n", stderr);
-        PushFka(h, &fkaError);
+        PushFka(run.get(), pfka);
     };
     EXPECT_EXIT(push51(), ::testing::ExitedWithCode(3),
                 "fifty pushed\n(.|\n)*Assertion failed: iFka \\+ 1 < MAX_FKAS, file PPFKEY");
@@ -29,9 +29,8 @@ TEST(FunctionKeyStackDeathTest, FiftyFirstAssignmentIsFatal) {
 
 TEST(FunctionKeyStackDeathTest, PopFromAnEmptyStackIsFatal) {
     auto pop = [] {
-        RHPusescript(nullptr, nullptr);
-        HRHP h = RHPinit(RHPOPT_CELLMAP, nullptr);
-        PopFka(h, &fkaError);
+        ViewerRun run;
+        PopFka(run.get(), &run->layout.err.fkaError);
     };
     EXPECT_EXIT(pop(), ::testing::ExitedWithCode(3), "Assertion failed: iFka >= 0, file PPFKEY");
 }

@@ -14,6 +14,7 @@
 #include "VWRMENU.h"
 #include "digestwriter.h"
 #include "scenario.h"
+#include "viewer_fixture.h"
 #include "vwrpmenu.h"
 
 namespace {
@@ -239,10 +240,11 @@ TEST(MenuSound, ToggledByLetterOfEitherCase) {
 // The stored text of the item: " Sound on " after the first use, " Sound off" (without the
 // blank that the first text has) after the second.
 TEST(MenuSound, ItemTextAsStored) {
-    ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
-    HRHP hRHP = RHPinit(0, nullptr);
-    ASSERT_STREQ(RHPfieldline(&fOPTIONSM, SOUNDITEM_LINE), " Sound off ");
-    ASSERT_EQ(GetSoundOn(), 1);
+    ViewerRun run(0);
+    HRHP hRHP = run.hRHP();
+    FCB *pfcbOptions = &run->layout.menu.fOPTIONSM;
+    ASSERT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), " Sound off ");
+    ASSERT_EQ(run->fSoundOn, 1);
     HM hmChoice{};
     hmChoice.bBarItem = 3;   // Options on the bar with a digest
     hmChoice.bPullItem = 2;
@@ -252,20 +254,23 @@ TEST(MenuSound, ItemTextAsStored) {
     } expect[] = {{" Sound on ", 0}, {" Sound off", 1}, {" Sound on ", 0}, {" Sound off", 1}};
     for (const auto &e : expect) {
         EXPECT_EQ(MenuCommand(hRHP, &hmChoice), 0);
-        EXPECT_STREQ(RHPfieldline(&fOPTIONSM, SOUNDITEM_LINE), e.pszText);
-        EXPECT_STREQ(SoundItemText(), e.pszText);
-        EXPECT_EQ(GetSoundOn(), e.fSoundOn);
+        EXPECT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), e.pszText);
+        EXPECT_STREQ(run->layout.menu.szSoundItem, e.pszText);
+        EXPECT_EQ(run->fSoundOn, e.fSoundOn);
     }
+    // A new toolkit instance in the same run starts from the stored text as it is now.
+    VwrDetach(run.get());
     RHPterm(hRHP);
-    // A new toolkit instance starts from the stored text as it is now.
     hRHP = RHPinit(0, nullptr);
-    EXPECT_STREQ(RHPfieldline(&fOPTIONSM, SOUNDITEM_LINE), " Sound off");
-    RHPterm(hRHP);
+    ASSERT_NE(hRHP, nullptr);
+    VwrAttach(run.get(), hRHP);
+    EXPECT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), " Sound off");
 }
 
 TEST(MenuBarDeathTest, UnknownVariantIsFatal) {
+    ViewerRun run;
     for (int16_t iMenu : {0, 4, -1})
-        EXPECT_EXIT(SetMenuBar(iMenu), ::testing::ExitedWithCode(3),
+        EXPECT_EXIT(SetMenuBar(run.get(), iMenu), ::testing::ExitedWithCode(3),
                     "Assertion failed: Menu == SAB_CONTENTS \\|\\| Menu == SAB_CONTENTSNOFILE "
                     "\\|\\| Menu == SAB_TEXT, file .*VWRMENU")
             << iMenu;

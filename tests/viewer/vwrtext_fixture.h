@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "VWRHEADR.h"
-#include "VWRPMAIN.h"
 #include "digestwriter.h"
 #include "toolkit.h"
+#include "viewer_fixture.h"
 
 class LoadedDigest {
 public:
@@ -48,17 +48,18 @@ private:
     hdinf *digest_ = nullptr;
 };
 
-// A toolkit instance on the script back end with the main panel prepared, for the tests
-// whose functions draw into the main panel's fields.
+// A run of the viewer in-process (a context attached to a toolkit instance on the script back
+// end) with the main panel prepared, for the tests whose functions draw into the main panel's
+// fields.
 class WithToolkit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
-        hRHP_ = RHPinit(RHPOPT_CELLMAP, nullptr);
-        ASSERT_NE(hRHP_, nullptr);
-        ASSERT_EQ(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV), 0);
+        ASSERT_NE(run_.hRHP(), nullptr);
+        hRHP_ = run_.hRHP();
+        ASSERT_EQ(papp(&run_->layout.main.pcb, DEFAULT, LDOBOTH | LNOLEV), 0);
     }
-    void TearDown() override { RHPterm(hRHP_); }
+    void TearDown() override {}
 
+    ViewerRun run_;
     HRHP hRHP_ = nullptr;
 };

@@ -1,0 +1,134 @@
+// The viewer context: everything one run of the viewer keeps between calls. The shell makes
+// it at start-up (VwrMain), installs it in the toolkit instance (RHPsetappdata), and hands it
+// to the screens and dialogs that need it; the callbacks that the toolkit, the menu bar and the
+// list window call with the toolkit instance alone find it there (VwrContext). No module of
+// the viewer keeps state of its own: each part of this record has one owner, named beside it,
+// which alone changes it; the others read it.
+//
+// The context lies below every other module of the viewer: it includes the lower layers and
+// the panel records only, and the modules include it, never the other way round.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "RHPHMENU.h"
+#include "RHPSLW.h"
+#include "VWRHEADR.h"
+#include "lnspig.h"
+#include "vwrlayout.h"
+
+enum {
+    MAX_CONTENTS_LINES = 1000,   // lines of the contents window at most
+    CB_CONTENTS_HEADING = 81,    // the contents title with its terminator
+    MAX_FKAS = 50,               // nested function-key assignments at most
+    MAX_RETRACE = 200,           // links followed that can be retraced
+    NUMCOLORS = 17,              // entries of the colour table
+    SEARCH_STRING_SIZE = 100,    // the search string with its terminator
+    CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
+};
+
+// The colour table as it is built in: what a run starts with, unless tarvo.ini says otherwise.
+inline constexpr uint8_t abBuiltInColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209, 199, 5,  199,
+                                                       209, 5,   199, 199, 199, 123, 123, 62};
+
+// The active list window.
+enum : int16_t { ACTIVESLW_CONTENTS = 1, ACTIVESLW_TEXT = 2 };
+
+// The range of the heading shown on the text screen: its paragraph entries and the link
+// records in them.
+struct txinf {
+    int32_t liFirstParagraph;   // -1: none
+    int32_t lcParagraphs;
+    int32_t liFirstLink;        // -1: none
+    int32_t lcTextLinks;
+};
+
+// One entry of the retrace stack: a heading left through a link and the link selected there.
+struct RETRACE {
+    int32_t liHeading;
+    int32_t liSelectedLink;
+};
+
+// The special-item groups registered for one list window, for the list window's drawing.
+struct RPLSIG {
+    SLW *pslw;
+    lnspig **paplnspig;
+};
+
+struct VWRCTX {
+    // -- the shell (VWR) --
+    HRHP hRHP = nullptr;                 // the toolkit instance, for the whole run
+    FILE *fIn = nullptr;                 // the open digest file, or null
+    hdinf *phdinf = nullptr;             // the loaded digest, or null (with fIn)
+
+    // -- the contents screen (VWR) --
+    SLW slwContents = {};                // its list window record, on MAICONT
+    char **ppszContentsLines = nullptr;  // MAX_CONTENTS_LINES lines, made at start-up
+    lnspig **paplnspig = nullptr;        // their special-item groups, as many
+    int16_t cContentsLines = 0;          // lines built
+    char szContentsHeading[CB_CONTENTS_HEADING] = {};   // "CONTENTS - title", for TITLE1
+    int16_t fRebuildContents = 0;        // a command changed what the contents show
+    int32_t liHeadingToOpen = -1;        // the heading the contents loop opens next, or -1
+    int32_t liRestoreHeading = -1;       // the contents cursor goes there after the next
+                                         //   rebuild (the search sets it), or -1
+
+    // -- the text screen (VWRDTEXT) --
+    char **ppszBodyLines = nullptr;      // working buffers, made on the first text shown:
+    lnspig **paplnspigText = nullptr;    //   MAX_BODY_LINES lines and their groups, and
+    char *pszTextItem = nullptr;         //   the text of one entry (TEXT_ITEM_SIZE bytes)
+    txinf txinfText = {-1, 0, -1, 0};    // the range of the heading shown
+    int16_t iTextCommand = 0;            // what the text loop does next (TEXTCMD_...)
+    int32_t liLinkTarget = 0;            // the heading a followed link leads to
+    SLW slwBody = {};                    // the list window record of the text, on MAIBODY
+
+    // -- the text shown: its lines for the link lookup and printing (VWRCURLN) --
+    int16_t cCurrentLines = 0;
+    char **ppszCurrentLines = nullptr;   // null while no text is shown
+    lnspig **paplnspigTextCurrent = nullptr;
+
+    // -- links (VWRLINK) --
+    RETRACE aRetrace[MAX_RETRACE] = {};  // the retrace stack ...
+    int16_t iRetraceTop = -1;            // ... and its top, -1 when empty
+
+    // -- the key hook (VWRKEYEX) --
+    int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
+    int16_t fMenuActive = 0;             // 1 while the menu bar runs from the key hook
+    int32_t liDialogHeading = -1;        // a heading chosen inside a dialog (Keywords), or -1
+    int16_t fListDialog = 0;             // 1 while a list dialog (Keywords, Open) is open
+
+    // -- the menu bar (VWRMENU) --
+    int16_t Menu = 0;                    // the variant installed (SAB_...), 0 before the first
+    HM hm = {};                          // the toolkit's menu record
+
+    // -- the dialog frame and the function-key rows (VWRDLG, PPFKEY) --
+    int16_t cDialogs = 0;                // dialogs open at present
+    int16_t fSoundOn = 1;                // the error beep sounds (Options > Sound)
+    FKA *apfka[MAX_FKAS] = {};           // the stack of function-key assignments ...
+    int16_t iFka = -1;                   // ... and the index of the one on top, -1 none
+
+    // -- the dialogs' settings, for the run --
+    uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)
+    char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";   // the Print dialog (VWRPRINT) ...
+    int32_t lLinesPerPage = 59;
+    char szFormFeedOption[2] = "N";
+
+    // -- the screen layout (PANELS): the run-time copy of every panel --
+    VWRLAYOUT layout = {};
+};
+
+// Sets up a context for a run: the settings at their initial values, the colour table at its
+// built-in defaults, fresh copies of the panels. Nothing is allocated and no toolkit instance
+// is made; the caller installs the one it makes with VwrAttach.
+void VwrContextInit(VWRCTX *pctx);
+// Makes hRHP the context's toolkit instance and the context the instance's application
+// pointer.
+void VwrAttach(VWRCTX *pctx, HRHP hRHP);
+// The context installed in a toolkit instance (VwrAttach); it must have one.
+VWRCTX *VwrContext(HRHP hRHP);
+// Ends the context's hold on its toolkit instance (before the instance ends).
+void VwrDetach(VWRCTX *pctx);
+// The context of the run in progress (attached and not yet detached), for the modules that
+// are handed none: the formatter, the contents builder, the digest reader's error report and
+// the allocator's failure handler. Null between runs.
+VWRCTX *VwrRunningContext();
