@@ -160,6 +160,9 @@ uint16_t RHPgetoptword(HRHP hRHP) { return hRHP ? hRHP->usOptWord : 0; }
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnKeyHook = pfn;
 }
+void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn) {
+    if (hRHP) hRHP->pfnRefused = pfn;
+}
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnPreHook = pfn;
 }

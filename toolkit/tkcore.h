@@ -74,6 +74,7 @@ struct RHPS {
     uint8_t bInputColor;
     PFN_KEYHOOK pfnKeyHook;
     PFN_KEYHOOK pfnPreHook;
+    PFN_REFUSED pfnRefused;    // field editing refused a typed character
     uint16_t usMouseMask;
     int16_t xMouse, yMouse;
     uint32_t ulMouseTime;

@@ -166,6 +166,11 @@ void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 fro
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
 uint16_t RHPgetoptword(HRHP hRHP);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
+// Called when field editing refuses a typed character (one a numeric or a one-character field
+// does not take, or one more than the field holds), so that the application can sound its
+// error beep under its own sound setting. Null: refusals are silent.
+typedef void (*PFN_REFUSED)(HRHP hRHP);
+void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn);
 void RHPsetlevels(HRHP hRHP, int16_t lo, int16_t hi);
 void RHPgetlevels(HRHP hRHP, int16_t *plo, int16_t *phi);
 void RHPsetcellrecord(HRHP hRHP, int16_t f);        // record which field occupies each cell
