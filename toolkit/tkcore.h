@@ -26,7 +26,8 @@ struct TkEvent {
 class TkBackend {
 public:
     virtual ~TkBackend() = default;
-    virtual bool Open() = 0;                 // false: the back end cannot start
+    virtual bool Open() = 0;                 // false: the back end cannot start ...
+    virtual const char *FailureReason() { return nullptr; }   // ... and why, for the user
     virtual void Close() = 0;                // normal end: gives the terminal back
     virtual void Restore() = 0;              // at once (fatal error, signal); repeatable
     // Makes the physical screen show the cells and the cursor.

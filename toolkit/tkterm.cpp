@@ -36,8 +36,10 @@
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #else
 #include <curses.h>
+#include <term.h>
 #endif
 
 #include "tkglyph.h"
@@ -128,17 +130,66 @@ public:
         if (iSig) EndBySignal(iSig);
     }
 
+    std::string strReason;   // why the last Open failed
+
+    const char *FailureReason() override { return strReason.empty() ? nullptr : strReason.c_str(); }
+
+    // Whether a full screen can be run here, told before anything is written to the terminal;
+    // otherwise strReason says why, in words the user can act on.
+    bool TerminalUsable() {
+        strReason.clear();
+        const char *pszHint = "; set TERM, for example TERM=xterm-256color";
+        if (!isatty(STDOUT_FILENO)) {
+            strReason = "the standard output is not a terminal; run it in a terminal, or play a "
+                        "key script with --keys FILE --screen FILE";
+            return false;
+        }
+        if (!isatty(STDIN_FILENO)) {
+            strReason = "the standard input is not a terminal; run it in a terminal, or play a "
+                        "key script with --keys FILE --screen FILE";
+            return false;
+        }
+        const char *pszTerm = getenv("TERM");
+        if (!pszTerm || !*pszTerm) {
+            strReason = std::string("TERM is not set, so the terminal type is unknown") + pszHint;
+            return false;
+        }
+        std::string strTerm = pszTerm;
+        if (strTerm == "dumb" || strTerm == "unknown") {
+            strReason = "the terminal type \"" + strTerm + "\" cannot show a full screen" + pszHint;
+            return false;
+        }
+        int iErr = 0;
+        if (setupterm(pszTerm, STDOUT_FILENO, &iErr) != OK) {
+            strReason = iErr == -1 ? "no terminal descriptions (terminfo) are installed"
+                                   : "the terminal type \"" + strTerm + "\" is unknown" + pszHint;
+            return false;
+        }
+        // A terminal without cursor addressing, or a hard-copy one, cannot hold a screen.
+        const char *pszCup = tigetstr("cup");
+        bool fUsable = pszCup && pszCup != (char *)-1 && tigetflag("hc") <= 0;
+        del_curterm(cur_term);
+        if (!fUsable) {
+            strReason = "the terminal type \"" + strTerm + "\" cannot show a full screen" + pszHint;
+            return false;
+        }
+        return true;
+    }
+
     bool Open() override {
         if (fOpen) return true;
         setlocale(LC_ALL, "");
         setlocale(LC_NUMERIC, "C");   // the program's own number formats stay plain
         const char *pszCodeset = nl_langinfo(CODESET);
         fUtf8 = pszCodeset && (!strcmp(pszCodeset, "UTF-8") || !strcmp(pszCodeset, "utf8"));
-        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        if (!TerminalUsable()) return false;
         const char *pszTerm = getenv("TERM");
         fLinuxConsole = pszTerm && !strncmp(pszTerm, "linux", 5);
         pscr = newterm(nullptr, stdout, stdin);
-        if (!pscr) return false;
+        if (!pscr) {
+            strReason = "the terminal cannot be set up";
+            return false;
+        }
         set_term(pscr);
         clock_gettime(CLOCK_MONOTONIC, &tsStart);
         raw();

@@ -141,7 +141,7 @@ typedef void (*PFN_FREE)(void *pv);
 // the error output, result non-zero (the caller ends with exit code 1).
 int RHPusescript(const char *pszKeysFile, const char *pszScreenFile);
 
-// Allocation hooks: every block of the toolkit comes from them (tag "PANEL Plus").
+// Allocation hooks: every block of the toolkit comes from them (tag "toolkit").
 void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
 // A zero-filled block through the installed hooks, for the layers built on the toolkit; it
 // never comes back empty (exhaustion ends the program through the hook).
@@ -153,8 +153,10 @@ void RHPfree(void *pv);
 // by 25; this one is WxH." in a smaller one, holding keys back until it is large enough.
 // Ctrl+C restores the terminal and ends the program with exit code 130; SIGTERM and SIGHUP
 // restore it and end the program by the signal. The option word is kept for the caller and
-// means nothing to the toolkit; the configuration record is not used. On failure writes "**** PANEL Plus II initialisation failed ****\n" to the
-// standard output and ends the program with exit code 1.
+// means nothing to the toolkit; the configuration record is not used. When the screen cannot
+// be set up (no terminal, an unknown or unusable TERM, no memory) it writes one line,
+// "PROGRAM: why", to the error output before anything is drawn, and ends the program with
+// exit code 1.
 HRHP RHPinit(uint16_t usOptions, const void *pConfig);
 // Ends the instance and gives the terminal back.
 void RHPterm(HRHP hRHP);

@@ -178,6 +178,28 @@ signals)
         check_restored "SIG$sig"
     done
     ;;
+refusals)
+    # A terminal the viewer cannot run a screen in is refused before anything is drawn, with
+    # one line on the error output that says why and how to go on.
+    while IFS='|' read -r envset want; do
+        start 80 25 "$envset $TARVO"
+        code=$(wait_exit)
+        [ "$code" = 1 ] && pass "$envset: exit 1" || fail "$envset: exit $code"
+        if [ "$(wc -l < "$WORK/stderr")" = 1 ] && grep -qF -- "$want" "$WORK/stderr"; then
+            pass "$envset: $(cat "$WORK/stderr")"
+        else
+            fail "$envset: stderr: $(cat "$WORK/stderr")"
+        fi
+        [ "$(T display -p '#{alternate_on}')" = 0 ] && pass "$envset: screen untouched" ||
+            fail "$envset: the alternate screen was entered"
+        [ -z "$(screen_text | tr -d ' \n')" ] && pass "$envset: nothing drawn" ||
+            fail "$envset: the pane shows: $(screen_text | head -3)"
+    done <<'CASES'
+TERM=nosuch|tarvo: the terminal type "nosuch" is unknown; set TERM, for example TERM=xterm-256color
+TERM=dumb|tarvo: the terminal type "dumb" cannot show a full screen; set TERM
+env -u TERM|tarvo: TERM is not set
+CASES
+    ;;
 colours)
     # Colour 5 (bright white on blue) with 16 colours, with 8 (bold for bright), with none.
     for spec in "$TERMNAME:16" "screen:8" "vt100:0"; do

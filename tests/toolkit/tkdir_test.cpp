@@ -212,12 +212,15 @@ TEST_F(HookTest, InitialisationWithoutMemoryFails) {
     }
 }
 
-TEST(Init, FailureMessageGoesToTheStandardOutput) {
+TEST(Init, WithoutATerminalTheReasonGoesToTheErrorOutput) {
     scenario::TempDir dir;
-    // The terminal back end cannot start without a terminal: the program gets the message.
+    // Output to a file: refused before anything is written there, with one line that says why.
     scenario::Result r = scenario::RunProgram(TARVO_BIN, {}, dir.Path());
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_EQ(r.strOut, "**** PANEL Plus II initialisation failed ****\n");
+    EXPECT_EQ(r.strOut, "");
+    EXPECT_EQ(r.strErr,
+              "tarvo: the standard output is not a terminal; run it in a terminal, or play a key "
+              "script with --keys FILE --screen FILE\n");
 }
 
 }  // namespace
