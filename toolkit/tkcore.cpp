@@ -211,6 +211,7 @@ uint16_t TkMouseBit(uint16_t usKey) {
     case RK_MOUSE_RELEASE: return RMM_RELEASE;
     case RK_MOUSE_DRAG: return RMM_DRAG;
     case RK_MOUSE_REPEAT: return RMM_REPEAT;
+    case RK_WHEEL_UP: case RK_WHEEL_DOWN: return RMM_WHEEL;
     default: return 0;
     }
 }

@@ -35,6 +35,7 @@ enum : uint16_t {
     RK_ALT_0 = 236,
     RK_SHIFT_TAB = 237,
     RK_CTRL_S = 239, RK_CTRL_L = 240, RK_CTRL_R = 241, RK_CTRL_U = 242, RK_CTRL_D = 243,
+    RK_WHEEL_UP = 247, RK_WHEEL_DOWN = 248,   // mouse wheel, with the pointer's position
     RK_MOUSE_REPEAT = 249, RK_MOUSE_DRAG = 250, RK_MOUSE_LEFT = 251, RK_MOUSE_RIGHT = 252,
     RK_MOUSE_MIDDLE = 253, RK_MOUSE_RELEASE = 254,
 };
@@ -255,7 +256,7 @@ int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a bu
 // Mouse event mask: which mouse events RHPgetkey delivers. 0 means no mouse.
 enum : uint16_t {
     RMM_LEFT = 0x01, RMM_RIGHT = 0x02, RMM_MIDDLE = 0x04, RMM_RELEASE = 0x08,
-    RMM_DRAG = 0x10, RMM_REPEAT = 0x20, RMM_ALL = 0x3F,
+    RMM_DRAG = 0x10, RMM_REPEAT = 0x20, RMM_WHEEL = 0x40, RMM_ALL = 0x7F,
 };
 uint16_t RHPmousemask(HRHP hRHP);              // non-zero: a mouse is present
 void RHPsetmousemask(HRHP hRHP, uint16_t usMask);   // ignored without a mouse
