@@ -367,6 +367,9 @@ static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
 static const char szStatusContents[] =
     "Alt-X to Exit       +/- to Expand/Collapse Headings      Enter to Open Text";
 
+// A character that a dialog's field does not take is a refused action: it beeps.
+static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
+
 [[noreturn]] static void MainLoop(VWRCTX *pctx) {
     HRHP hRHP = pctx->hRHP;
     SLW &slwContents = pctx->slwContents;
@@ -422,6 +425,7 @@ int VwrMain(int argc, char **argv) {
     SetMemFailHandler(OnOutOfMemory);
     SetDigestErrorHandler(OnDigestError);
     SlwSetBeep(BeepHook, pctx);
+    RHPsetrefusalhook(hRHP, OnFieldRefusal);
     InitSpecialGroups();
 
     ColorMainPanel(pctx);

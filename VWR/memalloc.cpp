@@ -74,7 +74,7 @@ void MemFree(void *pv) {
 
 void *MemAllocHook(uint16_t cCount, uint16_t cbSize) {
     // Count times size, computed in full width: a 16-bit product could undersize the block.
-    return MemAlloc((uint32_t)cCount * cbSize, "PANEL Plus");
+    return MemAlloc((uint32_t)cCount * cbSize, "toolkit");
 }
 
 void MemFreeHook(void *pv) { MemFree(pv); }

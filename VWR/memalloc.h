@@ -8,7 +8,7 @@
 void *MemAlloc(uint32_t cb, const char *pszTag);
 void MemFree(void *pv);
 
-// The toolkit's hooks: count times size, tag "PANEL Plus".
+// The toolkit's hooks: count times size, tag "toolkit".
 void *MemAllocHook(uint16_t cCount, uint16_t cbSize);
 void MemFreeHook(void *pv);
 

@@ -4,7 +4,7 @@
 
 static const char *const apszAboutText[] = {
     "TARVO - A Corvane Text Display Utility",
-    ("Version " TARVO_VERSION),
+    ("Version " TARVO_VERSION),   // one line: the version is pasted into its text
     "Reads .tvd digests, format 1.0 and 0.3.",
     "",
     "A viewer for the terminal: contents,",
