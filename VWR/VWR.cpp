@@ -18,14 +18,16 @@
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
 #include "check.h"
+#include "vwropen.h"
 #include "memalloc.h"
 #include "vwrerror.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
-// SLWMODE_SELECT.
+// SLWMODE_SELECT; the screen hook sees every event first (SLWMODE_HOOKFIRST).
 static const uint32_t lModeFlags =
     SLWMODE_SHOWFIELD | SLWMODE_KEEPPOS | SLWMODE_CURSORBAR | SLWMODE_SELECT;
 static_assert(lModeFlags == 0x119);
+static const uint32_t lModeHook = SLWMODE_HOOKFIRST;
 // The option word the viewer gives the toolkit instance for the run.
 static const uint16_t usViewerOptWord = 1;
 // The colour number of the contents window's scroll bars.
@@ -45,37 +47,6 @@ void SetRebuildContents(int16_t f) {
     VWRCTX *pctx = VwrRunningContext();
     CHECK(pctx);
     pctx->fRebuildContents = f ? 1 : 0;
-}
-
-void VwrEndRun(VWRCTX *pctx) {
-    CHECK(pctx);
-    if (HRHP hRHP = pctx->hRHP) {
-        RHPsetoptword(hRHP, RHPOPTWORD_DEFAULT);
-        VwrDetach(pctx);
-        RHPterm(hRHP);
-    }
-    SlwSetBeep(nullptr);
-    if (pctx->fIn) fclose(pctx->fIn);
-    if (pctx->phdinf) FreeDigest(pctx->phdinf);
-    pctx->fIn = nullptr;
-    pctx->phdinf = nullptr;
-    if (pctx->ppszContentsLines) {
-        for (int16_t i = 0; i < pctx->cContentsLines; i++) MemFree(pctx->ppszContentsLines[i]);
-        MemFree(pctx->ppszContentsLines);
-        pctx->ppszContentsLines = nullptr;
-    }
-    pctx->cContentsLines = 0;
-    if (pctx->paplnspig) {
-        FreeSpecialGroups(pctx->paplnspig, MAX_CONTENTS_LINES);
-        MemFree(pctx->paplnspig);
-        pctx->paplnspig = nullptr;
-    }
-    FreeTextBuffers(pctx);
-}
-
-void ExitViewer(VWRCTX *pctx, int iExitCode) {
-    VwrEndRun(pctx);
-    exit(iExitCode);
 }
 
 // Exhausted memory: the error panel, then the end of the program.
@@ -204,44 +175,6 @@ static void ShowMainPanel(VWRCTX *pctx) {
     RHPsetlevels(hRHP, lo, RHPLEVEL_ALL);
 }
 
-// The can-not-open message with the system's text for the failure. Only its first lines fit
-// the error panel, so a very long name is cut in the message, never in the file name used.
-static void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr) {
-    char szMsg[512];
-    snprintf(szMsg, sizeof szMsg, "Tarvo can not open the digest file %s: %s.", pszInFileName,
-             strerror(iErr));
-    CHECK(szMsg[0]);
-    ShowError(pctx, szMsg);
-}
-
-int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
-    CHECK(pszInFileName && pszInFileName[0]);
-    FILE *&fIn = pctx->fIn;
-    hdinf *&phdinf = pctx->phdinf;
-    if (fIn) {
-        CHECK(fclose(fIn) == 0);
-        FreeDigest(phdinf);
-        fIn = nullptr;
-        phdinf = nullptr;
-    }
-    fIn = fopen(pszInFileName, "rb");
-    if (!fIn) {
-        ReportOpenFailure(pctx, pszInFileName, errno);
-        SetMenuBar(pctx, SAB_CONTENTSNOFILE);
-        return 1;
-    }
-    phdinf = LoadDigest(fIn);
-    if (phdinf) {
-        SetMenuBar(pctx, SAB_CONTENTS);
-        pctx->slwContents.iCurLine = 0;
-        return 0;
-    }
-    CHECK(fclose(fIn) == 0);
-    fIn = nullptr;
-    SetMenuBar(pctx, SAB_CONTENTSNOFILE);
-    return 1;
-}
-
 int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lMode) {
     HRHP hRHP = pctx->hRHP;
     SLW &slwContents = pctx->slwContents;
@@ -251,7 +184,8 @@ int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lM
     slwContents.ppszLines = pctx->ppszContentsLines;
     slwContents.cLines = pctx->cContentsLines;
     slwContents.bCursorAttr = GetColor(pctx, CLR_CONTENTSCURSOR);
-    slwContents.lMode = lMode;
+    slwContents.lMode = lMode | lModeHook;
+    slwContents.pfnHook = ScreenHook;
     if (fMAICONT.sl < cbWidest) slwContents.lMode |= SLWMODE_HSCROLL;
     if (fMAICONT.h < slwContents.cLines) slwContents.lMode |= SLWMODE_VSCROLL;
     slwContents.usScrollAttr = usContentsScrollAttr;
@@ -340,7 +274,7 @@ static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
         SetTitleLine(pctx, "");
     }
     slwContents.cLines = pctx->cContentsLines;
-    slwContents.lMode = lModeFlags;
+    slwContents.lMode = lModeFlags | lModeHook;
     uint16_t uscbWidest = phdinf ? phdinf->uscbWidestHeadLine : 0;
     if (uscbWidest > (uint16_t)fMAICONT.sl) slwContents.lMode |= SLWMODE_HSCROLL;
     if (pctx->cContentsLines > fMAICONT.h) slwContents.lMode |= SLWMODE_VSCROLL;
@@ -380,15 +314,24 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
                        PFS_CENTER);
         int16_t iResult = RHPslw(hRHP, &slwContents);
         // clang-format off
-        CHECK_MSG(iResult >= 0, "! RHPslw(hRHP, &slwContents) >= 0");
+        CHECK_MSG(iResult >= 0 || iResult == SLWRES_COMMAND, "! RHPslw(hRHP, &slwContents) >= 0 || iResult == SLWRES_COMMAND");
         // clang-format on
-        if (iResult == 0) {
-            if (DigestLoaded(pctx) || pctx->cContentsLines != 0) fRebuild = true;
-        } else if (pctx->liHeadingToOpen >= 0 && pctx->phdinf) {
-            OpenHeading(pctx, pctx->liHeadingToOpen, &liRestore, &fRebuild);
+        // The window ended by itself (Esc, F12, the right button; 0), with a line chosen (a
+        // press that moved the cursor there: nothing more to do), or for a command of the
+        // screen hook: a heading to open, or contents to rebuild.
+        bool fEnded = iResult == SLWRES_NONE;
+        if (iResult == SLWRES_COMMAND) {
+            if (pctx->liHeadingToOpen >= 0 && pctx->phdinf)
+                OpenHeading(pctx, pctx->liHeadingToOpen, &liRestore, &fRebuild);
+            else if (pctx->fRebuildContents)
+                fEnded = true;
         }
+        // An ended window rebuilds the contents while a digest is loaded, and empties them
+        // when a failed Open has just closed the digest they came from.
+        if (fEnded && (DigestLoaded(pctx) || pctx->cContentsLines != 0)) fRebuild = true;
         pctx->liHeadingToOpen = -1;
-        if (fRebuild || pctx->fRebuildContents) RebuildContents(pctx, liRestore);
+        pctx->fRebuildContents = 0;
+        if (fRebuild) RebuildContents(pctx, liRestore);
     }
 }
 

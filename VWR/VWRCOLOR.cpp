@@ -4,18 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "PPSTRING.h"
 #include "VWRDLG.h"
 #include "check.h"
 #include "vwrerror.h"
 
 const char VWR_INI_FILENAME[] = "tarvo.ini";
 const uint16_t IniFileVersion = 3;
-
-uint8_t GetColor(const VWRCTX *pctx, int16_t i) {
-    CHECK(i >= 0 && i < NUMCOLORS);
-    return pctx->abColors[i];
-}
 
 uint8_t GetColor(int16_t i) {
     const VWRCTX *pctx = VwrRunningContext();
@@ -74,27 +68,6 @@ int16_t WritePreferences(VWRCTX *pctx) {
         return 1;
     }
     return 0;
-}
-
-static bool IsInputKind(uint8_t bKind) {
-    return bKind == FK_TEXTIN || bKind == FK_NUMIN || bKind == FK_CHARIN;
-}
-
-void ApplyFieldColors(const VWRCTX *pctx, PCB *ppcb, FKA *pfka) {
-    if (ppcb) {
-        for (int16_t i = 0; i < ppcb->cFields; i++) {
-            FCB *pfcb = ppcb->apfcb[i];
-            if (IsPushbutton(pfcb))
-                pfcb->bColor = GetColor(pctx, CLR_PUSHBUTTONS);
-            else if (pfcb->bKind == FK_BOX)
-                pfcb->bColor = GetColor(pctx, CLR_BORDERS);
-            else if (IsInputKind(pfcb->bKind))
-                pfcb->bColor = GetColor(pctx, CLR_INPUTS);
-            else if (pfcb->bKind != FK_LIST)   // list areas get their colour from their owner
-                pfcb->bColor = GetColor(pctx, CLR_PROMPTS);
-        }
-    }
-    if (pfka && pfka->pfcbRow) pfka->pfcbRow->bColor = GetColor(pctx, CLR_DIALOGS);
 }
 
 // The chart: one sample per colour number, 12 to a column, filled column by column from the

@@ -1,5 +1,5 @@
-// The colour table of the screen elements, the preferences file that keeps it between runs,
-// and the colouring of panel fields by kind.
+// The colour table of the screen elements (VWRCTX::abColors, read with GetColor), the
+// preferences file that keeps it between runs, and the Colors dialog.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +7,10 @@
 #include "toolkit.h"
 #include "vwrctx.h"
 
-// The entries of the colour table (VWRCTX::abColors, NUMCOLORS of them).
-enum {
-    CLR_BORDERS = 0, CLR_TITLE, CLR_STATUS, CLR_MENUTEXT, CLR_MENUCURSOR, CLR_MENUMNEMONIC,
-    CLR_CONTENTS, CLR_CONTENTSCURSOR, CLR_TEXT, CLR_LINKS, CLR_SELECTEDLINK, CLR_DIALOGS,
-    CLR_PROMPTS, CLR_INPUTS, CLR_FOUNDCONTENTS, CLR_FOUNDTEXT, CLR_PUSHBUTTONS,
-};
 extern const char VWR_INI_FILENAME[];      // "tarvo.ini"
 extern const uint16_t IniFileVersion;      // 3
 
-uint8_t GetColor(const VWRCTX *pctx, int16_t i);
-// The same in the colour table of the run in progress (VwrRunningContext); the built-in
+// GetColor(pctx, i) in the colour table of the run in progress (VwrRunningContext); the built-in
 // colours between runs.
 uint8_t GetColor(int16_t i);
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue);   // keeps the low 8 bits
@@ -29,10 +22,6 @@ void ReadPreferences(VWRCTX *pctx);
 // Writes the 19-byte file. Returns 0 when written; on failure shows the error panel and
 // returns 1 (the colours stay in the table for the rest of the run).
 int16_t WritePreferences(VWRCTX *pctx);
-
-// Colours the fields of the panel by kind (buttons, boxes, inputs, the rest as prompts; list
-// areas are left to their owners) and the assignment's row in the Dialog boxes colour.
-void ApplyFieldColors(const VWRCTX *pctx, PCB *ppcb, FKA *pfka);
 
 // The Colors dialog of the Options menu, and its chart of the colour numbers.
 void ColorDialog(VWRCTX *pctx);

@@ -3,14 +3,35 @@
 #include <cstring>
 
 #include "PPFKEY.h"
+#include "PPSTRING.h"
 #include "RHPSLW.h"
-#include "VWRCOLOR.h"
 #include "check.h"
 
 // The colour number in which the toolkit shows a text input while it is being edited.
 static const uint8_t bEditAttr = 3;
 // The colour number of the scroll bars of a list dialog.
 static const uint16_t usScrollAttr = 1;
+
+static bool IsInputKind(uint8_t bKind) {
+    return bKind == FK_TEXTIN || bKind == FK_NUMIN || bKind == FK_CHARIN;
+}
+
+void ApplyFieldColors(const VWRCTX *pctx, PCB *ppcb, FKA *pfka) {
+    if (ppcb) {
+        for (int16_t i = 0; i < ppcb->cFields; i++) {
+            FCB *pfcb = ppcb->apfcb[i];
+            if (IsPushbutton(pfcb))
+                pfcb->bColor = GetColor(pctx, CLR_PUSHBUTTONS);
+            else if (pfcb->bKind == FK_BOX)
+                pfcb->bColor = GetColor(pctx, CLR_BORDERS);
+            else if (IsInputKind(pfcb->bKind))
+                pfcb->bColor = GetColor(pctx, CLR_INPUTS);
+            else if (pfcb->bKind != FK_LIST)   // list areas get their colour from their owner
+                pfcb->bColor = GetColor(pctx, CLR_PROMPTS);
+        }
+    }
+    if (pfka && pfka->pfcbRow) pfka->pfcbRow->bColor = GetColor(pctx, CLR_DIALOGS);
+}
 
 int16_t DialogOpen(VWRCTX *pctx, PCB *ppcb, FCB *pfcbBody, FKA *pfka) {
     CHECK(pctx);

@@ -1,5 +1,5 @@
-// The common frame of every dialog, the wait for a closing key, the error beep and the sound
-// setting (VWRCTX::cDialogs, fSoundOn).
+// The common frame of every dialog, the colouring of its fields by kind, the wait for a
+// closing key, the error beep and the sound setting (VWRCTX::cDialogs, fSoundOn).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,10 @@
 
 struct SLW;
 
+// Colours the fields of the panel by kind (buttons, boxes, inputs, the rest as prompts; list
+// areas are left to their owners) and the assignment's row in the Dialog boxes colour. Either
+// may be null.
+void ApplyFieldColors(const VWRCTX *pctx, PCB *ppcb, FKA *pfka);
 // Opens a dialog: the panel (may be null) coloured by kind and its fields that are not
 // inputs shown, the body (may be null) in the Dialog boxes colour, and the assignment (may be
 // null) pushed when there is a mouse. Returns 0.

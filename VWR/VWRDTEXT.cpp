@@ -6,9 +6,9 @@
 #include "NEXTID.h"
 #include "PPFKEY.h"
 #include "PPSTRING.h"
-#include "VWRCOLOR.h"
 #include "VWRCURLN.h"
 #include "VWRDLG.h"
+#include "VWRKEYEX.h"
 #include "VWRLINK.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
@@ -32,11 +32,6 @@ static const uint32_t ulFoundMask = HDFLAG_FOUND | HDFLAG_TEXT;
 // scroll bars.
 static const uint8_t bBodyCursorAttr = 3;
 static const uint16_t usBodyScrollAttr = 1;
-
-void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
-    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_NEXTFOUND);
-    pctx->iTextCommand = iCommand;
-}
 
 void SetTitleLine(VWRCTX *pctx, const char *psz) {
     CHECK(psz);
@@ -104,19 +99,6 @@ void FreeBodyLines(char **ppszLines, lnspig **paplnspig, int16_t cLines) {
     }
 }
 
-void FreeTextBuffers(VWRCTX *pctx) {
-    if (pctx->ppszCurrentLines && pctx->cCurrentLines > 0)
-        FreeBodyLines(pctx->ppszBodyLines, pctx->paplnspigText, pctx->cCurrentLines);
-    SetCurrentTextLines(pctx, 0, nullptr, nullptr);
-    if (!pctx->ppszBodyLines) return;
-    MemFree(pctx->ppszBodyLines);
-    MemFree(pctx->paplnspigText);
-    MemFree(pctx->pszTextItem);
-    pctx->ppszBodyLines = nullptr;
-    pctx->paplnspigText = nullptr;
-    pctx->pszTextItem = nullptr;
-}
-
 int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **paplnspig,
                       int16_t cLines, int16_t iLineToShow, int32_t liHeading,
                       int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre) {
@@ -140,6 +122,10 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
         if (PrevId(phdinf, (int16_t)liHeading, HDTYPE_HEADING, ulNavOptions, HDFLAG_TEXT) >= 0)
             usMask |= NAVBTN_PREV;
         fkaText.usMask = usMask;
+        // Each button sends the key of its command.
+        const VWRKEYTABLE *ptab = KeyTableOf(SAB_TEXT);
+        for (uint8_t k = 0; k < NAVBTN_COUNT; k++)
+            fkaText.ausKey[k] = KeyOfCommand(ptab, CommandOfButton(ptab, k));
         PushFka(pctx, &fkaText);
     } else {
         PutFieldString(&fSTATLINE,
@@ -151,7 +137,8 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     slwBody.pfcbList = &fMAIBODY;
     slwBody.ppszLines = ppszLines;
     slwBody.cLines = cLines;
-    slwBody.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW;
+    slwBody.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_HOOKFIRST;
+    slwBody.pfnHook = ScreenHook;
     if (cxWidest > (uint16_t)fMAIBODY.sl) slwBody.lMode |= SLWMODE_HSCROLL;
     if (cLines > fMAIBODY.h) slwBody.lMode |= SLWMODE_VSCROLL;
     slwBody.bCursorAttr = bBodyCursorAttr;
@@ -169,6 +156,8 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     if (lFirst < 0) lFirst = 0;
     slwBody.iCurLine = (int16_t)lFirst;
 
+    // The screen hook leaves the command for the loop in the context: the window's result
+    // tells nothing more.
     if (RHPslw(hRHP, &slwBody) == SLWRES_SHOWFAILED) ShowError(pctx, szNoTextPanel);
     int16_t iFirstShown = slwBody.iCurLine;
     RHPslwterm(hRHP, &slwBody);

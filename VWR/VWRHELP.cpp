@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "RHPSLW.h"
-#include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "check.h"
 

@@ -1,19 +1,23 @@
-// The key hook: every key read for the viewer passes here first. It carries out the quick
-// keys, opens the menu bar, records what the contents or text loop must do next, and ends the
-// running list window with Esc or Enter so that its loop acts.
+// Key handling: the toolkit's key hook, the screen hook of the contents and text windows, and
+// the commands they run.
 #include "VWRKEYEX.h"
 
 #include <cstring>
 
-#include "VWR.h"
+#include "RHPSLW.h"
+#include "VWRABOUT.h"
 #include "VWRBTOC.h"
+#include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRDTEXT.h"
 #include "VWRHELP.h"
 #include "VWRLINK.h"
 #include "VWRMENU.h"
+#include "VWRPRINT.h"
 #include "VWRSRCH.h"
 #include "check.h"
+#include "vwrcmd.h"
+#include "vwridx.h"
+#include "vwropen.h"
 
 void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
     // clang-format off
@@ -37,112 +41,6 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
     return 1;
 }
 
-// The keys of the text window: a click on a link, Enter on the selected link, Tab and
-// Shift+Tab. Returns 1 when the key has been handled (the caller hands it on), 0 when the
-// remaining steps decide.
-static int16_t TextWindowKey(VWRCTX *pctx, uint16_t *pusKey) {
-    HRHP hRHP = pctx->hRHP;
-    hdinf *phdinf = pctx->phdinf;
-    if (*pusKey == RK_MOUSE_LEFT) {
-        ListPosition pos;
-        if (!ListPositionAt(hRHP, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) ||
-            pos.iLine < 0)
-            return 0;
-        int32_t liLink = -1;
-        const char *pszTarget = LinkAtPosition(pctx, pos.iLine, pos.iColumn, &liLink);
-        if (!pszTarget) return 0;
-        SetSelectedLink(liLink);
-        FollowLink(pctx, phdinf, pszTarget);
-        *pusKey = RK_ESC;
-        return 1;
-    }
-    if (*pusKey == RK_ENTER) {
-        int32_t liIndex = SelectedLinkIndex(pctx);
-        if (liIndex < 0) return 0;
-        FollowLink(pctx, phdinf, phdinf->plnkinfi[liIndex].szTargetId);
-        *pusKey = RK_ESC;
-        return 1;
-    }
-    if (*pusKey == RK_TAB || *pusKey == RK_SHIFT_TAB) {
-        int32_t lcTextLinks = pctx->txinfText.lcTextLinks;
-        int32_t liSelected = GetSelectedLink();
-        if (lcTextLinks <= 0 || liSelected == -1) {
-            ErrorBeep(pctx);
-            return 1;
-        }
-        liSelected += *pusKey == RK_TAB ? 1 : -1;
-        if (liSelected > lcTextLinks - 1) liSelected = 0;
-        if (liSelected < 0) liSelected = lcTextLinks - 1;
-        SetSelectedLink(liSelected);
-        SetTextCommand(pctx, TEXTCMD_SHOWLINK);
-        *pusKey = RK_ESC;
-        return 1;
-    }
-    return 0;
-}
-
-// The keys of the contents window, with a digest loaded.
-static void ContentsWindowKey(VWRCTX *pctx, uint16_t *pusKey) {
-    HRHP hRHP = pctx->hRHP;
-    hdinf *phdinf = pctx->phdinf;
-    SLW *pslw = &pctx->slwContents;
-    switch (*pusKey) {
-    case RK_ALT_S:
-        SearchDialog(pctx, pctx->fIn, phdinf);
-        *pusKey = RK_ESC;
-        return;
-    case RK_ALT_C:
-        ClearSearch(phdinf);
-        *pusKey = RK_ESC;
-        return;
-    case RK_ALT_E:
-        ExpandCollapse(EXPCOL_EXPANDALL, phdinf);
-        *pusKey = RK_ESC;
-        return;
-    case RK_ALT_A:
-        ExpandCollapse(EXPCOL_COLLAPSEALL, phdinf);
-        *pusKey = RK_ESC;
-        return;
-    case RK_CHAR('+'):
-        ExpandCollapse(EXPCOL_EXPANDSECTION, phdinf);
-        *pusKey = RK_ESC;
-        return;
-    case RK_CHAR('-'):
-        ExpandCollapse(EXPCOL_COLLAPSESECTION, phdinf);
-        *pusKey = RK_ESC;
-        return;
-    case RK_ENTER:
-        if (pslw->cLinesUsed > 0) pctx->liHeadingToOpen = phdinf->pHeadMap[pslw->iCurLine];
-        return;
-    case RK_MOUSE_LEFT: {
-        ListPosition pos;
-        if (!ListPositionAt(hRHP, &pctx->layout.main.fMAICONT, pslw, &pos)) return;
-        char **ppszLines = pctx->ppszContentsLines;
-        if (pos.iLine >= 0) {
-            const char *pszLine = ppszLines[pos.iLine];
-            size_t cch = strlen(pszLine);
-            unsigned char ch = (size_t)pos.iColumn < cch ? (unsigned char)pszLine[pos.iColumn] : 0;
-            if (ch == 0x1E || ch == 0x1F) {
-                hdinfi *phi = &phdinf->phdinfi[phdinf->pHeadMap[pos.iLine]];
-                if (ch == 0x1E)
-                    phi->ulFlags |= HDFLAG_COLLAPSED;
-                else
-                    phi->ulFlags &= ~HDFLAG_COLLAPSED;
-                *pusKey = RK_ESC;
-                return;
-            }
-        }
-        if (pos.iRow == pslw->iCurRow && pslw->cLinesUsed > 0 && pos.iLine == pslw->iCurLine) {
-            pctx->liHeadingToOpen = phdinf->pHeadMap[pslw->iCurLine];
-            *pusKey = RK_ENTER;
-        }
-        return;
-    }
-    default:
-        return;
-    }
-}
-
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
     VWRCTX *pctx = VwrContext(hRHP);
     // Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button; nothing else
@@ -154,61 +52,247 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
     // A list dialog chooses with Enter; the Enter of the numeric keypad does the same there
     // (the list window knows only the one Enter).
     if (pctx->cDialogs > 0 && pctx->fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
-    // Keys read by the running menu, and by the dialogs it runs, are theirs.
+    // Keys read by the running menu are its own.
     if (pctx->fMenuActive) return 0;
     // Outside dialogs the two Enter keys are one.
     if (*pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
-    // The letter commands of the text window, and Esc or the right button for retrace.
-    if (pctx->iActiveSlw == ACTIVESLW_TEXT) {
-        if (*pusKey == RK_ESC || *pusKey == RK_MOUSE_RIGHT) {
-            SetTextCommand(pctx, TEXTCMD_RETRACE);
-            return 0;
-        }
-        if ((*pusKey & 0xFF) == 0 && *pusKey != 0) {
-            int16_t iCommand = -1;
-            switch (RHPtoupper((unsigned char)(*pusKey >> 8))) {
-            case 'T': iCommand = TEXTCMD_CONTENTS; break;
-            case 'F': iCommand = TEXTCMD_NEXTFOUND; break;
-            case 'N': iCommand = TEXTCMD_NEXTHEADING; break;
-            case 'P': iCommand = TEXTCMD_PREVHEADING; break;
-            }
-            if (iCommand >= 0) {
-                SetTextCommand(pctx, iCommand);
-                *pusKey = RK_ESC;
-                return 0;
-            }
-        }
-    }
-    // Ending the program, and the help, from either screen.
-    if (*pusKey == RK_ALT_X || *pusKey == RK_F3) ExitViewer(pctx, 0);
-    if (*pusKey == RK_F1) {
-        GeneralHelp(pctx);
-        return 1;
-    }
-    // The menu bar; what its command asked for decides the key handed on.
-    if (MenuKeyOpensBar(pctx, *pusKey)) {
-        pctx->fMenuActive = 1;
-        RunMenuBar(pctx, *pusKey);
-        pctx->fMenuActive = 0;
-        if (pctx->iTextCommand != TEXTCMD_CONTENTS) {
-            *pusKey = RK_ESC;
-            return 0;
-        }
-        if (pctx->fRebuildContents) {
-            pctx->fRebuildContents = 0;
-            *pusKey = RK_ESC;
-            return 0;
-        }
-        if (pctx->liDialogHeading != -1) {
-            pctx->liHeadingToOpen = pctx->liDialogHeading;
-            pctx->liDialogHeading = -1;
-            *pusKey = RK_ENTER;
-            return 0;
-        }
-        return 1;
-    }
-    if (pctx->iActiveSlw == ACTIVESLW_TEXT && TextWindowKey(pctx, pusKey)) return 0;
-    if (pctx->Menu == SAB_CONTENTSNOFILE || pctx->iActiveSlw != ACTIVESLW_CONTENTS) return 0;
-    ContentsWindowKey(pctx, pusKey);
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Looking an event up: the regions of a left-button press, then the table.
+
+// A press on the triangle of a heading with sub-headings in the contents window; the line
+// and the triangle go into *phit. The column is counted from the line's first character.
+static bool OnTriangle(VWRCTX *pctx, VWRHIT *phit) {
+    ListPosition pos;
+    if (!ListPositionAt(pctx->hRHP, &pctx->layout.main.fMAICONT, &pctx->slwContents, &pos) ||
+        pos.iLine < 0)
+        return false;
+    const char *pszLine = pctx->ppszContentsLines[pos.iLine];
+    size_t cch = strlen(pszLine);
+    unsigned char ch = (size_t)pos.iColumn < cch ? (unsigned char)pszLine[pos.iColumn] : 0;
+    if (ch != CONTENTS_EXPANDED && ch != CONTENTS_COLLAPSED) return false;
+    phit->iLine = pos.iLine;
+    phit->iColumn = pos.iColumn;
+    phit->chUnder = ch;
+    return true;
+}
+
+// A press on the cursor's line in the contents window.
+static bool OnCursorLine(VWRCTX *pctx, VWRHIT *phit) {
+    const SLW &slw = pctx->slwContents;
+    ListPosition pos;
+    if (!ListPositionAt(pctx->hRHP, &pctx->layout.main.fMAICONT, &slw, &pos)) return false;
+    if (pos.iRow != slw.iCurRow || slw.cLinesUsed <= 0 || pos.iLine != slw.iCurLine) return false;
+    phit->iLine = pos.iLine;
+    phit->iColumn = pos.iColumn;
+    return true;
+}
+
+// A press on a link of the text shown.
+static bool OnLink(VWRCTX *pctx, VWRHIT *phit) {
+    ListPosition pos;
+    if (!ListPositionAt(pctx->hRHP, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) ||
+        pos.iLine < 0)
+        return false;
+    int32_t liLink = -1;
+    const char *pszTarget = LinkAtPosition(pctx, pos.iLine, pos.iColumn, &liLink);
+    if (!pszTarget) return false;
+    phit->iLine = pos.iLine;
+    phit->iColumn = pos.iColumn;
+    phit->liLink = liLink;
+    phit->pszTarget = pszTarget;
+    return true;
+}
+
+static bool InRegion(VWRCTX *pctx, uint8_t bRegion, VWRHIT *phit) {
+    switch (bRegion) {
+    case REGION_TRIANGLE: return OnTriangle(pctx, phit);
+    case REGION_CURSORLINE: return OnCursorLine(pctx, phit);
+    case REGION_LINK: return OnLink(pctx, phit);
+    default: return false;
+    }
+}
+
+int16_t ScreenCommand(VWRCTX *pctx, uint16_t usKey, VWRHIT *phit) {
+    CHECK(phit);
+    *phit = VWRHIT{};
+    const VWRKEYTABLE *ptab = KeyTableOf(CurrentScreen(pctx));
+    // The bindings in table order: the menu bar first, then the keys and the regions.
+    for (int16_t i = 0; i < ptab->cBindings; i++) {
+        const VWRBINDING &b = ptab->abind[i];
+        switch (b.bKind) {
+        case BIND_MENUBAR:
+            if (MenuKeyOpensBar(pctx, usKey)) return b.iCommand;
+            break;
+        case BIND_KEY:
+            if (usKey == b.usCode) return b.iCommand;
+            break;
+        case BIND_MOUSE:
+            if (usKey == RK_MOUSE_LEFT && InRegion(pctx, (uint8_t)b.usCode, phit))
+                return b.iCommand;
+            break;
+        }
+    }
+    return CMD_NONE;
+}
+
+uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
+    VWRCTX *pctx = VwrContext(hRHP);
+    VWRHIT hit;
+    int16_t iCommand = ScreenCommand(pctx, pslw->usKey, &hit);
+    if (iCommand == CMD_NONE) return 0;
+    int16_t iResult;
+    if (iCommand == CMD_MENU) {
+        // The keys read while the bar runs are its own; the command chosen then runs as if its
+        // key had been pressed. A menu key is used up whatever the command makes of it.
+        pctx->fMenuActive = 1;
+        int16_t iChosen = RunMenuBar(pctx, pslw->usKey);
+        pctx->fMenuActive = 0;
+        iResult = iChosen == CMD_NONE ? (int16_t)CMDRES_DONE : RunCommand(pctx, iChosen, nullptr);
+        if (iResult == CMDRES_DECLINED) iResult = CMDRES_DONE;
+    } else {
+        iResult = RunCommand(pctx, iCommand, &hit);
+    }
+    if (iResult == CMDRES_LOOP) return SLWHOOK_COMMAND;
+    return iResult == CMDRES_DONE ? SLWHOOK_TAKEN : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands.
+
+// Asks the contents loop to open heading h; a window without lines just ends, as Enter ends it
+// there, and the contents are rebuilt.
+static int16_t OpenHeadingNext(VWRCTX *pctx, int32_t h) {
+    if (pctx->slwContents.cLinesUsed > 0)
+        pctx->liHeadingToOpen = h;
+    else
+        pctx->fRebuildContents = 1;
+    return CMDRES_LOOP;
+}
+
+// The contents change: the contents loop rebuilds them.
+static int16_t RebuildNext(VWRCTX *pctx) {
+    pctx->fRebuildContents = 1;
+    return CMDRES_LOOP;
+}
+
+static int16_t TextNext(VWRCTX *pctx, int16_t iTextCommand) {
+    SetTextCommand(pctx, iTextCommand);
+    return CMDRES_LOOP;
+}
+
+static int16_t CommandPrint(VWRCTX *pctx) {
+    bool fContents = pctx->iActiveSlw == ACTIVESLW_CONTENTS;
+    int16_t cLines = fContents ? pctx->cContentsLines : pctx->cCurrentLines;
+    char **ppszLines = fContents ? pctx->ppszContentsLines : pctx->ppszCurrentLines;
+    if (cLines != 0 && ppszLines) PrintLines(pctx, ppszLines, cLines);
+    return CMDRES_DONE;
+}
+
+static int16_t CommandOpen(VWRCTX *pctx) {
+    // The marks of the last search go whatever the dialog gives; the contents are rebuilt
+    // either way, so that no heading stays drawn as found once its mark is gone.
+    ClearSearch(pctx->phdinf);
+    char szFileName[CB_DRIVE_PATH];
+    if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
+        OpenDigestFile(pctx, szFileName);
+    return RebuildNext(pctx);
+}
+
+static int16_t CommandKeywords(VWRCTX *pctx) {
+    int32_t h = KeywordsDialog(pctx, pctx->fIn, pctx->phdinf);
+    return h >= 0 ? OpenHeadingNext(pctx, h) : (int16_t)CMDRES_DONE;
+}
+
+static int16_t CommandExpandCollapse(VWRCTX *pctx, int16_t iOperation) {
+    ExpandCollapse(iOperation, pctx->phdinf);
+    return RebuildNext(pctx);
+}
+
+// The triangle clicked: an expanded heading (up-pointing triangle) collapses, a collapsed one
+// expands.
+static int16_t CommandToggleHeading(VWRCTX *pctx, const VWRHIT *phit) {
+    CHECK(phit && phit->iLine >= 0);
+    hdinf *phdinf = pctx->phdinf;
+    hdinfi *phi = &phdinf->phdinfi[phdinf->pHeadMap[phit->iLine]];
+    if (phit->chUnder == CONTENTS_EXPANDED)
+        phi->ulFlags |= HDFLAG_COLLAPSED;
+    else
+        phi->ulFlags &= ~HDFLAG_COLLAPSED;
+    return RebuildNext(pctx);
+}
+
+static int16_t CommandOpenHeading(VWRCTX *pctx) {
+    const SLW &slw = pctx->slwContents;
+    if (slw.cLinesUsed <= 0) return CMDRES_DECLINED;
+    return OpenHeadingNext(pctx, pctx->phdinf->pHeadMap[slw.iCurLine]);
+}
+
+// A link clicked is selected and followed; without a click, the selected link is followed,
+// and nothing happens when none is selected.
+static int16_t CommandFollowLink(VWRCTX *pctx, const VWRHIT *phit) {
+    hdinf *phdinf = pctx->phdinf;
+    if (phit && phit->pszTarget) {
+        SetSelectedLink(phit->liLink);
+        FollowLink(pctx, phdinf, phit->pszTarget);
+        return CMDRES_LOOP;
+    }
+    int32_t liIndex = SelectedLinkIndex(pctx);
+    if (liIndex < 0) return CMDRES_DECLINED;
+    FollowLink(pctx, phdinf, phdinf->plnkinfi[liIndex].szTargetId);
+    return CMDRES_LOOP;
+}
+
+// Tab and Shift+Tab: the next or the previous link, wrapping; a text without links, or without
+// a selected link, beeps.
+static int16_t CommandMoveLink(VWRCTX *pctx, int32_t lStep) {
+    int32_t lcTextLinks = pctx->txinfText.lcTextLinks;
+    int32_t liSelected = GetSelectedLink();
+    if (lcTextLinks <= 0 || liSelected == -1) {
+        ErrorBeep(pctx);
+        return CMDRES_DONE;
+    }
+    liSelected += lStep;
+    if (liSelected > lcTextLinks - 1) liSelected = 0;
+    if (liSelected < 0) liSelected = lcTextLinks - 1;
+    SetSelectedLink(liSelected);
+    return TextNext(pctx, TEXTCMD_SHOWLINK);
+}
+
+int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
+    CHECK(pctx);
+    switch (iCommand) {
+    case CMD_EXIT: ExitViewer(pctx, 0);
+    case CMD_HELP: GeneralHelp(pctx); return CMDRES_DONE;
+    case CMD_ABOUT: AboutBox(pctx); return CMDRES_DONE;
+    case CMD_COLORS: ColorDialog(pctx); return CMDRES_DONE;
+    case CMD_SOUND: ToggleSound(pctx); return CMDRES_DONE;
+    case CMD_PRINT: return CommandPrint(pctx);
+    case CMD_OPEN: return CommandOpen(pctx);
+    case CMD_DIRECTORY: DirectoryCommand(pctx); return CMDRES_DONE;
+    case CMD_KEYWORDS: return CommandKeywords(pctx);
+    case CMD_SEARCH:
+        SearchDialog(pctx, pctx->fIn, pctx->phdinf);
+        return RebuildNext(pctx);
+    case CMD_CLEARSEARCH:
+        ClearSearch(pctx->phdinf);
+        return RebuildNext(pctx);
+    case CMD_EXPANDALL: return CommandExpandCollapse(pctx, EXPCOL_EXPANDALL);
+    case CMD_EXPANDSECTION: return CommandExpandCollapse(pctx, EXPCOL_EXPANDSECTION);
+    case CMD_COLLAPSEALL: return CommandExpandCollapse(pctx, EXPCOL_COLLAPSEALL);
+    case CMD_COLLAPSESECTION: return CommandExpandCollapse(pctx, EXPCOL_COLLAPSESECTION);
+    case CMD_OPENHEADING: return CommandOpenHeading(pctx);
+    case CMD_TOGGLEHEADING: return CommandToggleHeading(pctx, phit);
+    case CMD_CONTENTS: return TextNext(pctx, TEXTCMD_CONTENTS);
+    case CMD_NEXTHEADING: return TextNext(pctx, TEXTCMD_NEXTHEADING);
+    case CMD_PREVHEADING: return TextNext(pctx, TEXTCMD_PREVHEADING);
+    case CMD_NEXTFOUND: return TextNext(pctx, TEXTCMD_NEXTFOUND);
+    case CMD_RETRACE: return TextNext(pctx, TEXTCMD_RETRACE);
+    case CMD_FOLLOWLINK: return CommandFollowLink(pctx, phit);
+    case CMD_NEXTLINK: return CommandMoveLink(pctx, 1);
+    case CMD_PREVLINK: return CommandMoveLink(pctx, -1);
+    default: return CMDRES_DECLINED;
+    }
 }

@@ -1,6 +1,9 @@
-// The key hook through which every key read for the viewer passes first, and the place of
-// the mouse in a list window. Its state is VWRCTX::iActiveSlw, fMenuActive, liDialogHeading
-// and fListDialog.
+// Key handling. Every key read for the viewer passes the toolkit's key hook (KeyHook), which
+// keeps Enter apart for the dialogs. The contents and text windows hand every event to the
+// screen hook (ScreenHook) before they handle it themselves: it looks the event up in the
+// command table of the screen (vwrcmd) and runs the command it finds (RunCommand). A command
+// that belongs to a loop is left to it: the window ends with SLWRES_COMMAND and the loop finds
+// what to do in the context (the heading to open, the rebuild request, the text command).
 #pragma once
 
 #include <cstdint>
@@ -8,12 +11,38 @@
 #include "toolkit.h"
 #include "vwrctx.h"
 
+struct SLW;
+
+// The toolkit's key hook.
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey);
+// The window hook of the contents and text windows (with SLWMODE_HOOKFIRST).
+uint16_t ScreenHook(HRHP hRHP, SLW *pslw);
 
 // Makes ACTIVESLW_CONTENTS or ACTIVESLW_TEXT the window that reads keys.
 void SetActiveSlw(VWRCTX *pctx, int16_t Slw);
 
-struct SLW;
+// Where an event happened and what lies there, for the commands that act on it.
+struct VWRHIT {
+    int16_t iLine = -1;                  // the line of the window under the pointer, -1 none
+    int16_t iColumn = -1;                // its column in that line
+    unsigned char chUnder = 0;           // contents: the character there, 0 none
+    int32_t liLink = -1;                 // text: the number of the link there, -1 none
+    const char *pszTarget = nullptr;     // text: its target identifier
+};
+
+// The command that the event gives on the screen now reading keys, or CMD_NONE; *phit tells
+// where a mouse event happened.
+int16_t ScreenCommand(VWRCTX *pctx, uint16_t usKey, VWRHIT *phit);
+
+// What running a command came to.
+enum : int16_t {
+    CMDRES_DECLINED = 0,   // nothing to do here: the window handles the event as it would
+    CMDRES_DONE = 1,       // done; the window does nothing more with the event
+    CMDRES_LOOP = 2,       // the loop of the screen acts next: the window ends
+};
+// Runs the command; phit (may be null) is where the event that gave it happened.
+int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit);
+
 // Where the mouse is in a list field: row and column relative to the field, whether that is
 // inside its text area (scroll bars excluded), and the line shown there (-1 none).
 struct ListPosition {

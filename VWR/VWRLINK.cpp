@@ -5,8 +5,8 @@
 
 #include "VWRCURLN.h"
 #include "VWRDLG.h"
-#include "VWRDTEXT.h"
 #include "check.h"
+#include "vwrcmd.h"
 
 static int32_t liSelectedLink = -1;
 

@@ -1,6 +1,6 @@
-// The menu bar: the variant that fits the current screen, the commands of its pull-downs, and
-// the two calls through which the key hook opens it. The variant and the toolkit's menu record
-// are VWRCTX::Menu and hm.
+// The menu bar: the variant that fits the current screen, and the calls through which the key
+// hook opens it and learns the command chosen. The variant and the toolkit's menu record are
+// VWRCTX::Menu and hm; what an item does is in the command tables (vwrcmd).
 #pragma once
 
 #include <cstdint>
@@ -8,18 +8,17 @@
 #include "RHPHMENU.h"
 #include "vwrctx.h"
 
-// The bar variants.
-enum : int16_t { SAB_CONTENTS = 1, SAB_TEXT = 2, SAB_CONTENTSNOFILE = 3 };
-
-// Installs the variant (the one installed before ends) and shows its bar. Returns 0; a value
-// other than the three variants is a fatal internal error.
+// Installs the variant (SAB_...; the one installed before ends) and shows its bar. Returns 0;
+// a value other than the three variants is a fatal internal error.
 int16_t SetMenuBar(VWRCTX *pctx, int16_t Menu);
-
-// The selection callback: carries out the command of the item chosen in phm. Returns 0.
-int16_t MenuCommand(HRHP hRHP, HM *phm);
 
 // For the key hook: 1 when the key opens the installed bar (the Alt key of a bar item, or a
 // left-button press on an item of the bar), else 0.
 int16_t MenuKeyOpensBar(VWRCTX *pctx, uint16_t usKey);
-// Runs the bar from the item that the key selects; the chosen command runs inside.
-void RunMenuBar(VWRCTX *pctx, uint16_t usKey);
+// Runs the bar from the item that the key selects. Gives the command of the item chosen, from
+// the command table of the current screen, or CMD_NONE when the bar was left without a choice.
+int16_t RunMenuBar(VWRCTX *pctx, uint16_t usKey);
+
+// The Sound item of the Options pull-down: switches the error beep off or on, and the item's
+// text (in the run's own copy of the pull-down) names the choice its next use makes.
+void ToggleSound(VWRCTX *pctx);

@@ -13,7 +13,6 @@
 
 #include "PPSTRING.h"
 #include "VWRBTOC.h"
-#include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "check.h"
 #include "vwrerror.h"

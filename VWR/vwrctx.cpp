@@ -1,9 +1,18 @@
 // The viewer context.
 #include "vwrctx.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "VWRLINSP.h"
 #include "check.h"
+#include "memalloc.h"
+
+uint8_t GetColor(const VWRCTX *pctx, int16_t i) {
+    CHECK(pctx);
+    CHECK(i >= 0 && i < NUMCOLORS);
+    return pctx->abColors[i];
+}
 
 void VwrContextInit(VWRCTX *pctx) {
     CHECK(pctx);
@@ -36,3 +45,47 @@ VWRCTX *VwrContext(HRHP hRHP) {
     CHECK(pctx);
     return pctx;
 }
+
+// Frees a block of the run, if there is one, and forgets it.
+template <class T>
+static void Release(T *&p) {
+    if (p) MemFree(p);
+    p = nullptr;
+}
+
+void VwrEndRun(VWRCTX *pctx) {
+    CHECK(pctx);
+    if (HRHP hRHP = pctx->hRHP) {
+        RHPsetoptword(hRHP, RHPOPTWORD_DEFAULT);
+        VwrDetach(pctx);
+        RHPterm(hRHP);
+    }
+    SlwSetBeep(nullptr);
+    if (pctx->fIn) fclose(pctx->fIn);
+    if (pctx->phdinf) FreeDigest(pctx->phdinf);
+    pctx->fIn = nullptr;
+    pctx->phdinf = nullptr;
+    for (int16_t i = 0; i < pctx->cContentsLines && pctx->ppszContentsLines; i++)
+        Release(pctx->ppszContentsLines[i]);
+    pctx->cContentsLines = 0;
+    Release(pctx->ppszContentsLines);
+    if (pctx->paplnspig) FreeSpecialGroups(pctx->paplnspig, MAX_CONTENTS_LINES);
+    Release(pctx->paplnspig);
+    // The text screen's buffers, and the lines of a text still shown.
+    for (int16_t i = 0; i < pctx->cCurrentLines && pctx->ppszCurrentLines; i++) {
+        Release(pctx->ppszCurrentLines[i]);
+        Release(pctx->paplnspigTextCurrent[i]);
+    }
+    pctx->cCurrentLines = 0;
+    pctx->ppszCurrentLines = nullptr;
+    pctx->paplnspigTextCurrent = nullptr;
+    Release(pctx->ppszBodyLines);
+    Release(pctx->paplnspigText);
+    Release(pctx->pszTextItem);
+}
+
+void ExitViewer(VWRCTX *pctx, int iExitCode) {
+    VwrEndRun(pctx);
+    exit(iExitCode);
+}
+

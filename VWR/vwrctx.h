@@ -28,12 +28,23 @@ enum {
     CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
 };
 
+// The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
+enum {
+    CLR_BORDERS = 0, CLR_TITLE, CLR_STATUS, CLR_MENUTEXT, CLR_MENUCURSOR, CLR_MENUMNEMONIC,
+    CLR_CONTENTS, CLR_CONTENTSCURSOR, CLR_TEXT, CLR_LINKS, CLR_SELECTEDLINK, CLR_DIALOGS,
+    CLR_PROMPTS, CLR_INPUTS, CLR_FOUNDCONTENTS, CLR_FOUNDTEXT, CLR_PUSHBUTTONS,
+};
+static_assert(CLR_PUSHBUTTONS + 1 == NUMCOLORS);
+
 // The colour table as it is built in: what a run starts with, unless tarvo.ini says otherwise.
 inline constexpr uint8_t abBuiltInColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209, 199, 5,  199,
                                                        209, 5,   199, 199, 199, 123, 123, 62};
 
 // The active list window.
 enum : int16_t { ACTIVESLW_CONTENTS = 1, ACTIVESLW_TEXT = 2 };
+// The menu bar's variants, one for each screen: the contents with a digest, the text, the
+// contents without a digest.
+enum : int16_t { SAB_CONTENTS = 1, SAB_TEXT = 2, SAB_CONTENTSNOFILE = 3 };
 
 // The range of the heading shown on the text screen: its paragraph entries and the link
 // records in them.
@@ -94,7 +105,6 @@ struct VWRCTX {
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
     int16_t fMenuActive = 0;             // 1 while the menu bar runs from the key hook
-    int32_t liDialogHeading = -1;        // a heading chosen inside a dialog (Keywords), or -1
     int16_t fListDialog = 0;             // 1 while a list dialog (Keywords, Open) is open
 
     // -- the menu bar (VWRMENU) --
@@ -117,6 +127,9 @@ struct VWRCTX {
     VWRLAYOUT layout = {};
 };
 
+// The colour number of entry i (CLR_...) of the run's colour table.
+uint8_t GetColor(const VWRCTX *pctx, int16_t i);
+
 // Sets up a context for a run: the settings at their initial values, the colour table at its
 // built-in defaults, fresh copies of the panels. Nothing is allocated and no toolkit instance
 // is made; the caller installs the one it makes with VwrAttach.
@@ -124,6 +137,12 @@ void VwrContextInit(VWRCTX *pctx);
 // Makes hRHP the context's toolkit instance and the context the instance's application
 // pointer.
 void VwrAttach(VWRCTX *pctx, HRHP hRHP);
+// Ends the run: the toolkit instance (the option word back to the toolkit's default first),
+// then everything the run holds: the digest and its file, the contents lines and arrays, the
+// text screen's buffers. The context can then be set up for another run.
+void VwrEndRun(VWRCTX *pctx);
+// Ends the run (VwrEndRun) and the program with the exit code.
+[[noreturn]] void ExitViewer(VWRCTX *pctx, int iExitCode);
 // The context installed in a toolkit instance (VwrAttach); it must have one.
 VWRCTX *VwrContext(HRHP hRHP);
 // Ends the context's hold on its toolkit instance (before the instance ends).

@@ -25,7 +25,7 @@ char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
     return pszLine;
 }
 
-void KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
+int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     CHECK(pctx);
     CHECK(fIn);
     CHECK(phdinf);
@@ -58,11 +58,12 @@ void KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     int16_t iResult =
         RunDialogList(pctx, &slwIndex, &idx.fIDXLIST, apszIndexLines, cLines, cchLongest);
 
+    int32_t liChosen = -1;
     if (iResult > 0 && iResult <= cLines) {
         int16_t iTarget = phdinf->piin[iResult - 1].iTargetHeading;
         // An entry whose target lies outside the digest leads nowhere.
         if (iTarget >= 0 && iTarget < (int32_t)phdinf->uscEntries)
-            pctx->liDialogHeading = iTarget;
+            liChosen = iTarget;
         else
             ErrorBeep(pctx);
     }
@@ -74,4 +75,5 @@ void KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     }
     DialogClose(pctx, &idx.fkaIndex, &idx.fIDXBRDR);
     pctx->fListDialog = 0;
+    return liChosen;
 }

@@ -1,5 +1,5 @@
-// The Keywords dialog: the digest's keyword index as an indented list; choosing an entry makes
-// its heading the one the contents screen opens (VWRCTX::liDialogHeading).
+// The Keywords dialog: the digest's keyword index as an indented list; the heading of the
+// entry chosen is the one the contents screen opens.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,10 @@ enum {
     MAX_INDEX_LINE_CHARS = 255,   // a display line (indent and keyword) at most
 };
 
-// Runs the dialog on the open digest; when an entry is chosen whose target is an entry of the
-// digest, that entry becomes liDialogHeading (another target beeps).
-void KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
+// Runs the dialog on the open digest. Gives the target of the entry chosen when it is an
+// entry of the digest; -1 when none was chosen, or when its target lies outside the digest
+// (which beeps).
+int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
 
 // The display line of one keyword: 2 blanks per level, then the keyword cut to
 // MAX_KEYWORD_CHARS, the whole cut to MAX_INDEX_LINE_CHARS. A new block (MemAlloc, tag

@@ -10,6 +10,7 @@
 #include "RHPSLW.h"
 #include "VWRDLG.h"
 #include "VWRHEADR.h"
+#include "VWRMENU.h"
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
@@ -97,6 +98,44 @@ int16_t DirectoryCommand(VWRCTX *pctx) {
         return 2;
     }
     return 0;
+}
+
+// The can-not-open message with the system's text for the failure. Only its first lines fit
+// the error panel, so a very long name is cut in the message, never in the file name used.
+void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr) {
+    char szMsg[512];
+    snprintf(szMsg, sizeof szMsg, "Tarvo can not open the digest file %s: %s.", pszInFileName,
+             strerror(iErr));
+    CHECK(szMsg[0]);
+    ShowError(pctx, szMsg);
+}
+
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
+    CHECK(pszInFileName && pszInFileName[0]);
+    FILE *&fIn = pctx->fIn;
+    hdinf *&phdinf = pctx->phdinf;
+    if (fIn) {
+        CHECK(fclose(fIn) == 0);
+        FreeDigest(phdinf);
+        fIn = nullptr;
+        phdinf = nullptr;
+    }
+    fIn = fopen(pszInFileName, "rb");
+    if (!fIn) {
+        ReportOpenFailure(pctx, pszInFileName, errno);
+        SetMenuBar(pctx, SAB_CONTENTSNOFILE);
+        return 1;
+    }
+    phdinf = LoadDigest(fIn);
+    if (phdinf) {
+        SetMenuBar(pctx, SAB_CONTENTS);
+        pctx->slwContents.iCurLine = 0;
+        return 0;
+    }
+    CHECK(fclose(fIn) == 0);
+    fIn = nullptr;
+    SetMenuBar(pctx, SAB_CONTENTSNOFILE);
+    return 1;
 }
 
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {

@@ -1,5 +1,6 @@
-// The Open Digest dialog (a list of the digests of the current directory with the description
-// line of each), the Set File Directory dialog, and the change of directory behind it.
+// Opening a digest: the Open Digest dialog (a list of the digests of the current directory
+// with the description line of each), making a digest the loaded one, the Set File Directory
+// dialog, and the change of directory behind it.
 //
 // Paths: "/" and "\" are both separators; there are no drive letters, so a path that names
 // one ("C:", "C:\DIGESTS") cannot be entered.
@@ -38,6 +39,14 @@ int16_t ChangeDrivePath(const char *pszPath);
 // entry ends with one (an empty entry becomes the root), ChangeDrivePath, and the error panel
 // with szChangeDirMessage on failure. Returns 0 changed, 1 cancelled, 2 failed.
 int16_t DirectoryCommand(VWRCTX *pctx);
+
+// Opens the digest and makes it the loaded one (VWRCTX::fIn, phdinf), in place of the one
+// loaded before: 0 loaded, 1 not (the error panel has said why, and no digest is loaded
+// then). The menu bar follows: SAB_CONTENTS, or SAB_CONTENTSNOFILE. A null or empty name is a
+// fatal internal error.
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName);
+// The can-not-open message with the system's text for iErr, in the error panel.
+void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr);
 
 // --- parts of the above, usable on their own ---
 

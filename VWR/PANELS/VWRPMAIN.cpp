@@ -35,7 +35,7 @@ static const FKATPL<VWRPMAIN> fkaText = {
     .apmButton = {&VWRPMAIN::fNAVNEXT, &VWRPMAIN::fNAVPREV, &VWRPMAIN::fNAVCONT,
                   &VWRPMAIN::fNAVRETRC},
     .usMask = 0,
-    .ausKey = {RK_CHAR('n'), RK_CHAR('p'), RK_CHAR('t'), RK_ESC}};
+    .ausKey = {}};   // the keys of the buttons' commands, from the text screen's table
 
 void MakeVWRPMAIN(VWRPMAIN *p) {
     *p = tplMain;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "VWRDLG.h"
 #include "dialogs_fixture.h"
 
 namespace {

@@ -11,10 +11,12 @@
 
 #include "RHPHMENU.h"
 #include "VWRDLG.h"
+#include "VWRKEYEX.h"
 #include "VWRMENU.h"
 #include "digestwriter.h"
 #include "scenario.h"
 #include "viewer_fixture.h"
+#include "vwrcmd.h"
 #include "vwrpmenu.h"
 
 namespace {
@@ -245,15 +247,14 @@ TEST(MenuSound, ItemTextAsStored) {
     FCB *pfcbOptions = &run->layout.menu.fOPTIONSM;
     ASSERT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), " Sound off ");
     ASSERT_EQ(run->fSoundOn, 1);
-    HM hmChoice{};
-    hmChoice.bBarItem = 3;   // Options on the bar with a digest
-    hmChoice.bPullItem = 2;
+    // Options > Sound on the bar with a digest (bar item 3, its item 2).
+    int16_t iCommand = CommandOfMenuItem(KeyTableOf(SAB_CONTENTS), 3, 2);
     struct {
         const char *pszText;
         int16_t fSoundOn;
     } expect[] = {{" Sound on ", 0}, {" Sound off", 1}, {" Sound on ", 0}, {" Sound off", 1}};
     for (const auto &e : expect) {
-        EXPECT_EQ(MenuCommand(hRHP, &hmChoice), 0);
+        EXPECT_EQ(RunCommand(run.get(), iCommand, nullptr), CMDRES_DONE);
         EXPECT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), e.pszText);
         EXPECT_STREQ(run->layout.menu.szSoundItem, e.pszText);
         EXPECT_EQ(run->fSoundOn, e.fSoundOn);

@@ -1,0 +1,166 @@
+// The command tables of the three screens and their lookup.
+#include "vwrcmd.h"
+
+#include "VWRPMAIN.h"
+#include "check.h"
+
+void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
+    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_NEXTFOUND);
+    pctx->iTextCommand = iCommand;
+}
+
+// The menu bar's items, by their place on the bar of each screen.
+enum : uint8_t { BAR_FILE = 1 };
+enum : uint8_t { BAR_LOCATE = 2, BAR_OPTIONS = 3, BAR_TREE = 4, BAR_HELP = 5 };          // contents
+enum : uint8_t { BAR_NAVIGATE = 2, BAR_TEXTOPTIONS = 3, BAR_TEXTHELP = 4 };              // text
+enum : uint8_t { BAR_NOFILEOPTIONS = 2, BAR_NOFILEHELP = 3 };                            // no digest
+
+// The contents screen with a digest loaded. The list window moves the cursor (arrows, PgUp,
+// PgDn, Home, End, a press on another line) and ends with Esc, F12 or the right button,
+// after which the contents are rebuilt.
+static const VWRBINDING abindContents[] = {
+    BindMenuBar(),
+    BindKey(RK_ALT_X, CMD_EXIT),
+    BindKey(RK_F3, CMD_EXIT),
+    BindKey(RK_F1, CMD_HELP),
+    BindKey(RK_ALT_S, CMD_SEARCH),
+    BindKey(RK_ALT_C, CMD_CLEARSEARCH),
+    BindKey(RK_ALT_E, CMD_EXPANDALL),
+    BindKey(RK_CHAR('+'), CMD_EXPANDSECTION),
+    BindKey(RK_ALT_A, CMD_COLLAPSEALL),
+    BindKey(RK_CHAR('-'), CMD_COLLAPSESECTION),
+    BindKey(RK_ENTER, CMD_OPENHEADING),
+    BindMouse(REGION_TRIANGLE, CMD_TOGGLEHEADING),
+    BindMouse(REGION_CURSORLINE, CMD_OPENHEADING),
+    BindMenu(BAR_FILE, 1, CMD_OPEN),
+    BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
+    BindMenu(BAR_FILE, 3, CMD_PRINT),
+    BindMenu(BAR_FILE, 4, CMD_EXIT),
+    BindMenu(BAR_LOCATE, 1, CMD_KEYWORDS),
+    BindMenu(BAR_LOCATE, 2, CMD_SEARCH),
+    BindMenu(BAR_LOCATE, 3, CMD_CLEARSEARCH),
+    BindMenu(BAR_OPTIONS, 1, CMD_COLORS),
+    BindMenu(BAR_OPTIONS, 2, CMD_SOUND),
+    BindMenu(BAR_TREE, 1, CMD_EXPANDALL),
+    BindMenu(BAR_TREE, 2, CMD_EXPANDSECTION),
+    BindMenu(BAR_TREE, 3, CMD_COLLAPSEALL),
+    BindMenu(BAR_TREE, 4, CMD_COLLAPSESECTION),
+    BindMenu(BAR_HELP, 1, CMD_HELP),
+    BindMenu(BAR_HELP, 2, CMD_ABOUT),
+};
+
+// The contents screen without a digest: an empty list, the bar, the help and the way out.
+static const VWRBINDING abindNoFile[] = {
+    BindMenuBar(),
+    BindKey(RK_ALT_X, CMD_EXIT),
+    BindKey(RK_F3, CMD_EXIT),
+    BindKey(RK_F1, CMD_HELP),
+    BindMenu(BAR_FILE, 1, CMD_OPEN),
+    BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
+    BindMenu(BAR_FILE, 3, CMD_EXIT),
+    BindMenu(BAR_NOFILEOPTIONS, 1, CMD_COLORS),
+    BindMenu(BAR_NOFILEOPTIONS, 2, CMD_SOUND),
+    BindMenu(BAR_NOFILEHELP, 1, CMD_HELP),
+    BindMenu(BAR_NOFILEHELP, 2, CMD_ABOUT),
+};
+
+// The text screen. The list window scrolls (arrows, PgUp, PgDn, Home, End); F12 ends it,
+// back to the contents. A letter of either case gives the same command; the first key bound
+// to a button's command is the key the button sends.
+static const VWRBINDING abindText[] = {
+    BindMenuBar(),
+    BindKey(RK_ESC, CMD_RETRACE),
+    BindKey(RK_MOUSE_RIGHT, CMD_RETRACE),
+    BindKey(RK_CHAR('t'), CMD_CONTENTS),
+    BindKey(RK_CHAR('T'), CMD_CONTENTS),
+    BindKey(RK_CHAR('f'), CMD_NEXTFOUND),
+    BindKey(RK_CHAR('F'), CMD_NEXTFOUND),
+    BindKey(RK_CHAR('n'), CMD_NEXTHEADING),
+    BindKey(RK_CHAR('N'), CMD_NEXTHEADING),
+    BindKey(RK_CHAR('p'), CMD_PREVHEADING),
+    BindKey(RK_CHAR('P'), CMD_PREVHEADING),
+    BindKey(RK_ALT_X, CMD_EXIT),
+    BindKey(RK_F3, CMD_EXIT),
+    BindKey(RK_F1, CMD_HELP),
+    BindKey(RK_ENTER, CMD_FOLLOWLINK),
+    BindMouse(REGION_LINK, CMD_FOLLOWLINK),
+    BindKey(RK_TAB, CMD_NEXTLINK),
+    BindKey(RK_SHIFT_TAB, CMD_PREVLINK),
+    BindButton(0, CMD_NEXTHEADING),   // [N=Next], NAVBTN_NEXT
+    BindButton(1, CMD_PREVHEADING),   // [P=Prev], NAVBTN_PREV
+    BindButton(2, CMD_CONTENTS),      // [T=Table of Contents], NAVBTN_CONTENTS
+    BindButton(3, CMD_RETRACE),       // [Esc=Retrace], NAVBTN_RETRACE
+    BindMenu(BAR_FILE, 1, CMD_PRINT),
+    BindMenu(BAR_FILE, 2, CMD_EXIT),
+    BindMenu(BAR_NAVIGATE, 1, CMD_NEXTHEADING),
+    BindMenu(BAR_NAVIGATE, 2, CMD_PREVHEADING),
+    BindMenu(BAR_NAVIGATE, 3, CMD_NEXTFOUND),
+    BindMenu(BAR_NAVIGATE, 4, CMD_CONTENTS),
+    BindMenu(BAR_NAVIGATE, 5, CMD_RETRACE),
+    BindMenu(BAR_TEXTOPTIONS, 1, CMD_COLORS),
+    BindMenu(BAR_TEXTOPTIONS, 2, CMD_SOUND),
+    BindMenu(BAR_TEXTHELP, 1, CMD_HELP),
+    BindMenu(BAR_TEXTHELP, 2, CMD_ABOUT),
+};
+static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
+              NAVBTN_RETRACE == 1 << 3);
+
+#define KEYTABLE(name, a) {name, a, (int16_t)(sizeof a / sizeof a[0])}
+static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents);
+static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile);
+static const VWRKEYTABLE tabText = KEYTABLE("text", abindText);
+
+const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
+    switch (iScreen) {
+    case SAB_TEXT: return &tabText;
+    case SAB_CONTENTSNOFILE: return &tabNoFile;
+    default: return &tabContents;
+    }
+}
+
+int16_t CurrentScreen(const VWRCTX *pctx) {
+    if (pctx->iActiveSlw == ACTIVESLW_TEXT) return SAB_TEXT;
+    return pctx->Menu == SAB_CONTENTSNOFILE ? SAB_CONTENTSNOFILE : SAB_CONTENTS;
+}
+
+// The command of the first binding of the kind whose code (and pull-down item) agree.
+static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode, uint8_t bPull) {
+    CHECK(ptab);
+    for (int16_t i = 0; i < ptab->cBindings; i++) {
+        const VWRBINDING &b = ptab->abind[i];
+        if (b.bKind == bKind && b.usCode == usCode && b.bPullItem == bPull) return b.iCommand;
+    }
+    return CMD_NONE;
+}
+
+int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey) {
+    return usKey == RK_NONE ? (int16_t)CMD_NONE : Lookup(ptab, BIND_KEY, usKey, 0);
+}
+
+int16_t CommandOfRegion(const VWRKEYTABLE *ptab, uint8_t bRegion) {
+    return Lookup(ptab, BIND_MOUSE, bRegion, 0);
+}
+
+int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPullItem) {
+    return bPullItem == 0 ? (int16_t)CMD_NONE : Lookup(ptab, BIND_MENU, bBarItem, bPullItem);
+}
+
+int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton) {
+    return Lookup(ptab, BIND_BUTTON, iButton, 0);
+}
+
+uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
+    CHECK(ptab);
+    for (int16_t i = 0; i < ptab->cBindings; i++) {
+        const VWRBINDING &b = ptab->abind[i];
+        if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
+    }
+    return RK_NONE;
+}
+
+int16_t HasMenuBar(const VWRKEYTABLE *ptab) {
+    CHECK(ptab);
+    for (int16_t i = 0; i < ptab->cBindings; i++)
+        if (ptab->abind[i].bKind == BIND_MENUBAR) return 1;
+    return 0;
+}
