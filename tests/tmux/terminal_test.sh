@@ -153,7 +153,8 @@ suspend)
         if [ "$how" = ctrl-z ]; then
             T send-keys C-z
         else
-            kill -s TSTP "$(pgrep -f -n "$KEYECHO")"
+            # The keyecho of this pane: a child of its shell (other tests run keyecho too).
+            kill -s TSTP "$(pgrep -P "$(T display -p "#{pane_pid}")" -f "$KEYECHO")"
         fi
         wait_for "Stopped" && pass "$how: stopped as a job" || fail "$how: not stopped"
         [ "$(T display -p '#{alternate_on}')" = 0 ] && pass "$how: normal screen back" ||
