@@ -86,6 +86,12 @@ KEYS
     key " " 8192 literal
     key "ä" 33792 literal
     key "░" 45056 literal
+    # Escape alone is taken as Escape, and a letter typed after it has been seen is that letter,
+    # not an Alt combination.
+    T send-keys Escape
+    wait_for "last=2 " 3 && pass "Escape alone" || fail "Escape alone not reported"
+    sleep 0.1
+    key x 30720 literal
     T send-keys M-x
     [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     check_restored keys
