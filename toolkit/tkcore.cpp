@@ -121,6 +121,12 @@ void RHPterm(HRHP hRHP) {
     TkFree(hRHP);
 }
 
+void RHPredraw(HRHP hRHP) {
+    if (!hRHP || hRHP != prhpsRunning) return;
+    RHPupdate(hRHP);
+    TkBackendInUse()->Redraw();
+}
+
 void RHPemergencyrestore() {
     static bool fBusy = false;
     if (fBusy) return;

@@ -35,6 +35,7 @@ public:
     // Waits for the next event; *pulTime gets the clock in hundredths of a second.
     virtual TkEvent Next(uint32_t *pulTime) = 0;
     virtual bool HasMouse() = 0;
+    virtual void Redraw() {}                 // the whole screen again (the terminal's may be spoilt)
     virtual void Beep() = 0;
 };
 

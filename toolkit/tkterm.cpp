@@ -15,8 +15,8 @@
 // begins is still seen.
 //
 // Keys: curses decodes the terminal's sequences; an Escape followed within a twentieth of a
-// second by a letter or digit is that Alt combination (Escape alone answers within a tenth
-// of a second). Shift+F3, F6, F7 and F8 are the terminal's F13 to F24 (xterm, tmux) or F11 to
+// second by a letter or digit is that Alt combination, and Escape alone answers after that
+// twentieth. Shift+F3, F6, F7 and F8 are the terminal's F13 to F24 (xterm, tmux) or F11 to
 // F20 (Linux console, whose Shift+F1 is F11). Mouse: button-event tracking (press, release,
 // movement with a button held); a held button repeats after 25 hundredths, then every 5.
 #include "tkterm.h"
@@ -405,6 +405,13 @@ public:
     }
 
     bool HasMouse() override { return fMouse; }
+
+    void Redraw() override {
+        if (!fOpen) return;
+        clearok(curscr, TRUE);
+        fFullRedraw = true;
+        CheckSize();
+    }
     void Beep() override {
         if (fOpen) beep();
     }
@@ -595,7 +602,10 @@ public:
             } else if (r == KEY_CODE_YES) {
                 ev.usKey = MapKeyCode((int)wc);
             } else if (wc == 27) {
-                timeout(50);
+                // Curses has already waited its escape delay (50 ms) for what follows the
+                // Escape: a character that came within it is here now and makes an Alt
+                // combination; nothing here means Escape alone.
+                timeout(0);
                 wint_t wc2 = 0;
                 int r2 = get_wch(&wc2);
                 if (r2 == ERR) ev.usKey = RK_ESC;

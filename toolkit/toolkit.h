@@ -166,6 +166,9 @@ void RHPfree(void *pv);
 HRHP RHPinit(uint16_t usOptions, const void *pConfig);
 // Ends the instance and gives the terminal back.
 void RHPterm(HRHP hRHP);
+// Draws the whole screen again on the terminal, every cell (Ctrl+L: another program may have
+// written over it).
+void RHPredraw(HRHP hRHP);
 // Puts the terminal back at once (fatal errors, signals); safe to call more than once.
 void RHPemergencyrestore();
 

@@ -86,6 +86,12 @@ KEYS
     key " " 8192 literal
     key "ä" 33792 literal
     key "░" 45056 literal
+    # Escape alone is taken as Escape, and a letter typed after it has been seen is that letter,
+    # not an Alt combination.
+    T send-keys Escape
+    wait_for "last=2 " 3 && pass "Escape alone" || fail "Escape alone not reported"
+    sleep 0.1
+    key x 30720 literal
     T send-keys M-x
     [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     check_restored keys
@@ -153,7 +159,8 @@ suspend)
         if [ "$how" = ctrl-z ]; then
             T send-keys C-z
         else
-            kill -s TSTP "$(pgrep -f -n "$KEYECHO")"
+            # The keyecho of this pane: a child of its shell (other tests run keyecho too).
+            kill -s TSTP "$(pgrep -P "$(T display -p "#{pane_pid}")" -f "$KEYECHO")"
         fi
         wait_for "Stopped" && pass "$how: stopped as a job" || fail "$how: not stopped"
         [ "$(T display -p '#{alternate_on}')" = 0 ] && pass "$how: normal screen back" ||
