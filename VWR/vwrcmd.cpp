@@ -157,10 +157,3 @@ uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
     }
     return RK_NONE;
 }
-
-int16_t HasMenuBar(const VWRKEYTABLE *ptab) {
-    CHECK(ptab);
-    for (int16_t i = 0; i < ptab->cBindings; i++)
-        if (ptab->abind[i].bKind == BIND_MENUBAR) return 1;
-    return 0;
-}

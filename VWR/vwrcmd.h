@@ -118,5 +118,3 @@ int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPu
 int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton);
 // The first key bound to the command (the key a button sends), or RK_NONE.
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand);
-// 1 when the table binds the menu bar.
-int16_t HasMenuBar(const VWRKEYTABLE *ptab);

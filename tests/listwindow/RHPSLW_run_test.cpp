@@ -205,6 +205,85 @@ TEST_F(SlwHook, PressesOutsideTheField)
     RHPgetkey(hRHP);
 }
 
+TEST_F(SlwHook, CommandBitEndsTheWindowWithACommandPending)
+{
+    FCB *pfcb = NewListField(10, 10, 10, 5);
+    ASSERT_EQ(Init(pfcb, NumberedLines(3), SEL), 0);
+    slw.pfnHook = Hook;
+    // An unhandled key with the bit: the window ends at once, its cursor where it was.
+    s_usHookResult = SLWHOOK_COMMAND;
+    EXPECT_EQ(Run("Down\n\"q\"\nDown\nEsc"), SLWRES_COMMAND);
+    EXPECT_EQ(s_cHookCalls, 1);
+    EXPECT_EQ(slw.iCurLine, 1);
+    EXPECT_EQ(RHPscriptpending(), 2);
+    while (RHPscriptpending() > 0)
+        RHPgetkey(hRHP);
+    // The bit wins over the end bits; the end bits alone still give 0.
+    s_usHookResult = SLWHOOK_COMMAND | SLWHOOK_END;
+    EXPECT_EQ(Run("\"q\"\nEsc"), SLWRES_COMMAND);
+    RHPgetkey(hRHP);
+    s_usHookResult = SLWHOOK_END;
+    EXPECT_EQ(Run("\"q\"\nEnter"), SLWRES_NONE);
+    RHPgetkey(hRHP);
+    // Without SLWMODE_HOOKFIRST the used-up bit means nothing: the key is only offered when
+    // the window has no use for it, and handled keys never reach the hook.
+    s_cHookCalls = 0;
+    s_usHookResult = SLWHOOK_TAKEN;
+    EXPECT_EQ(Run("Down\nEnter"), 3);
+    EXPECT_EQ(s_cHookCalls, 0);
+}
+
+// A window whose hook sees every event first: the hook decides, and the window handles
+// what the hook leaves to it. This hook always leaves Esc to the window, so that a run ends.
+uint16_t HookLeavingEsc(HRHP hRHP, SLW *pslw)
+{
+    uint16_t usResult = Hook(hRHP, pslw);
+    return pslw->usKey == RK_ESC ? 0 : usResult;
+}
+
+struct HookFirstCase {
+    const char *pszWhat;
+    uint16_t usResult;     // what the hook gives for every event
+    const char *pszEvents;
+    int16_t iResult;       // of RHPslw
+    int cHookCalls;
+    int16_t iCurLine;
+    int cBeeps;
+    int cLeft;             // events left unread
+};
+
+class SlwHookFirst : public SlwHook, public ::testing::WithParamInterface<HookFirstCase> {};
+
+TEST_P(SlwHookFirst, TheHookSeesEveryEventBeforeTheWindow)
+{
+    const HookFirstCase &c = GetParam();
+    FCB *pfcb = NewListField(10, 10, 10, 5);
+    ASSERT_EQ(Init(pfcb, NumberedLines(4), SEL | SLWMODE_HOOKFIRST), 0);
+    slw.pfnHook = HookLeavingEsc;
+    s_usHookResult = c.usResult;
+    EXPECT_EQ(Run(c.pszEvents), c.iResult) << c.pszWhat;
+    EXPECT_EQ(s_cHookCalls, c.cHookCalls) << c.pszWhat;
+    EXPECT_EQ(slw.iCurLine, c.iCurLine) << c.pszWhat;
+    EXPECT_EQ(s_cBeeps, c.cBeeps) << c.pszWhat;
+    EXPECT_EQ(RHPscriptpending(), c.cLeft) << c.pszWhat;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlwHookFirst,
+    ::testing::Values(
+        // Declined: the window moves, chooses and ends as it would without a hook.
+        HookFirstCase{"declined", 0, "Down\nDown\nEnter", 3, 3, 2, 0, 0},
+        // An unhandled key declined by the hook beeps, and the hook is not asked again.
+        HookFirstCase{"declined_unhandled", 0, "\"q\"\nEsc", SLWRES_NONE, 2, 0, 1, 0},
+        // Used up: the keys the window knows (Down, Enter) do nothing there.
+        HookFirstCase{"taken", SLWHOOK_TAKEN, "Down\nEnter\nEsc", SLWRES_NONE, 3, 0, 0, 0},
+        // The command bit ends the window on the first event, the keys after it unread.
+        HookFirstCase{"command", SLWHOOK_COMMAND, "Down\nDown\nEnter", SLWRES_COMMAND, 1, 0, 0, 2},
+        HookFirstCase{"end", SLWHOOK_END, "Down\nEnter", SLWRES_NONE, 1, 0, 0, 1},
+        // A press on a line reaches the hook first too.
+        HookFirstCase{"press_command", SLWHOOK_COMMAND, "press 12 12\nEnter", SLWRES_COMMAND, 1, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<HookFirstCase> &info) { return std::string(info.param.pszWhat); });
+
 // Hot letters.
 struct HotCase {
     const char *pszWhat;

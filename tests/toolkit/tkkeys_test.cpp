@@ -42,6 +42,30 @@ TEST_F(KeysTest, ToolkitFilterSeesKeysBeforeTheHook) {
     EXPECT_EQ(aSeen, (std::vector<uint16_t>{RK_F10, RK_CHAR('a'), RK_CHAR('b')}));
 }
 
+// The application's pointer reaches the key hook through the instance it is handed.
+int16_t CountThroughAppData(HRHP hRHP, uint16_t *) {
+    ++*static_cast<int *>(RHPappdata(hRHP));
+    return 0;
+}
+
+TEST_F(KeysTest, AppDataIsKeptWithTheInstanceAndGoneWithIt) {
+    EXPECT_EQ(RHPappdata(h), nullptr);   // null from RHPinit
+    int cKeys = 0;
+    RHPsetappdata(h, &cKeys);
+    RHPsetkeyhook(h, CountThroughAppData);
+    Feed("Down\nUp\n");
+    RHPgetkey(h);
+    RHPgetkey(h);
+    EXPECT_EQ(cKeys, 2);
+    EXPECT_EQ(RHPappdata(nullptr), nullptr);
+    RHPsetappdata(nullptr, &cKeys);      // no instance: nothing happens
+    // A new instance starts without it.
+    RHPterm(h);
+    h = RHPinit(RHPOPT_CELLMAP, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(RHPappdata(h), nullptr);
+}
+
 TEST_F(KeysTest, CursorHiddenFlagHidesTheCursorWhileKeysAreRead) {
     Feed("Tab\nTab\n");
     RHPshowcursor(h, 5, 5);

@@ -1,0 +1,276 @@
+// The command tables of the three screens: every binding gives its command, nothing else does,
+// a menu item gives the command of the key its pull-down line names, and the buttons of the
+// text screen send the keys of their commands. And the screen hook's reading of a press: which
+// region of the contents or text window it falls in.
+#include "vwrcmd.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VWRKEYEX.h"
+#include "VWRMENU.h"
+#include "VWRPMAIN.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT};
+
+std::string ScreenName(int16_t iScreen) { return KeyTableOf(iScreen)->pszName; }
+
+TEST(CommandTables, EveryBindingGivesItsCommandAndNothingIsBoundTwice) {
+    for (int16_t iScreen : kScreens) {
+        const VWRKEYTABLE *ptab = KeyTableOf(iScreen);
+        ASSERT_GT(ptab->cBindings, 0) << ScreenName(iScreen);
+        std::set<std::pair<int, int>> seen;   // (kind, code * 256 + pull-down item)
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            std::string what = ScreenName(iScreen) + " binding " + std::to_string(i);
+            EXPECT_GT(b.iCommand, CMD_NONE) << what;
+            EXPECT_LT(b.iCommand, CMD_COUNT) << what;
+            EXPECT_TRUE(seen.insert({b.bKind, b.usCode * 256 + b.bPullItem}).second)
+                << what << " binds what an earlier binding binds";
+            switch (b.bKind) {
+            case BIND_KEY: EXPECT_EQ(CommandOfKey(ptab, b.usCode), b.iCommand) << what; break;
+            case BIND_MOUSE:
+                EXPECT_EQ(CommandOfRegion(ptab, (uint8_t)b.usCode), b.iCommand) << what;
+                break;
+            case BIND_MENU:
+                EXPECT_EQ(CommandOfMenuItem(ptab, (uint8_t)b.usCode, b.bPullItem), b.iCommand)
+                    << what;
+                break;
+            case BIND_BUTTON:
+                EXPECT_EQ(CommandOfButton(ptab, (uint8_t)b.usCode), b.iCommand) << what;
+                break;
+            case BIND_MENUBAR: EXPECT_EQ(b.iCommand, CMD_MENU) << what; break;
+            default: ADD_FAILURE() << what << " has no kind"; break;
+            }
+        }
+    }
+}
+
+// What each screen binds, and what it leaves to its list window (or to nothing).
+TEST(CommandTables, KeysOfEachScreen) {
+    struct Case {
+        int16_t iScreen;
+        uint16_t usKey;
+        int16_t iCommand;
+    } cases[] = {
+        {SAB_CONTENTS, RK_ENTER, CMD_OPENHEADING},
+        {SAB_CONTENTS, RK_ALT_S, CMD_SEARCH},
+        {SAB_CONTENTS, RK_ALT_C, CMD_CLEARSEARCH},
+        {SAB_CONTENTS, RK_CHAR('+'), CMD_EXPANDSECTION},
+        {SAB_CONTENTS, RK_CHAR('-'), CMD_COLLAPSESECTION},
+        {SAB_CONTENTS, RK_ALT_E, CMD_EXPANDALL},
+        {SAB_CONTENTS, RK_ALT_A, CMD_COLLAPSEALL},
+        {SAB_CONTENTS, RK_F1, CMD_HELP},
+        {SAB_CONTENTS, RK_ALT_X, CMD_EXIT},
+        {SAB_CONTENTS, RK_F3, CMD_EXIT},
+        // The list window's own keys, and the text screen's letters, are not bound here.
+        {SAB_CONTENTS, RK_DOWN, CMD_NONE},
+        {SAB_CONTENTS, RK_ESC, CMD_NONE},
+        {SAB_CONTENTS, RK_F12, CMD_NONE},
+        {SAB_CONTENTS, RK_CHAR('t'), CMD_NONE},
+        {SAB_CONTENTS, RK_TAB, CMD_NONE},
+        {SAB_CONTENTS, RK_KP_ENTER, CMD_NONE},   // the key hook makes it Enter first
+        {SAB_CONTENTS, RK_NONE, CMD_NONE},
+        // Without a digest: the help and the way out only.
+        {SAB_CONTENTSNOFILE, RK_F1, CMD_HELP},
+        {SAB_CONTENTSNOFILE, RK_ALT_X, CMD_EXIT},
+        {SAB_CONTENTSNOFILE, RK_F3, CMD_EXIT},
+        {SAB_CONTENTSNOFILE, RK_ENTER, CMD_NONE},
+        {SAB_CONTENTSNOFILE, RK_ALT_S, CMD_NONE},
+        {SAB_CONTENTSNOFILE, RK_CHAR('+'), CMD_NONE},
+        // The text screen: letters of either case.
+        {SAB_TEXT, RK_CHAR('t'), CMD_CONTENTS},
+        {SAB_TEXT, RK_CHAR('T'), CMD_CONTENTS},
+        {SAB_TEXT, RK_CHAR('f'), CMD_NEXTFOUND},
+        {SAB_TEXT, RK_CHAR('F'), CMD_NEXTFOUND},
+        {SAB_TEXT, RK_CHAR('n'), CMD_NEXTHEADING},
+        {SAB_TEXT, RK_CHAR('N'), CMD_NEXTHEADING},
+        {SAB_TEXT, RK_CHAR('p'), CMD_PREVHEADING},
+        {SAB_TEXT, RK_CHAR('P'), CMD_PREVHEADING},
+        {SAB_TEXT, RK_ESC, CMD_RETRACE},
+        {SAB_TEXT, RK_MOUSE_RIGHT, CMD_RETRACE},
+        {SAB_TEXT, RK_ENTER, CMD_FOLLOWLINK},
+        {SAB_TEXT, RK_TAB, CMD_NEXTLINK},
+        {SAB_TEXT, RK_SHIFT_TAB, CMD_PREVLINK},
+        {SAB_TEXT, RK_F1, CMD_HELP},
+        {SAB_TEXT, RK_ALT_X, CMD_EXIT},
+        {SAB_TEXT, RK_CHAR('x'), CMD_NONE},
+        {SAB_TEXT, RK_CHAR('+'), CMD_NONE},
+        {SAB_TEXT, RK_ALT_S, CMD_NONE},
+        {SAB_TEXT, RK_F12, CMD_NONE},
+        {SAB_TEXT, RK_PGDN, CMD_NONE},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CommandOfKey(KeyTableOf(c.iScreen), c.usKey), c.iCommand)
+            << ScreenName(c.iScreen) << " key " << c.usKey;
+}
+
+TEST(CommandTables, RegionsAndButtons) {
+    const VWRKEYTABLE *ptabContents = KeyTableOf(SAB_CONTENTS);
+    const VWRKEYTABLE *ptabText = KeyTableOf(SAB_TEXT);
+    EXPECT_EQ(CommandOfRegion(ptabContents, REGION_TRIANGLE), CMD_TOGGLEHEADING);
+    EXPECT_EQ(CommandOfRegion(ptabContents, REGION_CURSORLINE), CMD_OPENHEADING);
+    EXPECT_EQ(CommandOfRegion(ptabContents, REGION_LINK), CMD_NONE);
+    EXPECT_EQ(CommandOfRegion(ptabText, REGION_LINK), CMD_FOLLOWLINK);
+    EXPECT_EQ(CommandOfRegion(ptabText, REGION_TRIANGLE), CMD_NONE);
+    EXPECT_EQ(CommandOfRegion(KeyTableOf(SAB_CONTENTSNOFILE), REGION_CURSORLINE), CMD_NONE);
+    // The buttons of the text screen, in the order of their mask bits, send the keys their
+    // labels name, and those keys give the buttons' commands.
+    struct {
+        uint8_t iButton;
+        int16_t iCommand;
+        uint16_t usKey;
+    } buttons[] = {{0, CMD_NEXTHEADING, RK_CHAR('n')},
+                   {1, CMD_PREVHEADING, RK_CHAR('p')},
+                   {2, CMD_CONTENTS, RK_CHAR('t')},
+                   {3, CMD_RETRACE, RK_ESC}};
+    for (const auto &b : buttons) {
+        EXPECT_EQ(CommandOfButton(ptabText, b.iButton), b.iCommand) << (int)b.iButton;
+        EXPECT_EQ(KeyOfCommand(ptabText, b.iCommand), b.usKey) << (int)b.iButton;
+        EXPECT_EQ(CommandOfKey(ptabText, b.usKey), b.iCommand) << (int)b.iButton;
+    }
+    EXPECT_EQ(CommandOfButton(ptabText, NAVBTN_COUNT), CMD_NONE);
+    EXPECT_EQ(CommandOfButton(ptabContents, 0), CMD_NONE);
+    EXPECT_EQ(KeyOfCommand(ptabText, CMD_SOUND), RK_NONE);   // a command without a key
+}
+
+// The key a pull-down line names at its right end ("Alt+S", "F1", "+", "Esc"), or RK_NONE.
+uint16_t KeyNamedBy(const std::string &line) {
+    size_t iEnd = line.find_last_not_of(' ');
+    if (iEnd == std::string::npos) return RK_NONE;
+    size_t iStart = line.find_last_of(' ', iEnd);
+    std::string name = line.substr(iStart + 1, iEnd - iStart);
+    // Only a name after a wide gap is a key name; "Open..." and "Colors..." are no keys.
+    if (iStart < 2 || line.compare(iStart - 1, 2, "  ") != 0) return RK_NONE;
+    if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0 && name[4] >= 'A' && name[4] <= 'Z')
+        return (uint16_t)(RK_ALT_A + (name[4] - 'A'));
+    static const std::map<std::string, uint16_t> names = {
+        {"F1", RK_F1}, {"Esc", RK_ESC}, {"+", RK_CHAR('+')}, {"-", RK_CHAR('-')},
+        {"N", RK_CHAR('N')}, {"P", RK_CHAR('P')}, {"F", RK_CHAR('F')}, {"T", RK_CHAR('T')}};
+    auto it = names.find(name);
+    return it == names.end() ? (uint16_t)RK_NONE : it->second;
+}
+
+// Every pull-down item of every bar gives a command; an item whose line names a key gives the
+// command that key gives on that screen.
+TEST(CommandTables, AMenuItemAndTheKeyItNamesGiveTheSameCommand) {
+    ViewerRun run;
+    vwrpmenu &menu = run->layout.menu;
+    struct {
+        int16_t iScreen;
+        const FCB *pfcbBar;
+        int cKeyed;   // items that name a key
+    } bars[] = {{SAB_CONTENTS, &menu.fTOPBARC, 8},
+                {SAB_CONTENTSNOFILE, &menu.fTOPBARC2, 2},
+                {SAB_TEXT, &menu.fTOPBART, 7}};
+    for (const auto &bar : bars) {
+        const VWRKEYTABLE *ptab = KeyTableOf(bar.iScreen);
+        int cKeyed = 0;
+        for (int16_t iBar = 0; iBar < bar.pfcbBar->cPull; iBar++) {
+            const FCB *pfcbPull = bar.pfcbBar->apfcbPull[iBar];
+            for (int16_t iItem = 0; iItem < pfcbPull->h; iItem++) {
+                std::string line = pfcbPull->ppszLines[iItem];
+                std::string what = ScreenName(bar.iScreen) + " \"" + line + "\"";
+                int16_t iCommand = CommandOfMenuItem(ptab, (uint8_t)(iBar + 1), (uint8_t)(iItem + 1));
+                EXPECT_NE(iCommand, CMD_NONE) << what;
+                uint16_t usKey = KeyNamedBy(line);
+                if (usKey == RK_NONE) continue;
+                cKeyed++;
+                EXPECT_EQ(CommandOfKey(ptab, usKey), iCommand) << what;
+            }
+            // No item beyond the pull-down's lines.
+            EXPECT_EQ(CommandOfMenuItem(ptab, (uint8_t)(iBar + 1), (uint8_t)(pfcbPull->h + 1)),
+                      CMD_NONE);
+        }
+        EXPECT_EQ(cKeyed, bar.cKeyed) << ScreenName(bar.iScreen);
+        EXPECT_EQ(CommandOfMenuItem(ptab, (uint8_t)(bar.pfcbBar->cPull + 1), 1), CMD_NONE);
+    }
+}
+
+TEST(CommandTables, TheScreenReadingKeys) {
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    EXPECT_EQ(CurrentScreen(&ctx), SAB_CONTENTS);   // before any bar is installed
+    ctx.Menu = SAB_CONTENTSNOFILE;
+    EXPECT_EQ(CurrentScreen(&ctx), SAB_CONTENTSNOFILE);
+    ctx.Menu = SAB_TEXT;
+    ctx.iActiveSlw = ACTIVESLW_TEXT;
+    EXPECT_EQ(CurrentScreen(&ctx), SAB_TEXT);
+    ctx.Menu = SAB_CONTENTS;
+    ctx.iActiveSlw = ACTIVESLW_CONTENTS;
+    EXPECT_EQ(CurrentScreen(&ctx), SAB_CONTENTS);
+    EXPECT_EQ(KeyTableOf(0), KeyTableOf(SAB_CONTENTS));
+}
+
+// A press in the contents window: on a triangle, on the cursor's line, elsewhere.
+class ContentsPress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(run_.hRHP(), nullptr);
+        ASSERT_EQ(papp(&run_->layout.main.pcb, DEFAULT, LDOBOTH | LNOLEV), 0);
+        run_->Menu = SAB_CONTENTS;   // the bar is not installed: presses on row 1 open nothing
+        run_->ppszContentsLines = lines_;
+        SLW &slw = run_->slwContents;
+        slw.pfcbList = &run_->layout.main.fMAICONT;
+        slw.ppszLines = lines_;
+        slw.cLines = 3;
+        slw.lMode = SLWMODE_SELECT | SLWMODE_CURSORBAR | SLWMODE_KEEPPOS;
+        ASSERT_EQ(RHPslwinit(run_.hRHP(), &slw), 0);
+        slw.iCurLine = 1;
+        slw.iCurRow = 1;
+    }
+    void TearDown() override {
+        RHPslwterm(run_.hRHP(), &run_->slwContents);
+        run_->ppszContentsLines = nullptr;
+    }
+    // The command of a left press at (x, y), the pointer put there by a fed event.
+    int16_t PressAt(int16_t x, int16_t y, VWRHIT *phit) {
+        std::string ev = "press " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        EXPECT_EQ(RHPscriptfeed(ev.c_str()), 0);
+        EXPECT_EQ(RHPgetkey(run_.hRHP()), RK_MOUSE_LEFT);
+        return ScreenCommand(run_.get(), RK_MOUSE_LEFT, phit);
+    }
+
+    ViewerRun run_;
+    char szLine0[16] = "\x1E Alpha", szLine1[16] = "  \x1F Beta", szLine2[16] = "  Gamma";
+    char *lines_[3] = {szLine0, szLine1, szLine2};
+};
+
+TEST_F(ContentsPress, TrianglesCursorLineAndTheRest) {
+    const FCB &f = run_->layout.main.fMAICONT;   // column 2, row 3
+    struct Case {
+        const char *what;
+        int16_t x, y;
+        int16_t iCommand;
+        int16_t iLine;
+        unsigned char ch;
+    } cases[] = {
+        {"triangle of line 0", (int16_t)f.x, (int16_t)f.y, CMD_TOGGLEHEADING, 0, 0x1E},
+        {"triangle on the cursor line", (int16_t)(f.x + 2), (int16_t)(f.y + 1), CMD_TOGGLEHEADING, 1, 0x1F},
+        {"text of the cursor line", (int16_t)(f.x + 5), (int16_t)(f.y + 1), CMD_OPENHEADING, 1, 0},
+        {"past the end of the cursor line", (int16_t)(f.x + 40), (int16_t)(f.y + 1), CMD_OPENHEADING, 1, 0},
+        {"text of another line", (int16_t)(f.x + 4), (int16_t)(f.y + 2), CMD_NONE, -1, 0},
+        {"below the last line", (int16_t)(f.x + 4), (int16_t)(f.y + 5), CMD_NONE, -1, 0},
+        {"outside the window", 0, 0, CMD_NONE, -1, 0},
+    };
+    for (const Case &c : cases) {
+        VWRHIT hit;
+        EXPECT_EQ(PressAt(c.x, c.y, &hit), c.iCommand) << c.what;
+        EXPECT_EQ(hit.iLine, c.iLine) << c.what;
+        EXPECT_EQ(hit.chUnder, c.ch) << c.what;
+    }
+    // Keys are looked up as they are.
+    VWRHIT hit;
+    EXPECT_EQ(ScreenCommand(run_.get(), RK_ENTER, &hit), CMD_OPENHEADING);
+    EXPECT_EQ(ScreenCommand(run_.get(), RK_CHAR('q'), &hit), CMD_NONE);
+}
+
+}  // namespace
