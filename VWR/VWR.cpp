@@ -190,9 +190,8 @@ int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lM
     if (fMAICONT.h < slwContents.cLines) slwContents.lMode |= SLWMODE_VSCROLL;
     slwContents.usScrollAttr = usContentsScrollAttr;
     SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, pctx->paplnspig);
-    int16_t iResult = RHPslwinit(hRHP, &slwContents);
     // clang-format off
-    CHECK_MSG(iResult == 0, "! RHPslwinit(hRHP, &slwContents)");
+    CHECK_MSG(RHPslwinit(hRHP, &slwContents) == 0, "! RHPslwinit(hRHP, &slwContents)");
     // clang-format on
     slwContents.iLastLine = (int16_t)(slwContents.cLines - 1);
     slwContents.iCurLine = 0;
@@ -314,7 +313,7 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
                        PFS_CENTER);
         int16_t iResult = RHPslw(hRHP, &slwContents);
         // clang-format off
-        CHECK_MSG(iResult >= 0 || iResult == SLWRES_COMMAND, "! RHPslw(hRHP, &slwContents) >= 0 || iResult == SLWRES_COMMAND");
+        CHECK_MSG(iResult >= 0 || iResult == SLWRES_COMMAND, "iResult >= 0 || iResult == SLWRES_COMMAND");
         // clang-format on
         // The window ended by itself (Esc, F12, the right button; 0), with a line chosen (a
         // press that moved the cursor there: nothing more to do), or for a command of the

@@ -256,7 +256,7 @@ static void ShowPrintingBox(VWRCTX *pctx) {
     // A box of its own over the dialog, not the dialog's body: the Borders colour.
     fPRTWAIT.bColor = GetColor(pctx, CLR_BORDERS);
     // clang-format off
-    CHECK_MSG(pafpsl(&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2)) == 0, "! pafpsl (&fPRTWAIT, szMiddle, fPRTWAIT.h / 2)");
+    CHECK_MSG(pafpsl(&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2)) == 0, "! pafpsl (&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2))");
     CHECK_MSG(RHPafd(hRHP, &fPRTWAIT, FOVER) == 0, "! RHPafd (hRHP, &fPRTWAIT, FOVER)");
     // clang-format on
     RHPupdate(hRHP);
