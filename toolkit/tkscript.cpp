@@ -3,7 +3,9 @@
 // A keys file holds one event per line; see the script syntax in the README. The screen
 // file receives a dump for every `screen` line and a final one, marked "end", when the
 // program ends the toolkit, when the script runs out, or when the program stops on a fatal
-// error.
+// error. The screen is 80 by 25 unless RHPusescript is given another size; a `resize` line
+// changes it as a terminal's resize does, and each dump has the size of its moment. Mouse
+// lines are checked against the size in effect where they stand.
 #include "tkscript.h"
 
 #include <cctype>
