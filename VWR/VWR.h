@@ -25,10 +25,10 @@ SLW *GetContentsSlw();       // the contents window record
 char **GetContentsLines(int16_t *pcLines);
 
 void SetRebuildContents(int16_t f);
+int16_t GetRebuildContents();
 // Tree commands (EXPCOL_...): a section is the heading on the contents window's current line;
 // the contents are rebuilt before the window runs again.
 void ExpandCollapseContents(int16_t iOperation);
-int16_t GetRebuildContents();
 void SetHeadingToOpen(int32_t li);
 int32_t GetHeadingToOpen();
 void SetRestoreHeading(int32_t li);

@@ -197,13 +197,13 @@ static int16_t WrapParagraph(hdinf *phdinf, int32_t liParagraph, int32_t liLinkI
                              int16_t *piBodyLines, char *pszInputText, int16_t *pcLinksInTextItem,
                              uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
                              const fmtmarks *pmarks, int32_t *pliSelectedLink) {
-    bool fComplete = WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine,
-                                                 int16_t offParagraph) {
-        RaiseWidest(pcxWidest, cchLine);
-        return AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszLine, phdinf,
-                           liParagraph, &offParagraph, &liLinkInfoItem, pcLinksInTextItem,
-                           piSelectedLinkLine, pmarks, pliSelectedLink) != 0;
-    });
+    bool fComplete =
+        WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
+            RaiseWidest(pcxWidest, cchLine);
+            return AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszLine, phdinf,
+                               liParagraph, &offParagraph, &liLinkInfoItem, pcLinksInTextItem,
+                               piSelectedLinkLine, pmarks, pliSelectedLink) != 0;
+        });
     return fComplete ? FMT_COMPLETE : FMT_TRUNCATED;
 }
 
