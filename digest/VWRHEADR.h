@@ -108,9 +108,9 @@ int16_t FreeDigest(hdinf *phdinf);
 
 // Builds pcode->decomp_tree from its aulCode and code_length and records what a strict
 // reading finds (iCodeFault, iCodeFaultByte, iNulLeafSlot). When the table cannot be held in
-// the NUMENT slots, or a code passes through the leaf of another, the tree is left empty
-// (slot 1 holding 1) and fTreeFailed is 1, lFailedSlot the slot index that failed. Gives
-// fTreeFailed.
+// the NUMENT slots, or a code passes through the leaf of another byte than 0x00 (whose leaf
+// holds 0, as a free slot does), the tree is left empty (slot 1 holding 1) and fTreeFailed is
+// 1, lFailedSlot the slot index that failed. Gives fTreeFailed.
 int16_t BuildDecompTree(hdcode *pcode);
 
 // Decodes up to cbText bytes into pszDest (no terminator), most significant bit first,
