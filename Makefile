@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_SAN  ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-normal test-san clean bench
+.PHONY: all deps configure build run test test-normal test-san clean bench fuzz
 
 all: build
 
@@ -26,10 +26,28 @@ test-normal: deps
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The sanitizer build uses clang++, so that a clang build with warnings as errors is checked
+# too (and the fuzz target shares its compiler).
+SAN_CONFIGURE = cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTARVO_WERROR=ON \
+	-DTARVO_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+
 test-san: deps
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTARVO_WERROR=ON -DTARVO_SANITIZE=ON
+	$(SAN_CONFIGURE)
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS)
+
+# Longer robustness runs than `make test` makes: the viewer on every truncation of the guide and
+# of a generated digest and on 2000 bit flips each, then the reader's fuzz target for
+# FUZZ_SECONDS (default 10 minutes) with its corpus.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	$(SAN_CONFIGURE) -DTARVO_FUZZ=ON
+	cmake --build $(BUILD_SAN) -j$(JOBS)
+	cd $(BUILD_SAN) && TARVO_SWEEP_FULL=1 ./sweep_tests
+	mkdir -p $(BUILD_SAN)/fuzz-work/corpus
+	cd $(BUILD_SAN) && ./digest_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+		-rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=fuzz-work/ \
+		fuzz-work/corpus $(CURDIR)/tests/fuzz/corpus
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -328,6 +328,9 @@ static void RebuildContents(int32_t liRestore) {
 static const char szStatusContents[] =
     "Alt-X to Exit       +/- to Expand/Collapse Headings      Enter to Open Text";
 
+// A character that a dialog's field does not take is a refused action: it beeps.
+static void OnFieldRefusal(HRHP) { ErrorBeep(); }
+
 [[noreturn]] static void MainLoop() {
     for (;;) {
         int32_t liRestore = -1;
@@ -373,6 +376,7 @@ int VwrMain(int argc, char **argv) {
     SetMemFailHandler(OnOutOfMemory);
     SetDigestErrorHandler(OnDigestError);
     SlwSetBeep(ErrorBeep);
+    RHPsetrefusalhook(hRHP, OnFieldRefusal);
     InitSpecialGroups();
 
     ColorMainPanel();

@@ -36,7 +36,8 @@ static void SlwFree(void *pv)
 
 // Mouse events a run asks the toolkit to report: left and right presses, releases, moves
 // with a button held and held-button repeats; the middle button is left out.
-static const uint16_t SLW_MOUSEEVENTS = RMM_LEFT | RMM_RIGHT | RMM_RELEASE | RMM_DRAG | RMM_REPEAT;
+static const uint16_t SLW_MOUSEEVENTS =
+    RMM_LEFT | RMM_RIGHT | RMM_RELEASE | RMM_DRAG | RMM_REPEAT | RMM_WHEEL;
 
 // ---------------------------------------------------------------------------------------------
 // Geometry.
@@ -766,6 +767,23 @@ static void SlwMouse(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     }
 }
 
+// The wheel over the window: three lines up or down, as three presses of Up or Down would
+// move, with one beep when none of them can. Over anything else it does nothing.
+static void SlwWheel(HRHP hRHP, SLW *pslw)
+{
+    enum { WHEEL_LINES = 3 };
+    int16_t px, py;
+    RHPmousepos(hRHP, &px, &py);
+    const FINFO *pfi = pslw->pfinfo;
+    if (px < pfi->x || px >= pfi->x + pfi->w || py < pfi->y || py >= pfi->y + pfi->h)
+        return;
+    int16_t fMoved = 0;
+    for (int i = 0; i < WHEEL_LINES; i++)
+        fMoved |= pslw->usKey == RK_WHEEL_UP ? SlwLineUp(hRHP, pslw, 0) : SlwLineDown(hRHP, pslw, 0);
+    if (!fMoved)
+        SlwBeep(hRHP);
+}
+
 static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
     int fSelect = (pslw->lMode & SLWMODE_SELECT) != 0;
@@ -829,6 +847,10 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_MOUSE_DRAG:
     case RK_MOUSE_REPEAT:
         SlwMouse(hRHP, pslw, prun);
+        break;
+    case RK_WHEEL_UP:
+    case RK_WHEEL_DOWN:
+        SlwWheel(hRHP, pslw);
         break;
     default:
         if (pslw->lMode & SLWMODE_HOTLETTERS)

@@ -2,6 +2,8 @@
 // and the choice of back end.
 #include "tkcore.h"
 
+#include <cerrno>   // program_invocation_short_name
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +25,12 @@ void *DefaultAlloc(uint16_t cCount, uint16_t cbSize) {
 
 void ExitRestore() { RHPemergencyrestore(); }
 
-[[noreturn]] void InitFailed() {
-    fputs("**** PANEL Plus II initialisation failed ****\n", stdout);
+// The program cannot start its screen: one line on the error output that says why, before
+// anything has been drawn, and exit code 1.
+[[noreturn]] void InitFailed(const char *pszReason = nullptr) {
     fflush(stdout);
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+            pszReason ? pszReason : "the screen cannot be set up: out of memory");
     exit(1);
 }
 
@@ -55,7 +60,7 @@ void TkSelectBackend(TkBackend *pbe) { pbeChosen = pbe; }
 
 HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
     (void)pConfig;   // no configuration record: the built-in settings apply
-    if (prhpsRunning) InitFailed();   // one instance at a time
+    if (prhpsRunning) InitFailed("the screen is already in use");   // one instance at a time
     RHPS *p = (RHPS *)TkAlloc(1, sizeof(RHPS));
     if (!p) InitFailed();
     memset(p, 0, sizeof *p);
@@ -93,7 +98,8 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
         TkFree(p->aSlots);
         TkFree(p->apfcbCell);
         TkFree(p);
-        InitFailed();
+        const char *pszReason = pbe->FailureReason();
+        InitFailed(pszReason ? pszReason : "the screen cannot be opened");
     }
     p->usMouseMask = pbe->HasMouse() ? RMM_ALL : 0;
     RHPupdate(p);
@@ -113,6 +119,12 @@ void RHPterm(HRHP hRHP) {
     TkFree(hRHP->apfcbCell);
     prhpsRunning = nullptr;
     TkFree(hRHP);
+}
+
+void RHPredraw(HRHP hRHP) {
+    if (!hRHP || hRHP != prhpsRunning) return;
+    RHPupdate(hRHP);
+    TkBackendInUse()->Redraw();
 }
 
 void RHPemergencyrestore() {
@@ -160,6 +172,9 @@ uint16_t RHPgetoptword(HRHP hRHP) { return hRHP ? hRHP->usOptWord : 0; }
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnKeyHook = pfn;
 }
+void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn) {
+    if (hRHP) hRHP->pfnRefused = pfn;
+}
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnPreHook = pfn;
 }
@@ -202,6 +217,7 @@ uint16_t TkMouseBit(uint16_t usKey) {
     case RK_MOUSE_RELEASE: return RMM_RELEASE;
     case RK_MOUSE_DRAG: return RMM_DRAG;
     case RK_MOUSE_REPEAT: return RMM_REPEAT;
+    case RK_WHEEL_UP: case RK_WHEEL_DOWN: return RMM_WHEEL;
     default: return 0;
     }
 }

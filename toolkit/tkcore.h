@@ -26,7 +26,8 @@ struct TkEvent {
 class TkBackend {
 public:
     virtual ~TkBackend() = default;
-    virtual bool Open() = 0;                 // false: the back end cannot start
+    virtual bool Open() = 0;                 // false: the back end cannot start ...
+    virtual const char *FailureReason() { return nullptr; }   // ... and why, for the user
     virtual void Close() = 0;                // normal end: gives the terminal back
     virtual void Restore() = 0;              // at once (fatal error, signal); repeatable
     // Makes the physical screen show the cells and the cursor.
@@ -34,6 +35,7 @@ public:
     // Waits for the next event; *pulTime gets the clock in hundredths of a second.
     virtual TkEvent Next(uint32_t *pulTime) = 0;
     virtual bool HasMouse() = 0;
+    virtual void Redraw() {}                 // the whole screen again (the terminal's may be spoilt)
     virtual void Beep() = 0;
 };
 
@@ -74,6 +76,7 @@ struct RHPS {
     uint8_t bInputColor;
     PFN_KEYHOOK pfnKeyHook;
     PFN_KEYHOOK pfnPreHook;
+    PFN_REFUSED pfnRefused;    // field editing refused a typed character
     uint16_t usMouseMask;
     int16_t xMouse, yMouse;
     uint32_t ulMouseTime;

@@ -5,8 +5,8 @@
 // whole text (a field is retyped more often than amended), while any cursor or editing key
 // first keeps the text. Characters are inserted, or overwrite with Ins toggled. A numeric
 // field takes digits only; a one-character field takes one character, turned into upper
-// case, and only one of its accepted set when it has one. Nothing beeps here: refusals are
-// silent, so the application's sound setting is the only source of beeps.
+// case, and only one of its accepted set when it has one. A refused character is reported
+// through the refusal hook, which sounds the application's beep under its sound setting.
 #include "tkedit.h"
 
 #include <cstring>
@@ -77,8 +77,15 @@ struct Editor {
         return true;
     }
 
+    void Refuse() {
+        if (prhps->pfnRefused) prhps->pfnRefused(prhps);
+    }
+
     void Type(uint8_t ch) {
-        if (!Accept(ch)) return;
+        if (!Accept(ch)) {
+            Refuse();
+            return;
+        }
         FieldRt *rt = Rt();
         char *psz = rt->pBuf;
         if (apfcb[iField]->bKind == FK_CHARIN) {
@@ -98,7 +105,10 @@ struct Editor {
             psz[iCursor++] = (char)ch;
             return;
         }
-        if (cch >= MaxLen()) return;
+        if (cch >= MaxLen()) {
+            Refuse();
+            return;
+        }
         memmove(psz + iCursor + 1, psz + iCursor, cch - iCursor + 1);
         psz[iCursor++] = (char)ch;
     }

@@ -33,8 +33,10 @@ char TkGlyphAscii(uint8_t ch) {
     if (ch < 0xA0) return szHigh[ch - 0x80];
     if (ch < 0xB0) return szAccents[ch - 0xA0];
     switch (ch) {
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
-        return '#';
+    // The shades (a scroll bar's track) and the blocks (its thumb) must differ, or the
+    // thumb cannot be told from the track.
+    case 0xB0: case 0xB1: case 0xB2: return ':';
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return '#';
     case 0xB3: case 0xBA: return '|';
     case 0xC4: case 0xCD: return '-';
     case 0xFE: return '#';

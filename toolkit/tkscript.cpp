@@ -140,15 +140,18 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
         {"release", RK_MOUSE_RELEASE, false}, {"drag", RK_MOUSE_DRAG, false},
         {"repeat", RK_MOUSE_REPEAT, false}, {"rclick", RK_MOUSE_RIGHT, true},
         {"rpress", RK_MOUSE_RIGHT, false}, {"middle", RK_MOUSE_MIDDLE, true},
+        {"wheelup", RK_WHEEL_UP, false},    {"wheeldown", RK_WHEEL_DOWN, false},
     };
     for (const Mouse &m : aMouse) {
         if (strCmd != m.pszCmd) continue;
-        bool fCountOk = m.usPress == RK_MOUSE_REPEAT && w.size() == 4;
+        bool fCounted = m.usPress == RK_MOUSE_REPEAT || m.usPress == RK_WHEEL_UP ||
+                        m.usPress == RK_WHEEL_DOWN;
+        bool fCountOk = fCounted && w.size() == 4;
         if ((w.size() != 3 && !fCountOk) || !ParseNumber(w[1], 0, TK_COLS - 1, &l1) ||
             !ParseNumber(w[2], 0, TK_ROWS - 1, &l2) ||
             (fCountOk && !ParseNumber(w[3], 1, 10000, &lCount))) {
             strMsg = std::string("'") + m.pszCmd + "' needs a column 0-79 and a row 0-24";
-            if (m.usPress == RK_MOUSE_REPEAT) strMsg += " (and a count)";
+            if (fCounted) strMsg += " (and a count)";
             return false;
         }
         for (long i = 0; i < lCount; i++) {
@@ -202,7 +205,8 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
         strMsg = "a key may be followed only by a count from 1 to 10000";
         return false;
     }
-    if (lCode >= RK_MOUSE_REPEAT && lCode <= RK_MOUSE_RELEASE) {
+    if ((lCode >= RK_MOUSE_REPEAT && lCode <= RK_MOUSE_RELEASE) || lCode == RK_WHEEL_UP ||
+        lCode == RK_WHEEL_DOWN) {
         strMsg = "mouse events need 'click', 'press' ... with a position";
         return false;
     }

@@ -15,8 +15,8 @@
 // begins is still seen.
 //
 // Keys: curses decodes the terminal's sequences; an Escape followed within a twentieth of a
-// second by a letter or digit is that Alt combination (Escape alone answers within a tenth
-// of a second). Shift+F3, F6, F7 and F8 are the terminal's F13 to F24 (xterm, tmux) or F11 to
+// second by a letter or digit is that Alt combination, and Escape alone answers after that
+// twentieth. Shift+F3, F6, F7 and F8 are the terminal's F13 to F24 (xterm, tmux) or F11 to
 // F20 (Linux console, whose Shift+F1 is F11). Mouse: button-event tracking (press, release,
 // movement with a button held); a held button repeats after 25 hundredths, then every 5.
 #include "tkterm.h"
@@ -36,8 +36,10 @@
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #else
 #include <curses.h>
+#include <term.h>
 #endif
 
 #include "tkglyph.h"
@@ -55,6 +57,13 @@ const int MS_SIGNAL_POLL = 200;                 // longest key wait between sign
 volatile sig_atomic_t iPendingSignal = 0;
 
 void RecordSignal(int iSig) { iPendingSignal = iSig; }
+
+// A stop asked for from outside (SIGTSTP), and a continue after any stop (SIGCONT).
+volatile sig_atomic_t fPendingSuspend = 0;
+volatile sig_atomic_t fPendingContinue = 0;
+
+void RecordSuspend(int) { fPendingSuspend = 1; }
+void RecordContinue(int) { fPendingContinue = 1; }
 
 void InstallSignalHandler(int iSig, void (*pfnHandler)(int)) {
     struct sigaction sa;
@@ -74,6 +83,7 @@ public:
     bool fOpen = false;
     bool fUtf8 = false;
     bool fMouse = false;
+    bool fMouseModeSet = false;   // button-event tracking has been asked for
     bool fSmall = false;
     bool fLinuxConsole = false;
     ColorMode cm = CM_NONE;
@@ -126,6 +136,92 @@ public:
     void ActOnSignal() {
         int iSig = iPendingSignal;
         if (iSig) EndBySignal(iSig);
+        if (fPendingSuspend) Suspend();
+        if (fPendingContinue) {
+            fPendingContinue = 0;
+            Resume();   // stopped from outside (SIGSTOP): the modes may have been reset
+        }
+    }
+
+    // Ctrl+Z or SIGTSTP: the terminal is given back as on exit, the program stops as a shell
+    // job, and on fg every mode comes back and the screen is drawn again.
+    void Suspend() {
+        fPendingSuspend = 0;
+        if (!fOpen) return;
+        if (fMouse) {
+            fputs("\033[?1002l", stdout);
+            fflush(stdout);
+        }
+        curs_set(1);
+        endwin();
+        fflush(stdout);
+        InstallSignalHandler(SIGTSTP, SIG_DFL);
+        raise(SIGTSTP);   // stopped here until the shell continues the job
+        InstallSignalHandler(SIGTSTP, RecordSuspend);
+        fPendingContinue = 0;
+        Resume();
+    }
+
+    // Puts the program's own terminal modes back (raw input, keypad, mouse, no cursor) and
+    // draws the whole screen again.
+    void Resume() {
+        if (!fOpen) return;
+        reset_prog_mode();
+        raw();
+        noecho();
+        nonl();
+        keypad(stdscr, TRUE);
+        curs_set(0);
+        StartMouse();
+        clearok(curscr, TRUE);
+        fFullRedraw = true;
+        CheckSize();
+    }
+
+    std::string strReason;   // why the last Open failed
+
+    const char *FailureReason() override { return strReason.empty() ? nullptr : strReason.c_str(); }
+
+    // Whether a full screen can be run here, told before anything is written to the terminal;
+    // otherwise strReason says why, in words the user can act on.
+    bool TerminalUsable() {
+        strReason.clear();
+        const char *pszHint = "; set TERM, for example TERM=xterm-256color";
+        if (!isatty(STDOUT_FILENO)) {
+            strReason = "the standard output is not a terminal; run it in a terminal, or play a "
+                        "key script with --keys FILE --screen FILE";
+            return false;
+        }
+        if (!isatty(STDIN_FILENO)) {
+            strReason = "the standard input is not a terminal; run it in a terminal, or play a "
+                        "key script with --keys FILE --screen FILE";
+            return false;
+        }
+        const char *pszTerm = getenv("TERM");
+        if (!pszTerm || !*pszTerm) {
+            strReason = std::string("TERM is not set, so the terminal type is unknown") + pszHint;
+            return false;
+        }
+        std::string strTerm = pszTerm;
+        if (strTerm == "dumb" || strTerm == "unknown") {
+            strReason = "the terminal type \"" + strTerm + "\" cannot show a full screen" + pszHint;
+            return false;
+        }
+        int iErr = 0;
+        if (setupterm(pszTerm, STDOUT_FILENO, &iErr) != OK) {
+            strReason = iErr == -1 ? "no terminal descriptions (terminfo) are installed"
+                                   : "the terminal type \"" + strTerm + "\" is unknown" + pszHint;
+            return false;
+        }
+        // A terminal without cursor addressing, or a hard-copy one, cannot hold a screen.
+        const char *pszCup = tigetstr("cup");
+        bool fUsable = pszCup && pszCup != (char *)-1 && tigetflag("hc") <= 0;
+        del_curterm(cur_term);
+        if (!fUsable) {
+            strReason = "the terminal type \"" + strTerm + "\" cannot show a full screen" + pszHint;
+            return false;
+        }
+        return true;
     }
 
     bool Open() override {
@@ -134,11 +230,14 @@ public:
         setlocale(LC_NUMERIC, "C");   // the program's own number formats stay plain
         const char *pszCodeset = nl_langinfo(CODESET);
         fUtf8 = pszCodeset && (!strcmp(pszCodeset, "UTF-8") || !strcmp(pszCodeset, "utf8"));
-        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        if (!TerminalUsable()) return false;
         const char *pszTerm = getenv("TERM");
         fLinuxConsole = pszTerm && !strncmp(pszTerm, "linux", 5);
         pscr = newterm(nullptr, stdout, stdin);
-        if (!pscr) return false;
+        if (!pscr) {
+            strReason = "the terminal cannot be set up";
+            return false;
+        }
         set_term(pscr);
         clock_gettime(CLOCK_MONOTONIC, &tsStart);
         raw();
@@ -159,21 +258,35 @@ public:
             const char *psz = tigetstr(e.pszName);
             e.iCode = (psz && psz != (char *)-1) ? key_defined(psz) : -1;
         }
-        mmask_t mmOld;
-        fMouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &mmOld) != 0;
-        if (fMouse) {
-            mouseinterval(0);
-            // Button-event tracking: movement is reported only while a button is held.
-            fputs("\033[?1002h", stdout);
-            fflush(stdout);
-        }
+        StartMouse();
         fHeld = false;
         mbHeld = 0;
         fOpen = true;
         for (int iSig : aiEndingSignals) InstallSignalHandler(iSig, RecordSignal);
+        InstallSignalHandler(SIGTSTP, RecordSuspend);
+        InstallSignalHandler(SIGCONT, RecordContinue);
         fFullRedraw = true;
         CheckSize();
         return true;
+    }
+
+    // Mouse reporting: button events, and movement only while a button is held (curses would
+    // ask for every movement, which takes the terminal's own selection and wheel scrolling
+    // away). SGR coordinates come with the terminal description where it has them.
+    void StartMouse() {
+        mmask_t mmOld;
+        fMouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &mmOld) != 0;
+        if (fMouse) mouseinterval(0);
+        fMouseModeSet = false;   // set after the next screen update (SetMouseMode)
+    }
+
+    // Button-event tracking in place of the mode curses chose, sent once curses has written
+    // its own mouse set-up (with the first update after StartMouse), so that it comes last.
+    void SetMouseMode() {
+        if (!fMouse || fMouseModeSet) return;
+        fputs("\033[?1003l\033[?1002h", stdout);
+        fflush(stdout);
+        fMouseModeSet = true;
     }
 
     void Close() override { Restore(); }
@@ -280,6 +393,7 @@ public:
             move(TK_ROWS - 1, TK_COLS - 1);
         }
         refresh();
+        SetMouseMode();
     }
 
     void Show(const TkScreen &cells, bool fCursor, int x, int y) override {
@@ -291,6 +405,13 @@ public:
     }
 
     bool HasMouse() override { return fMouse; }
+
+    void Redraw() override {
+        if (!fOpen) return;
+        clearok(curscr, TRUE);
+        fFullRedraw = true;
+        CheckSize();
+    }
     void Beep() override {
         if (fOpen) beep();
     }
@@ -393,6 +514,13 @@ public:
         const mmask_t mmClick1 = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
         const mmask_t mmClick2 = BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED | BUTTON2_TRIPLE_CLICKED;
         const mmask_t mmClick3 = BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED;
+        // The wheel: buttons 4 and 5, which are pressed and never held.
+        if (b & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+            if (x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS) return false;
+            *pev = TkEvent{(uint16_t)((b & BUTTON4_PRESSED) ? RK_WHEEL_UP : RK_WHEEL_DOWN),
+                           (int16_t)x, (int16_t)y, 1};
+            return true;
+        }
         bool fClick = (b & (mmClick1 | mmClick2 | mmClick3)) &&
                       !(b & (BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED));
         if (fClick || (b & (BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED))) {
@@ -459,6 +587,10 @@ public:
                 continue;   // interrupted or timed out early
             }
             if (r == OK && wc == 3) CtrlC();
+            if (r == OK && wc == 26) {   // Ctrl+Z
+                Suspend();
+                continue;
+            }
             if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
                 fFullRedraw = true;
                 CheckSize();
@@ -470,7 +602,10 @@ public:
             } else if (r == KEY_CODE_YES) {
                 ev.usKey = MapKeyCode((int)wc);
             } else if (wc == 27) {
-                timeout(50);
+                // Curses has already waited its escape delay (50 ms) for what follows the
+                // Escape: a character that came within it is here now and makes an Alt
+                // combination; nothing here means Escape alone.
+                timeout(0);
                 wint_t wc2 = 0;
                 int r2 = get_wch(&wc2);
                 if (r2 == ERR) ev.usKey = RK_ESC;

@@ -35,6 +35,7 @@ enum : uint16_t {
     RK_ALT_0 = 236,
     RK_SHIFT_TAB = 237,
     RK_CTRL_S = 239, RK_CTRL_L = 240, RK_CTRL_R = 241, RK_CTRL_U = 242, RK_CTRL_D = 243,
+    RK_WHEEL_UP = 247, RK_WHEEL_DOWN = 248,   // mouse wheel, with the pointer's position
     RK_MOUSE_REPEAT = 249, RK_MOUSE_DRAG = 250, RK_MOUSE_LEFT = 251, RK_MOUSE_RIGHT = 252,
     RK_MOUSE_MIDDLE = 253, RK_MOUSE_RELEASE = 254,
 };
@@ -141,7 +142,7 @@ typedef void (*PFN_FREE)(void *pv);
 // the error output, result non-zero (the caller ends with exit code 1).
 int RHPusescript(const char *pszKeysFile, const char *pszScreenFile);
 
-// Allocation hooks: every block of the toolkit comes from them (tag "PANEL Plus").
+// Allocation hooks: every block of the toolkit comes from them (tag "toolkit").
 void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
 // A zero-filled block through the installed hooks, for the layers built on the toolkit; it
 // never comes back empty (exhaustion ends the program through the hook).
@@ -153,11 +154,16 @@ void RHPfree(void *pv);
 // by 25; this one is WxH." in a smaller one, holding keys back until it is large enough.
 // Ctrl+C restores the terminal and ends the program with exit code 130; SIGTERM and SIGHUP
 // restore it and end the program by the signal. The option word is kept for the caller and
-// means nothing to the toolkit; the configuration record is not used. On failure writes "**** PANEL Plus II initialisation failed ****\n" to the
-// standard output and ends the program with exit code 1.
+// means nothing to the toolkit; the configuration record is not used. When the screen cannot
+// be set up (no terminal, an unknown or unusable TERM, no memory) it writes one line,
+// "PROGRAM: why", to the error output before anything is drawn, and ends the program with
+// exit code 1.
 HRHP RHPinit(uint16_t usOptions, const void *pConfig);
 // Ends the instance and gives the terminal back.
 void RHPterm(HRHP hRHP);
+// Draws the whole screen again on the terminal, every cell (Ctrl+L: another program may have
+// written over it).
+void RHPredraw(HRHP hRHP);
 // Puts the terminal back at once (fatal errors, signals); safe to call more than once.
 void RHPemergencyrestore();
 
@@ -166,6 +172,11 @@ void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 fro
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
 uint16_t RHPgetoptword(HRHP hRHP);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
+// Called when field editing refuses a typed character (one a numeric or a one-character field
+// does not take, or one more than the field holds), so that the application can sound its
+// error beep under its own sound setting. Null: refusals are silent.
+typedef void (*PFN_REFUSED)(HRHP hRHP);
+void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn);
 void RHPsetlevels(HRHP hRHP, int16_t lo, int16_t hi);
 void RHPgetlevels(HRHP hRHP, int16_t *plo, int16_t *phi);
 void RHPsetcellrecord(HRHP hRHP, int16_t f);        // record which field occupies each cell
@@ -248,7 +259,7 @@ int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a bu
 // Mouse event mask: which mouse events RHPgetkey delivers. 0 means no mouse.
 enum : uint16_t {
     RMM_LEFT = 0x01, RMM_RIGHT = 0x02, RMM_MIDDLE = 0x04, RMM_RELEASE = 0x08,
-    RMM_DRAG = 0x10, RMM_REPEAT = 0x20, RMM_ALL = 0x3F,
+    RMM_DRAG = 0x10, RMM_REPEAT = 0x20, RMM_WHEEL = 0x40, RMM_ALL = 0x7F,
 };
 uint16_t RHPmousemask(HRHP hRHP);              // non-zero: a mouse is present
 void RHPsetmousemask(HRHP hRHP, uint16_t usMask);   // ignored without a mouse

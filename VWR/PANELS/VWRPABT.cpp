@@ -4,7 +4,7 @@ FCB fABTBODY = {.pszName = "ABTBODY", .x = 17, .y = 5, .sl = 46, .h = 15, .level
                 .bKind = FK_BOX};
 static const char *const apszAboutText[] = {
     "TARVO - A Corvane Text Display Utility",
-    "Version " TARVO_VERSION,
+    ("Version " TARVO_VERSION),   // one line: the version is pasted into its text
     "Reads .tvd digests, format 1.0 and 0.3.",
     "",
     "A viewer for the terminal: contents,",

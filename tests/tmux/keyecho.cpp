@@ -27,7 +27,9 @@ int main() {
         char sz[80];
         int16_t x, y;
         RHPmousepos(hRHP, &x, &y);
-        int cch = usKey >= RK_MOUSE_REPEAT && usKey <= RK_MOUSE_RELEASE
+        bool fMouse = (usKey >= RK_MOUSE_REPEAT && usKey <= RK_MOUSE_RELEASE) ||
+                      usKey == RK_WHEEL_UP || usKey == RK_WHEEL_DOWN;
+        int cch = fMouse
                       ? snprintf(sz, sizeof sz, "key=%u x=%d y=%d", usKey, x, y)
                       : snprintf(sz, sizeof sz, "key=%u", usKey);
         snprintf(sz + cch, sizeof sz - cch, "%*s", 30 - cch, "");

@@ -86,6 +86,12 @@ KEYS
     key " " 8192 literal
     key "ä" 33792 literal
     key "░" 45056 literal
+    # Escape alone is taken as Escape, and a letter typed after it has been seen is that letter,
+    # not an Alt combination.
+    T send-keys Escape
+    wait_for "last=2 " 3 && pass "Escape alone" || fail "Escape alone not reported"
+    sleep 0.1
+    key x 30720 literal
     T send-keys M-x
     [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     check_restored keys
@@ -115,6 +121,64 @@ mouse)
     T send-keys M-x
     [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     check_restored mouse
+    ;;
+wheel)
+    # The wheel in both encodings, and the mouse mode: button events, never all motion.
+    for term in xterm-256color "$TERMNAME"; do
+        start 80 25 "TERM=$term $KEYECHO"
+        wait_for "[ KEYS ]" || give_up "keyecho did not draw its box"
+        wait_until 3 test "$(T display -p '#{mouse_button_flag}')" = 1 &&
+            pass "$term: button-event tracking" || fail "$term: mouse mode is not button events"
+        [ "$(T display -p '#{mouse_all_flag}')" = 0 ] && pass "$term: no all-motion tracking" ||
+            fail "$term: all-motion tracking is on"
+        if [ "$(T display -p '#{mouse_sgr_flag}')" = 1 ]; then
+            T send-keys -H 1b 5b 3c 36 34 3b 31 31 3b 36 4d      # SGR: wheel up at column 10, row 5
+            wait_for "key=247 x=10 y=5" && pass "$term: SGR wheel up" || fail "$term: SGR wheel up"
+            T send-keys -H 1b 5b 3c 36 35 3b 31 32 3b 37 4d      # SGR: wheel down at 11, 6
+            wait_for "key=248 x=11 y=6" && pass "$term: SGR wheel down" || fail "$term: SGR wheel down"
+        else
+            T send-keys -H 1b 5b 4d 60 2b 26                     # X10: wheel up at column 10, row 5
+            wait_for "key=247 x=10 y=5" && pass "$term: X10 wheel up" || fail "$term: X10 wheel up"
+            T send-keys -H 1b 5b 4d 61 2c 27                     # X10: wheel down at 11, 6
+            wait_for "key=248 x=11 y=6" && pass "$term: X10 wheel down" || fail "$term: X10 wheel down"
+        fi
+        T send-keys M-x
+        [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
+    done
+    ;;
+suspend)
+    # Ctrl+Z and a SIGTSTP from outside stop the program as a shell job with the terminal
+    # given back; fg brings every mode back: keypad keys, the mouse and the screen.
+    # A shell of its own in the pane, with job control (its prompt goes to the pane).
+    T kill-server >/dev/null 2>&1
+    T new-session -d -x 80 -y 25 "cd '$WORK/run' && PS1='sh> ' exec bash --norc --noprofile -i"
+    wait_for 'sh>' || give_up "no shell prompt"
+    T send-keys "TERM=$TERMNAME $KEYECHO" Enter
+    wait_for "[ KEYS ]" || give_up "keyecho did not draw its box"
+    for how in ctrl-z sigtstp; do
+        if [ "$how" = ctrl-z ]; then
+            T send-keys C-z
+        else
+            # The keyecho of this pane: a child of its shell (other tests run keyecho too).
+            kill -s TSTP "$(pgrep -P "$(T display -p "#{pane_pid}")" -f "$KEYECHO")"
+        fi
+        wait_for "Stopped" && pass "$how: stopped as a job" || fail "$how: not stopped"
+        [ "$(T display -p '#{alternate_on}')" = 0 ] && pass "$how: normal screen back" ||
+            fail "$how: still on the alternate screen"
+        [ "$(T display -p '#{mouse_any_flag}')" = 0 ] && pass "$how: mouse given back" ||
+            fail "$how: mouse still reported while stopped"
+        T send-keys "fg" Enter
+        wait_for "[ KEYS ]" && pass "$how: screen drawn again" || fail "$how: no screen after fg"
+        wait_until 3 test "$(T display -p '#{mouse_button_flag}')" = 1 &&
+            pass "$how: mouse mode back" || fail "$how: mouse mode lost"
+        T send-keys Home
+        wait_for "last=15 " && pass "$how: keypad keys back (Home)" || fail "$how: Home lost"
+        T send-keys -H 1b 5b 4d 20 25 26 1b 5b 4d 23 25 26   # a click at column 4, row 5
+        wait_for "key=251 x=4 y=5" && pass "$how: mouse back" || fail "$how: mouse lost"
+    done
+    T send-keys M-x
+    wait_until 5 sh -c "tmux -S '$SOCK' capture-pane -p | tail -n +2 | grep -q 'sh>'" &&
+        pass "Alt+X ends it" || fail "no prompt after Alt+X"
     ;;
 viewer)
     start 80 25 "$TARVO"
@@ -177,6 +241,28 @@ signals)
         [ "$code" = "$want" ] && pass "SIG$sig ends the program ($code)" || fail "SIG$sig gave $code"
         check_restored "SIG$sig"
     done
+    ;;
+refusals)
+    # A terminal the viewer cannot run a screen in is refused before anything is drawn, with
+    # one line on the error output that says why and how to go on.
+    while IFS='|' read -r envset want; do
+        start 80 25 "$envset $TARVO"
+        code=$(wait_exit)
+        [ "$code" = 1 ] && pass "$envset: exit 1" || fail "$envset: exit $code"
+        if [ "$(wc -l < "$WORK/stderr")" = 1 ] && grep -qF -- "$want" "$WORK/stderr"; then
+            pass "$envset: $(cat "$WORK/stderr")"
+        else
+            fail "$envset: stderr: $(cat "$WORK/stderr")"
+        fi
+        [ "$(T display -p '#{alternate_on}')" = 0 ] && pass "$envset: screen untouched" ||
+            fail "$envset: the alternate screen was entered"
+        [ -z "$(screen_text | tr -d ' \n')" ] && pass "$envset: nothing drawn" ||
+            fail "$envset: the pane shows: $(screen_text | head -3)"
+    done <<'CASES'
+TERM=nosuch|tarvo: the terminal type "nosuch" is unknown; set TERM, for example TERM=xterm-256color
+TERM=dumb|tarvo: the terminal type "dumb" cannot show a full screen; set TERM
+env -u TERM|tarvo: TERM is not set
+CASES
     ;;
 colours)
     # Colour 5 (bright white on blue) with 16 colours, with 8 (bold for bright), with none.

@@ -1,5 +1,10 @@
 // The directory listing and the allocation hooks.
 #include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +93,34 @@ TEST_F(CwdTest, ListsOrdinaryFilesMatchingWithoutRegardToCase) {
     EXPECT_EQ(c, 0);
     EXPECT_EQ(List("*", 1000, &c).size(), 7u);
     EXPECT_EQ(cLive, 0);
+}
+
+// The names come sorted, letter case ignored; with a limit, the first ones in that order.
+TEST_F(CwdTest, NamesComeInNameOrderIgnoringCase) {
+    // Enough names that the directory's own order is almost surely not the sorted one.
+    std::vector<std::string> want;
+    for (const char *psz : {"zeta", "Alpha", "beta", "Delta", "gamma", "Epsilon", "eta",
+                            "Iota", "kappa", "theta", "Lambda", "mu", "nu", "Xi"})
+        want.push_back(std::string(psz) + ".tvd");
+    for (const std::string &n : want) dir.Write(n, "x");
+    std::sort(want.begin(), want.end(), [](const std::string &a, const std::string &b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    char *apsz[16] = {};
+    int16_t c = RHPdirlist("*.tvd", apsz, 16);
+    ASSERT_EQ(c, (int16_t)want.size());
+    std::vector<std::string> got;
+    for (int i = 0; i < c; i++) {
+        got.push_back(apsz[i]);
+        CountingFree(apsz[i]);
+    }
+    EXPECT_EQ(got, want);
+    c = RHPdirlist("*.tvd", apsz, 3);
+    ASSERT_EQ(c, 3);
+    for (int i = 0; i < c; i++) {
+        EXPECT_EQ(apsz[i], want[i]);
+        CountingFree(apsz[i]);
+    }
 }
 
 TEST_F(CwdTest, CountIsLimitedAndLongPatternsAreRefused) {
@@ -179,12 +212,15 @@ TEST_F(HookTest, InitialisationWithoutMemoryFails) {
     }
 }
 
-TEST(Init, FailureMessageGoesToTheStandardOutput) {
+TEST(Init, WithoutATerminalTheReasonGoesToTheErrorOutput) {
     scenario::TempDir dir;
-    // The terminal back end cannot start without a terminal: the program gets the message.
+    // Output to a file: refused before anything is written there, with one line that says why.
     scenario::Result r = scenario::RunProgram(TARVO_BIN, {}, dir.Path());
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_EQ(r.strOut, "**** PANEL Plus II initialisation failed ****\n");
+    EXPECT_EQ(r.strOut, "");
+    EXPECT_EQ(r.strErr,
+              "tarvo: the standard output is not a terminal; run it in a terminal, or play a key "
+              "script with --keys FILE --screen FILE\n");
 }
 
 }  // namespace

@@ -61,24 +61,33 @@ TEST_F(EditTest, EditingKeysChangeTheText) {
     }
 }
 
+int cRefusals = 0;
+void CountRefusal(HRHP) { cRefusals++; }
+
+// Each refused character is reported once through the refusal hook, for the error beep.
 TEST_F(EditTest, NumericAndOneCharacterFieldsTakeTheirCharacters) {
     struct Case {
         const char *pszKeys;
         const char *pszB, *pszC;
+        int cRefused;
     } aCases[] = {
-        {"Tab\n\"1a2-3\"", "123", "N"},
-        {"Tab\n\"123456\"", "1234", "N"},
-        {"Tab\nTab\n\"y\"", "59", "Y"},
-        {"Tab\nTab\n\"x\"", "59", "N"},     // not in the accepted set
-        {"Tab\nTab\n\"Yn\"", "59", "N"},
-        {"Tab\nEnd\nBackspace\n\"0\"", "50", "N"},
+        {"Tab\n\"1a2-3\"", "123", "N", 2},     // a letter and a minus sign
+        {"Tab\n\"123456\"", "1234", "N", 2},   // a fifth and a sixth digit
+        {"Tab\nTab\n\"y\"", "59", "Y", 0},
+        {"Tab\nTab\n\"x\"", "59", "N", 1},     // not in the accepted set
+        {"Tab\nTab\n\"Yn\"", "59", "N", 0},
+        {"Tab\nEnd\nBackspace\n\"0\"", "50", "N", 0},
+        {"\"0123456789AB\"", "59", "N", 2},     // a text field that is full
     };
     for (const Case &c : aCases) {
         Dialog("abc");
+        cRefusals = 0;
+        RHPsetrefusalhook(h, CountRefusal);
         Feed(c.pszKeys);
         EXPECT_EQ(RHPpaproc(h, pcb, 0x702), RK_ESC) << c.pszKeys;
         EXPECT_EQ(Get(pB), c.pszB) << c.pszKeys;
         EXPECT_EQ(Get(pC), c.pszC) << c.pszKeys;
+        EXPECT_EQ(cRefusals, c.cRefused) << c.pszKeys;
         Restart();
     }
 }

@@ -321,6 +321,34 @@ TEST(PrintLines, DialogShowsTheSettingsOfTheRun) {
     EXPECT_EQ(out.back(), '\f');
 }
 
+// A character that the lines-per-page or the form-feed field refuses beeps, and is dropped.
+TEST(PrintLines, RefusedCharactersInTheNumberFieldsBeep) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+    struct Case {
+        const char *pszTyped;    // into the lines-per-page field
+        const char *pszShown;    // that field afterwards
+        uint32_t cBeeps;
+    } aCases[] = {
+        {"4-x", "4   ", 2},     // a minus sign and a letter
+        {"12345", "234 ", 1},   // a fifth digit (four are kept; the field scrolls to its cursor)
+        {"60", "60  ", 0},
+    };
+    for (const Case &c : aCases) {
+        auto r = scenario::Run(std::string(kPrint) + "Tab\nscreen\n\"" + c.pszTyped +
+                                   "\"\nscreen\nTab\n\"q\"\nscreen\nEsc\nAlt-X\n",
+                               InDir(dir.Path(), PortEnv(), {"P.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << r.strErr;
+        ASSERT_GE(r.screens.size(), 3u);
+        const uint32_t cStart = r.screens[0].cBeeps;
+        EXPECT_EQ(r.screens[1].cBeeps, cStart + c.cBeeps) << c.pszTyped;
+        EXPECT_EQ(r.screens[1].Text(52, 12, 4), c.pszShown) << c.pszTyped;
+        // The form-feed field takes Y or N only.
+        EXPECT_EQ(r.screens[2].cBeeps, cStart + c.cBeeps + 1) << c.pszTyped;
+        EXPECT_EQ(r.screens[2].Text(55, 14, 1), "N");
+    }
+}
+
 TEST(PrintLines, PrintingToAFileReplacesIt) {
     scenario::TempDir dir;
     WriteDigest(dir, "P.TVD", SmallDigest("Print"));

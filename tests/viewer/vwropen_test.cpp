@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 
 #include "dialogs_fixture.h"
 #include "digestwriter.h"
@@ -292,14 +291,13 @@ TEST(OpenDigestDialog, MoreThanAThousandFilesListsTheFirstThousand) {
         snprintf(szName, sizeof szName, "D%04d.TVD", i);
         WriteDigest(dir, szName, SmallDigest(std::string("Digest ") + szName));
     }
-    // The order in which the directory gives the names, as the program will see it.
+    // The names are listed in name order, so the first thousand are D0000 to D0999.
     std::vector<std::string> order;
-    DIR *pdir = opendir(dir.Path().c_str());
-    ASSERT_NE(pdir, nullptr);
-    while (dirent *pde = readdir(pdir))
-        if (pde->d_name[0] == 'D') order.push_back(pde->d_name);
-    closedir(pdir);
-    ASSERT_EQ(order.size(), 1001u);
+    for (int i = 0; i < 1001; i++) {
+        char szName[32];
+        snprintf(szName, sizeof szName, "D%04d.TVD", i);
+        order.push_back(szName);
+    }
     auto r = scenario::Run(std::string(kOpen) + "End\nscreen\nEsc\nAlt-X\n", InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     const scenario::Screen &s = r.screens[0];

@@ -1,4 +1,5 @@
-// Output files that appear whole or not at all.
+// Output files: a regular file appears whole or not at all; a device or a FIFO is written in
+// place; a symbolic link is written through to what it names.
 #include "outfile.h"
 
 #include <cerrno>
@@ -10,6 +11,95 @@
 
 namespace tvdc {
 
+namespace {
+
+// Writes all of data to fd; false on the first failed write.
+bool WriteAll(int fd, const std::string &data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The directory part of path, with its separator ("" for a name in the current directory).
+std::string DirectoryOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows path through its symbolic links to the name they end at (which need not exist).
+// False with errno set for a loop or a link that cannot be read.
+bool ResolveLinks(const std::string &path, std::string &resolved) {
+    resolved = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = readlink(resolved.c_str(), target.data(), target.size());
+        if (n < 0) return false;
+        target.resize(static_cast<size_t>(n));
+        resolved = target[0] == '/' ? target : DirectoryOf(resolved) + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A device, a FIFO or another file that is not a regular file: written in place, as a
+// shell's redirection would write it (a FIFO waits for its reader).
+bool WriteInPlace(const std::string &path, const std::string &shown, const std::string &data,
+                  std::string &error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, data);
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) error = "cannot write " + shown + ": " + std::strerror(saved);
+    return ok;
+}
+
+// A regular file or a new name: a temporary file beside it, renamed over it when complete.
+bool WriteReplacing(const std::string &path, const std::string &shown, const std::string &data,
+                    std::string &error) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot create " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, data);
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        error = "cannot write " + shown + ": " + std::strerror(saved);
+        std::remove(temp.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool WriteOutput(const std::string &path, const std::string &data, std::string &error) {
     if (path == "-") {
         if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() ||
@@ -19,29 +109,22 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
         }
         return true;
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+    // A link is written through to what it names, so the link stays a link; what that is
+    // decides how it is written.
+    std::string target;
+    if (!ResolveLinks(path, target)) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "cannot write " + path + ": " + std::strerror(EISDIR);
+            return false;
+        }
+        return WriteInPlace(target, path, data, error);
     }
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
-    }
-    return ok;
+    return WriteReplacing(target, path, data, error);
 }
 
 bool ReadInput(const std::string &path, std::string &data, std::string &error) {

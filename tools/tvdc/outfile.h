@@ -1,13 +1,15 @@
-// Output files that appear whole or not at all: written to a temporary file beside the
-// target and renamed over it once complete.
+// Output files. A regular file, or a name that does not exist yet, is written to a temporary
+// file beside it and renamed over it once complete, so it appears whole or not at all. Any
+// other existing file (a character device, a FIFO) is opened and written in place, never
+// replaced. A symbolic link is first followed to the name it ends at, and that is written.
 #pragma once
 
 #include <string>
 
 namespace tvdc {
 
-// Writes data to path ("-": standard output). False with error set when it fails; no file
-// is then left behind and an existing file at path is unchanged.
+// Writes data to path ("-": standard output). False with error set when it fails; a
+// regular file at path is then unchanged and no temporary file is left behind.
 bool WriteOutput(const std::string &path, const std::string &data, std::string &error);
 
 // Reads a whole file ("-": standard input). False with error set when it fails.

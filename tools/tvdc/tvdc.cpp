@@ -217,15 +217,21 @@ int Check(const Args &args) {
     for (const std::string &f : r.faults) std::printf("%s: %s\n", path.c_str(), f.c_str());
     for (const std::string &w : r.warnings)
         std::printf("%s: warning: %s\n", path.c_str(), w.c_str());
+    int status = kExitOk;
     if (!r.faults.empty()) {
         std::printf("%s: %zu fault%s\n", path.c_str(), r.faults.size(),
                     r.faults.size() == 1 ? "" : "s");
-        return kExitInput;
-    }
-    if (!args.quiet)
+        status = kExitInput;
+    } else if (!args.quiet) {
         std::printf("%s: sound (%zu entries, %zu links, %zu keywords)\n", path.c_str(),
                     r.entries, r.links, r.keywords);
-    return kExitOk;
+    }
+    // A report that could not be written is no report: say so, as the other commands do.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tvdc check: cannot write the standard output\n");
+        return kExitInput;
+    }
+    return status;
 }
 
 }  // namespace
