@@ -21,6 +21,7 @@
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
+#include "vwrgroups.h"
 
 static HRHP hRHP = nullptr;
 static FILE *fIn = nullptr;
@@ -250,7 +251,14 @@ static void LimitCursorRow() {
 
 static void BuildContentsLines() {
     BuildContents(phdinf, fIn, ppszContentsLines, paplnspig, MAX_CONTENTS_LINES,
-                  &cContentsLines, sizeof szContentsHeading, szContentsHeading);
+                  &cContentsLines, sizeof szContentsHeading, szContentsHeading,
+                  GetColor(CLR_FOUNDCONTENTS));
+    SetTitleLine(szContentsHeading);
+}
+
+void ExpandCollapseContents(int16_t iOperation) {
+    ExpandCollapse(iOperation, phdinf, ContentsLineEntry(phdinf, slwContents.iCurLine));
+    SetRebuildContents(1);
 }
 
 // The heading h has been chosen on the contents screen.

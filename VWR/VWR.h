@@ -9,7 +9,7 @@
 #include "VWRHEADR.h"
 #include "toolkit.h"
 
-enum { MAX_CONTENTS_LINES = 1000, SLWSETUPOPT_CLEAR = 1 };
+enum { SLWSETUPOPT_CLEAR = 1 };   // the contents arrays hold MAX_CONTENTS_LINES (VWRBTOC)
 
 // The program: command line, start-up, the main loop. Returns only through ExitViewer.
 int VwrMain(int argc, char **argv);
@@ -26,6 +26,9 @@ char **GetContentsLines(int16_t *pcLines);
 
 void SetRebuildContents(int16_t f);
 int16_t GetRebuildContents();
+// Tree commands (EXPCOL_...): a section is the heading on the contents window's current line;
+// the contents are rebuilt before the window runs again.
+void ExpandCollapseContents(int16_t iOperation);
 void SetHeadingToOpen(int32_t li);
 int32_t GetHeadingToOpen();
 void SetRestoreHeading(int32_t li);

@@ -14,10 +14,12 @@
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
 #include "VWRPMAIN.h"
+#include "VWRSRCH.h"
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
 #include "vwrfmt.h"
+#include "vwrgroups.h"
 
 static const char szStatusLinks[] =
     "Tab to Move                 Enter to Select                  Esc to Retrace";
@@ -209,9 +211,14 @@ int32_t DisplayText(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
             SetTitleLine(pszTextItem);
             cxWidest = 0;
             // A text beyond the arrays shows its first MAX_BODY_LINES lines.
+            const fmtmarks marks = {GetSearchString(), IsCaseSensitive(),
+                                    GetColor(CLR_FOUNDTEXT), GetColor(CLR_LINKS),
+                                    GetColor(CLR_SELECTEDLINK)};
+            int32_t liSelectedLink = GetSelectedLink();
             FormatTextItem(fIn, phdinf, liSelectedLine, pszTextItem, TEXT_ITEM_SIZE,
                            ppszBodyLines, &cBodyLines, paplnspigText, &cxWidest,
-                           &iSelectedLinkLine);
+                           &iSelectedLinkLine, &marks, &liSelectedLink);
+            SetSelectedLink(liSelectedLink);
             SetCurrentTextLines(cBodyLines, ppszBodyLines, paplnspigText);
         }
         if (fSeekFound)

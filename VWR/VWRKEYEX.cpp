@@ -103,19 +103,19 @@ static void ContentsWindowKey(HRHP hRHP, uint16_t *pusKey) {
         *pusKey = RK_ESC;
         return;
     case RK_ALT_E:
-        ExpandCollapse(1, phdinf);
+        ExpandCollapseContents(EXPCOL_EXPANDALL);
         *pusKey = RK_ESC;
         return;
     case RK_ALT_A:
-        ExpandCollapse(3, phdinf);
+        ExpandCollapseContents(EXPCOL_COLLAPSEALL);
         *pusKey = RK_ESC;
         return;
     case RK_CHAR('+'):
-        ExpandCollapse(2, phdinf);
+        ExpandCollapseContents(EXPCOL_EXPANDSECTION);
         *pusKey = RK_ESC;
         return;
     case RK_CHAR('-'):
-        ExpandCollapse(4, phdinf);
+        ExpandCollapseContents(EXPCOL_COLLAPSESECTION);
         *pusKey = RK_ESC;
         return;
     case RK_ENTER:

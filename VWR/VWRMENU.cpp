@@ -228,7 +228,11 @@ int16_t MenuCommand(HRHP hRHP, HM *phm) {
         break;
     case 4:
         if (fContents) {
-            if (i >= 1 && i <= 4) ExpandCollapse(i, GetDigest());
+            // The Tree items in their order: expand All, expand Section, Collapse all,
+            // cOllapse section.
+            static const int16_t aiTree[] = {EXPCOL_EXPANDALL, EXPCOL_EXPANDSECTION,
+                                             EXPCOL_COLLAPSEALL, EXPCOL_COLLAPSESECTION};
+            if (i >= 1 && i <= 4) ExpandCollapseContents(aiTree[i - 1]);
         } else {
             CommandHelp(i);
         }

@@ -309,7 +309,7 @@ static void RunPrintJob(HRHP hRHP, char **ppszLines, int16_t cLines) {
     saIgnore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &saIgnore, &saOld);
     int iErr = WritePrintJob(fPrn, ppszLines, cLines, lLinesPerPage,
-                             szFormFeedOption[0] == 'Y' ? 1 : 0, GetDigestTitle());
+                             szFormFeedOption[0] == 'Y' ? 1 : 0, GetDigestTitle(GetDigest()));
     int iStatus = 0;
     bool fFailed;
     if (cmd.fPrn) {

@@ -1,17 +1,14 @@
-// The search string, the matcher, the search over the digest's paragraphs and the Search
-// dialog.
+// The search string and the Search dialog.
 #include "VWRSRCH.h"
 
 #include <cstring>
 
 #include "PPSTRING.h"
 #include "VWR.h"
-#include "VWRBTOC.h"
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "VWRPSRCH.h"
 #include "check.h"
-#include "memalloc.h"
 
 static char szSearch[SEARCH_STRING_SIZE];
 static char szCaseSensitive[2] = "N";
@@ -35,90 +32,9 @@ void SetCaseOption(const char *psz) {
     szCaseSensitive[1] = '\0';
 }
 
-// Only the letters a to z change; every other byte (the national letters of code page 437
-// included) is compared as it is.
-static void UpperAscii(char *psz) {
-    // A counted loop without branches: the search runs it over every paragraph.
-    size_t cch = strlen(psz);
-    for (size_t i = 0; i < cch; i++) {
-        unsigned char ch = (unsigned char)psz[i];
-        psz[i] = (char)(ch - ((unsigned char)(ch - 'a') < 26 ? 'a' - 'A' : 0));
-    }
-}
-
-// The first start position at which every character of the pattern agrees with the text,
-// '?' agreeing with any one character. A pattern never reaches beyond the end of the text.
-static char *WildcardFind(char *pszText, const char *pszPattern) {
-    for (char *pszStart = pszText; *pszStart; pszStart++) {
-        const char *pchPat = pszPattern;
-        const char *pchText = pszStart;
-        while (*pchPat && *pchText && (*pchPat == '?' || *pchPat == *pchText)) {
-            pchPat++;
-            pchText++;
-        }
-        if (*pchPat == '\0') return pszStart;
-    }
-    return nullptr;
-}
-
-char *MatchSearchString(char *pszText, const char *pszSearch) {
-    CHECK(pszText);
-    CHECK(pszSearch);
-    // The pattern is copied so that it can be upper-cased. A pattern that fits the search
-    // string buffer is copied on the stack: the formatter calls this for every display line.
-    char szPatternBuf[SEARCH_STRING_SIZE];
-    size_t cbPattern = strlen(pszSearch) + 1;
-    char *pszPattern = cbPattern <= sizeof szPatternBuf
-                           ? szPatternBuf
-                           : static_cast<char *>(MemAlloc((uint32_t)cbPattern, "search pattern"));
-    memcpy(pszPattern, pszSearch, cbPattern);
-    if (!IsCaseSensitive()) {
-        UpperAscii(pszText);
-        UpperAscii(pszPattern);
-    }
-    char *pszHit = strchr(pszPattern, '?') ? WildcardFind(pszText, pszPattern)
-                                           : strstr(pszText, pszPattern);
-    if (pszPattern != szPatternBuf) MemFree(pszPattern);
-    return pszHit;
-}
-
 void ClearSearch(hdinf *phdinf) {
-    if (phdinf) {
-        for (uint16_t i = 0; i < phdinf->uscEntries; i++)
-            phdinf->phdinfi[i].ulFlags &= ~(uint32_t)HDFLAG_FOUND;
-    }
+    ClearFoundFlags(phdinf);
     memset(szSearch, 0, sizeof szSearch);
-}
-
-int32_t SearchDigest(FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
-    CHECK(fIn);
-    CHECK(phdinf);
-    if (pliFirstFound) *pliFirstFound = -1;
-    if (szSearch[0] == '\0') return 0;
-    char *pszBuffer = static_cast<char *>(MemAlloc(SEARCH_BUFFER_SIZE, "Search buffer"));
-    int32_t lcHits = 0;
-    int32_t liFirstFound = -1;
-    int32_t liCurrentHeading = -1;
-    for (int32_t li = 0; li < phdinf->uscEntries; li++) {
-        hdinfi *pEntry = &phdinf->phdinfi[li];
-        pEntry->ulFlags &= ~(uint32_t)HDFLAG_FOUND;
-        if (pEntry->bType == HDTYPE_HEADING) {
-            liCurrentHeading = li;
-        } else if (pEntry->bType == HDTYPE_PARAGRAPH) {
-            ReadText(fIn, pszBuffer, SEARCH_BUFFER_SIZE, phdinf, li, 0, 0);
-            if (MatchSearchString(pszBuffer, szSearch)) {
-                lcHits++;
-                if (liCurrentHeading >= 0) {
-                    if (liFirstFound < 0) liFirstFound = liCurrentHeading;
-                    phdinf->phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
-                    RevealHeading(phdinf, liCurrentHeading);
-                }
-            }
-        }
-    }
-    MemFree(pszBuffer);
-    if (pliFirstFound) *pliFirstFound = liFirstFound;
-    return lcHits;
 }
 
 // The wait box stays up while every paragraph is read; the search reads no keys.
@@ -175,7 +91,7 @@ void SearchDialog(FILE *fIn, hdinf *phdinf) {
         if (szSearch[0] != '\0') {
             ShowWaitBox(hRHP);
             int32_t liFirstFound = -1;
-            int32_t lcHits = SearchDigest(fIn, phdinf, &liFirstFound);
+            int32_t lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(), &liFirstFound);
             RemoveWaitBox();
             if (liFirstFound >= 0) SetRestoreHeading(liFirstFound);
             if (lcHits == 0) ShowNothingFound(hRHP);

@@ -1,14 +1,12 @@
-// The search: the search string and case option of this run, the matcher that finds the
-// string in a text ('?' stands for any one character), and the search over every paragraph
-// of the loaded digest that marks the headings with hits.
+// The search: the search string and case option of this run and the Search dialog. The
+// matcher and the search over the digest's paragraphs are the digest library's (vwrmatch).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "VWRHEADR.h"
-
-enum { SEARCH_STRING_SIZE = 100, SEARCH_BUFFER_SIZE = 10001 };
+#include "vwrmatch.h"
 
 // The current search string (szSearch); empty means no search is in force.
 const char *GetSearchString();
@@ -20,10 +18,6 @@ int16_t IsCaseSensitive();
 const char *GetCaseOption();
 void SetCaseOption(const char *psz);
 
-// The first hit of pszSearch in pszText, or null. Without case sensitivity the letters a to z
-// of pszText are turned to upper case in place: callers hand in a copy they may spoil.
-char *MatchSearchString(char *pszText, const char *pszSearch);
-
 // The Search dialog of the contents screen: asks for the string and the case option, then
 // searches the digest with the wait box shown, sends the contents cursor to the first heading
 // with a hit (SetRestoreHeading) or shows "Nothing found". Cancelling changes nothing; an
@@ -32,10 +26,3 @@ void SearchDialog(FILE *fIn, hdinf *phdinf);
 
 // Clears HDFLAG_FOUND in every entry (phdinf may be null) and empties the search string.
 void ClearSearch(hdinf *phdinf);
-
-// Reads every paragraph of the digest and tests it with the current search string: each
-// heading whose paragraphs hold a hit gets HDFLAG_FOUND and is revealed in the contents;
-// the flags of all other entries are cleared. Gives the number of paragraphs with a hit;
-// *pliFirstFound (may be null) receives the first heading marked, or -1. With an empty
-// search string nothing is read or changed and the result is 0.
-int32_t SearchDigest(FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound);

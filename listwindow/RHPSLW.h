@@ -39,6 +39,15 @@ enum : uint16_t { SLWHOOK_END = 0x02, SLWHOOK_END2 = 0x04 };
 enum { SLWARROW_UP = 0, SLWARROW_DOWN = 1, SLWARROW_LEFT = 2, SLWARROW_RIGHT = 3 };
 
 struct SLW;
+// The highlight lookup that the viewer installs: the group array registered for a window,
+// or null. Until one is installed the list window draws no special items.
+typedef lnspig **(*PFN_GETGROUPS)(SLW *pslw);
+void SlwSetGroupLookup(PFN_GETGROUPS pfn);
+// The beep the list window sounds at its limits; the viewer installs its ErrorBeep, which
+// keeps the sound setting. Until then the window beeps through the toolkit directly.
+typedef void (*PFN_BEEP)(void);
+void SlwSetBeep(PFN_BEEP pfn);
+
 // The window hook: called for keys the window does not handle and for presses and held
 // repeats outside the field; the event is in usKey. Bit 0x02 or 0x04 ends the window with 0.
 typedef uint16_t (*PFN_SLWHOOK)(HRHP hRHP, SLW *pslw);

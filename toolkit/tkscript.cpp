@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cp437.h"
 #include "tkcore.h"
 #include "tkglyph.h"
 #include "tkscreen.h"
@@ -100,13 +101,13 @@ bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEv
             }
             continue;
         }
-        const char *p = strLine.c_str() + i;
-        const char *pStart = p;
-        char32_t wc = TkUtf8Decode(&p);
-        i += (size_t)(p - pStart);
+        const char *pStart = strLine.c_str() + i;
+        size_t cbChar = 0;
+        char32_t wc = Utf8Decode(pStart, strLine.size() - i, &cbChar, nullptr);   // bad: U+FFFD
+        i += cbChar;
         int ch = TkGlyphFromUnicode(wc);
         if (ch < 0) {
-            strMsg = "character '" + std::string(pStart, p) + "' has no code page 437 form";
+            strMsg = "character '" + std::string(pStart, cbChar) + "' has no code page 437 form";
             return false;
         }
         ach.push_back((uint8_t)ch);

@@ -1,4 +1,6 @@
-// The one allocator: zero-filled blocks that never come back empty-handed.
+// The one allocator: zero-filled blocks that never come back empty-handed. Blocks may be
+// taken and freed from several threads at once (the budget is kept with atomic counts); the
+// handlers and the budget are set up before that, at start-up.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,20 @@
+// The special-item group arrays of the contents and text windows, registered for the list
+// window's drawing: the list window finds the groups of the window it draws through the
+// highlight lookup installed here.
+#pragma once
+
+#include <cstdint>
+
+#include "RHPSLW.h"
+#include "lnspig.h"
+
+enum : int16_t { RPLSIG_CONTENTS = 1, RPLSIG_TEXT = 2 };
+
+// Installs GetWindowSpecialGroups as the list window's highlight lookup (once at start-up).
+void InitSpecialGroups();
+
+// Registers paplnspig as the groups of window pslw in slot WhichSLW (RPLSIG_CONTENTS or
+// RPLSIG_TEXT), replacing the slot's previous pair. Gives 0.
+int16_t SetWindowSpecialGroups(SLW *pslw, int16_t WhichSLW, lnspig **paplnspig);
+// The group array registered for pslw (the contents slot first), or null.
+lnspig **GetWindowSpecialGroups(SLW *pslw);
