@@ -21,6 +21,7 @@
 #include "vwropen.h"
 #include "memalloc.h"
 #include "vwrerror.h"
+#include "vwrgroups.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
 // SLWMODE_SELECT; the screen hook sees every event first (SLWMODE_HOOKFIRST).
@@ -37,30 +38,15 @@ static const char szDefaultDigest[] = "tarvo.tvd";
 static const char szUsage[] = "Usage: TARVO digest-filename";
 enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
 
-SLW *GetContentsSlw() {
-    VWRCTX *pctx = VwrRunningContext();
-    CHECK(pctx);
-    return &pctx->slwContents;
-}
-
-void SetRebuildContents(int16_t f) {
-    VWRCTX *pctx = VwrRunningContext();
-    CHECK(pctx);
-    pctx->fRebuildContents = f ? 1 : 0;
-}
-
 // Exhausted memory: the error panel, then the end of the program.
-static void OnOutOfMemory() {
-    VWRCTX *pctx = VwrRunningContext();
-    CHECK(pctx);
+static void OnOutOfMemory(void *pvContext) {
+    VWRCTX *pctx = static_cast<VWRCTX *>(pvContext);
     if (pctx->hRHP) ShowError(pctx, "TARVO is unable to allocate enough memory to continue.");
     ExitViewer(pctx, 1);
 }
 
-static void OnDigestError(const char *pszMessage) {
-    VWRCTX *pctx = VwrRunningContext();
-    CHECK(pctx);
-    ShowError(pctx, pszMessage);
+static void OnDigestError(void *pvContext, const char *pszMessage) {
+    ShowError(static_cast<VWRCTX *>(pvContext), pszMessage);
 }
 
 static void BeepHook(void *pvContext) { ErrorBeep(static_cast<VWRCTX *>(pvContext)); }
@@ -99,6 +85,7 @@ static void PrintHelp() {
            "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
            "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
            "                  and when it ends\n"
+           "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
            "  --help          show this help and exit\n"
            "  --version       show the version and exit\n");
 }
@@ -107,6 +94,7 @@ struct CommandLine {
     const char *pszDigest = nullptr;
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
+    const char *pszSize = nullptr;
 };
 
 // Returns -1 to go on, otherwise the exit code.
@@ -123,12 +111,14 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
             return 0;
-        } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0)) {
+        } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0 ||
+                                strcmp(psz, "--size") == 0)) {
             if (i + 1 >= argc) {
-                fprintf(stderr, "tarvo: %s needs a file name\n%s\n", psz, szUsage);
+                fprintf(stderr, "tarvo: %s needs %s\n%s\n", psz,
+                        psz[3] == 'i' ? "a size WxH" : "a file name", szUsage);
                 return 1;
             }
-            (psz[2] == 'k' ? pcl->pszKeys : pcl->pszScreen) = argv[++i];
+            (psz[2] == 'k' ? pcl->pszKeys : psz[3] == 'c' ? pcl->pszScreen : pcl->pszSize) = argv[++i];
         } else if (fOptions && psz[0] == '-' && psz[1] == '-') {
             fprintf(stderr, "tarvo: unknown option %s\n%s\n", psz, szUsage);
             return 1;
@@ -141,8 +131,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         fprintf(stderr, "%s\n", szUsage);
         return 1;
     }
-    if (pcl->pszScreen && !pcl->pszKeys) {
-        fprintf(stderr, "tarvo: --screen needs --keys\n%s\n", szUsage);
+    if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
+        fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
+                szUsage);
         return 1;
     }
     return -1;
@@ -189,7 +180,7 @@ int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lM
     if (fMAICONT.sl < cbWidest) slwContents.lMode |= SLWMODE_HSCROLL;
     if (fMAICONT.h < slwContents.cLines) slwContents.lMode |= SLWMODE_VSCROLL;
     slwContents.usScrollAttr = usContentsScrollAttr;
-    SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, pctx->paplnspig);
+    SetWindowSpecialGroups(pctx, &slwContents, RPLSIG_CONTENTS, pctx->paplnspig);
     // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, &slwContents) == 0, "! RHPslwinit(hRHP, &slwContents)");
     // clang-format on
@@ -217,7 +208,8 @@ static void LimitCursorRow(VWRCTX *pctx) {
 static void BuildContentsLines(VWRCTX *pctx) {
     BuildContents(pctx->phdinf, pctx->fIn, pctx->ppszContentsLines, pctx->paplnspig,
                   MAX_CONTENTS_LINES, &pctx->cContentsLines, sizeof pctx->szContentsHeading,
-                  pctx->szContentsHeading);
+                  pctx->szContentsHeading, GetColor(pctx, CLR_FOUNDCONTENTS));
+    SetTitleLine(pctx, pctx->szContentsHeading);
 }
 
 // The heading h has been chosen on the contents screen.
@@ -351,7 +343,7 @@ int VwrMain(int argc, char **argv) {
         return 1;
     }
 
-    if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen) != 0) return 1;
+    if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen, cl.pszSize) != 0) return 1;
     // The run's state lives as long as the program: the program ends through ExitViewer.
     VWRCTX ctx;
     VWRCTX *pctx = &ctx;
@@ -364,11 +356,11 @@ int VwrMain(int argc, char **argv) {
     RHPsetoptword(hRHP, usViewerOptWord);
     RHPsetkeyhook(hRHP, KeyHook);
     SetMemRestoreHook(RHPemergencyrestore);
-    SetMemFailHandler(OnOutOfMemory);
-    SetDigestErrorHandler(OnDigestError);
+    SetMemFailHandler(OnOutOfMemory, pctx);
+    SetDigestErrorHandler(OnDigestError, pctx);
     SlwSetBeep(BeepHook, pctx);
     RHPsetrefusalhook(hRHP, OnFieldRefusal);
-    InitSpecialGroups();
+    InitSpecialGroups(pctx);
 
     ColorMainPanel(pctx);
     ShowMainPanel(pctx);

@@ -3,14 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
-#include "RHPSLW.h"
-#include "VWRHEADR.h"
-#include "toolkit.h"
 #include "vwrctx.h"
 
-enum { SLWSETUPOPT_CLEAR = 1 };
+enum { SLWSETUPOPT_CLEAR = 1 };   // the contents arrays hold MAX_CONTENTS_LINES (VWRBTOC)
 
 // The program: command line, start-up, the main loop. Returns only through ExitViewer.
 int VwrMain(int argc, char **argv);
@@ -18,8 +14,3 @@ int VwrMain(int argc, char **argv);
 // Sets up the contents window (slwContents) over the contents lines; SLWSETUPOPT_CLEAR
 // clears the record first. Returns 0.
 int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lModeFlags);
-
-// The contents window record and the rebuild request of the run in progress
-// (VwrRunningContext), for the contents builder.
-SLW *GetContentsSlw();
-void SetRebuildContents(int16_t f);

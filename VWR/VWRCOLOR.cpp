@@ -11,14 +11,6 @@
 const char VWR_INI_FILENAME[] = "tarvo.ini";
 const uint16_t IniFileVersion = 3;
 
-uint8_t GetColor(int16_t i) {
-    const VWRCTX *pctx = VwrRunningContext();
-    if (pctx) return GetColor(pctx, i);
-    // Between runs the built-in colours apply.
-    CHECK(i >= 0 && i < NUMCOLORS);
-    return abBuiltInColors[i];
-}
-
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue) {
     CHECK(i >= 0 && i < NUMCOLORS);
     pctx->abColors[i] = (uint8_t)(lValue & 0xFF);

@@ -10,9 +10,6 @@
 extern const char VWR_INI_FILENAME[];      // "tarvo.ini"
 extern const uint16_t IniFileVersion;      // 3
 
-// GetColor(pctx, i) in the colour table of the run in progress (VwrRunningContext); the built-in
-// colours between runs.
-uint8_t GetColor(int16_t i);
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue);   // keeps the low 8 bits
 void ResetColors(VWRCTX *pctx);                          // back to the built-in defaults
 

@@ -12,10 +12,12 @@
 #include "VWRLINK.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
+#include "VWRSRCH.h"
 #include "check.h"
 #include "memalloc.h"
 #include "vwrerror.h"
 #include "vwrfmt.h"
+#include "vwrgroups.h"
 
 static const char szStatusLinks[] =
     "Tab to Move                 Enter to Select                  Esc to Retrace";
@@ -44,12 +46,6 @@ void SetTitleLine(VWRCTX *pctx, const char *psz) {
     memcpy(szTitle, psz, cch);
     szTitle[cch] = '\0';
     PutFieldString(&fTITLE1, szTitle, 0);
-}
-
-void SetTitleLine(const char *psz) {
-    VWRCTX *pctx = VwrRunningContext();
-    CHECK(pctx);
-    SetTitleLine(pctx, psz);
 }
 
 void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf) {
@@ -143,7 +139,7 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     if (cLines > fMAIBODY.h) slwBody.lMode |= SLWMODE_VSCROLL;
     slwBody.bCursorAttr = bBodyCursorAttr;
     slwBody.usScrollAttr = usBodyScrollAttr;
-    SetWindowSpecialGroups(&slwBody, RPLSIG_TEXT, paplnspig);
+    SetWindowSpecialGroups(pctx, &slwBody, RPLSIG_TEXT, paplnspig);
     // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, &slwBody) == 0, "! RHPslwinit(hRHP, &slwBody)");
     // clang-format on
@@ -177,7 +173,7 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
     CHECK(phdinf);
     CHECK(liSelectedLine >= 0);
     pctx->iTextCommand = TEXTCMD_CONTENTS;
-    SetSelectedLink(-1);
+    pctx->liSelectedLink = -1;
     bool fReload = true, fSeekFound = true, fKeepGoing = true, fRestorePosition = false;
     int16_t cBodyLines = 0;
     uint16_t cxWidest = 0;
@@ -201,9 +197,12 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             SetTitleLine(pctx, pctx->pszTextItem);
             cxWidest = 0;
             // A text beyond the arrays shows its first MAX_BODY_LINES lines.
+            const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx),
+                                    GetColor(pctx, CLR_FOUNDTEXT), GetColor(pctx, CLR_LINKS),
+                                    GetColor(pctx, CLR_SELECTEDLINK)};
             FormatTextItem(fIn, phdinf, liSelectedLine, pctx->pszTextItem, TEXT_ITEM_SIZE,
                            pctx->ppszBodyLines, &cBodyLines, pctx->paplnspigText, &cxWidest,
-                           &iSelectedLinkLine);
+                           &iSelectedLinkLine, &marks, &pctx->liSelectedLink);
             SetCurrentTextLines(pctx, cBodyLines, pctx->ppszBodyLines, pctx->paplnspigText);
         }
         char **ppszBodyLines = pctx->ppszBodyLines;
@@ -249,7 +248,7 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             // A full stack records nothing; the link is followed.
             RetracePush(pctx, liSelectedLine);
             liSelectedLine = pctx->liLinkTarget;
-            SetSelectedLink(-1);
+            pctx->liSelectedLink = -1;
             break;
         case TEXTCMD_RETRACE: {
             int32_t li = RetracePop(pctx);

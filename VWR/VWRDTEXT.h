@@ -29,5 +29,3 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszBodyLines,
 void FreeBodyLines(char **ppszBodyLines, lnspig **paplnspigText, int16_t cLines);
 // Puts at most the first (width of TITLE1 - 1) characters of psz into the title line.
 void SetTitleLine(VWRCTX *pctx, const char *psz);
-// The same in the title line of the run in progress (VwrRunningContext).
-void SetTitleLine(const char *psz);

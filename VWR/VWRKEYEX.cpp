@@ -194,7 +194,7 @@ static int16_t CommandPrint(VWRCTX *pctx) {
 static int16_t CommandOpen(VWRCTX *pctx) {
     // The marks of the last search go whatever the dialog gives; the contents are rebuilt
     // either way, so that no heading stays drawn as found once its mark is gone.
-    ClearSearch(pctx->phdinf);
+    ClearSearch(pctx, pctx->phdinf);
     char szFileName[CB_DRIVE_PATH];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);
@@ -206,8 +206,10 @@ static int16_t CommandKeywords(VWRCTX *pctx) {
     return h >= 0 ? OpenHeadingNext(pctx, h) : (int16_t)CMDRES_DONE;
 }
 
+// The Tree commands; a section is the heading on the contents window's cursor line.
 static int16_t CommandExpandCollapse(VWRCTX *pctx, int16_t iOperation) {
-    ExpandCollapse(iOperation, pctx->phdinf);
+    hdinf *phdinf = pctx->phdinf;
+    ExpandCollapse(iOperation, phdinf, ContentsLineEntry(phdinf, pctx->slwContents.iCurLine));
     return RebuildNext(pctx);
 }
 
@@ -235,7 +237,7 @@ static int16_t CommandOpenHeading(VWRCTX *pctx) {
 static int16_t CommandFollowLink(VWRCTX *pctx, const VWRHIT *phit) {
     hdinf *phdinf = pctx->phdinf;
     if (phit && phit->pszTarget) {
-        SetSelectedLink(phit->liLink);
+        pctx->liSelectedLink = phit->liLink;
         FollowLink(pctx, phdinf, phit->pszTarget);
         return CMDRES_LOOP;
     }
@@ -249,7 +251,7 @@ static int16_t CommandFollowLink(VWRCTX *pctx, const VWRHIT *phit) {
 // a selected link, beeps.
 static int16_t CommandMoveLink(VWRCTX *pctx, int32_t lStep) {
     int32_t lcTextLinks = pctx->txinfText.lcTextLinks;
-    int32_t liSelected = GetSelectedLink();
+    int32_t liSelected = pctx->liSelectedLink;
     if (lcTextLinks <= 0 || liSelected == -1) {
         ErrorBeep(pctx);
         return CMDRES_DONE;
@@ -257,7 +259,7 @@ static int16_t CommandMoveLink(VWRCTX *pctx, int32_t lStep) {
     liSelected += lStep;
     if (liSelected > lcTextLinks - 1) liSelected = 0;
     if (liSelected < 0) liSelected = lcTextLinks - 1;
-    SetSelectedLink(liSelected);
+    pctx->liSelectedLink = liSelected;
     return TextNext(pctx, TEXTCMD_SHOWLINK);
 }
 
@@ -277,7 +279,7 @@ int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
         SearchDialog(pctx, pctx->fIn, pctx->phdinf);
         return RebuildNext(pctx);
     case CMD_CLEARSEARCH:
-        ClearSearch(pctx->phdinf);
+        ClearSearch(pctx, pctx->phdinf);
         return RebuildNext(pctx);
     case CMD_EXPANDALL: return CommandExpandCollapse(pctx, EXPCOL_EXPANDALL);
     case CMD_EXPANDSECTION: return CommandExpandCollapse(pctx, EXPCOL_EXPANDSECTION);

@@ -8,13 +8,8 @@
 #include "check.h"
 #include "vwrcmd.h"
 
-static int32_t liSelectedLink = -1;
-
-int32_t GetSelectedLink() { return liSelectedLink; }
-
-void SetSelectedLink(int32_t li) { liSelectedLink = li; }
-
 int32_t SelectedLinkIndex(const VWRCTX *pctx) {
+    int32_t liSelectedLink = pctx->liSelectedLink;
     if (liSelectedLink < 0 || liSelectedLink >= pctx->txinfText.lcTextLinks) return -1;
     return pctx->txinfText.liFirstLink + liSelectedLink;
 }
@@ -58,14 +53,14 @@ int16_t RetracePush(VWRCTX *pctx, int32_t liHeading) {
     if (pctx->iRetraceTop + 1 >= MAX_RETRACE) return 1;
     RETRACE &r = pctx->aRetrace[++pctx->iRetraceTop];
     r.liHeading = liHeading;
-    r.liSelectedLink = liSelectedLink;
+    r.liSelectedLink = pctx->liSelectedLink;
     return 0;
 }
 
 int32_t RetracePop(VWRCTX *pctx) {
     if (pctx->iRetraceTop < 0) return -1;
     const RETRACE &r = pctx->aRetrace[pctx->iRetraceTop--];
-    liSelectedLink = r.liSelectedLink;
+    pctx->liSelectedLink = r.liSelectedLink;
     return r.liHeading;
 }
 

@@ -1,6 +1,6 @@
-// Hypertext links of the text shown: the selected link, following a link to the heading it
-// names, finding the link at a place of the text window, and the retrace stack of the texts
-// left through links (VWRCTX::aRetrace, iRetraceTop).
+// Hypertext links of the text shown: the selected link (VWRCTX::liSelectedLink), following a
+// link to the heading it names, finding the link at a place of the text window, and the
+// retrace stack of the texts left through links (VWRCTX::aRetrace, iRetraceTop).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,8 @@
 #include "VWRHEADR.h"
 #include "vwrctx.h"
 
-// The number of the selected link within the text shown, from 0; -1 when none.
-int32_t GetSelectedLink();
-void SetSelectedLink(int32_t li);
-// The link record of the selected link (an index into plnkinfi), or -1 when no link of the
-// text shown is selected.
+// The link record of the selected link (VWRCTX::liSelectedLink, an index into plnkinfi), or
+// -1 when no link of the text shown is selected.
 int32_t SelectedLinkIndex(const VWRCTX *pctx);
 
 // Orders the text loop to show the heading whose identifier equals pszTargetId exactly.

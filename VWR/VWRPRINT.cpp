@@ -293,7 +293,8 @@ static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
     saIgnore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &saIgnore, &saOld);
     int iErr = WritePrintJob(fPrn, ppszLines, cLines, pctx->lLinesPerPage,
-                             pctx->szFormFeedOption[0] == 'Y' ? 1 : 0, GetDigestTitle());
+                             pctx->szFormFeedOption[0] == 'Y' ? 1 : 0,
+                             GetDigestTitle(pctx->phdinf));
     int iStatus = 0;
     bool fFailed;
     if (cmd.fPrn) {

@@ -21,24 +21,17 @@ void VwrContextInit(VWRCTX *pctx) {
     MakeLayout(&pctx->layout);
 }
 
-// The one run in progress; see VwrRunningContext.
-static VWRCTX *pctxRunning = nullptr;
-
 void VwrAttach(VWRCTX *pctx, HRHP hRHP) {
     CHECK(pctx && hRHP);
     pctx->hRHP = hRHP;
     RHPsetappdata(hRHP, pctx);
-    pctxRunning = pctx;
 }
 
 void VwrDetach(VWRCTX *pctx) {
     CHECK(pctx);
     if (pctx->hRHP) RHPsetappdata(pctx->hRHP, nullptr);
     pctx->hRHP = nullptr;
-    if (pctxRunning == pctx) pctxRunning = nullptr;
 }
-
-VWRCTX *VwrRunningContext() { return pctxRunning; }
 
 VWRCTX *VwrContext(HRHP hRHP) {
     VWRCTX *pctx = static_cast<VWRCTX *>(RHPappdata(hRHP));
@@ -60,7 +53,11 @@ void VwrEndRun(VWRCTX *pctx) {
         VwrDetach(pctx);
         RHPterm(hRHP);
     }
+    // The hooks of the lower layers hold the context: none may outlive the run.
     SlwSetBeep(nullptr);
+    SlwSetGroupLookup(nullptr);
+    SetMemFailHandler(nullptr);
+    SetDigestErrorHandler(nullptr);
     if (pctx->fIn) fclose(pctx->fIn);
     if (pctx->phdinf) FreeDigest(pctx->phdinf);
     pctx->fIn = nullptr;

@@ -14,17 +14,17 @@
 
 #include "RHPHMENU.h"
 #include "RHPSLW.h"
+#include "VWRBTOC.h"
 #include "VWRHEADR.h"
 #include "lnspig.h"
 #include "vwrlayout.h"
+#include "vwrmatch.h"
 
 enum {
-    MAX_CONTENTS_LINES = 1000,   // lines of the contents window at most
     CB_CONTENTS_HEADING = 81,    // the contents title with its terminator
     MAX_FKAS = 50,               // nested function-key assignments at most
     MAX_RETRACE = 200,           // links followed that can be retraced
     NUMCOLORS = 17,              // entries of the colour table
-    SEARCH_STRING_SIZE = 100,    // the search string with its terminator
     CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
 };
 
@@ -99,6 +99,8 @@ struct VWRCTX {
     lnspig **paplnspigTextCurrent = nullptr;
 
     // -- links (VWRLINK) --
+    int32_t liSelectedLink = -1;         // the link selected in the text shown, from 0; -1
+                                         //   none (the formatter selects the first)
     RETRACE aRetrace[MAX_RETRACE] = {};  // the retrace stack ...
     int16_t iRetraceTop = -1;            // ... and its top, -1 when empty
 
@@ -116,6 +118,13 @@ struct VWRCTX {
     int16_t fSoundOn = 1;                // the error beep sounds (Options > Sound)
     FKA *apfka[MAX_FKAS] = {};           // the stack of function-key assignments ...
     int16_t iFka = -1;                   // ... and the index of the one on top, -1 none
+
+    // -- the search (VWRSRCH) --
+    char szSearch[SEARCH_STRING_SIZE] = {};   // empty: no search in force
+    char szCaseSensitive[2] = "N";            // "Y": letter case must agree
+
+    // -- the special-item groups registered for the list window's drawing (vwrgroups) --
+    RPLSIG arplsig[2] = {};              // [0] the contents window, [1] the text window
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)
@@ -147,7 +156,3 @@ void VwrEndRun(VWRCTX *pctx);
 VWRCTX *VwrContext(HRHP hRHP);
 // Ends the context's hold on its toolkit instance (before the instance ends).
 void VwrDetach(VWRCTX *pctx);
-// The context of the run in progress (attached and not yet detached), for the modules that
-// are handed none: the formatter, the contents builder, the digest reader's error report and
-// the allocator's failure handler. Null between runs.
-VWRCTX *VwrRunningContext();

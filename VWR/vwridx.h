@@ -9,8 +9,8 @@
 #include "VWRHEADR.h"
 #include "vwrctx.h"
 
+// The keywords listed at most are the first MAX_INDEX_LINES (VWRHEADR) of the index.
 enum {
-    MAX_INDEX_LINES = 1000,       // keywords listed at most: the first 1000 of the index
     MAX_KEYWORD_CHARS = 99,       // characters of a keyword shown; a longer one is cut
     MAX_INDEX_LINE_CHARS = 255,   // a display line (indent and keyword) at most
 };

@@ -58,3 +58,34 @@ void Utf8Append(std::string &out, char32_t ch) {
         out += static_cast<char>(0x80 | (ch & 0x3F));
     }
 }
+
+char32_t Utf8Decode(const char *pch, size_t cb, size_t *pcbUsed, bool *pfMalformed) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(pch);
+    if (pfMalformed) *pfMalformed = false;
+    char32_t wc;
+    size_t cFollow;
+    char32_t wcMin;   // the smallest value that needs this many bytes
+    if (p[0] < 0x80) {
+        *pcbUsed = 1;
+        return p[0];
+    } else if ((p[0] & 0xE0) == 0xC0) {
+        wc = p[0] & 0x1F, cFollow = 1, wcMin = 0x80;
+    } else if ((p[0] & 0xF0) == 0xE0) {
+        wc = p[0] & 0x0F, cFollow = 2, wcMin = 0x800;
+    } else if ((p[0] & 0xF8) == 0xF0) {
+        wc = p[0] & 0x07, cFollow = 3, wcMin = 0x10000;
+    } else {
+        // A continuation byte, or 0xF8 to 0xFF: no character begins with it.
+        *pcbUsed = 1;
+        if (pfMalformed) *pfMalformed = true;
+        return 0xFFFD;
+    }
+    size_t i = 1;
+    for (; i <= cFollow && i < cb && (p[i] & 0xC0) == 0x80; i++)
+        wc = (wc << 6) | (p[i] & 0x3F);
+    *pcbUsed = i;
+    if (i == cFollow + 1 && wc >= wcMin && wc <= 0x10FFFF && (wc < 0xD800 || wc > 0xDFFF))
+        return wc;
+    if (pfMalformed) *pfMalformed = true;
+    return 0xFFFD;
+}

@@ -10,3 +10,12 @@
 char32_t Cp437Unicode(uint8_t byte);
 // Appends the UTF-8 form of ch.
 void Utf8Append(std::string &out, char32_t ch);
+
+// Decodes the UTF-8 character that begins the cb bytes at pch (cb at least 1) and stores in
+// *pcbUsed how many bytes it takes. A malformed sequence (a byte that cannot begin a
+// character, a lead byte without all its continuation bytes, an overlong form, a surrogate, a
+// value above U+10FFFF) gives U+FFFD and sets *pfMalformed (which may be null); it takes the
+// lead byte and the continuation bytes that follow it, at most as many as the lead byte
+// announces. The source reader of the compiler reports such a sequence as an error; the key
+// script reader takes the U+FFFD.
+char32_t Utf8Decode(const char *pch, size_t cb, size_t *pcbUsed, bool *pfMalformed);

@@ -9,10 +9,15 @@
 // Module state: the hooks the viewer installs.
 
 static PFN_GETGROUPS s_pfnGetGroups = nullptr;
+static void *s_pvGroupsContext = nullptr;
 static PFN_BEEP s_pfnBeep = nullptr;
 static void *s_pvBeepContext = nullptr;
 
-void SlwSetGroupLookup(PFN_GETGROUPS pfn) { s_pfnGetGroups = pfn; }
+void SlwSetGroupLookup(PFN_GETGROUPS pfn, void *pvContext)
+{
+    s_pfnGetGroups = pfn;
+    s_pvGroupsContext = pvContext;
+}
 
 void SlwSetBeep(PFN_BEEP pfn, void *pvContext)
 {
@@ -297,7 +302,7 @@ void DrawRow(int16_t iRow, uint16_t usOpt, SLW *pslw, HRHP hRHP)
         }
     }
 
-    lnspig **paplnspig = s_pfnGetGroups ? s_pfnGetGroups(pslw) : nullptr;
+    lnspig **paplnspig = s_pfnGetGroups ? s_pfnGetGroups(s_pvGroupsContext, pslw) : nullptr;
     const lnspig *pg = (paplnspig && fLine && !fCursor) ? paplnspig[li] : nullptr;
     if (pg && pg->cItems > 0 && (pg->aItems[0].ulKind & LNSI_WHOLELINE)) {
         RHPsetcolor(hRHP, pg->aItems[0].usAttr);
@@ -862,6 +867,7 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_SHIFT_F7:
     case RK_SHIFT_F8:
     case RK_MOUSE_RELEASE:
+    case RK_RESIZE:   // the screen's new size is the application's to lay out, not a wrong key
         break;
     case RK_FIELDHELP:
     case RK_F1:

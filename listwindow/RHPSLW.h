@@ -46,6 +46,16 @@ enum : uint16_t {
 enum { SLWARROW_UP = 0, SLWARROW_DOWN = 1, SLWARROW_LEFT = 2, SLWARROW_RIGHT = 3 };
 
 struct SLW;
+// The highlight lookup that the viewer installs with its context: the group array registered
+// for a window, or null. Until one is installed the list window draws no special items.
+typedef lnspig **(*PFN_GETGROUPS)(void *pvContext, SLW *pslw);
+void SlwSetGroupLookup(PFN_GETGROUPS pfn, void *pvContext = nullptr);
+// The beep the list window sounds at its limits; the viewer installs its ErrorBeep with its
+// context, which keeps the sound setting. Until then the window beeps through the toolkit
+// directly.
+typedef void (*PFN_BEEP)(void *pvContext);
+void SlwSetBeep(PFN_BEEP pfn, void *pvContext = nullptr);
+
 // The window hook: called for keys the window does not handle and for presses and held
 // repeats outside the field; with SLWMODE_HOOKFIRST for every event instead, before the
 // window handles it (and not again when the window cannot use it: then it beeps). The event is

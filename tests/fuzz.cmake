@@ -28,8 +28,8 @@ if(TARVO_FUZZ)
 
   if(FUZZ_USABLE)
     set(FUZZ_SOURCES
-      ${CMAKE_SOURCE_DIR}/VWR/VWRHEADR.cpp
-      ${CMAKE_SOURCE_DIR}/VWR/memalloc.cpp
+      ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.cpp
+      ${CMAKE_SOURCE_DIR}/common/memalloc.cpp
       ${CMAKE_SOURCE_DIR}/common/check.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/digest_fuzz.cpp)
     set(FUZZ_FLAGS -std=c++20 -g -O1 -Wall -Wextra
@@ -41,9 +41,9 @@ if(TARVO_FUZZ)
     add_custom_command(
       OUTPUT ${FUZZ_BIN}
       COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS}
-              -I${CMAKE_SOURCE_DIR}/VWR -I${CMAKE_SOURCE_DIR}/common
+              -I${CMAKE_SOURCE_DIR}/digest -I${CMAKE_SOURCE_DIR}/common
               ${FUZZ_SOURCES} -o ${FUZZ_BIN}
-      DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/VWR/VWRHEADR.h ${CMAKE_SOURCE_DIR}/VWR/memalloc.h
+      DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
               ${CMAKE_SOURCE_DIR}/common/check.h
       COMMENT "Building the digest reader's fuzz target with clang++"
       VERBATIM)

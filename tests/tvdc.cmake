@@ -1,7 +1,8 @@
-# The digest compiler's tests: in-process tests of its modules (tvdclib), the viewer's own
-# formatter to compare the wrapping with, and the built tvdc run as a process.
+# The digest compiler's tests: in-process tests of its modules (tvdclib), the digest library's
+# formatter and the screen's glyphs (toolkit) to compare tvdc text with, and the built tvdc run
+# as a process.
 if(TARGET tvdc_tests)
-  target_link_libraries(tvdc_tests PRIVATE tvdclib viewer)
+  target_link_libraries(tvdc_tests PRIVATE tvdclib toolkit)
   add_dependencies(tvdc_tests tvdc guide)
   target_compile_definitions(tvdc_tests PRIVATE
     TVDC_BIN="$<TARGET_FILE:tvdc>"

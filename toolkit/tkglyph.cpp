@@ -57,21 +57,4 @@ int TkGlyphFromUnicode(char32_t wc) {
     return -1;
 }
 
-char32_t TkUtf8Decode(const char **ppsz) {
-    const unsigned char *p = (const unsigned char *)*ppsz;
-    char32_t wc;
-    int cFollow;
-    if (p[0] < 0x80) { wc = p[0]; cFollow = 0; }
-    else if ((p[0] & 0xE0) == 0xC0) { wc = p[0] & 0x1F; cFollow = 1; }
-    else if ((p[0] & 0xF0) == 0xE0) { wc = p[0] & 0x0F; cFollow = 2; }
-    else if ((p[0] & 0xF8) == 0xF0) { wc = p[0] & 0x07; cFollow = 3; }
-    else { *ppsz += 1; return 0xFFFD; }
-    for (int i = 1; i <= cFollow; i++) {
-        if ((p[i] & 0xC0) != 0x80) { *ppsz += i; return 0xFFFD; }
-        wc = (wc << 6) | (p[i] & 0x3F);
-    }
-    *ppsz += 1 + cFollow;
-    return wc;
-}
-
 void TkUtf8Append(std::string &str, char32_t wc) { Utf8Append(str, wc); }

@@ -14,7 +14,5 @@ int TkGlyphUtf8(uint8_t ch, char *pszOut);
 char TkGlyphAscii(uint8_t ch);
 // The CP437 byte of a Unicode character; -1 when code page 437 has none.
 int TkGlyphFromUnicode(char32_t wc);
-// Decodes one UTF-8 character from psz (advancing it); returns U+FFFD for a bad sequence.
-char32_t TkUtf8Decode(const char **ppsz);
 // Appends the UTF-8 form of wc to str.
 void TkUtf8Append(std::string &str, char32_t wc);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "VWRHEADR.h"
-#include "VWRSRCH.h"
+#include "vwrmatch.h"
 #include "digestwriter.h"
 #include "memalloc.h"
 
@@ -165,18 +165,15 @@ const SearchCase aCases[] = {
 void BM_SearchDigest(benchmark::State &state) {
     const SearchCase &c = aCases[state.range(0)];
     state.SetLabel(c.label);
-    SetSearchString(c.pattern);
-    SetCaseOption(c.caseOption);
+    const int16_t fCaseSensitive = c.caseOption[0] == 'Y' ? 1 : 0;
     int32_t lcHits = 0;
     for (auto _ : state) {
-        lcHits = SearchDigest(g_digest.f, g_digest.p, nullptr);
+        lcHits = SearchDigest(g_digest.f, g_digest.p, c.pattern, fCaseSensitive, nullptr);
         benchmark::DoNotOptimize(lcHits);
     }
     if ((lcHits > 0) != c.fHits) state.SkipWithError("unexpected number of hits");
     state.counters["hits"] = (double)lcHits;
     SetThroughput(state);
-    SetSearchString("");
-    SetCaseOption("N");
 }
 BENCHMARK(BM_SearchDigest)->DenseRange(0, sizeof aCases / sizeof aCases[0] - 1)
     ->Unit(benchmark::kMillisecond);

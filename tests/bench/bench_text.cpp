@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "VWR.h"
 #include "VWRBTOC.h"
 #include "VWRHEADR.h"
-#include "VWRLINK.h"
 #include "VWRLINSP.h"
-#include "vwrctx.h"
-#include "VWRSRCH.h"
 #include "digestwriter.h"
 #include "memalloc.h"
-#include "toolkit.h"
 #include "vwrfmt.h"
+#include "vwrmatch.h"
 
 namespace {
 
@@ -64,17 +60,18 @@ void BM_FormatTextItem(benchmark::State &state) {
     for (int i = 0; i < 40; i++) d.entries.push_back(WordParagraph(9000));
     d.entries.push_back(tvd::Heading(0, "Target", "target"));
     Loaded digest(d);
-    SetSearchString(state.range(0) ? "d?sk" : "");
+    const fmtmarks marks = {state.range(0) ? "d?sk" : "", 0, 123, 209, 5};
     std::vector<char *> lines(MAX_BODY_LINES);
     std::vector<lnspig *> groups(MAX_BODY_LINES);
     std::vector<char> text(10001);
     int16_t cLines = 0;
     for (auto _ : state) {
-        SetSelectedLink(-1);
+        int32_t liSelectedLink = -1;
         uint16_t cxWidest = 0;
         int16_t iSelectedLinkLine = -1;
         FormatTextItem(digest.f, digest.p, 0, text.data(), (uint16_t)text.size(), lines.data(),
-                       &cLines, groups.data(), &cxWidest, &iSelectedLinkLine);
+                       &cLines, groups.data(), &cxWidest, &iSelectedLinkLine, &marks,
+                       &liSelectedLink);
         for (int16_t i = 0; i < cLines; i++) {
             MemFree(lines[i]);
             lines[i] = nullptr;
@@ -82,7 +79,6 @@ void BM_FormatTextItem(benchmark::State &state) {
         FreeSpecialGroups(groups.data(), cLines);
     }
     state.counters["lines"] = cLines;
-    SetSearchString("");
 }
 BENCHMARK(BM_FormatTextItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -94,24 +90,16 @@ void BM_BuildContents(benchmark::State &state) {
         d.entries.push_back(tvd::Heading(i % 4, Numbered("Heading number ", i), Numbered("h", i),
                                          (i % 50 == 0 ? HDFLAG_FOUND : 0u) | HDFLAG_SUBHEADS));
     Loaded digest(d);
-    // The build writes the title line of the run's main panel.
-    VWRCTX ctx;
-    VwrContextInit(&ctx);
-    RHPusescript(nullptr, nullptr);
-    HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
-    VwrAttach(&ctx, hRHP);
-    papp(&ctx.layout.main.pcb, DEFAULT, LDOBOTH | LNOLEV);
     std::vector<char *> lines(MAX_CONTENTS_LINES);
     std::vector<lnspig *> groups(MAX_CONTENTS_LINES);
     int16_t cLines = 0;
     char szHeading[81];
     for (auto _ : state)
         BuildContents(digest.p, digest.f, lines.data(), groups.data(), MAX_CONTENTS_LINES,
-                      &cLines, sizeof szHeading, szHeading);
+                      &cLines, sizeof szHeading, szHeading, 123);
     state.counters["lines"] = cLines;
     for (int16_t i = 0; i < cLines; i++) MemFree(lines[i]);
     FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
-    VwrEndRun(&ctx);
 }
 BENCHMARK(BM_BuildContents)->Unit(benchmark::kMillisecond);
 
@@ -123,9 +111,9 @@ void BM_SearchDigest(benchmark::State &state) {
         d.entries.push_back(WordParagraph(2000));
     }
     Loaded digest(d);
-    SetSearchString(state.range(0) ? "k?yboard" : "keyboard");
-    for (auto _ : state) benchmark::DoNotOptimize(SearchDigest(digest.f, digest.p, nullptr));
-    SetSearchString("");
+    const char *pszSearch = state.range(0) ? "k?yboard" : "keyboard";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchDigest(digest.f, digest.p, pszSearch, 0, nullptr));
 }
 BENCHMARK(BM_SearchDigest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

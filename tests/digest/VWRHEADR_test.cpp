@@ -1,6 +1,9 @@
 // The digest reader: the decode tree and the decoder, the header and the versions, loading
 // the tables, and reading text records.
 #include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "digest_files.h"
 #include "memalloc.h"
@@ -17,23 +20,23 @@ struct Code {
     uint8_t length;
 };
 
-void InstallCode(std::initializer_list<Code> codes) {
-    std::array<uint32_t, 256> aul{};
-    std::array<uint8_t, 256> ab{};
+// A code table with the given codes and the decode tree built from it.
+std::unique_ptr<hdcode> InstallCode(const std::vector<Code> &codes) {
+    auto code = std::make_unique<hdcode>();
     for (const Code &c : codes) {
-        aul[c.symbol] = c.code;
-        ab[c.symbol] = c.length;
+        code->aulCode[c.symbol] = c.code;
+        code->code_length[c.symbol] = c.length;
     }
-    SetCodeTables(aul.data(), ab.data());
-    BuildDecompTree();
+    BuildDecompTree(code.get());
+    return code;
 }
 
 TEST_F(Reader, TwoLetterCode) {
-    InstallCode({{'a', 0, 1}, {'b', 1, 1}});
-    ASSERT_EQ(DecompTreeFailed(), 0);
-    EXPECT_EQ(GetDecompTree()[1], 1);
-    EXPECT_EQ(GetDecompTree()[2], -97);
-    EXPECT_EQ(GetDecompTree()[3], -98);
+    auto code = InstallCode({{'a', 0, 1}, {'b', 1, 1}});
+    ASSERT_EQ(code->fTreeFailed, 0);
+    EXPECT_EQ(code->decomp_tree[1], 1);
+    EXPECT_EQ(code->decomp_tree[2], -97);
+    EXPECT_EQ(code->decomp_tree[3], -98);
 
     const uint8_t abCoded[] = {0x5A, 0xFF};
     struct Case {
@@ -43,25 +46,27 @@ TEST_F(Reader, TwoLetterCode) {
     for (const Case &c : cases) {
         char sz[16];
         memset(sz, '#', sizeof sz);
-        DecompressText(abCoded, c.count, sz);
+        EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, sizeof abCoded, c.count, sz),
+                  c.count);
         EXPECT_EQ(std::string(sz, c.count), c.expect);
         EXPECT_EQ(sz[c.count], '#') << "no byte past the count";
     }
-    // The bounded decoder reads no byte past the coded run: one byte gives eight letters and
-    // no more, and a count of 0 needs no coded byte at all.
+    // The decoder reads no byte past the coded run: one byte gives eight letters and no more,
+    // and a count of 0 needs no coded byte at all.
     char sz[16] = {};
-    EXPECT_EQ(DecompressTextBounded(abCoded, 1, 12, sz), 8);
+    EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, 1, 12, sz), 8);
     EXPECT_EQ(std::string(sz), "ababbaba");
-    EXPECT_EQ(DecompressTextBounded(nullptr, 0, 0, sz), 0);
-    EXPECT_EQ(DecompressTextBounded(nullptr, 0, 5, sz), 0);
+    EXPECT_EQ(DecompressTextBounded(code.get(), nullptr, 0, 0, sz), 0);
+    EXPECT_EQ(DecompressTextBounded(code.get(), nullptr, 0, 5, sz), 0);
 }
 
 TEST_F(Reader, CodesOfDifferentLengths) {
     // w = 1, z = 01, x = 000, y = 001. Nodes are numbered as byte values 0..255 first need
     // them: w needs none, x makes nodes 2 and 3, y and z reuse them.
-    InstallCode({{'x', 0, 3}, {'y', 1, 3}, {'z', 1, 2}, {'w', 1, 1}});
-    ASSERT_EQ(DecompTreeFailed(), 0);
-    const int16_t *t = GetDecompTree();
+    auto code = InstallCode({{'x', 0, 3}, {'y', 1, 3}, {'z', 1, 2}, {'w', 1, 1}});
+    ASSERT_EQ(code->fTreeFailed, 0);
+    EXPECT_EQ(code->iCodeFault, CODEFAULT_NONE);
+    const int16_t *t = code->decomp_tree;
     EXPECT_EQ(std::vector<int16_t>(t + 2, t + 8),
               (std::vector<int16_t>{2, -'w', 3, -'z', -'x', -'y'}));
     for (int k = 8; k < NUMENT; k++) ASSERT_EQ(t[k], 0) << k;
@@ -69,38 +74,40 @@ TEST_F(Reader, CodesOfDifferentLengths) {
     // x y z w x x: 000 001 01 1 000 000 -> 0000 0101 1000 000(0)
     const uint8_t abCoded[] = {0x05, 0x80};
     char sz[8] = {};
-    EXPECT_EQ(DecompressTextBounded(abCoded, sizeof abCoded, 6, sz), 6);
+    EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, sizeof abCoded, 6, sz), 6);
     EXPECT_EQ(std::string(sz, 6), "xyzwxx");
     // Three 0 bits make an x and start again at the root.
-    EXPECT_EQ(DecompressTextBounded(abCoded, 1, 6, sz), 3);
+    EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, 1, 6, sz), 3);
     EXPECT_EQ(std::string(sz, 3), "xyz");
 }
 
 TEST_F(Reader, CodeTablesThatTheTreeCannotHold) {
     // 200 zero bits take nodes 2 .. 200; 1 and 31 zeros take 201 .. 231; 11 and 30 zeros
-    // run out of nodes when node 256 would need slot 512.
+    // run out of nodes when node 256 would need slot 512. Building a tree writes nothing:
+    // loading a digest names the slot (below).
     testing::internal::CaptureStdout();
-    InstallCode({{'a', 0, 200}, {'b', 0x80000000u, 32}, {'c', 0xC0000000u, 32}});
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(DecompTreeFailed(), 1);
-    EXPECT_EQ(out, "current_index: 512\n");
-    // The tree is left empty, not half-built.
-    for (int k = 2; k < NUMENT; k++) ASSERT_EQ(GetDecompTree()[k], 0);
-
-    // No prefix code: b passes through the leaf of a. Not a slot overflow, so no line.
-    testing::internal::CaptureStdout();
-    InstallCode({{'a', 0, 1}, {'b', 0, 2}});
+    auto code = InstallCode({{'a', 0, 200}, {'b', 0x80000000u, 32}, {'c', 0xC0000000u, 32}});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(DecompTreeFailed(), 1);
+    EXPECT_EQ(code->fTreeFailed, 1);
+    EXPECT_EQ(code->lFailedSlot, 512);
+    // The tree is left empty, not half-built.
+    EXPECT_EQ(code->decomp_tree[1], 1);
+    for (int k = 2; k < NUMENT; k++) ASSERT_EQ(code->decomp_tree[k], 0);
+
+    // No prefix code: b passes through the leaf of a. Not a slot overflow.
+    code = InstallCode({{'a', 0, 1}, {'b', 0, 2}});
+    EXPECT_EQ(code->fTreeFailed, 1);
+    EXPECT_LT(code->lFailedSlot, 2);
 
     // The deepest code that fits: one byte value of 255 bits uses nodes 1 .. 254.
-    InstallCode({{'a', 0, 255}});
-    EXPECT_EQ(DecompTreeFailed(), 0);
+    code = InstallCode({{'a', 0, 255}});
+    EXPECT_EQ(code->fTreeFailed, 0);
     std::vector<uint8_t> zeros(32, 0);
     char sz[2] = {};
-    EXPECT_EQ(DecompressTextBounded(zeros.data(), 32, 1, sz), 1);
+    EXPECT_EQ(DecompressTextBounded(code.get(), zeros.data(), 32, 1, sz), 1);
     EXPECT_EQ(sz[0], 'a');
-    EXPECT_EQ(DecompressTextBounded(zeros.data(), 31, 1, sz), 0) << "a 255-bit code needs 32 bytes";
+    EXPECT_EQ(DecompressTextBounded(code.get(), zeros.data(), 31, 1, sz), 0)
+        << "a 255-bit code needs 32 bytes";
 
     // A digest whose code table overflows is refused.
     tvd::DigestLayout lay;
@@ -295,28 +302,148 @@ TEST_F(Reader, TextMustBeBelowTheBufferSize) {
     EXPECT_EQ(Messages()[1], szDigestFormatError);
 }
 
-TEST_F(Reader, SecondLoadReplacesTheCodeTables) {
+// The Huffman code of texts as the writer makes it for a digest holding them.
+tvd::HuffmanCode CodeOf(const std::string &texts) {
+    std::array<uint64_t, 256> counts{};
+    for (unsigned char c : texts) counts[c]++;
+    return tvd::BuildHuffmanCode(counts);
+}
+
+TEST_F(Reader, TwoDigestsDecodeSideBySideWithTheirOwnCodeTables) {
     tvd::Digest first;
     first.entries = {tvd::Paragraph("aaaaaaab")};
     tvd::Digest second;
     second.entries = {tvd::Paragraph("the quick brown fox")};
     Loaded l1(tvd::WriteDigest(first));
     ASSERT_NE(l1.p, nullptr);
-    EXPECT_EQ(l1.Text(0), "aaaaaaab");
     Loaded l2(tvd::WriteDigest(second));
     ASSERT_NE(l2.p, nullptr);
-    tvd::HuffmanCode hc;
-    {
-        std::array<uint64_t, 256> counts{};
-        for (unsigned char c : std::string("the quick brown fox")) counts[c]++;
-        hc = tvd::BuildHuffmanCode(counts);
+    // Each record holds the code of its own file, and loading the second left the first's.
+    for (auto [pLoaded, text] : {std::pair{&l1, "aaaaaaab"}, std::pair{&l2, "the quick brown fox"}}) {
+        SCOPED_TRACE(text);
+        const tvd::HuffmanCode hc = CodeOf(text);
+        const hdcode &code = pLoaded->p->code;
+        EXPECT_EQ(std::vector<uint8_t>(code.code_length, code.code_length + 256),
+                  std::vector<uint8_t>(hc.length.begin(), hc.length.end()));
+        EXPECT_EQ(std::vector<uint32_t>(code.aulCode, code.aulCode + 256),
+                  std::vector<uint32_t>(hc.code.begin(), hc.code.end()));
     }
-    EXPECT_EQ(std::vector<uint8_t>(GetCodeLengths(), GetCodeLengths() + 256),
-              std::vector<uint8_t>(hc.length.begin(), hc.length.end()));
-    EXPECT_EQ(std::vector<uint32_t>(GetCodeTable(), GetCodeTable() + 256),
-              std::vector<uint32_t>(hc.code.begin(), hc.code.end()));
-    EXPECT_EQ(l2.Text(0), "the quick brown fox");
-    EXPECT_NE(l1.Text(0), "aaaaaaab") << "the first digest's records no longer decode";
+    ASSERT_NE(CodeOf("aaaaaaab").length, CodeOf("the quick brown fox").length);
+    // Reads of the two interleave, and each still decodes once the other is gone.
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(l1.Text(0), "aaaaaaab");
+        EXPECT_EQ(l2.Text(0), "the quick brown fox");
+    }
+    {
+        Loaded l3(tvd::WriteDigest(second));
+        ASSERT_NE(l3.p, nullptr);
+    }
+    EXPECT_EQ(l1.Text(0), "aaaaaaab");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Reader, OneDigestReadsFromSeveralThreads) {
+    // Records of every size: the short ones decode from a buffer on the reader's stack, the
+    // long ones from allocated blocks. Each thread reads through a file of its own.
+    tvd::Digest d;
+    std::mt19937 rng(5);
+    for (size_t n : {10u, 400u, 4000u, 9000u, 50u, 6000u}) d.entries.push_back(tvd::Paragraph(RandomText(rng, n)));
+    const std::string bytes = tvd::WriteDigest(d);
+    Loaded l(bytes);
+    ASSERT_NE(l.p, nullptr);
+    std::atomic<int> cWrong{0};
+    auto reader = [&](int iStart) {
+        FILE *pf = OpenBytes(bytes);
+        if (!pf) {
+            cWrong++;
+            return;
+        }
+        std::vector<char> buf(10000);
+        for (int k = 0; k < 300; k++) {
+            int i = (iStart + k) % (int)d.entries.size();
+            if (ReadText(pf, buf.data(), (uint16_t)buf.size(), l.p, i, 0, 0) != 0 ||
+                d.entries[i].text != buf.data())
+                cWrong++;
+        }
+        fclose(pf);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++) threads.emplace_back(reader, t);
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(cWrong.load(), 0);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A strict reading of a code table names its first fault; the lenient tree is built all the
+// same wherever the viewer builds it.
+TEST_F(Reader, StrictReadingOfCodeTables) {
+    // Ten codes of 32 bits that part after their first four: byte 'i' needs node 256.
+    std::vector<Code> sparse;
+    for (int i = 0; i < 10; i++) sparse.push_back({(unsigned char)('a' + i), (uint32_t)i << 28, 32});
+    struct Case {
+        const char *name;
+        std::vector<Code> codes;
+        int16_t fault;
+        int16_t faultByte;
+        int16_t treeFailed;
+    } cases[] = {
+        {"sound", {{'a', 0, 1}, {'b', 2, 2}, {'c', 3, 2}}, CODEFAULT_NONE, 0, 0},
+        // Its 32 stored bits and a 0 above them: the viewer reads it as 33 bits.
+        {"a code of 33 bits", {{'a', 1, 1}, {'b', 1, 33}}, CODEFAULT_TOOLONG, 'b', 0},
+        {"more nodes than slots", sparse, CODEFAULT_OVERFLOW, 'i', 1},
+        {"a long code comes first", {{'a', 0, 200}, {'b', 0x80000000u, 32}, {'c', 0xC0000000u, 32}},
+         CODEFAULT_TOOLONG, 'a', 1},
+        {"through the leaf of another", {{'a', 0, 1}, {'b', 0, 2}}, CODEFAULT_PREFIX, 'b', 1},
+        // The leaf of byte 0x00 holds 0 like a free slot: the viewer takes it for one.
+        {"through the leaf of byte 0", {{0, 0, 1}, {'b', 0, 2}, {'c', 1, 1}}, CODEFAULT_PREFIX, 'b', 0},
+        {"one code twice", {{'a', 2, 2}, {'b', 2, 2}, {'c', 0, 1}}, CODEFAULT_SHARED, 'b', 0},
+        {"the prefix of an earlier code", {{'a', 0, 2}, {'b', 0, 1}}, CODEFAULT_SHARED, 'b', 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto code = InstallCode(c.codes);
+        EXPECT_EQ(code->iCodeFault, c.fault);
+        if (c.fault != CODEFAULT_NONE) {
+            EXPECT_EQ(code->iCodeFaultByte, c.faultByte);
+        }
+        EXPECT_EQ(code->fTreeFailed, c.treeFailed);
+    }
+}
+
+TEST_F(Reader, StrictDecodingStopsWhereTheCodeHoldsNothing) {
+    // a = 0, b = 10; the code 11 leads nowhere. With byte 0x00 as 11 it decodes to a NUL.
+    auto code = InstallCode({{'a', 0, 1}, {'b', 2, 2}});
+    auto nul = InstallCode({{'a', 0, 1}, {'b', 2, 2}, {0, 3, 2}});
+    ASSERT_EQ(code->iCodeFault, CODEFAULT_NONE);
+    ASSERT_EQ(nul->iCodeFault, CODEFAULT_NONE);
+    struct Case {
+        const char *name;
+        const hdcode *pcode;
+        uint8_t bCoded;   // one coded byte
+        uint16_t cbText;
+        int16_t result;
+        std::string text;   // the bytes produced
+    } cases[] = {
+        {"whole", code.get(), 0x40, 4, DECODE_COMPLETE, "abaa"},          // 0 10 0 0
+        {"the last bits unused", code.get(), 0x40, 2, DECODE_COMPLETE, "ab"},
+        {"a code the table does not hold", code.get(), 0x2C, 8, DECODE_NOCODE, "aab"},   // 0 0 10 11 00
+        {"bits run out", code.get(), 0x00, 9, DECODE_RANOUT, "aaaaaaaa"},
+        {"a NUL", nul.get(), 0x2C, 8, DECODE_NUL, "aab"},
+        {"a NUL as the last byte", nul.get(), 0x0C, 5, DECODE_NUL, "aaaa"},   // 0 0 0 0 11 00
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char sz[16];
+        memset(sz, '#', sizeof sz);
+        uint16_t cbProduced = 99;
+        EXPECT_EQ(DecompressTextStrict(c.pcode, &c.bCoded, 1, c.cbText, sz, &cbProduced), c.result);
+        EXPECT_EQ(std::string(sz, cbProduced), c.text);
+        EXPECT_EQ(sz[cbProduced], '#') << "nothing written past what was produced";
+    }
+    // The lenient decoder reads the slot that leads nowhere as 0x00 and goes on.
+    char sz[8] = {};
+    EXPECT_EQ(DecompressTextBounded(code.get(), (const uint8_t *)"\x2C", 1, 5, sz), 5);
+    EXPECT_EQ(std::string(sz, 5), std::string("aab\0a", 5));
 }
 
 TEST_F(Reader, InvalidArgumentsAreFatal) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "digest_files.h"
 
@@ -234,16 +235,13 @@ TEST_F(Damage, TextRecords) {
 TEST_F(Damage, EmptySlotsDecodeAsNul) {
     // Only a = 00 and b = 01 occur; the slot of a leading 1 leads nowhere and, holding 0,
     // decodes as the byte 0x00, as the tree layout has it. Nothing is read or written amiss.
-    std::array<uint32_t, 256> aul{};
-    std::array<uint8_t, 256> ab{};
-    aul['b'] = 1;
-    ab['a'] = ab['b'] = 2;
-    SetCodeTables(aul.data(), ab.data());
-    BuildDecompTree();
-    ASSERT_EQ(DecompTreeFailed(), 0);
+    auto code = std::make_unique<hdcode>();
+    code->aulCode[(uint8_t)'b'] = 1;
+    code->code_length[(uint8_t)'a'] = code->code_length[(uint8_t)'b'] = 2;
+    ASSERT_EQ(BuildDecompTree(code.get()), 0);
     const uint8_t abCoded[] = {0x1C};   // 00 01 1 1 00: a, b, NUL, NUL
     char sz[4] = {'#', '#', '#', '#'};
-    EXPECT_EQ(DecompressTextBounded(abCoded, 1, 4, sz), 4);
+    EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, 1, 4, sz), 4);
     EXPECT_EQ(std::string(sz, 4), std::string("ab\0\0", 4));
 }
 

@@ -20,7 +20,7 @@ inline std::vector<std::string> &Messages() {
     static std::vector<std::string> messages;
     return messages;
 }
-inline void CountMessage(const char *pszMessage) { Messages().push_back(pszMessage); }
+inline void CountMessage(void *, const char *pszMessage) { Messages().push_back(pszMessage); }
 
 // Installs the counting handler for one test.
 class DigestTest : public ::testing::Test {

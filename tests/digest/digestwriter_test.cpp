@@ -1,7 +1,9 @@
 // The digest writer: its bytes, its Huffman code, what it refuses, and round trips through
 // the reader.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -157,11 +159,14 @@ void ExpectUsableCode(const tvd::HuffmanCode &hc, const std::array<uint64_t, 256
     if (cSymbols >= 2) {
         EXPECT_EQ(kraft, 1.0L);
     }
-    SetCodeTables(hc.code.data(), hc.length.data());
-    BuildDecompTree();
-    ASSERT_EQ(DecompTreeFailed(), 0);
+    auto code = std::make_unique<hdcode>();
+    std::copy(hc.code.begin(), hc.code.end(), code->aulCode);
+    std::copy(hc.length.begin(), hc.length.end(), code->code_length);
+    ASSERT_EQ(BuildDecompTree(code.get()), 0);
+    // The table a strict reader checks is sound too: no code is the prefix of another.
+    EXPECT_EQ(code->iCodeFault, CODEFAULT_NONE);
     int iMaxNode = 0;
-    for (int k = 2; k < NUMENT; k++) iMaxNode = std::max<int>(iMaxNode, GetDecompTree()[k]);
+    for (int k = 2; k < NUMENT; k++) iMaxNode = std::max<int>(iMaxNode, code->decomp_tree[k]);
     // Internal nodes 2 .. n-1 hang in slots; the root, node 1, does not.
     EXPECT_EQ(iMaxNode, cSymbols >= 3 ? cSymbols - 1 : 0);
 }

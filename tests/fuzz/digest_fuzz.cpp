@@ -8,7 +8,7 @@
 
 #include "VWRHEADR.h"
 
-static void IgnoreMessage(const char *) {}
+static void IgnoreMessage(void *, const char *) {}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     SetDigestErrorHandler(IgnoreMessage);

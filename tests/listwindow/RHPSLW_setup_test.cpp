@@ -233,7 +233,7 @@ struct Groups {
 
 Groups *s_pgroups = nullptr;
 SLW *s_pslwGroups = nullptr;
-lnspig **LookupGroups(SLW *pslw) { return pslw == s_pslwGroups ? s_pgroups->apg.data() : nullptr; }
+lnspig **LookupGroups(void *, SLW *pslw) { return pslw == s_pslwGroups ? s_pgroups->apg.data() : nullptr; }
 
 lnspi Item(uint32_t ulKind, int16_t iColumn, int16_t cb, uint16_t usAttr)
 {

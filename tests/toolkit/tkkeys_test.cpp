@@ -242,6 +242,9 @@ TEST(ScriptSyntax, ErrorsNameTheLine) {
         {"\"abc\" Down\n", "s:1: unexpected words after the text"},
         {"\"a\\qb\"\n", "s:1: unknown escape '\\q' in text"},
         {"\"€\"\n", "s:1: character '€' has no code page 437 form"},
+        // Malformed UTF-8 is no character: an overlong form of 'A', a lone continuation byte.
+        {"\"\xC1\x81\"\n", "s:1: character '\xC1\x81' has no code page 437 form"},
+        {"\"a\x80\"\n", "s:1: character '\x80' has no code page 437 form"},
         {"click 80 0\n", "s:1: 'click' needs a column 0-79 and a row 0-24"},
         {"press 1\n", "s:1: 'press' needs a column 0-79 and a row 0-24"},
         {"repeat 1 2 0\n", "s:1: 'repeat' needs a column 0-79 and a row 0-24 (and a count)"},

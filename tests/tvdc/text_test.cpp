@@ -1,13 +1,12 @@
-// tvdc text: the digest as plain text, each text wrapped exactly as the viewer's own
-// formatter wraps it and each byte shown as the screen shows it.
+// tvdc text: the digest as plain text, each text wrapped exactly as the viewer's text screen
+// shows it (the digest library's FormatTextItem, given what the viewer gives it when no search
+// is in force) and each byte shown as the screen shows it (the toolkit's glyphs).
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "VWRHEADR.h"
-#include "VWRLINK.h"
 #include "VWRLINSP.h"
-#include "VWRSRCH.h"
 #include "memalloc.h"
 #include "tkglyph.h"
 #include "tvdc_util.h"
@@ -103,7 +102,7 @@ std::string ViewerText(const std::string &path) {
     hdinf *info = LoadDigest(f);
     EXPECT_NE(info, nullptr);
     if (!info) return "";
-    SetSearchString("");
+    const fmtmarks marks = {"", 0, 123, 209, 5};   // no search; the default colours
     std::string out;
     std::vector<char> buf(10001);
     std::vector<char *> lines(MAX_BODY_LINES, nullptr);
@@ -119,9 +118,9 @@ std::string ViewerText(const std::string &path) {
             if (!(e.ulFlags & HDFLAG_TEXT)) continue;
             int16_t count = 0, selected = -1;
             uint16_t widest = 0;
-            SetSelectedLink(-1);
+            int32_t liSelectedLink = -1;   // a text is opened with no link selected
             FormatTextItem(f, info, i, buf.data(), 10000, lines.data(), &count, groups.data(),
-                           &widest, &selected);
+                           &widest, &selected, &marks, &liSelectedLink);
             for (int16_t k = 0; k < count; ++k) {
                 out += Glyphs(lines[k]) + "\n";
                 MemFree(lines[k]);

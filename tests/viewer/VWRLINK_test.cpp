@@ -73,14 +73,11 @@ TEST(TextLines, FreeBodyLinesReleasesLinesAndGroups) {
     EXPECT_DEATH(FreeBodyLines(apszLines, apGroups, 1), "ppszLines\\[i\\]");
 }
 
-// A context of its own for each test: sound on, no text command, an empty retrace stack.
+// A context of its own for each test: sound on, no text command, no selected link, an empty
+// retrace stack.
 class LinkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        VwrContextInit(&ctx_);
-        SetSelectedLink(-1);
-    }
-    void TearDown() override { SetSelectedLink(-1); }
+    void SetUp() override { VwrContextInit(&ctx_); }
     VWRCTX ctx_;
 };
 
@@ -148,13 +145,13 @@ TEST_F(LinkTest, LinkAtPositionCountsOnlyLinkItems) {
 TEST_F(LinkTest, RetraceKeepsTheLatestTwoHundredAndRestoresTheSelection) {
     EXPECT_EQ(RetracePop(&ctx_), -1);
     for (int32_t i = 0; i <= MAX_RETRACE; i++) {
-        SetSelectedLink(i % 3);
+        ctx_.liSelectedLink = i % 3;
         EXPECT_EQ(RetracePush(&ctx_, i), i < MAX_RETRACE ? 0 : 1) << i;
     }
-    SetSelectedLink(-1);
+    ctx_.liSelectedLink = -1;
     for (int32_t i = MAX_RETRACE - 1; i >= 0; i--) {
         EXPECT_EQ(RetracePop(&ctx_), i);
-        EXPECT_EQ(GetSelectedLink(), i % 3) << i;
+        EXPECT_EQ(ctx_.liSelectedLink, i % 3) << i;
     }
     EXPECT_EQ(RetracePop(&ctx_), -1);
     RetracePush(&ctx_, 5);

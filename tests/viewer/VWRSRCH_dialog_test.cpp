@@ -57,7 +57,8 @@ struct Line {
     bool fFound, fCursor;
 };
 
-uint8_t Attr(int16_t iColor) { return RHPcolorattr(GetColor(iColor)); }
+// The attribute of a colour entry as a run starts with it.
+uint8_t Attr(int16_t iColor) { return RHPcolorattr(abBuiltInColors[iColor]); }
 
 // The contents lines on the screen: heading name, found colour, cursor bar.
 std::vector<Line> ContentsLines(const Screen &s) {

@@ -1,4 +1,4 @@
-// The search matcher, the search string and the search over a digest's paragraphs.
+// The search string and case option of the Search dialog, and clearing a search.
 #include "VWRSRCH.h"
 
 #include <gtest/gtest.h>
@@ -15,84 +15,23 @@ using tvd::Title;
 
 namespace {
 
+// A context of its own for each test: no search string, the case option "N".
 class SearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetSearchString("");
-        SetCaseOption("N");
-    }
-    void TearDown() override {
-        SetSearchString("");
-        SetCaseOption("N");
-    }
+    void SetUp() override { VwrContextInit(&ctx_); }
+    VWRCTX ctx_;
 };
-
-struct MatchCase {
-    const char *pattern;
-    const char *text;
-    const char *caseOption;
-    int expected;   // position of the first hit, -1 none
-};
-
-const MatchCase matchCases[] = {
-    {"RAM", "ram", "N", 0},
-    {"RAM", "a Ram", "N", 2},
-    {"RAM", "RAM", "N", 0},
-    {"ram", "RAM", "N", 0},
-    {"RAM", "ram", "Y", -1},
-    {"RAM", "Ram", "Y", -1},
-    {"RAM", "ram Ram RAM", "Y", 8},
-    {"RAM", "ram", "y", 0},            // only an upper-case Y makes the search case-sensitive
-    {"d?sk", "disk", "N", 0},
-    {"d?sk", "a desk", "N", 2},
-    {"d?sk", "dsk", "N", -1},
-    {"disk?", "the disk", "N", -1},    // '?' never matches beyond the end of the text
-    {"disk?", "the disks", "N", 4},
-    {"??", "a", "N", -1},
-    {"?", "", "N", -1},
-    {"a?c", "abd abc", "N", 4},
-    {"?B", "ab", "N", 0},              // the case rule applies around the wildcard too
-    {"?B", "ab", "Y", -1},
-    {"\x82", "\x90", "N", -1},         // only a to z change case
-    {"[A]", "[a]", "N", 0},
-};
-
-TEST_F(SearchTest, MatcherFollowsTheWildcardAndCaseRules) {
-    for (const MatchCase &c : matchCases) {
-        SetCaseOption(c.caseOption);
-        std::string text = c.text;
-        char *pszHit = MatchSearchString(text.data(), c.pattern);
-        int pos = pszHit ? (int)(pszHit - text.data()) : -1;
-        EXPECT_EQ(pos, c.expected) << c.pattern << " in " << c.text << " case " << c.caseOption;
-    }
-}
-
-TEST_F(SearchTest, MatcherUpperCasesTheTextOnlyWithoutCaseSensitivity) {
-    // Only a to z change: the characters next to them, and bytes above 127, stay.
-    std::string text = "mixed Case \x82 `az{ @AZ[ \xE1";
-    MatchSearchString(text.data(), "zzz");
-    EXPECT_EQ(text, "MIXED CASE \x82 `AZ{ @AZ[ \xE1");
-    SetCaseOption("Y");
-    text = "mixed Case";
-    MatchSearchString(text.data(), "zzz");
-    EXPECT_EQ(text, "mixed Case");
-}
-
-TEST_F(SearchTest, MatcherTakesAPatternLongerThanTheSearchString) {
-    std::string pattern(150, 'q');
-    pattern[70] = '?';
-    std::string text = "xx" + std::string(150, 'Q');
-    EXPECT_EQ(MatchSearchString(text.data(), pattern.c_str()), text.data() + 2);
-}
 
 TEST_F(SearchTest, SearchStringKeepsNinetyNineCharactersAndCaseOptionItsFirst) {
-    SetSearchString(std::string(150, 's').c_str());
-    EXPECT_EQ(std::string(GetSearchString()), std::string(99, 's'));
-    SetCaseOption("Yes");
-    EXPECT_EQ(IsCaseSensitive(), 1);
-    EXPECT_STREQ(GetCaseOption(), "Y");
-    SetCaseOption("N");
-    EXPECT_EQ(IsCaseSensitive(), 0);
+    EXPECT_STREQ(ctx_.szSearch, "");
+    EXPECT_STREQ(ctx_.szCaseSensitive, "N");
+    SetSearchString(&ctx_, std::string(150, 's').c_str());
+    EXPECT_EQ(std::string(ctx_.szSearch), std::string(99, 's'));
+    SetCaseOption(&ctx_, "Yes");
+    EXPECT_EQ(IsCaseSensitive(&ctx_), 1);
+    EXPECT_STREQ(ctx_.szCaseSensitive, "Y");
+    SetCaseOption(&ctx_, "N");
+    EXPECT_EQ(IsCaseSensitive(&ctx_), 0);
 }
 
 // 0 title  1 paragraph before any heading  2 G(0,collapsed)  3 S(1,collapsed)  4 p
@@ -111,138 +50,22 @@ std::vector<tvd::Entry> SearchTable() {
             Paragraph("end disk")};
 }
 
-TEST_F(SearchTest, MarksAndRevealsTheHeadingsWithHitsOnly) {
-    LoadedDigest digest(SearchTable());
-    ASSERT_TRUE(digest.ok());
-    digest.entry(0).ulFlags |= HDFLAG_FOUND;   // marks of an earlier search
-    SetSearchString("disk");
-    int32_t liFirst = -2;
-    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 3);
-    EXPECT_EQ(liFirst, 6);
-    struct {
-        int i;
-        uint32_t flags;
-    } expected[] = {
-        {0, 0},
-        {2, HDFLAG_SUBHEADS},                    // its own title holds the string: not marked
-        {3, HDFLAG_COLLAPSED | HDFLAG_SUBHEADS}, // a sibling of the way down is left alone
-        {5, HDFLAG_SUBHEADS},
-        {6, HDFLAG_FOUND},
-        {8, HDFLAG_TEXT | HDFLAG_FOUND},
-    };
-    for (const auto &e : expected) EXPECT_EQ(digest.flags(e.i), e.flags) << e.i;
-
-    // A search without hits clears every mark; an empty string searches nothing.
-    SetSearchString("tape");
-    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 0);
-    EXPECT_EQ(liFirst, -1);
-    for (int i : {6, 8}) EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, 0u) << i;
-    digest.entry(8).ulFlags |= HDFLAG_FOUND;
-    SetSearchString("");
-    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 0);
-    EXPECT_EQ(digest.flags(8) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
-}
-
-// One digest per case: what the search counts, which headings it marks and which one the
-// contents cursor is sent to.
-struct DigestCase {
-    const char *label;
-    std::vector<tvd::Entry> entries;
-    const char *pattern;
-    const char *caseOption;
-    int32_t hits;
-    std::vector<int> marked;   // entry indexes with HDFLAG_FOUND afterwards
-    int32_t first;
-};
-
-std::vector<DigestCase> DigestCases() {
-    const std::string sLong = std::string(9996, 'x') + "disk";   // 10000 characters
-    return {
-        {"across_two_paragraphs",
-         {Heading(0, "A", "a"), Paragraph("the fixed di"), Paragraph("sk drive")},
-         "disk", "N", 0, {}, -1},
-        {"own_title_only",
-         {Heading(0, "disk drives", "a"), Paragraph("nothing to see"), Heading(0, "B", "b")},
-         "disk", "N", 0, {}, -1},
-        {"wildcard_at_paragraph_end",
-         {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("two disks")},
-         "disk?", "N", 1, {2}, 2},
-        {"wildcard_one_character",
-         {Heading(0, "A", "a"), Paragraph("dsk"), Heading(0, "B", "b"), Paragraph("desk"),
-          Heading(0, "C", "c"), Paragraph("disk")},
-         "d?sk", "N", 2, {2, 4}, 2},
-        {"case_blind",
-         {Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"), Paragraph("Ram"),
-          Heading(0, "C", "c"), Paragraph("RAM")},
-         "RAM", "N", 3, {0, 2, 4}, 0},
-        {"case_sensitive",
-         {Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"), Paragraph("Ram"),
-          Heading(0, "C", "c"), Paragraph("RAM")},
-         "RAM", "Y", 1, {4}, 4},
-        // Each paragraph with a hit counts once; the heading is marked once.
-        {"hits_per_paragraph",
-         {Heading(0, "A", "a"), Paragraph("disk disk"), Paragraph("disk"), Heading(0, "B", "b")},
-         "disk", "N", 2, {0}, 0},
-        // A hit before the first heading counts but marks nothing.
-        {"before_first_heading",
-         {Title("T"), Paragraph("a disk"), Heading(0, "A", "a"), Paragraph("none")},
-         "disk", "N", 1, {}, -1},
-        // The longest paragraph the search buffer holds, the hit in its last characters.
-        {"longest_paragraph",
-         {Heading(0, "A", "a"), Paragraph("short"), Heading(0, "B", "b"), Paragraph(sLong)},
-         "disk", "N", 1, {2}, 2},
-        {"leading_blanks_count",
-         {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("a  disk")},
-         "  disk", "N", 1, {2}, 2},
-    };
-}
-
-TEST_F(SearchTest, SearchDigestCases) {
-    for (const DigestCase &c : DigestCases()) {
-        LoadedDigest digest(c.entries);
-        ASSERT_TRUE(digest.ok()) << c.label;
-        SetSearchString(c.pattern);
-        SetCaseOption(c.caseOption);
-        int32_t liFirst = -2;
-        EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), c.hits) << c.label;
-        EXPECT_EQ(liFirst, c.first) << c.label;
-        for (int i = 0; i < digest.digest()->uscEntries; i++) {
-            bool fMarked = std::find(c.marked.begin(), c.marked.end(), i) != c.marked.end();
-            EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, fMarked ? (uint32_t)HDFLAG_FOUND : 0u)
-                << c.label << " entry " << i;
-        }
-    }
-}
-
-TEST_F(SearchTest, SecondSearchReplacesTheMarksOfTheFirst) {
-    LoadedDigest digest({Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"),
-                         Paragraph("disk"), Heading(0, "C", "c"), Paragraph("ram disk")});
-    ASSERT_TRUE(digest.ok());
-    SetSearchString("ram");
-    ASSERT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 2);
-    SetSearchString("disk");
-    int32_t liFirst = -2;
-    EXPECT_EQ(SearchDigest(digest.file(), digest.digest(), &liFirst), 2);
-    EXPECT_EQ(liFirst, 2);
-    EXPECT_EQ(digest.flags(0) & HDFLAG_FOUND, 0u);
-    EXPECT_EQ(digest.flags(2) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
-    EXPECT_EQ(digest.flags(4) & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
-}
-
 TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {
     LoadedDigest digest(SearchTable());
     ASSERT_TRUE(digest.ok());
-    SetCaseOption("Y");
-    SetSearchString("DISK");
-    ASSERT_EQ(SearchDigest(digest.file(), digest.digest(), nullptr), 1);
-    ClearSearch(digest.digest());
+    SetCaseOption(&ctx_, "Y");
+    SetSearchString(&ctx_, "DISK");
+    ASSERT_EQ(SearchDigest(digest.file(), digest.digest(), ctx_.szSearch, IsCaseSensitive(&ctx_),
+                           nullptr),
+              1);
+    ClearSearch(&ctx_, digest.digest());
     for (int i = 0; i < digest.digest()->uscEntries; i++)
         EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, 0u) << i;
-    EXPECT_STREQ(GetSearchString(), "");
-    EXPECT_EQ(IsCaseSensitive(), 1);
-    SetSearchString("again");
-    ClearSearch(nullptr);
-    EXPECT_STREQ(GetSearchString(), "");
+    EXPECT_STREQ(ctx_.szSearch, "");
+    EXPECT_EQ(IsCaseSensitive(&ctx_), 1);
+    SetSearchString(&ctx_, "again");
+    ClearSearch(&ctx_, nullptr);
+    EXPECT_STREQ(ctx_.szSearch, "");
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(MemoryDeathTest, FailureWhileTheMessageShowsRestoresTheTerminalAndEndsWithO
 #else
     auto run = [] {
         SetMemRestoreHook([] { fputs("terminal restored\n", stderr); });
-        SetMemFailHandler([] {
+        SetMemFailHandler([](void *) {
             fputs("showing the message\n", stderr);
             // Inside the handler the budget no longer applies: make the machine itself refuse
             // the next large block.

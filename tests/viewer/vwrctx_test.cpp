@@ -13,7 +13,9 @@
 #include "VWRKEYEX.h"
 #include "VWRLINK.h"
 #include "VWRMENU.h"
+#include "VWRSRCH.h"
 #include "vwrcmd.h"
+#include "vwrgroups.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -73,13 +75,12 @@ TEST(ViewerContext, ASecondRunStartsAsTheFirstDid) {
     {
         ViewerRun run;
         fresh = Definitions(run->layout);
-        EXPECT_EQ(VwrRunningContext(), run.get());
     }
-    EXPECT_EQ(VwrRunningContext(), nullptr);   // none between runs
 
     // A run that changes what a run may change: the sound item and setting, colours, the
-    // menu bar and the panels' colours, the settings of the Print dialog, the function-key
-    // stack, the retrace stack, the text command.
+    // menu bar and the panels' colours, the settings of the Print and Search dialogs, the
+    // function-key stack, the retrace stack and the selected link, the text command, the
+    // groups registered for the list window.
     {
         ViewerRun run;
         VWRCTX *pctx = run.get();
@@ -94,6 +95,11 @@ TEST(ViewerContext, ASecondRunStartsAsTheFirstDid) {
         pctx->lLinesPerPage = 20;
         PushFka(pctx, &pctx->layout.abt.fkaAbout);
         RetracePush(pctx, 3);
+        pctx->liSelectedLink = 2;
+        SetSearchString(pctx, "disk");
+        SetCaseOption(pctx, "Y");
+        static lnspig *apGroups[1] = {};
+        SetWindowSpecialGroups(pctx, &pctx->slwContents, RPLSIG_CONTENTS, apGroups);
         SetTextCommand(pctx, TEXTCMD_RETRACE);
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
         EXPECT_NE(Definitions(pctx->layout), fresh);
@@ -115,6 +121,10 @@ TEST(ViewerContext, ASecondRunStartsAsTheFirstDid) {
     EXPECT_EQ(pctx->iFka, -1);
     EXPECT_EQ(pctx->cDialogs, 0);
     EXPECT_EQ(RetracePop(pctx), -1);
+    EXPECT_EQ(pctx->liSelectedLink, -1);
+    EXPECT_STREQ(pctx->szSearch, "");
+    EXPECT_STREQ(pctx->szCaseSensitive, "N");
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &pctx->slwContents), nullptr);
     EXPECT_EQ(pctx->iTextCommand, TEXTCMD_CONTENTS);
     EXPECT_EQ(pctx->iActiveSlw, ACTIVESLW_CONTENTS);
     EXPECT_EQ(pctx->liHeadingToOpen, -1);

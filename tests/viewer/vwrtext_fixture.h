@@ -1,52 +1,12 @@
-// A digest written by the digest writer into a temporary file and loaded with LoadDigest,
-// for the tests of the text pipeline (formatter, contents, navigation, search).
+// The loaded digest of the text pipeline's tests, and a toolkit instance for the tests whose
+// functions draw into the main panel's fields.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "VWRHEADR.h"
-#include "digestwriter.h"
+#include "../digest/loaded_digest.h"
 #include "toolkit.h"
 #include "viewer_fixture.h"
-
-class LoadedDigest {
-public:
-    explicit LoadedDigest(const std::vector<tvd::Entry> &entries) {
-        tvd::Digest digest;
-        digest.header = {"Test digest"};
-        digest.entries = entries;
-        static int iFile = 0;
-        path_ = ::testing::TempDir() + "vwrtext_" + std::to_string(getpid()) + "_" +
-                std::to_string(iFile++) + ".tvd";
-        if (!tvd::WriteDigestFile(digest, path_)) return;
-        file_ = fopen(path_.c_str(), "rb");
-        if (file_) digest_ = LoadDigest(file_);
-    }
-    ~LoadedDigest() {
-        if (digest_) FreeDigest(digest_);
-        if (file_) fclose(file_);
-        remove(path_.c_str());
-    }
-    LoadedDigest(const LoadedDigest &) = delete;
-    LoadedDigest &operator=(const LoadedDigest &) = delete;
-
-    bool ok() const { return digest_ != nullptr; }
-    hdinf *digest() const { return digest_; }
-    FILE *file() const { return file_; }
-    hdinfi &entry(int i) const { return digest_->phdinfi[i]; }
-    // By value: the packed field cannot be bound to a reference.
-    uint32_t flags(int i) const { return digest_->phdinfi[i].ulFlags; }
-
-private:
-    std::string path_;
-    FILE *file_ = nullptr;
-    hdinf *digest_ = nullptr;
-};
 
 // A run of the viewer in-process (a context attached to a toolkit instance on the script back
 // end) with the main panel prepared, for the tests whose functions draw into the main panel's

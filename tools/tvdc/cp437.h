@@ -17,11 +17,8 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // U+2205 and U+03D5 for 0xED, U+2208 for 0xEE) are accepted.
 int UnicodeToCp437(char32_t ch);
 
-// Appends the UTF-8 form of ch.
+// Appends the UTF-8 form of ch. (UTF-8 is decoded with Utf8Decode of the common library.)
 inline void AppendUtf8(std::string &out, char32_t ch) { Utf8Append(out, ch); }
-// Decodes one UTF-8 character of s at pos and moves pos past it. A malformed or overlong
-// sequence, a surrogate or a value above U+10FFFF gives false (pos moves by one byte).
-bool DecodeUtf8(const std::string &s, size_t &pos, char32_t &ch);
 
 // A code page 437 text as UTF-8, each byte as the screen shows it (control bytes as their
 // pictures, 0xFF as a blank).

@@ -7,7 +7,7 @@
 #include "cp437.h"
 #include "digestfile.h"
 #include "digestrules.h"
-#include "textwrap.h"
+#include "displaylines.h"
 
 namespace tvdc {
 namespace {
@@ -21,9 +21,9 @@ std::string SlotText(const char *slot) {
 
 const char *KindOf(uint8_t type) {
     switch (type) {
-    case kTypeTitle: return "title";
-    case kTypeParagraph: return "paragraph";
-    case kTypeHeading: return "heading";
+    case HDTYPE_TITLE: return "title";
+    case HDTYPE_PARAGRAPH: return "paragraph";
+    case HDTYPE_HEADING: return "heading";
     default: return "entry";
     }
 }
@@ -78,7 +78,7 @@ CheckReport CheckDigest(const std::string &path) {
                                      " is also that of entry " + std::to_string(it->second) +
                                      "; links lead to the first");
         }
-        if (e.bType == kTypeHeading && !(e.ulFlags & kFlagHidden) &&
+        if (e.bType == HDTYPE_HEADING && !(e.ulFlags & HDFLAG_HIDDEN) &&
             ++listable == kMaxContentsLines + 1)
             r.warnings.push_back("more than 999 headings can be listed; the contents show "
                                  "at most 999");
@@ -91,7 +91,7 @@ CheckReport CheckDigest(const std::string &path) {
         const lnkinfi &l = info.plnkinfi[k];
         const std::string where = "link " + std::to_string(k);
         const int p = l.iParagraph;
-        if (p < 0 || p >= info.uscEntries || info.phdinfi[p].bType != kTypeParagraph) {
+        if (p < 0 || p >= info.uscEntries || info.phdinfi[p].bType != HDTYPE_PARAGRAPH) {
             r.faults.push_back(where + ": it lies in entry " + std::to_string(p) +
                                ", which is no paragraph, so it lies outside any paragraph text");
         } else {
@@ -119,25 +119,25 @@ CheckReport CheckDigest(const std::string &path) {
         if (it == firstWithId.end())
             r.faults.push_back(where + ": it leads to " + Quoted(target) +
                                ", which no entry has as identifier");
-        else if (info.phdinfi[it->second].bType != kTypeHeading)
+        else if (info.phdinfi[it->second].bType != HDTYPE_HEADING)
             r.faults.push_back(where + ": it leads to " + Quoted(target) + ", entry " +
                                std::to_string(it->second) + ", which is no heading");
     }
 
     // Texts of headings: what the text screen can hold.
     for (uint16_t h = 0; h < info.uscEntries; ++h) {
-        if (info.phdinfi[h].bType != kTypeHeading || !(info.phdinfi[h].ulFlags & kFlagText))
+        if (info.phdinfi[h].bType != HDTYPE_HEADING || !(info.phdinfi[h].ulFlags & HDFLAG_TEXT))
             continue;
         size_t i = h + 1;
-        while (i < info.uscEntries && info.phdinfi[i].bType != kTypeHeading &&
-               !(info.phdinfi[i].bType == kTypeParagraph &&
-                 !(info.phdinfi[i].ulFlags & kFlagHidden)))
+        while (i < info.uscEntries && info.phdinfi[i].bType != HDTYPE_HEADING &&
+               !(info.phdinfi[i].bType == HDTYPE_PARAGRAPH &&
+                 !(info.phdinfi[i].ulFlags & HDFLAG_HIDDEN)))
             ++i;
         size_t lines = 0;
-        for (; i < info.uscEntries && info.phdinfi[i].bType == kTypeParagraph; ++i) {
-            const std::vector<WrappedLine> wrapped = WrapParagraph(texts[i]);
-            lines += wrapped.size();
-            for (size_t count : LinksPerLine(wrapped, offsets[i]))
+        for (; i < info.uscEntries && info.phdinfi[i].bType == HDTYPE_PARAGRAPH; ++i) {
+            const DisplayLines wrapped = WrapForDisplay(texts[i], offsets[i]);
+            lines += wrapped.lines.size();
+            for (size_t count : wrapped.links)
                 if (count > kMaxLineLinks) {
                     r.warnings.push_back("paragraph " + std::to_string(i) + ": a line holds " +
                                          std::to_string(count) +
@@ -166,7 +166,7 @@ CheckReport CheckDigest(const std::string &path) {
         if (t < 0 || t >= info.uscEntries)
             r.faults.push_back(where + ": it leads to entry " + std::to_string(t) +
                                ", which the digest does not have");
-        else if (info.phdinfi[t].bType != kTypeHeading)
+        else if (info.phdinfi[t].bType != HDTYPE_HEADING)
             r.faults.push_back(where + ": it leads to entry " + std::to_string(t) +
                                ", which is no heading");
     }

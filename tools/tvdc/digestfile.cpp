@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> gReaderMessages;
 
-void CollectReaderMessage(const char *message) { gReaderMessages.push_back(message); }
+void CollectReaderMessage(void *, const char *message) { gReaderMessages.push_back(message); }
 
 bool ReadBytes(FILE *f, void *dest, size_t n) { return std::fread(dest, 1, n, f) == n; }
 
@@ -22,10 +22,26 @@ uint32_t U32(const uint8_t *p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-constexpr int kSlots = 512;
-constexpr int kUnused = -1000;   // a slot that no code reaches (leaves are 0 to -255)
-
 }  // namespace
+
+std::string CodeTableFaultOf(const hdcode &code) {
+    const std::string byte = std::to_string(code.iCodeFaultByte);
+    switch (code.iCodeFault) {
+    case CODEFAULT_NONE:
+        return "";
+    case CODEFAULT_TOOLONG:
+        return "the code of byte " + byte + " is " +
+               std::to_string(code.code_length[code.iCodeFaultByte]) +
+               " bits long; codes have at most 32";
+    case CODEFAULT_OVERFLOW:
+        return "the code table needs more than the 255 internal nodes of the decode tree";
+    case CODEFAULT_PREFIX:
+        return "the code table is not prefix-free (the code of byte " + byte +
+               " starts with another code)";
+    default:
+        return "the code table is not prefix-free (byte " + byte + " shares its code with another)";
+    }
+}
 
 std::string ReadLayout(FILE *f, DigestLayout &layout) {
     layout = DigestLayout();
@@ -117,7 +133,13 @@ bool DigestFile::Open(const std::string &path, std::string &error) {
     }
     error = ReadLayout(file_, layout_);
     if (!error.empty()) return false;
-    BuildTree();
+    // The reader's own tree over the code table, for the fault a strict reading finds; the
+    // reader builds the same tree again when it loads the digest.
+    hdcode code{};
+    std::copy(layout_.codes.begin(), layout_.codes.end(), code.aulCode);
+    std::copy(layout_.lengths.begin(), layout_.lengths.end(), code.code_length);
+    BuildDecompTree(&code);
+    codeFault_ = CodeTableFaultOf(code);
     SetDigestErrorHandler(CollectReaderMessage);
     const size_t before = gReaderMessages.size();
     std::rewind(file_);
@@ -134,76 +156,6 @@ bool DigestFile::Open(const std::string &path, std::string &error) {
         return false;
     }
     return true;
-}
-
-void DigestFile::BuildTree() {
-    tree_.assign(kSlots, kUnused);
-    tree_[1] = 1;
-    int nodes = 1;
-    for (int s = 0; s < 256 && codeFault_.empty(); ++s) {
-        const int len = layout_.lengths[s];
-        if (len == 0) continue;
-        if (len > 32) {
-            codeFault_ = "the code of byte " + std::to_string(s) + " is " +
-                         std::to_string(len) + " bits long; codes have at most 32";
-            break;
-        }
-        const uint32_t code = layout_.codes[s];
-        int slot = 1;
-        for (int k = len - 1; k >= 1 && codeFault_.empty(); --k) {
-            const int next = 2 * tree_[slot] + static_cast<int>((code >> k) & 1);
-            if (next >= kSlots) {
-                codeFault_ = "the code table needs more than the 255 internal nodes of the "
-                             "decode tree";
-            } else if (tree_[next] == kUnused) {
-                tree_[next] = ++nodes;
-            } else if (tree_[next] <= 0) {
-                codeFault_ = "the code table is not prefix-free (the code of byte " +
-                             std::to_string(s) + " starts with another code)";
-            }
-            slot = next;
-        }
-        if (!codeFault_.empty()) break;
-        const int leaf = 2 * tree_[slot] + static_cast<int>(code & 1);
-        if (leaf >= kSlots)
-            codeFault_ = "the code table needs more than the 255 internal nodes of the "
-                         "decode tree";
-        else if (tree_[leaf] != kUnused)
-            codeFault_ = "the code table is not prefix-free (byte " + std::to_string(s) +
-                         " shares its code with another)";
-        else
-            tree_[leaf] = -s;
-    }
-}
-
-bool DigestFile::Decode(const std::string &coded, size_t count, std::string &out,
-                        std::string &fault) {
-    out.clear();
-    if (count == 0) return true;
-    int node = 1;
-    for (char c : coded) {
-        for (int bit = 7; bit >= 0; --bit) {
-            const int v = tree_[2 * node + ((static_cast<uint8_t>(c) >> bit) & 1)];
-            if (v > 0) {
-                node = v;
-                continue;
-            }
-            if (v == kUnused) {
-                fault = "its bits follow a code that the code table does not hold";
-                return false;
-            }
-            if (v == 0) {
-                fault = "it decodes to a NUL byte, which cuts the text short";
-                return false;
-            }
-            out += static_cast<char>(-v);
-            node = 1;
-            if (out.size() == count) return true;
-        }
-    }
-    fault = "its coded bytes end before all " + std::to_string(count) +
-            " characters are decoded";
-    return false;
 }
 
 bool DigestFile::ReadRecord(int32_t loff, size_t bufferSize, std::string &text,
@@ -234,13 +186,30 @@ bool DigestFile::ReadRecord(int32_t loff, size_t bufferSize, std::string &text,
                 std::to_string(bufferSize) + "-byte buffer";
         return false;
     }
-    std::string coded(cbCoded, '\0');
+    std::vector<uint8_t> coded(cbCoded);
     if (cbCoded && !ReadBytes(file_, coded.data(), cbCoded)) {
         fault = "its coded bytes cannot be read";
         return false;
     }
-    std::string decoded;
-    if (!Decode(coded, cbText, decoded, fault)) return false;
+    // Decoded with the reader's tree, stopping where the reader would read what the code
+    // table does not hold.
+    std::vector<char> decoded(cbText + 1u);
+    uint16_t produced = 0;
+    switch (DecompressTextStrict(&info_->code, coded.data(), cbCoded, cbText, decoded.data(),
+                                 &produced)) {
+    case DECODE_COMPLETE:
+        break;
+    case DECODE_NOCODE:
+        fault = "its bits follow a code that the code table does not hold";
+        return false;
+    case DECODE_NUL:
+        fault = "it decodes to a NUL byte, which cuts the text short";
+        return false;
+    default:
+        fault = "its coded bytes end before all " + std::to_string(cbText) +
+                " characters are decoded";
+        return false;
+    }
 
     std::unique_ptr<char[]> buf(new char[bufferSize]);
     if (ReadText(file_, buf.get(), static_cast<uint16_t>(bufferSize), info_, 0, loff,
@@ -284,7 +253,7 @@ tvd::Digest ModelOf(DigestFile &file, std::vector<std::string> &lost) {
         const lnkinfi &l = info.plnkinfi[k];
         const std::string where = "link " + std::to_string(k);
         if (l.iParagraph < 0 || l.iParagraph >= info.uscEntries ||
-            d.entries[l.iParagraph].type != kTypeParagraph) {
+            d.entries[l.iParagraph].type != HDTYPE_PARAGRAPH) {
             lost.push_back(where + ": it lies in entry " + std::to_string(l.iParagraph) +
                            ", which is no paragraph; it is left out");
             continue;

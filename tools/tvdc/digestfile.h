@@ -1,7 +1,7 @@
 // A digest file opened for the compiler's commands: its layout walked the way the viewer's
 // reader walks it (so that counts the file cannot hold are found before anything is
 // allocated), the tables loaded by the viewer's own reader, and text records checked
-// strictly before the reader decodes them.
+// strictly, with the reader's own decode tree, before the reader decodes them.
 #pragma once
 
 #include <array>
@@ -54,15 +54,15 @@ public:
     const std::vector<std::string> &ReaderMessages() const;
 
 private:
-    bool Decode(const std::string &coded, size_t count, std::string &out, std::string &fault);
-    void BuildTree();
-
     FILE *file_ = nullptr;
     hdinf *info_ = nullptr;
     DigestLayout layout_;
-    std::vector<int> tree_;          // slots as the reader builds them, with unused ones marked
     std::string codeFault_;
 };
+
+// What a strict reading finds wrong with a code table (BuildDecompTree's iCodeFault); empty
+// when it is sound.
+std::string CodeTableFaultOf(const hdcode &code);
 
 // Walks the file as the reader does: header pieces of at most 99 bytes up to the form-feed
 // piece, the version, and each count with its table. Gives an empty string when every table

@@ -5,10 +5,10 @@ namespace tvdc {
 
 size_t MaxTextFor(uint8_t type) {
     switch (type) {
-    case kTypeTitle:
-    case kTypeHeading:
+    case HDTYPE_TITLE:
+    case HDTYPE_HEADING:
         return kMaxHeadingText;
-    case kTypeParagraph:
+    case HDTYPE_PARAGRAPH:
         return kMaxParagraphText;
     default:
         return kMaxOtherText;
@@ -17,8 +17,8 @@ size_t MaxTextFor(uint8_t type) {
 
 const std::vector<FlagName> &FlagNames() {
     static const std::vector<FlagName> names = {
-        {"collapsed", kFlagCollapsed}, {"text", kFlagText},   {"subheads", kFlagSubheads},
-        {"hidden", kFlagHidden},       {"found", kFlagFound},
+        {"collapsed", HDFLAG_COLLAPSED}, {"text", HDFLAG_TEXT},   {"subheads", HDFLAG_SUBHEADS},
+        {"hidden", HDFLAG_HIDDEN},       {"found", HDFLAG_FOUND},
     };
     return names;
 }
@@ -29,13 +29,13 @@ std::vector<uint32_t> DerivedFlags(const std::vector<tvd::Entry> &entries) {
     int nextVisibleLevel = -1;    // level of the next heading that is not hidden, -1 none
     for (size_t i = entries.size(); i-- > 0;) {
         const tvd::Entry &e = entries[i];
-        if (e.type == kTypeParagraph) {
+        if (e.type == HDTYPE_PARAGRAPH) {
             paragraphs = true;
-        } else if (e.type == kTypeHeading) {
-            derived[i] = (paragraphs ? uint32_t{kFlagText} : 0u) |
-                         (nextVisibleLevel > e.level ? uint32_t{kFlagSubheads} : 0u);
+        } else if (e.type == HDTYPE_HEADING) {
+            derived[i] = (paragraphs ? uint32_t{HDFLAG_TEXT} : 0u) |
+                         (nextVisibleLevel > e.level ? uint32_t{HDFLAG_SUBHEADS} : 0u);
             paragraphs = false;
-            if (!(e.flags & kFlagHidden)) nextVisibleLevel = e.level;
+            if (!(e.flags & HDFLAG_HIDDEN)) nextVisibleLevel = e.level;
         }
     }
     return derived;

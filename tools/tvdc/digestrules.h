@@ -1,33 +1,33 @@
-// What the viewer can read: the limits of its buffers and tables, the flags of an entry, and
-// the flags the compiler works out from the heading tree.
+// What the viewer can read: the limits of its buffers and tables, the names of the flags of an
+// entry, and the flags the compiler works out from the heading tree. Entry types and flags are
+// the digest library's (HDTYPE_..., HDFLAG_...).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "VWRBTOC.h"
+#include "VWRHEADR.h"
 #include "digestwriter.h"
+#include "vwrfmt.h"
 
 namespace tvdc {
 
-enum : uint8_t { kTypeTitle = 1, kTypeParagraph = 3, kTypeHeading = 5 };
-enum : uint32_t {
-    kFlagCollapsed = 0x01, kFlagText = 0x02, kFlagSubheads = 0x04, kFlagHidden = 0x08,
-    kFlagFound = 0x10,
-};
-
-constexpr size_t kMaxIdLength = 20;           // a 21-byte slot with its terminator
-constexpr size_t kMaxEntries = 32767;         // entry indexes are signed 16-bit
-constexpr size_t kMaxHeadingText = 254;       // contents lines and the title: 255-byte buffer
-constexpr size_t kMaxParagraphText = 9999;    // paragraphs: 10000-byte buffer
-constexpr size_t kMaxKeywordText = 99;        // keywords: 100-byte buffer
-constexpr size_t kMaxOtherText = 65534;       // a text record's length is 16-bit
-constexpr size_t kMaxKeywords = 1000;         // lines of the Keywords dialog
-constexpr size_t kMaxTextLines = 5000;        // display lines of one heading's text
-constexpr size_t kMaxLineLinks = 75;          // link items on one display line
-constexpr size_t kMaxContentsLines = 999;     // lines of the contents screen
-constexpr int kMaxLevel = 255;
-constexpr int kMaxKeywordLevel = 65535;
+// The limits as the compiler counts them, each taken from the digest library that the viewer
+// reads with: a text must be shorter than the buffer it is read into.
+constexpr size_t kMaxIdLength = HEADID_SIZE - 1;                 // 20
+constexpr size_t kMaxEntries = MAX_ENTRIES;                      // entry indexes are 16-bit
+constexpr size_t kMaxHeadingText = HEADING_TEXT_SIZE - 1;        // contents lines, the title
+constexpr size_t kMaxParagraphText = PARAGRAPH_TEXT_SIZE - 1;
+constexpr size_t kMaxKeywordText = KEYWORD_TEXT_SIZE - 1;
+constexpr size_t kMaxOtherText = UINT16_MAX - 1;                 // a record's length is 16-bit
+constexpr size_t kMaxKeywords = MAX_INDEX_LINES;                 // lines of the Keywords dialog
+constexpr size_t kMaxTextLines = MAX_BODY_LINES;                 // display lines of one text
+constexpr size_t kMaxLineLinks = MAX_LINE_ITEMS;                 // link items on one line
+constexpr size_t kMaxContentsLines = MAX_CONTENTS_LINES - 1;     // lines of the contents
+constexpr int kMaxLevel = UINT8_MAX;                             // hdinfi::bLevel
+constexpr int kMaxKeywordLevel = UINT16_MAX;                     // iin::usLevel
 
 // The longest text the viewer reads for an entry of this type.
 size_t MaxTextFor(uint8_t type);

@@ -15,7 +15,7 @@
 
 #include "cp437.h"
 #include "digestrules.h"
-#include "textwrap.h"
+#include "displaylines.h"
 
 namespace tvdc {
 namespace {
@@ -251,12 +251,16 @@ bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bo
             ++i, ++col;
             continue;
         }
-        char32_t ch;
-        if (!DecodeUtf8(raw, i, ch)) {
+        size_t cbChar = 0;
+        bool malformed = false;
+        const char32_t ch = Utf8Decode(raw.data() + i, raw.size() - i, &cbChar, &malformed);
+        if (malformed) {
+            // Each byte of a malformed sequence is named on its own.
             fail(col, "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")");
-            ++col;
+            ++i, ++col;
             continue;
         }
+        i += cbChar;
         const int b = UnicodeToCp437(ch);
         std::string shown;
         AppendUtf8(shown, ch);
@@ -360,7 +364,7 @@ void Parser::Directive(const std::string &raw, int n) {
         }
         versionLine_ = n;
     } else if (name == "title") {
-        SingleLineEntry(kTypeTitle, arg, n, kAllowLevel, false);
+        SingleLineEntry(HDTYPE_TITLE, arg, n, kAllowLevel, false);
     } else if (name == "entry") {
         SingleLineEntry(0, arg, n, kAllowLevel | kAllowType, true);
     } else if (name == "keywords") {
@@ -420,7 +424,7 @@ void Parser::ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n) 
             for (const FlagName &f : FlagNames())
                 if (flag == f.name) {
                     attrs.named |= f.bit;
-                    if (f.bit == kFlagText) attrs.namedText = true;
+                    if (f.bit == HDFLAG_TEXT) attrs.namedText = true;
                     known = true;
                 }
             if (!known)
@@ -491,7 +495,7 @@ void Parser::Heading(const std::string &raw, int n) {
     StripBlanks(toks);
     Attrs attrs;
     if (SplitBlock(toks, inner)) ParseAttrs(inner, attrs, 0, n);
-    AddEntry(kTypeHeading, static_cast<int>(marks) - 1, Bytes(toks), attrs, n);
+    AddEntry(HDTYPE_HEADING, static_cast<int>(marks) - 1, Bytes(toks), attrs, n);
 }
 
 void Parser::SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow,
@@ -618,7 +622,7 @@ void Parser::EndParagraph() {
         }
     }
     const int line = para_.empty() ? paraLine_ : para_.front().line;
-    AddEntry(kTypeParagraph, paraAttrs_.level, std::move(text), paraAttrs_,
+    AddEntry(HDTYPE_PARAGRAPH, paraAttrs_.level, std::move(text), paraAttrs_,
              paraHasAttrs_ ? paraLine_ : line);
     infos_.back().links = std::move(links);
     para_.clear();
@@ -636,7 +640,7 @@ void Parser::LinkDirective(const Toks &arg, int n) {
                      "@link: offset and length are numbers from 0 to 32767");
         return;
     }
-    if (entries_.empty() || entries_.back().type != kTypeParagraph) {
+    if (entries_.empty() || entries_.back().type != HDTYPE_PARAGRAPH) {
         diags_.Error(n, 1, "@link must follow the paragraph that holds the link");
         return;
     }
@@ -705,17 +709,17 @@ void Parser::KeywordLine(const std::string &raw, int n) {
 
 void Parser::CheckTextLines(size_t heading) {
     size_t i = heading + 1;
-    while (i < entries_.size() && entries_[i].type != kTypeHeading &&
-           !(entries_[i].type == kTypeParagraph && !(entries_[i].flags & kFlagHidden)))
+    while (i < entries_.size() && entries_[i].type != HDTYPE_HEADING &&
+           !(entries_[i].type == HDTYPE_PARAGRAPH && !(entries_[i].flags & HDFLAG_HIDDEN)))
         ++i;
     size_t lines = 0;
     bool warnedLinks = false;
-    for (; i < entries_.size() && entries_[i].type == kTypeParagraph; ++i) {
-        const std::vector<WrappedLine> wrapped = WrapParagraph(entries_[i].text);
-        lines += wrapped.size();
+    for (; i < entries_.size() && entries_[i].type == HDTYPE_PARAGRAPH; ++i) {
         std::vector<int> offsets;
         for (const tvd::Link &l : entries_[i].links) offsets.push_back(l.offset);
-        for (size_t count : LinksPerLine(wrapped, offsets))
+        const DisplayLines wrapped = WrapForDisplay(entries_[i].text, offsets);
+        lines += wrapped.lines.size();
+        for (size_t count : wrapped.links)
             if (count > kMaxLineLinks && !warnedLinks) {
                 diags_.Warning(infos_[i].line, 0,
                                "a display line of this paragraph holds " +
@@ -760,24 +764,24 @@ void Parser::Resolve(tvd::Digest &digest) {
         if (!info.attrs.exact) e.flags |= derived[i];
         const size_t max = MaxTextFor(e.type);
         if (e.text.size() > max) {
-            const char *kind = e.type == kTypeHeading     ? "heading"
-                               : e.type == kTypeTitle     ? "title"
-                               : e.type == kTypeParagraph ? "paragraph"
+            const char *kind = e.type == HDTYPE_HEADING     ? "heading"
+                               : e.type == HDTYPE_TITLE     ? "title"
+                               : e.type == HDTYPE_PARAGRAPH ? "paragraph"
                                                           : "entry";
             diags_.Error(info.line, 0,
                          std::string(kind) + " of " + std::to_string(e.text.size()) +
                              " characters; the viewer reads at most " + std::to_string(max));
         }
-        if (e.type == kTypeHeading) {
+        if (e.type == HDTYPE_HEADING) {
             headingSeen = true;
-            if (!(e.flags & kFlagHidden) && ++listable == kMaxContentsLines + 1)
+            if (!(e.flags & HDFLAG_HIDDEN) && ++listable == kMaxContentsLines + 1)
                 diags_.Warning(info.line, 0,
                                "more than 999 headings can be listed; the contents show "
                                "at most 999");
-            if (info.attrs.namedText && !(derived[i] & kFlagText))
+            if (info.attrs.namedText && !(derived[i] & HDFLAG_TEXT))
                 diags_.Warning(info.line, 0,
                                "heading marked .text has no paragraphs; its text is empty");
-        } else if (e.type == kTypeParagraph && !headingSeen && !paragraphBeforeHeading) {
+        } else if (e.type == HDTYPE_PARAGRAPH && !headingSeen && !paragraphBeforeHeading) {
             paragraphBeforeHeading = true;
             diags_.Warning(info.line, 0, "paragraphs before the first heading are never shown");
         }
@@ -794,12 +798,12 @@ void Parser::Resolve(tvd::Digest &digest) {
                 diags_.Error(ls.line, ls.col,
                              "link to " + Shown(ls.link.target) +
                                  ", which is no identifier of this digest");
-            } else if (entries_[it->second].type != kTypeHeading) {
+            } else if (entries_[it->second].type != HDTYPE_HEADING) {
                 diags_.Error(ls.line, ls.col,
                              "link to " + Shown(ls.link.target) + ", the identifier of line " +
                                  std::to_string(infos_[it->second].line) +
                                  ", which is not a heading");
-            } else if (!(entries_[it->second].flags & kFlagText)) {
+            } else if (!(entries_[it->second].flags & HDFLAG_TEXT)) {
                 diags_.Warning(ls.line, ls.col,
                                "link to " + Shown(ls.link.target) +
                                    ", a heading without text: its text screen is empty");
@@ -812,7 +816,7 @@ void Parser::Resolve(tvd::Digest &digest) {
         }
     }
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].type == kTypeHeading) CheckTextLines(i);
+        if (entries_[i].type == HDTYPE_HEADING) CheckTextLines(i);
 
     if (keywords_.size() > kMaxKeywords)
         diags_.Error(keywords_[kMaxKeywords].line, 0,
@@ -826,7 +830,7 @@ void Parser::Resolve(tvd::Digest &digest) {
         if (!kw.hasTarget) {
             kw.keyword.target = -1;
         } else if (kw.byIndex) {
-            if (kw.index >= entries_.size() || entries_[kw.index].type != kTypeHeading)
+            if (kw.index >= entries_.size() || entries_[kw.index].type != HDTYPE_HEADING)
                 diags_.Error(kw.line, kw.targetCol,
                              "keyword target @" + std::to_string(kw.index) +
                                  " is no heading entry");
@@ -837,7 +841,7 @@ void Parser::Resolve(tvd::Digest &digest) {
                 diags_.Error(kw.line, kw.targetCol,
                              "keyword target " + Shown(kw.target) +
                                  " is no identifier of this digest");
-            else if (entries_[it->second].type != kTypeHeading)
+            else if (entries_[it->second].type != HDTYPE_HEADING)
                 diags_.Error(kw.line, kw.targetCol,
                              "keyword target " + Shown(kw.target) + " is not a heading");
             else
@@ -851,7 +855,7 @@ void Parser::Resolve(tvd::Digest &digest) {
     } else {
         std::string title;
         for (const tvd::Entry &e : entries_)
-            if (e.type == kTypeTitle) {
+            if (e.type == HDTYPE_TITLE) {
                 title = e.text;
                 break;
             }

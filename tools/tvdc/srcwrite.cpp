@@ -214,18 +214,18 @@ std::string WriteSource(const tvd::Digest &digest) {
             return line + "\n";
         };
         switch (e.type) {
-        case kTypeTitle:
+        case HDTYPE_TITLE:
             out += withAttrs("@title" + std::string(e.text.empty() ? "" : " ") +
                                  Line(e.text, "{}"),
                              Attributes(digest, i, derived[i], true, false));
             break;
-        case kTypeHeading: {
+        case HDTYPE_HEADING: {
             std::string line(e.level + 1u, '#');
             if (!e.text.empty()) line += " " + Line(e.text, "{}");
             out += withAttrs(line, Attributes(digest, i, derived[i], false, false));
             break;
         }
-        case kTypeParagraph:
+        case HDTYPE_PARAGRAPH:
             Paragraph(digest, i, derived[i], out);
             break;
         default:
@@ -250,7 +250,7 @@ std::string WriteSource(const tvd::Digest &digest) {
         if (kw.target >= 0 && static_cast<size_t>(kw.target) < digest.entries.size()) {
             const tvd::Entry &e = digest.entries[kw.target];
             const auto it = firstWithId.find(e.id);
-            if (e.type == kTypeHeading && !e.id.empty() && it != firstWithId.end() &&
+            if (e.type == HDTYPE_HEADING && !e.id.empty() && it != firstWithId.end() &&
                 it->second == static_cast<size_t>(kw.target))
                 target = Id(e.id);
         }

@@ -3,7 +3,7 @@
 
 #include "cp437.h"
 #include "digestrules.h"
-#include "textwrap.h"
+#include "displaylines.h"
 
 namespace tvdc {
 namespace {
@@ -18,13 +18,13 @@ void Emit(std::string &out, const std::string &cp437Line) {
 // hidden, up to the first entry that is not a paragraph; one empty paragraph when it has none.
 void HeadingText(const tvd::Digest &d, size_t h, std::string &out) {
     size_t i = h + 1;
-    while (i < d.entries.size() && d.entries[i].type != kTypeHeading &&
-           !(d.entries[i].type == kTypeParagraph && !(d.entries[i].flags & kFlagHidden)))
+    while (i < d.entries.size() && d.entries[i].type != HDTYPE_HEADING &&
+           !(d.entries[i].type == HDTYPE_PARAGRAPH && !(d.entries[i].flags & HDFLAG_HIDDEN)))
         ++i;
     bool any = false;
-    for (; i < d.entries.size() && d.entries[i].type == kTypeParagraph; ++i) {
+    for (; i < d.entries.size() && d.entries[i].type == HDTYPE_PARAGRAPH; ++i) {
         any = true;
-        for (const WrappedLine &line : WrapParagraph(d.entries[i].text)) Emit(out, " " + line.text);
+        for (const std::string &line : WrapForDisplay(d.entries[i].text).lines) Emit(out, " " + line);
     }
     if (!any) out += "\n\n";
 }
@@ -35,12 +35,12 @@ std::string DigestText(const tvd::Digest &d) {
     std::string out;
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const tvd::Entry &e = d.entries[i];
-        if (e.type == kTypeTitle && !e.text.empty()) {
+        if (e.type == HDTYPE_TITLE && !e.text.empty()) {
             Emit(out, e.text);
             out += "\n";
-        } else if (e.type == kTypeHeading) {
+        } else if (e.type == HDTYPE_HEADING) {
             Emit(out, std::string(2u * e.level + 2, ' ') + e.text);
-            if (e.flags & kFlagText) HeadingText(d, i, out);
+            if (e.flags & HDFLAG_TEXT) HeadingText(d, i, out);
         }
     }
     if (!d.keywords.empty()) {

@@ -1,4 +1,6 @@
-// The one allocator: zero-filled blocks that never come back empty-handed.
+// The one allocator: zero-filled blocks that never come back empty-handed. Blocks may be
+// taken and freed from several threads at once (the budget is kept with atomic counts); the
+// handlers and the budget are set up before that, at start-up.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +15,14 @@ void *MemAllocHook(uint16_t cCount, uint16_t cbSize);
 void MemFreeHook(void *pv);
 
 // What happens when a block cannot be had. The default writes the message to the error
-// output and ends with exit code 1; the viewer installs the error panel.
-typedef void (*PFN_MEMFAIL)(void);
-void SetMemFailHandler(PFN_MEMFAIL pfn);
+// output and ends with exit code 1; the viewer installs the error panel, with its context.
+typedef void (*PFN_MEMFAIL)(void *pvContext);
+void SetMemFailHandler(PFN_MEMFAIL pfn, void *pvContext = nullptr);
 // What puts the terminal back when the program has to end without its failure handler (memory
 // runs out while the out-of-memory message itself is being shown): it runs before the message
 // is written to the error output. The viewer installs the toolkit's emergency restore.
-void SetMemRestoreHook(PFN_MEMFAIL pfn);
+typedef void (*PFN_MEMRESTORE)(void);
+void SetMemRestoreHook(PFN_MEMRESTORE pfn);
 
 // An allocation budget in bytes (0 = none), so that exhaustion can be tested. Start-up
 // takes it from the environment variable TARVO_MEMLIMIT.

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "VWRCOLOR.h"
-#include "VWRLINK.h"
 #include "VWRLINSP.h"
-#include "VWRSRCH.h"
+#include "loaded_digest.h"
 #include "memalloc.h"
-#include "vwrtext_fixture.h"
 
 using tvd::Heading;
 using tvd::Link;
@@ -45,19 +42,21 @@ struct Formatted {
     int16_t iSelectedLinkLine = -2;
 };
 
-Item Found(int col, int cb) { return {LNSI_FOUND_TEXT, col, cb, GetColor(CLR_FOUNDTEXT), ""}; }
+// The colours the items are drawn in, as the caller hands them to the formatter.
+const uint16_t kFoundAttr = 123, kLinkAttr = 209, kSelectedAttr = 5;
+
+Item Found(int col, int cb) { return {LNSI_FOUND_TEXT, col, cb, kFoundAttr, ""}; }
 Item LinkItem(int col, int cb, const std::string &target, bool fSelected) {
-    return {LNSI_LINK, col, cb, GetColor(fSelected ? CLR_SELECTEDLINK : CLR_LINKS), target};
+    return {LNSI_LINK, col, cb, fSelected ? kSelectedAttr : kLinkAttr, target};
 }
 
+// Each test formats with its own search string, case option and selected link: the formatter
+// reads nothing but its arguments.
 class FormatterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetSearchString("");
-        SetCaseOption("N");
-        SetSelectedLink(-1);
-    }
-    void TearDown() override { SetSearchString(""); }
+    std::string search_;
+    int16_t fCaseSensitive_ = 0;
+    int32_t liSelectedLink_ = -1;
 
     // Formats the text item of heading iHeading of a digest made of entries.
     Formatted Format(const std::vector<tvd::Entry> &entries, int iHeading = 0) {
@@ -69,9 +68,12 @@ protected:
         std::vector<lnspig *> groups(MAX_BODY_LINES, nullptr);
         std::vector<char> textItem(10001);
         int16_t cLines = -1;
+        const fmtmarks marks = {search_.c_str(), fCaseSensitive_, kFoundAttr, kLinkAttr,
+                                kSelectedAttr};
         out.result = FormatTextItem(digest.file(), digest.digest(), iHeading, textItem.data(),
                                     (uint16_t)textItem.size(), lines.data(), &cLines,
-                                    groups.data(), &out.cxWidest, &out.iSelectedLinkLine);
+                                    groups.data(), &out.cxWidest, &out.iSelectedLinkLine, &marks,
+                                    &liSelectedLink_);
         for (int i = 0; i < MAX_BODY_LINES; i++) {
             if (i >= cLines) {
                 EXPECT_EQ(lines[i], nullptr) << "line " << i << " beyond the count";
@@ -169,7 +171,7 @@ TEST_P(NoParagraphTest, GivesTwoEmptyLines) {
     Formatted f = Format(c.entries, c.iHeading);
     EXPECT_EQ(f.lines, (std::vector<std::string>{" ", " "}));
     EXPECT_EQ(f.iSelectedLinkLine, -1);
-    EXPECT_EQ(GetSelectedLink(), -1);
+    EXPECT_EQ(liSelectedLink_, -1);
     for (const auto &items : f.items) EXPECT_TRUE(items.empty());
 }
 
@@ -201,7 +203,7 @@ TEST_F(FormatterTest, HiddenParagraphsCountOnlyAfterTheFirstShownOne) {
 // Found text and links.
 
 TEST_F(FormatterTest, OverlappingHitsEachGiveAnItem) {
-    SetSearchString("aa");
+    search_ = "aa";
     Formatted f = Format({Heading(0, "H", "h"), Paragraph("aaa")});
     ASSERT_EQ(f.lines.size(), 2u);
     EXPECT_EQ(f.lines[0], " aaa ");
@@ -211,25 +213,25 @@ TEST_F(FormatterTest, OverlappingHitsEachGiveAnItem) {
 }
 
 TEST_F(FormatterTest, HitsFollowTheCaseOptionAndLeaveTheLineAsItIs) {
-    SetSearchString("ram");
+    search_ = "ram";
     Formatted f = Format({Heading(0, "H", "h"), Paragraph("Ram RAM ram")});
     ASSERT_EQ(f.lines.size(), 2u);
     EXPECT_EQ(f.lines[0], " Ram RAM ram ");   // the matcher upper-cases a copy only
     EXPECT_EQ(f.items[0], (std::vector<Item>{Found(1, 3), Found(5, 3), Found(9, 3)}));
-    SetCaseOption("Y");
+    fCaseSensitive_ = 1;
     f = Format({Heading(0, "H", "h"), Paragraph("Ram RAM ram")});
     EXPECT_EQ(f.items[0], (std::vector<Item>{Found(9, 3)}));
 }
 
 TEST_F(FormatterTest, AHitOnlyAcrossTwoLinesIsNotMarked) {
-    SetSearchString("xy");
+    search_ = "xy";
     Formatted f = Format({Heading(0, "H", "h"), Paragraph(std::string(74, 'a') + "xy more")});
     ASSERT_EQ(f.lines.size(), 3u);
     for (const auto &items : f.items) EXPECT_TRUE(items.empty());
 }
 
 TEST_F(FormatterTest, HitBetweenTwoLinksKeepsColumnOrderAndLinkNumbers) {
-    SetSearchString("zz");
+    search_ = "zz";
     std::string text(70, '.');
     text.replace(9, 4, "LNK1");
     text.replace(39, 2, "zz");
@@ -244,10 +246,10 @@ TEST_F(FormatterTest, HitBetweenTwoLinksKeepsColumnOrderAndLinkNumbers) {
                                              LinkItem(60, 4, "t2", false)}));
     EXPECT_EQ(f.firstLink[2], 1);
     EXPECT_EQ(f.iSelectedLinkLine, 0);
-    EXPECT_EQ(GetSelectedLink(), 0);
+    EXPECT_EQ(liSelectedLink_, 0);
 
     // With the third link selected the same lines come back with the colours moved.
-    SetSelectedLink(2);
+    liSelectedLink_ = 2;
     Formatted g = Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
                           Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}),
                           Heading(0, "T", "t0")});
@@ -259,7 +261,7 @@ TEST_F(FormatterTest, HitBetweenTwoLinksKeepsColumnOrderAndLinkNumbers) {
 }
 
 TEST_F(FormatterTest, HitAndLinkAtOneColumnPutTheHitFirst) {
-    SetSearchString("go");
+    search_ = "go";
     Formatted f = Format({Heading(0, "H", "h"), Paragraph("go there", {Link{0, 2, "x"}})});
     ASSERT_EQ(f.lines.size(), 2u);
     EXPECT_EQ(f.items[0], (std::vector<Item>{Found(1, 2), LinkItem(1, 2, "x", true)}));
@@ -292,14 +294,14 @@ TEST_F(FormatterTest, LinkAfterALineFeedIsPlacedOnTheNextLine) {
 }
 
 TEST_F(FormatterTest, ASelectionCarriedInIsKept) {
-    SetSelectedLink(1);
+    liSelectedLink_ = 1;
     Formatted f = Format({Heading(0, "H", "h"), Paragraph("a b", {Link{0, 1, "x"}, Link{2, 1, "y"}})});
-    EXPECT_EQ(GetSelectedLink(), 1);
+    EXPECT_EQ(liSelectedLink_, 1);
     EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 1, "x", false), LinkItem(3, 1, "y", true)}));
 }
 
 TEST_F(FormatterTest, ASelectionOutsideTheTextLeavesNoSelectedLine) {
-    SetSelectedLink(5);
+    liSelectedLink_ = 5;
     Formatted f = Format({Heading(0, "H", "h"), Paragraph("a b", {Link{0, 1, "x"}})});
     EXPECT_EQ(f.iSelectedLinkLine, -1);
     EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 1, "x", false)}));
@@ -379,6 +381,106 @@ TEST(FormatterLinks, FindsTheFirstLinkAndTestsTheLine) {
     ASSERT_TRUE(noLinks.ok());
     EXPECT_EQ(FindFirstLinkOfParagraph(noLinks.digest(), 1), -1);
     EXPECT_EQ(IsLinkInLine(0, 1, 0, 5, noLinks.digest()), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same wrapping without arrays: the lines and link places tools read, with no limit.
+
+struct Wrapped {
+    std::vector<std::string> lines;   // line texts, without the leading blank
+    std::vector<int> links;           // links that begin on each line
+};
+
+void Collect(void *pv, const char *pszLine, int32_t cLinks) {
+    static_cast<Wrapped *>(pv)->lines.push_back(pszLine);
+    static_cast<Wrapped *>(pv)->links.push_back((int)cLinks);
+}
+
+// A digest record with one paragraph, entry 1, whose links lie at the offsets.
+struct OneParagraph {
+    std::vector<lnkinfi> links;
+    hdinf info{};
+    explicit OneParagraph(const std::vector<int> &offsets) {
+        for (int off : offsets) {
+            lnkinfi l{};
+            l.iParagraph = 1;
+            l.offLink = (int16_t)off;
+            l.cbLink = 1;
+            links.push_back(l);
+        }
+        info.lcLinks = (int32_t)links.size();
+        info.plnkinfi = links.empty() ? nullptr : links.data();
+    }
+};
+
+TEST(WrapParagraphLines, GivesTheFormattersLinesAndLinkPlacesWithoutItsLineLimit) {
+    std::string words;   // 40000 characters of nine-letter words, past what 16 bits count
+    while (words.size() < 40000) words += "xxxxxxxxx ";
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<int> offsets;
+        size_t cLines;
+    } cases[] = {
+        {"links on several lines", a70 + " bbbbbbbbbb\ncc dd", {0, 69, 71, 82, 83}, 4},
+        {"a link after the dropped blank", x75 + " link rest", {76}, 3},
+        {"more lines than the arrays hold", std::string(6000, '\n'), {0, 5999}, 6001},
+        {"longer than 16-bit positions", words, {5, 32700, 32766}, 573},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OneParagraph para(c.offsets);
+        std::string text = c.text;
+        Wrapped w;
+        EXPECT_EQ(WrapParagraphLines(&para.info, 1, text.data(), Collect, &w), (int32_t)c.cLines);
+        ASSERT_EQ(w.lines.size(), c.cLines);
+
+        // FormatParagraph stores the same lines, up to its limit, with the links on them.
+        std::vector<char *> lines(MAX_BODY_LINES, nullptr);
+        std::vector<lnspig *> groups(MAX_BODY_LINES, nullptr);
+        int16_t cLines = 0, cLinks = 0, iSelectedLine = -1;
+        uint16_t cxWidest = 0;
+        int32_t liSelected = -1;
+        const fmtmarks marks = {nullptr, 0, kFoundAttr, kLinkAttr, kSelectedAttr};
+        text = c.text;
+        int16_t iResult = FormatParagraph(&para.info, 1, lines.data(), groups.data(), &cLines,
+                                          text.data(), &cLinks, &cxWidest, &iSelectedLine,
+                                          &marks, &liSelected);
+        EXPECT_EQ(iResult, c.cLines > MAX_BODY_LINES ? FMT_TRUNCATED : FMT_COMPLETE);
+        ASSERT_EQ((size_t)cLines, std::min(c.cLines, (size_t)MAX_BODY_LINES));
+        int cPlaced = 0;
+        for (int16_t i = 0; i < cLines; i++) {
+            EXPECT_EQ(std::string(lines[i]), " " + w.lines[i]) << "line " << i;
+            int cOnLine = 0;
+            if (groups[i])
+                for (int k = 0; k < groups[i]->cItems; k++) cOnLine += groups[i]->aItems[k].ulKind == LNSI_LINK;
+            EXPECT_EQ(cOnLine, w.links[i]) << "line " << i;
+            cPlaced += cOnLine;
+            MemFree(lines[i]);
+        }
+        FreeSpecialGroups(groups.data(), MAX_BODY_LINES);
+        int cCounted = 0;
+        for (int n : w.links) cCounted += n;
+        EXPECT_EQ(cCounted, (int)c.offsets.size()) << "every link begins on a line";
+        if (c.cLines <= MAX_BODY_LINES) {
+            EXPECT_EQ(cPlaced, (int)c.offsets.size());
+        }
+    }
+    // Nothing of the long text is lost: its lines, joined, give it back with the blank that
+    // ends its last line.
+    std::string text = words, joined;
+    OneParagraph none({});
+    Wrapped w;
+    WrapParagraphLines(&none.info, 1, text.data(), Collect, &w);
+    for (const std::string &line : w.lines) joined += line;
+    EXPECT_EQ(joined, words + " ");
+    // Link 32700 and 32766 lie on line 467 (32690 to 32759) and line 468 (from 32760).
+    OneParagraph far({32700, 32766});
+    Wrapped wFar;
+    text = words;
+    WrapParagraphLines(&far.info, 1, text.data(), Collect, &wFar);
+    EXPECT_EQ(wFar.links[467], 1);
+    EXPECT_EQ(wFar.links[468], 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tree and the text records.
 #include "VWRHEADR.h"
 
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -17,28 +18,23 @@ const char szDigestFormatError[] = "The digest is not in the correct format for 
 
 enum {
     CB_HEADER_PIECE = 99,   // the header is read in pieces of at most this many bytes
-    CB_FIXED_CODED = 500,   // coded records up to this size use the fixed buffer
-    MAX_ENTRIES = 32767,    // entry indexes are 16-bit signed
+    CB_FIXED_CODED = 500,   // coded records up to this size are read into a buffer on the stack
 };
 
-// The code tables of the last digest loaded and the decode tree built from them.
-static uint32_t aulCode[256];
-static uint8_t code_length[256];
-static int16_t decomp_tree[NUMENT];
-static int16_t fTreeFailed = 0;
-
-static uint8_t abFixedCoded[CB_FIXED_CODED];
-
-static void DefaultDigestError(const char *pszMessage) {
+static void DefaultDigestError(void *, const char *pszMessage) {
     fprintf(stderr, "%s\n", pszMessage);
     fflush(stderr);
 }
 
 static PFN_DIGESTERROR pfnDigestError = DefaultDigestError;
+static void *pvDigestErrorContext = nullptr;
 
-void SetDigestErrorHandler(PFN_DIGESTERROR pfn) { pfnDigestError = pfn ? pfn : DefaultDigestError; }
+void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext) {
+    pfnDigestError = pfn ? pfn : DefaultDigestError;
+    pvDigestErrorContext = pfn ? pvContext : nullptr;
+}
 
-static void ReportFormatError() { pfnDigestError(szDigestFormatError); }
+static void ReportFormatError() { pfnDigestError(pvDigestErrorContext, szDigestFormatError); }
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian reads. Each gives false when the file ends first.
@@ -160,15 +156,19 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
         return false;
     phdinf->piin = static_cast<iin *>(pv);
 
-    uint8_t abCode[sizeof aulCode];
-    uint8_t abLength[sizeof code_length];
-    if (!ReadBytes(pfIn, abCode, sizeof abCode) || !ReadBytes(pfIn, abLength, sizeof abLength))
+    hdcode *pcode = &phdinf->code;
+    if (!ReadBytes(pfIn, pcode->aulCode, sizeof pcode->aulCode) ||
+        !ReadBytes(pfIn, pcode->code_length, sizeof pcode->code_length))
         return false;
-    uint32_t aulCodeIn[256];
-    memcpy(aulCodeIn, abCode, sizeof aulCodeIn);
-    SetCodeTables(aulCodeIn, abLength);
-    BuildDecompTree();
-    if (fTreeFailed) return false;
+    if (BuildDecompTree(pcode)) {
+        // The viewer owns the terminal: the line goes out only when standard output is not
+        // the screen.
+        if (pcode->lFailedSlot >= NUMENT && !isatty(fileno(stdout))) {
+            printf("current_index: %u\n", (unsigned)pcode->lFailedSlot);
+            fflush(stdout);
+        }
+        return false;
+    }
 
     long lPos = ftell(pfIn);
     if (lPos < 0) return false;
@@ -195,9 +195,6 @@ hdinf *LoadDigest(FILE *pfIn) {
     if (!LoadTables(pfIn, phdinf, cbFile)) {
         // Nothing of a damaged digest stays in use: its tables and its code table go.
         FreeDigest(phdinf);
-        memset(code_length, 0, sizeof code_length);
-        memset(aulCode, 0, sizeof aulCode);
-        BuildDecompTree();
         ReportFormatError();
         return nullptr;
     }
@@ -205,108 +202,143 @@ hdinf *LoadDigest(FILE *pfIn) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Code tables and the decode tree
-
-void SetCodeTables(const uint32_t *paulCodeIn, const uint8_t *pbCodeLengthIn) {
-    CHECK(paulCodeIn && pbCodeLengthIn);
-    memcpy(aulCode, paulCodeIn, sizeof aulCode);
-    memcpy(code_length, pbCodeLengthIn, sizeof code_length);
-}
-
-const uint32_t *GetCodeTable() { return aulCode; }
-const uint8_t *GetCodeLengths() { return code_length; }
-const int16_t *GetDecompTree() { return decomp_tree; }
-int16_t DecompTreeFailed() { return fTreeFailed; }
+// The decode tree
 
 // Bit k of a code; a code longer than 32 bits has zeros above its 32 stored bits.
 static unsigned CodeBit(uint32_t ulCode, unsigned k) { return k < 32 ? (ulCode >> k) & 1 : 0; }
 
-// A slot index that cannot be held. Past the table it is reported as the build has always
-// reported it; below slot 2 the code passes through a leaf, so the table is no prefix code.
-static void TreeFailed(long lIndex) {
-    if (lIndex >= NUMENT && !isatty(fileno(stdout))) {
-        // The viewer owns the terminal: the line goes out only when standard output is not
-        // the screen.
-        printf("current_index: %u\n", (unsigned)lIndex);
-        fflush(stdout);
-    }
-    fTreeFailed = 1;
-    memset(decomp_tree, 0, sizeof decomp_tree);
-    decomp_tree[1] = 1;
+// A slot index that cannot be held: past the table, or below slot 2, where the code has
+// passed through a leaf, so the table is no prefix code. The tree is left empty.
+static int16_t TreeFailed(hdcode *pcode, long lIndex) {
+    pcode->fTreeFailed = 1;
+    pcode->lFailedSlot = (int32_t)lIndex;
+    memset(pcode->decomp_tree, 0, sizeof pcode->decomp_tree);
+    pcode->decomp_tree[1] = 1;
+    return 1;
 }
 
-void BuildDecompTree() {
-    memset(decomp_tree, 0, sizeof decomp_tree);
-    decomp_tree[1] = 1;
-    fTreeFailed = 0;
+// The first strict fault of the table, at byte value s; later ones are not recorded.
+static void StrictFault(hdcode *pcode, int16_t iFault, unsigned s) {
+    if (pcode->iCodeFault != CODEFAULT_NONE) return;
+    pcode->iCodeFault = iFault;
+    pcode->iCodeFaultByte = (int16_t)s;
+}
+
+int16_t BuildDecompTree(hdcode *pcode) {
+    CHECK(pcode);
+    int16_t *tree = pcode->decomp_tree;
+    memset(tree, 0, sizeof pcode->decomp_tree);
+    tree[1] = 1;
+    pcode->fTreeFailed = 0;
+    pcode->lFailedSlot = 0;
+    pcode->iCodeFault = CODEFAULT_NONE;
+    pcode->iCodeFaultByte = 0;
+    pcode->iNulLeafSlot = -1;
+    // The viewer reads a slot holding 0 as free; a strict reading tells the leaf of byte 0x00
+    // apart from a free slot, and finds codes that run through or onto another code's slot.
+    enum : uint8_t { SLOT_FREE = 0, SLOT_NODE = 1, SLOT_LEAF = 2 };
+    uint8_t abSlot[NUMENT] = {};
     int16_t iNode = 1;
     for (unsigned s = 0; s < 256; s++) {
-        unsigned cBits = code_length[s];
+        unsigned cBits = pcode->code_length[s];
         if (cBits == 0) continue;
-        uint32_t ulCode = aulCode[s];
+        if (cBits > 32) StrictFault(pcode, CODEFAULT_TOOLONG, s);
+        uint32_t ulCode = pcode->aulCode[s];
         long lSlot = 1;
         for (unsigned k = cBits - 1; k >= 1; k--) {
-            long lNext = 2L * decomp_tree[lSlot] + CodeBit(ulCode, k);
-            if (lNext < 2 || lNext >= NUMENT) {
-                TreeFailed(lNext);
-                return;
-            }
+            long lNext = 2L * tree[lSlot] + CodeBit(ulCode, k);
+            if (lNext >= NUMENT) StrictFault(pcode, CODEFAULT_OVERFLOW, s);
+            if (lNext < 2 || lNext >= NUMENT) return TreeFailed(pcode, lNext);
+            if (abSlot[lNext] == SLOT_LEAF) StrictFault(pcode, CODEFAULT_PREFIX, s);
             lSlot = lNext;
-            if (decomp_tree[lSlot] == 0) decomp_tree[lSlot] = ++iNode;
+            if (tree[lSlot] == 0) {
+                tree[lSlot] = ++iNode;
+                abSlot[lSlot] = SLOT_NODE;
+            }
         }
-        long lLeaf = 2L * decomp_tree[lSlot] + CodeBit(ulCode, 0);
-        if (lLeaf < 2 || lLeaf >= NUMENT) {
-            TreeFailed(lLeaf);
-            return;
-        }
-        decomp_tree[lLeaf] = (int16_t)-(int)s;
+        long lLeaf = 2L * tree[lSlot] + CodeBit(ulCode, 0);
+        if (lLeaf >= NUMENT) StrictFault(pcode, CODEFAULT_OVERFLOW, s);
+        if (lLeaf < 2 || lLeaf >= NUMENT) return TreeFailed(pcode, lLeaf);
+        if (abSlot[lLeaf] != SLOT_FREE) StrictFault(pcode, CODEFAULT_SHARED, s);
+        tree[lLeaf] = (int16_t)-(int)s;
+        abSlot[lLeaf] = SLOT_LEAF;
+        if (s == 0) pcode->iNulLeafSlot = (int16_t)lLeaf;
     }
+    return 0;
 }
 
-uint16_t DecompressTextBounded(const uint8_t *pbCoded, uint32_t cbCoded, uint16_t cbText,
-                               char *pszDest) {
-    uint16_t cbProduced = 0;
-    if (cbText == 0) return 0;
+// The one decoder. Strict: stop at a slot that no code reaches and at a 0x00.
+template <bool fStrict>
+static int16_t Decode(const hdcode *pcode, const uint8_t *pbCoded, uint32_t cbCoded,
+                      uint16_t cbText, char *pszDest, uint16_t *pcbProduced) {
+    *pcbProduced = 0;
+    if (cbText == 0) return DECODE_COMPLETE;
+    CHECK(pcode);
     CHECK(pbCoded || cbCoded == 0);
     CHECK(pszDest);
+    const int16_t *tree = pcode->decomp_tree;
+    const int iNulLeafSlot = pcode->iNulLeafSlot;
+    uint16_t cbProduced = 0;
     int iNode = 1;
     for (uint32_t ib = 0; ib < cbCoded; ib++) {
         unsigned bCoded = pbCoded[ib];
         for (int iBit = 7; iBit >= 0; iBit--) {
-            int v = decomp_tree[2 * iNode + ((bCoded >> iBit) & 1)];
+            int iSlot = 2 * iNode + ((bCoded >> iBit) & 1);
+            int v = tree[iSlot];
             if (v > 0) {
                 iNode = v;
                 continue;
             }
+            if (fStrict && v == 0) {
+                *pcbProduced = cbProduced;
+                return iSlot == iNulLeafSlot ? DECODE_NUL : DECODE_NOCODE;
+            }
             pszDest[cbProduced++] = (char)(uint8_t)-v;
-            if (cbProduced == cbText) return cbProduced;
+            if (cbProduced == cbText) {
+                *pcbProduced = cbProduced;
+                return DECODE_COMPLETE;
+            }
             iNode = 1;
         }
     }
+    *pcbProduced = cbProduced;
+    return DECODE_RANOUT;
+}
+
+uint16_t DecompressTextBounded(const hdcode *pcode, const uint8_t *pbCoded, uint32_t cbCoded,
+                               uint16_t cbText, char *pszDest) {
+    uint16_t cbProduced;
+    Decode<false>(pcode, pbCoded, cbCoded, cbText, pszDest, &cbProduced);
     return cbProduced;
 }
 
-void DecompressText(const uint8_t *pbCoded, uint16_t cbText, char *pszDest) {
-    DecompressTextBounded(pbCoded, UINT32_MAX, cbText, pszDest);
+int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32_t cbCoded,
+                             uint16_t cbText, char *pszDest, uint16_t *pcbProduced) {
+    CHECK(pcbProduced);
+    return Decode<true>(pcode, pbCoded, cbCoded, cbText, pszDest, pcbProduced);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Text records
 
 // Reads the record at file position lPos into pszText; false when it is damaged.
-static bool ReadRecord(FILE *fpIn, int64_t lPos, char *pszText, uint16_t cbText) {
+static bool ReadRecord(FILE *fpIn, const hdcode *pcode, int64_t lPos, char *pszText,
+                       uint16_t cbText) {
     if (lPos < 0 || lPos > (int64_t)LONG_MAX || fseek(fpIn, (long)lPos, SEEK_SET) != 0)
         return false;
     uint16_t uscbCompressedBuf, uscbUncompressedBuf;
     if (!ReadU16(fpIn, &uscbCompressedBuf) || !ReadU16(fpIn, &uscbUncompressedBuf)) return false;
     if (uscbUncompressedBuf >= cbText) return false;
 
+    // The coded bytes go into a buffer of this call's own, so that readers of one digest
+    // on several threads do not share one.
+    uint8_t abFixedCoded[CB_FIXED_CODED];
     uint8_t *pbCoded = abFixedCoded;
     if (uscbCompressedBuf > CB_FIXED_CODED)
         pbCoded = static_cast<uint8_t *>(MemAlloc(uscbCompressedBuf, "vwrheadr pbCoded"));
     bool fOk = ReadBytes(fpIn, pbCoded, uscbCompressedBuf) &&
-               DecompressTextBounded(pbCoded, uscbCompressedBuf, uscbUncompressedBuf, pszText) ==
-                   uscbUncompressedBuf;
+               DecompressTextBounded(pcode, pbCoded, uscbCompressedBuf, uscbUncompressedBuf,
+                                     pszText) == uscbUncompressedBuf;
     if (pbCoded != abFixedCoded) MemFree(pbCoded);
     if (!fOk) return false;
 
@@ -329,12 +361,11 @@ int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int3
     }
     // A record lies in the text area: a negative position is damage, as is one past the end.
     if (loffRecord >= 0 &&
-        ReadRecord(fpIn, (int64_t)phdinf->loffTextBase + loffRecord, pszText, cbText))
+        ReadRecord(fpIn, &phdinf->code, (int64_t)phdinf->loffTextBase + loffRecord, pszText,
+                   cbText))
         return 0;
     pszText[0] = '\0';
-    if (!phdinf->fDamageShown) {
-        phdinf->fDamageShown = 1;
-        ReportFormatError();
-    }
+    // Once per digest, also when several threads meet damage at the same time.
+    if (std::atomic_ref<uint16_t>(phdinf->fDamageShown).exchange(1) == 0) ReportFormatError();
     return 1;
 }

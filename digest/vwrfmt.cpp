@@ -4,21 +4,10 @@
 #include <cstring>
 
 #include "NEXTID.h"
-#include "VWRCOLOR.h"
-#include "VWRLINK.h"
 #include "VWRLINSP.h"
-#include "VWRSRCH.h"
 #include "check.h"
 #include "memalloc.h"
-
-// The one buffer in which a line is assembled, made on first use and kept.
-static char *pszLineBuild = nullptr;
-
-static char *LineBuildBuffer() {
-    if (!pszLineBuild)
-        pszLineBuild = static_cast<char *>(MemAlloc(MAX_LINE_TEXT + 1, "vwrfmt pszLineBuild"));
-    return pszLineBuild;
-}
+#include "vwrmatch.h"
 
 static bool IsWhite(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
@@ -46,7 +35,9 @@ int16_t IsLinkInLine(int32_t liLink, int32_t liParagraph, int16_t offParagraph, 
     CHECK(phdinf);
     if (liLink < 0 || liLink >= phdinf->lcLinks || !phdinf->plnkinfi) return 0;
     const lnkinfi *plnk = &phdinf->plnkinfi[liLink];
-    return (plnk->iParagraph == liParagraph && plnk->offLink < (int16_t)(offParagraph + cchLine))
+    // In full width: the end of a line of a paragraph longer than 32767 characters does not
+    // wrap round to a negative position.
+    return (plnk->iParagraph == liParagraph && plnk->offLink < (int32_t)offParagraph + cchLine)
                ? 1
                : 0;
 }
@@ -54,9 +45,11 @@ int16_t IsLinkInLine(int32_t liLink, int32_t liParagraph, int16_t offParagraph, 
 int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
                     const char *pszNewLine, hdinf *phdinf, int32_t liParagraph,
                     const int16_t *poffParagraph, int32_t *pliLinkInfoItem,
-                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine) {
+                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine,
+                    const fmtmarks *pmarks, int32_t *pliSelectedLink) {
     CHECK(ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszNewLine && phdinf);
     CHECK(poffParagraph && pliLinkInfoItem && pcLinksInTextItem && piSelectedLinkLine);
+    CHECK(pmarks && pliSelectedLink);
     int16_t iLine = *piBodyLines;
     CHECK(iLine >= 0);
     if (iLine >= MAX_BODY_LINES) return 0;
@@ -73,21 +66,20 @@ int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16
     // it searches, so it searches a copy.
     lnspi alnspiFound[MAX_LINE_ITEMS];
     int16_t cFound = 0;
-    const char *pszSearch = GetSearchString();
-    if (pszSearch[0]) {
+    const char *pszSearch = pmarks->pszSearch;
+    if (pszSearch && pszSearch[0]) {
         char szScratch[MAX_LINE_TEXT + 1];
         memcpy(szScratch, pszNewLine, cchLine + 1);
         int16_t cbSearch = (int16_t)strlen(pszSearch);
-        uint8_t bFoundAttr = GetColor(CLR_FOUNDTEXT);
         for (char *pszFrom = szScratch; *pszFrom && cFound < MAX_LINE_ITEMS;) {
-            char *pszHit = MatchSearchString(pszFrom, pszSearch);
+            char *pszHit = MatchSearchString(pszFrom, pszSearch, pmarks->fCaseSensitive);
             if (!pszHit) break;
             lnspi *pItem = &alnspiFound[cFound++];
             memset(pItem, 0, sizeof *pItem);
             pItem->ulKind = LNSI_FOUND_TEXT;
             pItem->iColumn = (int16_t)(pszHit - szScratch + 1);
             pItem->cbItem = cbSearch;
-            pItem->usAttr = bFoundAttr;
+            pItem->usAttr = pmarks->usFoundAttr;
             pszFrom = pszHit + 1;
         }
     }
@@ -97,13 +89,13 @@ int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16
     int16_t cLink = 0;
     int32_t liLineFirstLink = -1;
     if (*pliLinkInfoItem >= 0) {
-        if (GetSelectedLink() == -1) SetSelectedLink(0);
+        if (*pliSelectedLink == -1) *pliSelectedLink = 0;
         while (IsLinkInLine(*pliLinkInfoItem, liParagraph, *poffParagraph, (int16_t)cchLine,
                             phdinf)) {
             const lnkinfi *plnk = &phdinf->plnkinfi[*pliLinkInfoItem];
             int16_t k = (*pcLinksInTextItem)++;
             if (liLineFirstLink < 0) liLineFirstLink = k;
-            bool fSelected = k == GetSelectedLink();
+            bool fSelected = k == *pliSelectedLink;
             if (fSelected) *piSelectedLinkLine = iLine;
             if (cLink < MAX_LINE_ITEMS) {
                 lnspi *pItem = &alnspiLink[cLink++];
@@ -111,7 +103,7 @@ int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16
                 pItem->ulKind = LNSI_LINK;
                 pItem->iColumn = (int16_t)(plnk->offLink - *poffParagraph + 1);
                 pItem->cbItem = plnk->cbLink;
-                pItem->usAttr = GetColor(fSelected ? CLR_SELECTEDLINK : CLR_LINKS);
+                pItem->usAttr = fSelected ? pmarks->usSelectedLinkAttr : pmarks->usLinkAttr;
                 // The identifier slot of a damaged file need not hold its terminator.
                 memcpy(pItem->szTargetId, plnk->szTargetId, HEADID_SIZE - 1);
                 pItem->szTargetId[HEADID_SIZE - 1] = '\0';
@@ -143,23 +135,27 @@ static void RaiseWidest(uint16_t *pcxWidest, size_t cch) {
     if (cch > *pcxWidest) *pcxWidest = (uint16_t)cch;
 }
 
-// Wraps pszInputText into lines; liLinkInfoItem is the paragraph's first link, or -1.
-static int16_t WrapParagraph(hdinf *phdinf, int32_t liParagraph, int32_t liLinkInfoItem,
-                             char **ppszBodyLines, lnspig **paplnspigSpecialGroups,
-                             int16_t *piBodyLines, char *pszInputText, int16_t *pcLinksInTextItem,
-                             uint16_t *pcxWidest, int16_t *piSelectedLinkLine) {
-    char *pszLine = LineBuildBuffer();
+// A position in a paragraph as the 16-bit link positions see it: past 32767 none reaches.
+static int16_t Position16(int32_t lOff) { return lOff > INT16_MAX ? INT16_MAX : (int16_t)lOff; }
+
+// The one wrapping of a paragraph into display lines. pszInputText (changed: a line feed that
+// ends a line becomes a blank) is cut into line texts of at most 75 characters, and
+// fnLine(pszLine, cchLine, offParagraph) is called for each, the closing empty line included;
+// offParagraph is the position in the paragraph of the line's first character. A false
+// result of fnLine stops the wrapping; the result is then false.
+template <class FnLine>
+static bool WrapLines(char *pszInputText, FnLine fnLine) {
+    char szLine[MAX_LINE_TEXT + 1];
     size_t cchLine = 0;
-    pszLine[0] = '\0';
-    int16_t offParagraph = 0;
+    szLine[0] = '\0';
+    int32_t lOffParagraph = 0;
     int16_t cTaken = 0;
     char *pszRemaining = pszInputText;
     size_t cchRemaining = strlen(pszInputText);
-    CHECK(cchRemaining <= INT16_MAX);   // positions in a paragraph are 16-bit
 
     while (cchRemaining > 0) {
-        int16_t n = (int16_t)cchRemaining;
-        if (n > MAX_LINE_TEXT) n = FindLineBreak(MAX_LINE_TEXT, pszRemaining);
+        int16_t n = cchRemaining > MAX_LINE_TEXT ? FindLineBreak(MAX_LINE_TEXT, pszRemaining)
+                                                 : (int16_t)cchRemaining;
         // A line feed within the line ends it, shown as a blank.
         char *pchFeed = static_cast<char *>(memchr(pszRemaining, '\n', (size_t)n));
         if (pchFeed) {
@@ -171,58 +167,88 @@ static int16_t WrapParagraph(hdinf *phdinf, int32_t liParagraph, int32_t liLinkI
             pszRemaining++;
             cchRemaining--;
             n--;
-            offParagraph++;
+            lOffParagraph++;
         }
         CHECK(cchLine + (size_t)n <= MAX_LINE_TEXT);
-        memcpy(pszLine + cchLine, pszRemaining, (size_t)n);
+        memcpy(szLine + cchLine, pszRemaining, (size_t)n);
         cchLine += (size_t)n;
-        pszLine[cchLine] = '\0';
+        szLine[cchLine] = '\0';
         pszRemaining += n;
         cchRemaining -= (size_t)n;
         cTaken = (int16_t)(cTaken + n);
         if (cchRemaining > 0) {
-            RaiseWidest(pcxWidest, cchLine);
-            if (!AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszLine, phdinf,
-                             liParagraph, &offParagraph, &liLinkInfoItem, pcLinksInTextItem,
-                             piSelectedLinkLine))
-                return FMT_TRUNCATED;
-            offParagraph = (int16_t)(offParagraph + cTaken);
+            if (!fnLine(szLine, cchLine, Position16(lOffParagraph))) return false;
+            lOffParagraph += cTaken;
             cTaken = 0;
             cchLine = 0;
-            pszLine[0] = '\0';
+            szLine[0] = '\0';
         } else if (cchLine < MAX_LINE_TEXT) {
-            pszLine[cchLine++] = ' ';
-            pszLine[cchLine] = '\0';
+            szLine[cchLine++] = ' ';
+            szLine[cchLine] = '\0';
         }
     }
-    RaiseWidest(pcxWidest, cchLine);
-    if (!AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszLine, phdinf,
-                     liParagraph, &offParagraph, &liLinkInfoItem, pcLinksInTextItem,
-                     piSelectedLinkLine))
-        return FMT_TRUNCATED;
-    if (!AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, "", phdinf, liParagraph,
-                     &offParagraph, &liLinkInfoItem, pcLinksInTextItem, piSelectedLinkLine))
-        return FMT_TRUNCATED;
-    return FMT_COMPLETE;
+    return fnLine(szLine, cchLine, Position16(lOffParagraph)) &&
+           fnLine("", 0, Position16(lOffParagraph));
+}
+
+// Wraps pszInputText into stored lines; liLinkInfoItem is the paragraph's first link, or -1.
+static int16_t WrapParagraph(hdinf *phdinf, int32_t liParagraph, int32_t liLinkInfoItem,
+                             char **ppszBodyLines, lnspig **paplnspigSpecialGroups,
+                             int16_t *piBodyLines, char *pszInputText, int16_t *pcLinksInTextItem,
+                             uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
+                             const fmtmarks *pmarks, int32_t *pliSelectedLink) {
+    bool fComplete =
+        WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
+            RaiseWidest(pcxWidest, cchLine);
+            return AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszLine, phdinf,
+                               liParagraph, &offParagraph, &liLinkInfoItem, pcLinksInTextItem,
+                               piSelectedLinkLine, pmarks, pliSelectedLink) != 0;
+        });
+    return fComplete ? FMT_COMPLETE : FMT_TRUNCATED;
 }
 
 int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines,
                         lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
                         char *pszInputText, int16_t *pcLinksInTextItem, uint16_t *pcxWidest,
-                        int16_t *piSelectedLinkLine) {
+                        int16_t *piSelectedLinkLine, const fmtmarks *pmarks,
+                        int32_t *pliSelectedLink) {
     CHECK(phdinf && ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszInputText);
-    CHECK(pcLinksInTextItem && pcxWidest && piSelectedLinkLine);
+    CHECK(pcLinksInTextItem && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liParagraph >= 0);
     return WrapParagraph(phdinf, liParagraph, FindFirstLinkOfParagraph(phdinf, liParagraph),
                          ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszInputText,
-                         pcLinksInTextItem, pcxWidest, piSelectedLinkLine);
+                         pcLinksInTextItem, pcxWidest, piSelectedLinkLine, pmarks,
+                         pliSelectedLink);
+}
+
+int32_t WrapParagraphLines(const hdinf *phdinf, int32_t liParagraph, char *pszInputText,
+                           PFN_WRAPPEDLINE pfnLine, void *pvContext) {
+    CHECK(phdinf && pszInputText && pfnLine);
+    CHECK(liParagraph >= 0);
+    int32_t liLink = FindFirstLinkOfParagraph(phdinf, liParagraph);
+    int32_t cLines = 0;
+    WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
+        // The links that begin on the line, as AddBodyLine places them.
+        int32_t cLinks = 0;
+        if (liLink >= 0) {
+            while (IsLinkInLine(liLink, liParagraph, offParagraph, (int16_t)cchLine, phdinf)) {
+                liLink++;
+                cLinks++;
+            }
+        }
+        pfnLine(pvContext, pszLine, cLinks);
+        cLines++;
+        return true;
+    });
+    return cLines;
 }
 
 int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
                        uint16_t cbTextItem, char **ppszLines, int16_t *pcBodyLines,
-                       lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine) {
+                       lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
+                       const fmtmarks *pmarks, int32_t *pliSelectedLink) {
     CHECK(fIn && phdinf && pszTextItem && cbTextItem > 0 && ppszLines && pcBodyLines);
-    CHECK(paplnspigText && pcxWidest && piSelectedLinkLine);
+    CHECK(paplnspigText && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liSelectedLine >= 0 && liSelectedLine < phdinf->uscEntries);
     *piSelectedLinkLine = -1;
     int16_t cLinksInTextItem = 0;
@@ -236,12 +262,14 @@ int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *p
     if (i < 0) {
         pszTextItem[0] = '\0';
         return WrapParagraph(phdinf, -1, -1, ppszLines, paplnspigText, pcBodyLines, pszTextItem,
-                             &cLinksInTextItem, pcxWidest, piSelectedLinkLine);
+                             &cLinksInTextItem, pcxWidest, piSelectedLinkLine, pmarks,
+                             pliSelectedLink);
     }
     do {
         ReadText(fIn, pszTextItem, cbTextItem, phdinf, i, 0, 0);
         if (FormatParagraph(phdinf, i, ppszLines, paplnspigText, pcBodyLines, pszTextItem,
-                            &cLinksInTextItem, pcxWidest, piSelectedLinkLine) == FMT_TRUNCATED)
+                            &cLinksInTextItem, pcxWidest, piSelectedLinkLine, pmarks,
+                            pliSelectedLink) == FMT_TRUNCATED)
             return FMT_TRUNCATED;
         i++;
     } while (i < phdinf->uscEntries && phdinf->phdinfi[i].bType == HDTYPE_PARAGRAPH);

@@ -1,6 +1,6 @@
 // Special-item groups: the coloured runs of columns of one display line (links, found text,
-// found headings). The list window draws them; the viewer builds them. They are declared
-// here, below the viewer, because the list window must read them.
+// found headings). The digest library's formatter and contents builder make them; the list
+// window draws them. They are declared here, below both, so that neither includes the other.
 #pragma once
 
 #include <cstdint>
@@ -30,13 +30,3 @@ struct lnspig {
 constexpr uint32_t LnspigSize(int c) {
     return (uint32_t)(sizeof(lnspig) + (c > 1 ? (c - 1) * sizeof(lnspi) : 0));
 }
-
-struct SLW;
-// The highlight lookup that the viewer installs: the group array registered for a window,
-// or null. Until one is installed the list window draws no special items.
-typedef lnspig **(*PFN_GETGROUPS)(SLW *pslw);
-void SlwSetGroupLookup(PFN_GETGROUPS pfn);
-// The beep the list window sounds at its limits; the viewer installs its ErrorBeep, which
-// keeps the sound setting. Until then the window beeps through the toolkit directly.
-typedef void (*PFN_BEEP)(void *pvContext);
-void SlwSetBeep(PFN_BEEP pfn, void *pvContext = nullptr);

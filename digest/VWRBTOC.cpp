@@ -3,9 +3,6 @@
 
 #include <cstring>
 
-#include "VWR.h"
-#include "VWRCOLOR.h"
-#include "VWRDTEXT.h"
 #include "VWRLINSP.h"
 #include "check.h"
 #include "memalloc.h"
@@ -13,18 +10,15 @@
 const char szContents[] = "CONTENTS";
 const char szContentsSeparator[] = " - ";
 
-static char szDigestTitle[DIGEST_TITLE_MAX + 1];
-// The number of lines of the last build: the lines the contents window shows.
-static int16_t cContentsLinesBuilt = 0;
-
-void SetDigestTitle(const char *psz) {
+void SetDigestTitle(hdinf *phdinf, const char *psz) {
+    CHECK(phdinf);
     CHECK(psz);
     size_t cch = strnlen(psz, DIGEST_TITLE_MAX);
-    memcpy(szDigestTitle, psz, cch);
-    szDigestTitle[cch] = '\0';
+    memcpy(phdinf->szDigestTitle, psz, cch);
+    phdinf->szDigestTitle[cch] = '\0';
 }
 
-const char *GetDigestTitle() { return szDigestTitle; }
+const char *GetDigestTitle(const hdinf *phdinf) { return phdinf ? phdinf->szDigestTitle : ""; }
 
 // Appends as much of psz as keeps pszDest below cbDest bytes with its terminator.
 static void AppendCut(char *pszDest, size_t cbDest, const char *psz) {
@@ -36,7 +30,7 @@ static void AppendCut(char *pszDest, size_t cbDest, const char *psz) {
     pszDest[cchDest + cch] = '\0';
 }
 
-void HighlightFoundHeading(int16_t iContentsLines, lnspig **paplnspig) {
+void HighlightFoundHeading(int16_t iContentsLines, lnspig **paplnspig, uint16_t usFoundAttr) {
     CHECK(iContentsLines >= 0);
     CHECK(paplnspig);
     if (paplnspig[iContentsLines]) MemFree(paplnspig[iContentsLines]);
@@ -47,13 +41,13 @@ void HighlightFoundHeading(int16_t iContentsLines, lnspig **paplnspig) {
     pItem->ulKind = LNSI_FOUND_HEADING;
     pItem->iColumn = 0;
     pItem->cbItem = LNSI_WHOLE_WIDTH;
-    pItem->usAttr = GetColor(CLR_FOUNDCONTENTS);
+    pItem->usAttr = usFoundAttr;
     paplnspig[iContentsLines] = plnspig;
 }
 
 int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig **paplnspig,
                       int16_t MaxLines, int16_t *pcHeadLines, int16_t cbContentsHeading,
-                      char *pszContentsHeading) {
+                      char *pszContentsHeading, uint16_t usFoundAttr) {
     CHECK(phdinf && fIn && ppszContentsLines && paplnspig && pcHeadLines && pszContentsHeading);
     CHECK(MaxLines > 0);
     CHECK(cbContentsHeading >= CONTENTS_HEADING_MIN);
@@ -66,12 +60,12 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
         ppszContentsLines[j] = nullptr;
     }
     *pcHeadLines = 0;
-    cContentsLinesBuilt = 0;
+    phdinf->cContentsLinesBuilt = 0;
     FreeSpecialGroups(paplnspig, MaxLines);
 
     phdinf->uscbWidestHeadLine = 0;
     if (phdinf->pHeadMap) memset(phdinf->pHeadMap, 0, phdinf->uscEntries * sizeof(int16_t));
-    SetDigestTitle("");
+    SetDigestTitle(phdinf, "");
 
     char szText[CONTENTS_TEXT_SIZE];
     unsigned uHideLevel = 999;
@@ -81,7 +75,7 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
         if (pEntry->bType == HDTYPE_TITLE) {
             ReadText(fIn, szText, sizeof szText, phdinf, i, 0, 0);
             if (szText[0]) {
-                SetDigestTitle(szText);
+                SetDigestTitle(phdinf, szText);
                 AppendCut(pszContentsHeading, (size_t)cbContentsHeading, szContentsSeparator);
                 AppendCut(pszContentsHeading, (size_t)cbContentsHeading, szText);
             }
@@ -103,17 +97,16 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
                 phdinf->uscbWidestHeadLine = (uint16_t)cchLine;
             uHideLevel = (pEntry->ulFlags & HDFLAG_COLLAPSED) ? pEntry->bLevel + 1u : 999u;
             phdinf->pHeadMap[j] = (int16_t)i;
-            if (pEntry->ulFlags & HDFLAG_FOUND) HighlightFoundHeading(j, paplnspig);
+            if (pEntry->ulFlags & HDFLAG_FOUND) HighlightFoundHeading(j, paplnspig, usFoundAttr);
             j++;
         }
     }
     *pcHeadLines = j;
-    cContentsLinesBuilt = j;
-    SetTitleLine(pszContentsHeading);
+    phdinf->cContentsLinesBuilt = j;
     return 0;
 }
 
-int16_t ExpandCollapse(int16_t iOperation, hdinf *phdinf) {
+int16_t ExpandCollapse(int16_t iOperation, hdinf *phdinf, int32_t liHeading) {
     CHECK(phdinf);
     if (iOperation == EXPCOL_EXPANDALL || iOperation == EXPCOL_COLLAPSEALL) {
         for (uint16_t i = 0; i < phdinf->uscEntries; i++) {
@@ -125,20 +118,15 @@ int16_t ExpandCollapse(int16_t iOperation, hdinf *phdinf) {
                 pEntry->ulFlags |= HDFLAG_COLLAPSED;
         }
     } else if (iOperation == EXPCOL_EXPANDSECTION || iOperation == EXPCOL_COLLAPSESECTION) {
-        // The heading of the cursor line; an empty contents has none.
-        int16_t iLine = GetContentsSlw()->iCurLine;
-        if (iLine >= 0 && iLine < cContentsLinesBuilt && iLine < phdinf->uscEntries) {
-            int16_t iEntry = phdinf->pHeadMap[iLine];
-            if (iEntry >= 0 && iEntry < phdinf->uscEntries &&
-                phdinf->phdinfi[iEntry].bType == HDTYPE_HEADING) {
-                if (iOperation == EXPCOL_EXPANDSECTION)
-                    phdinf->phdinfi[iEntry].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
-                else
-                    phdinf->phdinfi[iEntry].ulFlags |= HDFLAG_COLLAPSED;
-            }
+        // An empty contents has no section to act on.
+        if (liHeading >= 0 && liHeading < phdinf->uscEntries &&
+            phdinf->phdinfi[liHeading].bType == HDTYPE_HEADING) {
+            if (iOperation == EXPCOL_EXPANDSECTION)
+                phdinf->phdinfi[liHeading].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
+            else
+                phdinf->phdinfi[liHeading].ulFlags |= HDFLAG_COLLAPSED;
         }
     }
-    SetRebuildContents(1);
     return 0;
 }
 
@@ -156,12 +144,16 @@ void RevealHeading(hdinf *phdinf, int32_t liHeading) {
     }
 }
 
+int32_t ContentsLineEntry(const hdinf *phdinf, int16_t iLine) {
+    if (!phdinf || !phdinf->pHeadMap || iLine < 0 || iLine >= phdinf->cContentsLinesBuilt)
+        return -1;
+    return phdinf->pHeadMap[iLine];
+}
+
 int16_t FindContentsLine(const hdinf *phdinf, int32_t liEntry) {
     if (!phdinf || !phdinf->pHeadMap) return -1;
-    // A count from an earlier digest never reaches past this digest's map.
-    int16_t cLines = cContentsLinesBuilt;
-    if (cLines > phdinf->uscEntries) cLines = (int16_t)phdinf->uscEntries;
-    for (int16_t j = 0; j < cLines; j++)
+    // Each line of a build shows an entry of its own, so the lines never outnumber the map.
+    for (int16_t j = 0; j < phdinf->cContentsLinesBuilt; j++)
         if (phdinf->pHeadMap[j] == liEntry) return j;
     return -1;
 }

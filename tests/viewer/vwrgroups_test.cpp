@@ -1,11 +1,13 @@
-// Special-item groups: registration for the list windows and the next line with an item.
-#include "VWRLINSP.h"
+// The group arrays of the contents and text windows: their registration for the list window's
+// drawing, and the groups of the text shown.
+#include "vwrgroups.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "VWRCURLN.h"
+#include "VWRLINSP.h"
 #include "vwrtext_fixture.h"
 
 namespace {
@@ -16,57 +18,42 @@ lnspig *Group(std::vector<uint32_t> kinds) {
     return g;
 }
 
-TEST(SpecialGroups, FindNextSpecialLine) {
-    // line: 0 found text, 1 none, 2 link, 3 link then found text, 4 found heading
-    std::vector<lnspig *> groups{Group({LNSI_FOUND_TEXT}), nullptr, Group({LNSI_LINK}),
-                                 Group({LNSI_LINK, LNSI_FOUND_TEXT}), Group({LNSI_FOUND_HEADING})};
-    struct {
-        int16_t cLines, iStart;
-        uint32_t ulMask;
-        int16_t expected;
-    } cases[] = {
-        {5, -1, LNSI_FOUNDBIT, 0},   // start -1 looks at line 0
-        {5, 0, LNSI_FOUNDBIT, 3},    // an item after a link item counts
-        {5, 3, LNSI_FOUNDBIT, -1},   // the found heading's kind 3 has no found-text bit
-        {5, 3, LNSI_WHOLELINE, 4},
-        {5, 0, LNSI_LINKBIT, 2},
-        {3, 2, LNSI_LINKBIT, -1},    // start on the last line
-        {3, 0, LNSI_FOUNDBIT, -1},   // the count ends the search
-        {0, -1, LNSI_FOUNDBIT, -1},
-        {5, -2, LNSI_FOUNDBIT, -1},  // unsigned: before -1 is past every line
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FindNextSpecialLine(groups.data(), c.cLines, c.iStart, c.ulMask), c.expected)
-            << c.cLines << " " << c.iStart << " " << c.ulMask;
-    FreeSpecialGroups(groups.data(), (int16_t)groups.size());
-    for (lnspig *g : groups) EXPECT_EQ(g, nullptr);
-}
-
 TEST(SpecialGroups, LookupGivesTheArrayOfTheRegisteredWindow) {
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    VWRCTX *pctx = &ctx;
     SLW slwContents{}, slwText{}, slwDialog{};
     lnspig *apContents[2] = {}, *apText[2] = {}, *apOther[2] = {};
-    SetWindowSpecialGroups(&slwContents, RPLSIG_CONTENTS, apContents);
-    SetWindowSpecialGroups(&slwText, RPLSIG_TEXT, apText);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwContents), apContents);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwText), apText);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwDialog), nullptr);
-    EXPECT_EQ(GetWindowSpecialGroups(nullptr), nullptr);
+    SetWindowSpecialGroups(pctx, &slwContents, RPLSIG_CONTENTS, apContents);
+    SetWindowSpecialGroups(pctx, &slwText, RPLSIG_TEXT, apText);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwContents), apContents);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwText), apText);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwDialog), nullptr);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, nullptr), nullptr);
+    EXPECT_EQ(GetWindowSpecialGroups(nullptr, &slwText), nullptr);
     // A new registration replaces the slot's pair; the other slot stays.
-    SetWindowSpecialGroups(&slwDialog, RPLSIG_TEXT, apOther);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwText), nullptr);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwDialog), apOther);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwContents), apContents);
+    SetWindowSpecialGroups(pctx, &slwDialog, RPLSIG_TEXT, apOther);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwText), nullptr);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwDialog), apOther);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwContents), apContents);
     // One window in both slots: the contents slot comes first.
-    SetWindowSpecialGroups(&slwContents, RPLSIG_TEXT, apText);
-    EXPECT_EQ(GetWindowSpecialGroups(&slwContents), apContents);
+    SetWindowSpecialGroups(pctx, &slwContents, RPLSIG_TEXT, apText);
+    EXPECT_EQ(GetWindowSpecialGroups(pctx, &slwContents), apContents);
+    // Another run's registry is its own.
+    VWRCTX other;
+    VwrContextInit(&other);
+    EXPECT_EQ(GetWindowSpecialGroups(&other, &slwContents), nullptr);
 }
 
 TEST(SpecialGroupsDeath, RegistrationNeedsAKnownSlotAndBothPointers) {
+    VWRCTX ctx;
+    VwrContextInit(&ctx);
+    VWRCTX *pctx = &ctx;
     SLW slw{};
     lnspig *ap[1] = {};
-    EXPECT_DEATH(SetWindowSpecialGroups(&slw, 3, ap), "WhichSLW");
-    EXPECT_DEATH(SetWindowSpecialGroups(nullptr, RPLSIG_TEXT, ap), "pslw");
-    EXPECT_DEATH(SetWindowSpecialGroups(&slw, RPLSIG_CONTENTS, nullptr), "paplnspig");
+    EXPECT_DEATH(SetWindowSpecialGroups(pctx, &slw, 3, ap), "WhichSLW");
+    EXPECT_DEATH(SetWindowSpecialGroups(pctx, nullptr, RPLSIG_TEXT, ap), "pslw");
+    EXPECT_DEATH(SetWindowSpecialGroups(pctx, &slw, RPLSIG_CONTENTS, nullptr), "paplnspig");
 }
 
 TEST(CurrentText, GivesTheGroupsOfTheTextShown) {
@@ -101,7 +88,7 @@ TEST_F(SpecialGroupsDrawing, TheListWindowColoursTheItemsOfTheRegisteredArray) {
     apGroups[0]->aItems[0].usAttr = 62;
     apGroups[1]->aItems[0].cbItem = LNSI_WHOLE_WIDTH;
     apGroups[1]->aItems[0].usAttr = 123;
-    InitSpecialGroups();
+    InitSpecialGroups(run_.get());
     const FCB &fMAIBODY = run_->layout.main.fMAIBODY;
 
     SLW slwText{}, slwOther{};
@@ -111,7 +98,7 @@ TEST_F(SpecialGroupsDrawing, TheListWindowColoursTheItemsOfTheRegisteredArray) {
         pslw->cLines = 3;
         pslw->lMode = SLWMODE_SHOWFIELD;
     }
-    SetWindowSpecialGroups(&slwText, RPLSIG_TEXT, apGroups);
+    SetWindowSpecialGroups(run_.get(), &slwText, RPLSIG_TEXT, apGroups);
     auto attrAt = [&fMAIBODY](int col, int row) {
         uint8_t bAttr = 0;
         RHPreadcell((int16_t)(fMAIBODY.x + col), (int16_t)(fMAIBODY.y + row), &bAttr);

@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "VWR.h"
-#include "VWRCOLOR.h"
 #include "VWRLINSP.h"
-#include "VWRPMAIN.h"
+#include "loaded_digest.h"
 #include "memalloc.h"
-#include "toolkit.h"
-#include "vwrtext_fixture.h"
 
 using tvd::Heading;
 using tvd::Paragraph;
@@ -21,28 +17,24 @@ using tvd::Title;
 namespace {
 
 const std::string UP = "\x1E", DOWN = "\x1F";
+const uint16_t kFoundAttr = 123;   // the colour the caller gives found headings
 
-// The contents arrays as the shell keeps them, over a toolkit instance whose title line the
-// build writes into.
-class ContentsTest : public WithToolkit {
+// The contents arrays as the shell keeps them.
+class ContentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WithToolkit::SetUp();
         lines_.assign(MAX_CONTENTS_LINES, nullptr);
         groups_.assign(MAX_CONTENTS_LINES, nullptr);
-        SetRebuildContents(0);
     }
     void TearDown() override {
         for (int16_t j = 0; j < cLines_; j++) MemFree(lines_[j]);
         FreeSpecialGroups(groups_.data(), MAX_CONTENTS_LINES);
-        SetRebuildContents(0);
-        WithToolkit::TearDown();
     }
 
     std::vector<std::string> Build(LoadedDigest &d, int16_t maxLines = MAX_CONTENTS_LINES,
                                    int16_t cbHeading = 81) {
         EXPECT_EQ(BuildContents(d.digest(), d.file(), lines_.data(), groups_.data(), maxLines,
-                                &cLines_, cbHeading, szHeading_),
+                                &cLines_, cbHeading, szHeading_, kFoundAttr),
                   0);
         std::vector<std::string> out;
         for (int16_t j = 0; j < cLines_; j++) out.push_back(lines_[j]);
@@ -50,14 +42,6 @@ protected:
     }
     std::vector<int16_t> Map(LoadedDigest &d, int c) {
         return std::vector<int16_t>(d.digest()->pHeadMap, d.digest()->pHeadMap + c);
-    }
-    // The title line as the screen shows it, trailing blanks removed.
-    std::string TitleOnScreen() {
-        const FCB &fTITLE1 = run_->layout.main.fTITLE1;
-        std::string s;
-        for (int16_t x = fTITLE1.x; x < fTITLE1.x + fTITLE1.sl; x++)
-            s.push_back((char)RHPreadcell(x, fTITLE1.y, nullptr));
-        return s.substr(0, s.find_last_not_of(' ') + 1);
     }
 
     std::vector<char *> lines_;
@@ -106,11 +90,16 @@ TEST_F(ContentsTest, ListsTheVisibleHeadingsIndentedWithTheirMarkers) {
         EXPECT_EQ(it.ulKind, (uint32_t)LNSI_FOUND_HEADING);
         EXPECT_EQ(it.iColumn, 0);
         EXPECT_EQ(it.cbItem, LNSI_WHOLE_WIDTH);
-        EXPECT_EQ(it.usAttr, GetColor(CLR_FOUNDCONTENTS));
+        EXPECT_EQ(it.usAttr, kFoundAttr);
     }
     EXPECT_STREQ(szHeading_, "CONTENTS - My digest");
-    EXPECT_STREQ(GetDigestTitle(), "My digest");
-    EXPECT_EQ(TitleOnScreen(), "CONTENTS - My digest");
+    EXPECT_STREQ(GetDigestTitle(d.digest()), "My digest");
+    EXPECT_STREQ(GetDigestTitle(nullptr), "");
+    EXPECT_EQ(d.digest()->cContentsLinesBuilt, 6);
+    EXPECT_EQ(ContentsLineEntry(d.digest(), 4), 9);
+    EXPECT_EQ(ContentsLineEntry(d.digest(), 6), -1);   // past the last line built
+    EXPECT_EQ(ContentsLineEntry(d.digest(), -1), -1);
+    EXPECT_EQ(ContentsLineEntry(nullptr, 0), -1);
     EXPECT_EQ(FindContentsLine(d.digest(), 9), 4);
     EXPECT_EQ(FindContentsLine(d.digest(), 3), -1);   // under a collapsed heading
     EXPECT_EQ(FindContentsLine(d.digest(), 0), -1);   // the title: also not listed
@@ -121,7 +110,7 @@ TEST_F(ContentsTest, ExpandAndCollapseChangeWhatTheNextBuildLists) {
     LoadedDigest d(Tree());
     ASSERT_TRUE(d.ok());
     Build(d);
-    SLW *pslw = GetContentsSlw();
+    // A section is the heading of the cursor line, as the viewer hands it in.
     struct {
         int16_t op, iCurLine;
         std::vector<std::string> lines;
@@ -139,18 +128,19 @@ TEST_F(ContentsTest, ExpandAndCollapseChangeWhatTheNextBuildLists) {
           UP + " Beta", "    B1", "    Hid1", UP + " Gamma", "    G1"}},
     };
     for (const auto &s : steps) {
-        pslw->iCurLine = s.iCurLine;
-        SetRebuildContents(0);
-        EXPECT_EQ(ExpandCollapse(s.op, d.digest()), 0);
-        EXPECT_EQ(run_->fRebuildContents, 1) << s.op;
+        EXPECT_EQ(ExpandCollapse(s.op, d.digest(), ContentsLineEntry(d.digest(), s.iCurLine)), 0);
         EXPECT_EQ(Build(d), s.lines) << "operation " << s.op << " on line " << s.iCurLine;
     }
-    // Only heading entries change.
+    // Only heading entries change, whatever the section names.
     EXPECT_EQ(d.flags(12) & HDFLAG_COLLAPSED, 0u);
-    ExpandCollapse(EXPCOL_COLLAPSEALL, d.digest());
+    ExpandCollapse(EXPCOL_COLLAPSEALL, d.digest(), -1);
     EXPECT_EQ(d.flags(10) & HDFLAG_COLLAPSED, 0u);
     EXPECT_EQ(d.flags(12) & HDFLAG_COLLAPSED, 0u);
-    pslw->iCurLine = 0;
+    for (int32_t li : {10, 12, -1, 13, 40000}) {
+        ExpandCollapse(EXPCOL_COLLAPSESECTION, d.digest(), li);
+        EXPECT_EQ(d.flags(10) & HDFLAG_COLLAPSED, 0u) << li;
+        EXPECT_EQ(d.flags(12) & HDFLAG_COLLAPSED, 0u) << li;
+    }
 }
 
 TEST_F(ContentsTest, SectionCommandsOnAnEmptyContentsChangeNothing) {
@@ -158,8 +148,7 @@ TEST_F(ContentsTest, SectionCommandsOnAnEmptyContentsChangeNothing) {
     LoadedDigest d({hidden, Paragraph("text")});
     ASSERT_TRUE(d.ok());
     EXPECT_TRUE(Build(d).empty());
-    GetContentsSlw()->iCurLine = 0;
-    ExpandCollapse(EXPCOL_COLLAPSESECTION, d.digest());
+    ExpandCollapse(EXPCOL_COLLAPSESECTION, d.digest(), ContentsLineEntry(d.digest(), 0));
     EXPECT_EQ(d.flags(0), (uint32_t)(HDFLAG_HIDDEN | HDFLAG_SUBHEADS));
 }
 
@@ -196,6 +185,23 @@ TEST_F(ContentsTest, ListsAtMostOneLineLessThanTheArrayHolds) {
     EXPECT_EQ(groups_[999], nullptr);
 }
 
+// The line count of a build and the digest title belong to each digest: a digest loaded
+// later has neither until it is built, and building it leaves the first one's as they were.
+TEST_F(ContentsTest, EachDigestKeepsItsOwnBuild) {
+    LoadedDigest first({Title("First"), Heading(0, "A", "a"), Heading(0, "B", "b")});
+    LoadedDigest second({Title("Second"), Heading(0, "C", "c")});
+    ASSERT_TRUE(first.ok() && second.ok());
+    Build(first);
+    EXPECT_EQ(FindContentsLine(first.digest(), 2), 1);
+    EXPECT_EQ(FindContentsLine(second.digest(), 1), -1) << "not built yet";
+    EXPECT_STREQ(GetDigestTitle(second.digest()), "");
+    Build(second);   // frees the lines of the first build
+    EXPECT_EQ(FindContentsLine(second.digest(), 1), 0);
+    EXPECT_EQ(FindContentsLine(first.digest(), 2), 1);
+    EXPECT_STREQ(GetDigestTitle(first.digest()), "First");
+    EXPECT_STREQ(GetDigestTitle(second.digest()), "Second");
+}
+
 struct TitleCase {
     const char *name;
     std::vector<tvd::Entry> entries;
@@ -210,11 +216,10 @@ TEST_P(ContentsTitleTest, JoinsAndCutsTheDigestTitle) {
     const TitleCase &c = GetParam();
     LoadedDigest d(c.entries);
     ASSERT_TRUE(d.ok());
-    SetDigestTitle("left over");
+    SetDigestTitle(d.digest(), "left over");
     Build(d, MAX_CONTENTS_LINES, c.cbHeading);
     EXPECT_EQ(szHeading_, c.heading);
-    EXPECT_EQ(GetDigestTitle(), c.digestTitle);
-    EXPECT_EQ(TitleOnScreen(), c.heading.substr(0, run_->layout.main.fTITLE1.sl - 1));
+    EXPECT_EQ(GetDigestTitle(d.digest()), c.digestTitle);
 }
 
 std::string Long(int n) {
@@ -237,11 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The group it replaces is freed; the sanitizer build's leak check fails the program if not.
 TEST_F(ContentsTest, HighlightReplacesAGroupAlreadyThere) {
-    HighlightFoundHeading(3, groups_.data());
-    HighlightFoundHeading(3, groups_.data());
+    HighlightFoundHeading(3, groups_.data(), 7);
+    HighlightFoundHeading(3, groups_.data(), kFoundAttr);
     ASSERT_NE(groups_[3], nullptr);
     EXPECT_EQ(groups_[3]->cItems, 1);
     EXPECT_EQ(groups_[3]->aItems[0].ulKind, (uint32_t)LNSI_FOUND_HEADING);
+    EXPECT_EQ(groups_[3]->aItems[0].usAttr, kFoundAttr);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vwrtext_fixture.h"
+#include "loaded_digest.h"
 
 using tvd::Heading;
 using tvd::Paragraph;

@@ -1,16 +1,8 @@
-// Special-item groups and their registration with the list windows.
+// Special-item groups.
 #include "VWRLINSP.h"
 
 #include "check.h"
 #include "memalloc.h"
-
-struct RPLSIG {
-    SLW *pslw;
-    lnspig **paplnspig;
-};
-static RPLSIG arplsig[2];   // [0] contents, [1] text
-
-void InitSpecialGroups() { SlwSetGroupLookup(GetWindowSpecialGroups); }
 
 lnspig *NewSpecialGroup(int16_t cItems) {
     CHECK(cItems >= 1);
@@ -27,22 +19,6 @@ void FreeSpecialGroups(lnspig **paplnspig, int16_t cGroups) {
             paplnspig[i] = nullptr;
         }
     }
-}
-
-int16_t SetWindowSpecialGroups(SLW *pslw, int16_t WhichSLW, lnspig **paplnspig) {
-    CHECK(WhichSLW == RPLSIG_CONTENTS || WhichSLW == RPLSIG_TEXT);
-    CHECK(pslw);
-    CHECK(paplnspig);
-    arplsig[WhichSLW - 1].pslw = pslw;
-    arplsig[WhichSLW - 1].paplnspig = paplnspig;
-    return 0;
-}
-
-lnspig **GetWindowSpecialGroups(SLW *pslw) {
-    if (!pslw) return nullptr;
-    for (const RPLSIG &rplsig : arplsig)
-        if (rplsig.pslw == pslw) return rplsig.paplnspig;
-    return nullptr;
 }
 
 int16_t FindNextSpecialLine(lnspig **paplnspig, int16_t cLines, int16_t iStart,

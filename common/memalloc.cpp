@@ -1,6 +1,7 @@
-// The one allocator of the viewer and of the toolkit.
+// The one allocator of the viewer, the toolkit and the digest library.
 #include "memalloc.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +14,19 @@ struct BlockHeader {
     uint64_t uPad;   // keeps the user block 16-byte aligned
 };
 
-static uint64_t cbLimit = 0;     // 0: no budget
-static uint64_t cbInUse = 0;
-static bool fLimitRead = false;
+static std::atomic<uint64_t> cbLimit{0};   // 0: no budget
+static std::atomic<uint64_t> cbInUse{0};
+static std::atomic<bool> fLimitRead{false};
 static PFN_MEMFAIL pfnFail = nullptr;
-static PFN_MEMFAIL pfnRestore = nullptr;
+static void *pvFailContext = nullptr;
+static PFN_MEMRESTORE pfnRestore = nullptr;
 static bool fFailing = false;    // the failure handler is running
 
-void SetMemFailHandler(PFN_MEMFAIL pfn) { pfnFail = pfn; }
-void SetMemRestoreHook(PFN_MEMFAIL pfn) { pfnRestore = pfn; }
+void SetMemFailHandler(PFN_MEMFAIL pfn, void *pvContext) {
+    pfnFail = pfn;
+    pvFailContext = pvContext;
+}
+void SetMemRestoreHook(PFN_MEMRESTORE pfn) { pfnRestore = pfn; }
 
 void SetMemLimit(uint64_t cb) {
     cbLimit = cb;
@@ -29,9 +34,9 @@ void SetMemLimit(uint64_t cb) {
 }
 
 static void ReadLimitFromEnvironment() {
-    fLimitRead = true;
     const char *psz = getenv("TARVO_MEMLIMIT");
     if (psz && *psz) cbLimit = strtoull(psz, nullptr, 10);
+    fLimitRead = true;
 }
 
 static const char szNoMemory[] = "TARVO is unable to allocate enough memory to continue.";
@@ -43,7 +48,7 @@ static const char szNoMemory[] = "TARVO is unable to allocate enough memory to c
 [[noreturn]] static void OutOfMemory() {
     if (!fFailing && pfnFail) {
         fFailing = true;
-        pfnFail();   // does not return
+        pfnFail(pvFailContext);   // does not return
     }
     if (pfnRestore) pfnRestore();
     fprintf(stderr, "%s\n", szNoMemory);

@@ -1,0 +1,143 @@
+// The digest file: its tables as they lie in the file, the loaded digest, and the reader
+// (header check, loading, the Huffman decode tree and text records).
+//
+// Everything a loaded digest needs is in its record, the code tables and the decode tree
+// included: two digests can be read side by side, and one digest from several threads as long
+// as each thread reads through a FILE of its own.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+enum : uint8_t { HDTYPE_TITLE = 1, HDTYPE_PARAGRAPH = 3, HDTYPE_HEADING = 5 };
+enum : uint32_t {
+    HDFLAG_COLLAPSED = 0x01, HDFLAG_TEXT = 0x02, HDFLAG_SUBHEADS = 0x04,
+    HDFLAG_HIDDEN = 0x08, HDFLAG_FOUND = 0x10,
+};
+enum {
+    HEADID_SIZE = 21,            // an identifier slot: 20 characters and the terminator
+    NUMENT = 512,                // slots of the decode tree
+    MAX_ENTRIES = 32767,         // entry indexes are 16-bit signed
+    MAX_INDEX_LINES = 1000,      // keywords the Keywords dialog lists: the first 1000
+    DIGEST_TITLE_MAX = 80,       // characters kept of the digest title
+    // The buffers a digest's texts are read into; a text must be shorter than its buffer.
+    HEADING_TEXT_SIZE = 255,     // a heading's text (its contents line) and the title
+    PARAGRAPH_TEXT_SIZE = 10000, // a paragraph
+    KEYWORD_TEXT_SIZE = 100,     // a keyword
+};
+
+// The records are read from the file as they lie there: little-endian, no padding.
+#pragma pack(push, 1)
+struct hdinfi {            // one entry, 12 bytes
+    uint8_t bType;
+    uint8_t bLevel;
+    uint32_t ulFlags;
+    int32_t loffText;      // text record, from the start of the text area
+    uint8_t abReserved[2];
+};
+struct lnkinfi {           // one link, 27 bytes
+    int16_t iParagraph;
+    int16_t offLink;
+    int16_t cbLink;
+    char szTargetId[HEADID_SIZE];
+};
+struct iin {               // one keyword, 14 bytes
+    uint16_t usLevel;
+    int32_t loffText;
+    int16_t iTargetHeading;
+    uint8_t abReserved[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(hdinfi) == 12 && sizeof(lnkinfi) == 27 && sizeof(iin) == 14);
+
+// What a strict reading of a code table finds first (BuildDecompTree still builds the tree
+// wherever the lenient reading of the viewer can): a code longer than 32 bits, more internal
+// nodes than the tree holds, a code that passes through the leaf of another (so the table is
+// no prefix code), a code whose leaf slot another code has taken already.
+enum : int16_t {
+    CODEFAULT_NONE = 0, CODEFAULT_TOOLONG = 1, CODEFAULT_OVERFLOW = 2, CODEFAULT_PREFIX = 3,
+    CODEFAULT_SHARED = 4,
+};
+
+// The Huffman code of one digest and the decode tree built from it.
+struct hdcode {
+    uint32_t aulCode[256];          // code of byte value i in its low code_length[i] bits
+    uint8_t code_length[256];       // 0: the byte value does not occur
+    int16_t decomp_tree[NUMENT];    // slots 2n, 2n+1: children of node n; <= 0: leaf of -v
+    int16_t fTreeFailed;            // the table cannot be held: the tree is left empty
+    int32_t lFailedSlot;            // then the slot index that could not be held
+    int16_t iCodeFault;             // CODEFAULT_...
+    int16_t iCodeFaultByte;         // the byte value whose code shows that fault
+    int16_t iNulLeafSlot;           // the slot of the leaf of byte 0x00, -1 none
+};
+
+// The loaded digest.
+struct hdinf {
+    uint16_t uscEntries;
+    int32_t lcLinks;
+    int32_t lcIndexEntries;
+    int32_t loffTextBase;          // file position of the text area
+    uint16_t uscbWidestHeadLine;   // set by the contents builder
+    int16_t *pHeadMap;             // contents line -> entry index
+    hdinfi *phdinfi;
+    lnkinfi *plnkinfi;             // null when lcLinks is 0
+    char (*paszHeadId)[HEADID_SIZE];
+    iin *piin;                     // null when lcIndexEntries is 0
+    uint16_t fDamageShown;         // a damaged text record has been reported for this digest
+    hdcode code;                   // the code tables of this digest and its decode tree
+    // Set by the contents builder (VWRBTOC): the lines of its last build, the digest title.
+    int16_t cContentsLinesBuilt;
+    char szDigestTitle[DIGEST_TITLE_MAX + 1];
+};
+
+enum : uint16_t { RTOPT_OFFSET = 1 };   // ReadText: take the record at loff
+
+// Reads the header text up to and including the form-feed line, then the two version words.
+// 1: the version is (1, 0) or (0, 3); 0: any other version, or the file ends first.
+int16_t ReadDigestHeader(FILE *pfIn);
+
+// Loads the digest from pfIn (positioned at its start). Null when the digest is refused: the
+// format message has gone through the error handler and nothing stays allocated. A digest is
+// refused when its version is not accepted, when a count is larger than the bytes left in the
+// file can hold, when the entry count is above 32767, or when its code table does not fit the
+// decode tree (a table that needs a slot past the tree is named on standard output as
+// "current_index: N", unless standard output is the terminal). On success the file stays in
+// use for ReadText.
+hdinf *LoadDigest(FILE *pfIn);
+int16_t FreeDigest(hdinf *phdinf);
+
+// Builds pcode->decomp_tree from its aulCode and code_length and records what a strict
+// reading finds (iCodeFault, iCodeFaultByte, iNulLeafSlot). When the table cannot be held in
+// the NUMENT slots, or a code passes through the leaf of another byte than 0x00 (whose leaf
+// holds 0, as a free slot does), the tree is left empty (slot 1 holding 1) and fTreeFailed is
+// 1, lFailedSlot the slot index that failed. Gives fTreeFailed.
+int16_t BuildDecompTree(hdcode *pcode);
+
+// Decodes up to cbText bytes into pszDest (no terminator), most significant bit first,
+// reading no more than cbCoded coded bytes. Gives the number of bytes produced: cbText, or
+// fewer when the coded bytes run out first. A slot that no code reaches decodes as 0x00, as
+// the tree layout has it.
+uint16_t DecompressTextBounded(const hdcode *pcode, const uint8_t *pbCoded, uint32_t cbCoded,
+                               uint16_t cbText, char *pszDest);
+
+// The same decoding, stopping where a strict reader stops: at a slot that no code reaches
+// and after a decoded 0x00 (which would end the text early). *pcbProduced receives the
+// bytes written. Gives DECODE_COMPLETE when cbText bytes came out, else why it stopped.
+enum : int16_t { DECODE_COMPLETE = 0, DECODE_RANOUT = 1, DECODE_NOCODE = 2, DECODE_NUL = 3 };
+int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32_t cbCoded,
+                             uint16_t cbText, char *pszDest, uint16_t *pcbProduced);
+
+// Reads one text record into pszText (cbText bytes, not 0), NUL-terminated, with every 0x01
+// turned into ':'. usOptions bit 0 clear: the record of entry liEntry; set: the record at
+// text-area position loff. Gives 0. A damaged record (its text not below cbText, a position
+// outside the file, a record that ends early, coded bytes that run out) gives an empty text
+// and 1; the format message goes through the error handler once per loaded digest.
+int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int32_t liEntry,
+                 int32_t loff, uint16_t usOptions);
+
+// How a damaged or refused digest is reported: the handler is called with the context it was
+// installed with. The default writes the message to the error output; the viewer installs the
+// error panel. Null restores the default.
+typedef void (*PFN_DIGESTERROR)(void *pvContext, const char *pszMessage);
+void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext = nullptr);
+extern const char szDigestFormatError[];   // "The digest is not in the correct format ..."

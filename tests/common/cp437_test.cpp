@@ -1,0 +1,78 @@
+// The one UTF-8 decoder: what each sequence gives, how many bytes it takes, and which
+// sequences are malformed (an error for the source reader, U+FFFD for the key script).
+#include "cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct DecodeCase {
+    const char *name;
+    std::string bytes;   // the decoder may read all of them
+    char32_t ch;
+    size_t cbUsed;
+    bool malformed;
+};
+
+const DecodeCase kCases[] = {
+    {"ASCII", "A", U'A', 1, false},
+    {"NUL", std::string(1, '\0'), 0, 1, false},
+    {"two bytes", "\xC3\x84", 0xC4, 2, false},
+    {"three bytes", "\xE2\x96\xB2x", 0x25B2, 3, false},
+    {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, false},
+    {"the highest value", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4, false},
+    {"U+FFFD itself", "\xEF\xBF\xBD", 0xFFFD, 3, false},
+    {"a continuation byte alone", "\x80" "A", 0xFFFD, 1, true},
+    {"a byte no character begins with", "\xFF", 0xFFFD, 1, true},
+    {"0xF8", "\xF8\x88\x80\x80\x80", 0xFFFD, 1, true},
+    {"overlong two bytes", "\xC1\x81", 0xFFFD, 2, true},
+    {"overlong NUL", "\xC0\x80", 0xFFFD, 2, true},
+    {"overlong three bytes", "\xE0\x81\x81", 0xFFFD, 3, true},
+    {"overlong four bytes", "\xF0\x80\x81\x81", 0xFFFD, 4, true},
+    {"a surrogate", "\xED\xA0\x80", 0xFFFD, 3, true},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", 0xFFFD, 4, true},
+    {"a missing continuation byte", "\xE2\x96" "A", 0xFFFD, 2, true},
+    {"no continuation byte", "\xC3" "A", 0xFFFD, 1, true},
+    {"cut by the end", "\xE2\x96", 0xFFFD, 2, true},
+};
+
+void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
+
+class Utf8DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Utf8DecodeTest, GivesTheCharacterAndItsLength) {
+    const DecodeCase &c = GetParam();
+    size_t cbUsed = 99;
+    bool malformed = !c.malformed;
+    EXPECT_EQ(Utf8Decode(c.bytes.data(), c.bytes.size(), &cbUsed, &malformed), c.ch);
+    EXPECT_EQ(cbUsed, c.cbUsed);
+    EXPECT_EQ(malformed, c.malformed);
+    // The flag may be left out; the result is the same.
+    cbUsed = 99;
+    EXPECT_EQ(Utf8Decode(c.bytes.data(), c.bytes.size(), &cbUsed, nullptr), c.ch);
+    EXPECT_EQ(cbUsed, c.cbUsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8DecodeTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DecodeCase> &i) {
+                             std::string name;
+                             for (char ch : std::string(i.param.name))
+                                 name += isalnum((unsigned char)ch) ? ch : '_';
+                             return name;
+                         });
+
+TEST(Utf8Decode, ReadsNoByteBeyondTheCount) {
+    // A lead byte of three whose continuation bytes lie past the count is cut by the end.
+    const char ab[] = "\xE2\x96\xB2";
+    size_t cbUsed = 0;
+    bool malformed = false;
+    EXPECT_EQ(Utf8Decode(ab, 1, &cbUsed, &malformed), 0xFFFDu);
+    EXPECT_EQ(cbUsed, 1u);
+    EXPECT_TRUE(malformed);
+    EXPECT_EQ(Utf8Decode(ab, 3, &cbUsed, &malformed), 0x25B2u);
+    EXPECT_FALSE(malformed);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// A paragraph's display lines as the viewer shows them, from the digest library's own
+// formatter (vwrfmt), with no limit on their number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tvdc {
+
+struct DisplayLines {
+    std::vector<std::string> lines;   // the line texts (the screen shows a blank before each)
+    std::vector<size_t> links;        // per line: how many of the links begin on it
+};
+
+// The display lines of the paragraph text, the closing empty line included, and how the
+// viewer places links at linkOffsets (in the order the link table holds them) on them.
+DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &linkOffsets = {});
+
+}  // namespace tvdc
