@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The viewer in a real terminal, driven through tmux with keys and X10 mouse reports: the
-# contents screen, reading texts with their links and buttons, and the menu bar. Every case
-# ends with Alt+X, exit code 0 and the terminal given back.
+# contents screen, reading texts with their links and buttons, the menu bar, and the layout
+# at several terminal sizes and across resizes. Every case ends with Alt+X, exit code 0 and
+# the terminal given back.
 #
 #   viewer_test.sh CASE TARVO TVDC
 #
