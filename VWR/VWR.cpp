@@ -106,6 +106,7 @@ static void PrintHelp() {
            "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
            "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
            "                  and when it ends\n"
+           "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
            "  --help          show this help and exit\n"
            "  --version       show the version and exit\n");
 }
@@ -114,6 +115,7 @@ struct CommandLine {
     const char *pszDigest = nullptr;
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
+    const char *pszSize = nullptr;
 };
 
 // Returns -1 to go on, otherwise the exit code.
@@ -130,12 +132,14 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
             return 0;
-        } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0)) {
+        } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0 ||
+                                strcmp(psz, "--size") == 0)) {
             if (i + 1 >= argc) {
-                fprintf(stderr, "tarvo: %s needs a file name\n%s\n", psz, szUsage);
+                fprintf(stderr, "tarvo: %s needs %s\n%s\n", psz,
+                        psz[3] == 'i' ? "a size WxH" : "a file name", szUsage);
                 return 1;
             }
-            (psz[2] == 'k' ? pcl->pszKeys : pcl->pszScreen) = argv[++i];
+            (psz[2] == 'k' ? pcl->pszKeys : psz[3] == 'c' ? pcl->pszScreen : pcl->pszSize) = argv[++i];
         } else if (fOptions && psz[0] == '-' && psz[1] == '-') {
             fprintf(stderr, "tarvo: unknown option %s\n%s\n", psz, szUsage);
             return 1;
@@ -148,8 +152,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         fprintf(stderr, "%s\n", szUsage);
         return 1;
     }
-    if (pcl->pszScreen && !pcl->pszKeys) {
-        fprintf(stderr, "tarvo: --screen needs --keys\n%s\n", szUsage);
+    if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
+        fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
+                szUsage);
         return 1;
     }
     return -1;
@@ -365,7 +370,7 @@ int VwrMain(int argc, char **argv) {
         return 1;
     }
 
-    if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen) != 0) return 1;
+    if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen, cl.pszSize) != 0) return 1;
     RHPsetallochooks(MemAllocHook, MemFreeHook);
     hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
     RHPinstallstdhandlers(hRHP);

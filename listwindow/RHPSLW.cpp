@@ -838,6 +838,7 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_SHIFT_F7:
     case RK_SHIFT_F8:
     case RK_MOUSE_RELEASE:
+    case RK_RESIZE:   // the screen's new size is the application's to lay out, not a wrong key
         break;
     case RK_FIELDHELP:
     case RK_F1:

@@ -25,6 +25,41 @@ void *DefaultAlloc(uint16_t cCount, uint16_t cbSize) {
 
 void ExitRestore() { RHPemergencyrestore(); }
 
+// A block of cRows rows of cbRow bytes each through the hooks, whose counts are 16 bits wide:
+// a row of the largest screen fits them, the whole screen does not.
+void *AllocRows(int cRows, size_t cbRow) {
+    if (cRows < 1) cRows = 1;
+    if (cbRow < 1) cbRow = 1;
+    if (cRows > UINT16_MAX || cbRow > UINT16_MAX) return nullptr;
+    return TkAlloc((uint16_t)cRows, (uint16_t)cbRow);
+}
+
+// A screen buffer of blanks and an empty cell map of the size; false (nothing kept) when
+// there is no memory.
+bool AllocScreen(int cCols, int cRows, TkCell **ppCells, FCB ***pppfcbMap) {
+    TkCell *pCells = (TkCell *)AllocRows(cRows, (size_t)cCols * sizeof(TkCell));
+    FCB **ppMap = pCells ? (FCB **)AllocRows(cRows, (size_t)cCols * sizeof(FCB *)) : nullptr;
+    if (!pCells || !ppMap) {
+        TkFree(pCells);
+        return false;
+    }
+    for (size_t i = 0; i < (size_t)cCols * (size_t)cRows; i++) {
+        pCells[i] = TkCell{' ', 0x07};
+        ppMap[i] = nullptr;
+    }
+    *ppCells = pCells;
+    *pppfcbMap = ppMap;
+    return true;
+}
+
+void FreeScreen(RHPS *p) {
+    TkFree(p->pCells);
+    TkFree(p->apfcbCell);
+    p->pCells = nullptr;
+    p->apfcbCell = nullptr;
+    p->cCols = p->cRows = 0;
+}
+
 // The program cannot start its screen: one line on the error output that says why, before
 // anything has been drawn, and exit code 1.
 [[noreturn]] void InitFailed(const char *pszReason = nullptr) {
@@ -64,11 +99,13 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
     RHPS *p = (RHPS *)TkAlloc(1, sizeof(RHPS));
     if (!p) InitFailed();
     memset(p, 0, sizeof *p);
-    p->apfcbCell = (FCB **)TkAlloc(TK_COLS * TK_ROWS, sizeof(FCB *));
-    if (!p->apfcbCell) {
+    // The default size until the back end is open and tells its own.
+    if (!AllocScreen(RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT, &p->pCells, &p->apfcbCell)) {
         TkFree(p);
         InitFailed();
     }
+    p->cCols = RSZ_COLS_DEFAULT;
+    p->cRows = RSZ_ROWS_DEFAULT;
     p->usInitOptions = usOptions;
     p->usOptWord = 0x0FFF;
     p->levLo = 0;
@@ -80,7 +117,7 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
     RHPsetsaveslots(p, 50);
     if (p->cSlots != 50) {
         prhpsRunning = nullptr;
-        TkFree(p->apfcbCell);
+        FreeScreen(p);
         TkFree(p);
         InitFailed();
     }
@@ -96,12 +133,17 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
     if (!pbe->Open()) {
         prhpsRunning = nullptr;
         TkFree(p->aSlots);
-        TkFree(p->apfcbCell);
+        FreeScreen(p);
         TkFree(p);
         const char *pszReason = pbe->FailureReason();
         InitFailed(pszReason ? pszReason : "the screen cannot be opened");
     }
     p->usMouseMask = pbe->HasMouse() ? RMM_ALL : 0;
+    // The back end's own size; without memory for it the default size stays, shown at the
+    // top-left corner.
+    int16_t cCols = p->cCols, cRows = p->cRows;
+    pbe->Size(&cCols, &cRows);
+    TkResizeScreen(p, cCols, cRows);
     RHPupdate(p);
     return p;
 }
@@ -116,9 +158,56 @@ void RHPterm(HRHP hRHP) {
         TkFree(hRHP->aSlots[i].ppfcbMap);
     }
     TkFree(hRHP->aSlots);
-    TkFree(hRHP->apfcbCell);
+    FreeScreen(hRHP);
     prhpsRunning = nullptr;
     TkFree(hRHP);
+}
+
+int TkClampCols(int cCols) {
+    return cCols < RSZ_COLS_MIN ? RSZ_COLS_MIN : cCols > RSZ_COLS_MAX ? RSZ_COLS_MAX : cCols;
+}
+int TkClampRows(int cRows) {
+    return cRows < RSZ_ROWS_MIN ? RSZ_ROWS_MIN : cRows > RSZ_ROWS_MAX ? RSZ_ROWS_MAX : cRows;
+}
+
+bool TkResizeScreen(RHPS *prhps, int cCols, int cRows) {
+    if (!prhps || cCols < RSZ_COLS_MIN || cRows < RSZ_ROWS_MIN || cCols > RSZ_COLS_MAX ||
+        cRows > RSZ_ROWS_MAX)
+        return false;
+    if (cCols == prhps->cCols && cRows == prhps->cRows) return false;
+    TkCell *pCells;
+    FCB **ppMap;
+    if (!AllocScreen(cCols, cRows, &pCells, &ppMap)) return false;
+    // What lies inside both sizes is kept, cell and field record alike.
+    int cColsKept = cCols < prhps->cCols ? cCols : prhps->cCols;
+    int cRowsKept = cRows < prhps->cRows ? cRows : prhps->cRows;
+    for (int y = 0; y < cRowsKept; y++)
+        for (int x = 0; x < cColsKept; x++) {
+            pCells[(size_t)y * cCols + x] = prhps->pCells[(size_t)y * prhps->cCols + x];
+            ppMap[(size_t)y * cCols + x] = prhps->apfcbCell[(size_t)y * prhps->cCols + x];
+        }
+    FreeScreen(prhps);
+    prhps->pCells = pCells;
+    prhps->apfcbCell = ppMap;
+    prhps->cCols = (int16_t)cCols;
+    prhps->cRows = (int16_t)cRows;
+    // A saved area that reaches outside the new screen cannot be put back: it is given up, and
+    // its field, when taken off, leaves blanks as a field without a saved area does.
+    for (int16_t i = 0; i < prhps->cSlots; i++) {
+        TkSaved &s = prhps->aSlots[i];
+        if (!s.pfcb || (s.x + s.w <= cCols && s.y + s.h <= cRows)) continue;
+        for (FieldRt *rt = prhps->pRtAll; rt; rt = rt->pNextAll)
+            if (rt->iSlot == i) rt->iSlot = -1;
+        TkFree(s.pCells);
+        TkFree(s.ppfcbMap);
+        s = TkSaved{};
+    }
+    return true;
+}
+
+void TkQuit(int iExitCode) {
+    if (prhpsRunning) RHPterm(prhpsRunning);
+    exit(iExitCode);
 }
 
 void RHPredraw(HRHP hRHP) {
@@ -193,9 +282,9 @@ void RHPsetcellrecord(HRHP hRHP, int16_t f) {
     if (hRHP) hRHP->fCellRecord = f ? 1 : 0;
 }
 FCB *RHPfieldat(HRHP hRHP, int16_t x, int16_t y) {
-    if (!hRHP || !hRHP->fCellRecord || x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS)
+    if (!hRHP || !hRHP->fCellRecord || x < 0 || y < 0 || x >= hRHP->cCols || y >= hRHP->cRows)
         return nullptr;
-    return hRHP->apfcbCell[y * TK_COLS + x];
+    return hRHP->apfcbCell[(size_t)y * hRHP->cCols + x];
 }
 
 void RHPsetcursorhidden(HRHP hRHP, int16_t f) {

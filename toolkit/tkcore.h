@@ -6,17 +6,25 @@
 
 #include "toolkit.h"
 
-enum { TK_COLS = 80, TK_ROWS = 25 };
-
 // One cell of the screen: a code page 437 byte and a PC attribute (foreground low nibble,
 // background high nibble).
 struct TkCell {
     uint8_t ch;
     uint8_t attr;
 };
-typedef TkCell TkScreen[TK_ROWS][TK_COLS];
+
+// The screen buffer as the back ends see it: cRows rows of cCols cells, row after row.
+struct TkScreen {
+    TkCell *pCells;
+    int16_t cCols, cRows;
+
+    bool Holds(int x, int y) const { return x >= 0 && y >= 0 && x < cCols && y < cRows; }
+    TkCell &At(int x, int y) const { return pCells[(size_t)y * (size_t)cCols + (size_t)x]; }
+};
 
 // An input event of a back end: a key code, and for mouse events the cell under the pointer.
+// RK_RESIZE is the one event that is not a key: the back end has a screen of x columns by y
+// rows for the toolkit to take.
 struct TkEvent {
     uint16_t usKey;
     int16_t x, y;
@@ -30,8 +38,12 @@ public:
     virtual const char *FailureReason() { return nullptr; }   // ... and why, for the user
     virtual void Close() = 0;                // normal end: gives the terminal back
     virtual void Restore() = 0;              // at once (fatal error, signal); repeatable
-    // Makes the physical screen show the cells and the cursor.
-    virtual void Show(const TkScreen &cells, bool fCursor, int x, int y) = 0;
+    // The size of screen the back end has, once open; the values are left as they are when it
+    // has none to offer (a terminal too small to use).
+    virtual void Size(int16_t *pcCols, int16_t *pcRows) = 0;
+    // Makes the physical screen show the cells and the cursor. A screen of another size than
+    // the last one is drawn whole.
+    virtual void Show(const TkScreen &screen, bool fCursor, int x, int y) = 0;
     // Waits for the next event; *pulTime gets the clock in hundredths of a second.
     virtual TkEvent Next(uint32_t *pulTime) = 0;
     virtual bool HasMouse() = 0;
@@ -82,7 +94,9 @@ struct RHPS {
     uint32_t ulMouseTime;
     int16_t cSlots;
     TkSaved *aSlots;
-    FCB **apfcbCell;           // TK_COLS * TK_ROWS
+    TkCell *pCells;            // the screen buffer: cRows rows of cCols cells
+    int16_t cCols, cRows;
+    FCB **apfcbCell;           // the field recorded at each cell, laid out as pCells
     FieldRt *pRtAll;
     uint32_t ulSeq;
     FKA *pfkaCurrent;
@@ -91,6 +105,17 @@ struct RHPS {
 };
 
 RHPS *TkInstance();            // the running instance or null
+
+// Takes a new screen size: the buffer and the cell map keep what lies inside both sizes, new
+// cells are blank, and saved areas that no longer fit are given up. False when the size is
+// the one in use or out of range, or when there is no memory for it (the old size stays).
+bool TkResizeScreen(RHPS *prhps, int cCols, int cRows);
+// A size as a screen can take it: each side brought into the range the toolkit supports.
+int TkClampCols(int cCols);
+int TkClampRows(int cRows);
+// Ends the program from inside the toolkit as the application's own exit does: the instance
+// ended, the terminal given back, exit code iExitCode.
+[[noreturn]] void TkQuit(int iExitCode);
 
 void *TkAlloc(uint16_t cCount, uint16_t cbSize);   // through the hooks; zero-filled
 void TkFree(void *pv);

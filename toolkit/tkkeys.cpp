@@ -25,9 +25,19 @@ uint16_t RHPgetkey(HRHP hRHP) {
         TkEvent ev = pbe->Next(&ulTime);
         uint16_t usKey = ev.usKey;
         hRHP->fKeyFromFka = 0;
+        // The back end has a screen of a new size: the buffer takes it, and the application
+        // hears of it once. A size the buffer already has, or cannot take, is no news.
+        if (usKey == RK_RESIZE && !ev.fMouse && !TkResizeScreen(hRHP, ev.x, ev.y)) continue;
         if (ev.fMouse) {
             uint16_t usBit = TkMouseBit(usKey);
             if (!hRHP->usMouseMask || !(hRHP->usMouseMask & usBit)) continue;
+            // Outside the screen (the back end's size ahead of the buffer's) only a release
+            // counts, at the nearest cell, so that a held button is let go.
+            if (ev.x < 0 || ev.y < 0 || ev.x >= hRHP->cCols || ev.y >= hRHP->cRows) {
+                if (usKey != RK_MOUSE_RELEASE) continue;
+                ev.x = ev.x < 0 ? 0 : ev.x >= hRHP->cCols ? (int16_t)(hRHP->cCols - 1) : ev.x;
+                ev.y = ev.y < 0 ? 0 : ev.y >= hRHP->cRows ? (int16_t)(hRHP->cRows - 1) : ev.y;
+            }
             hRHP->xMouse = ev.x;
             hRHP->yMouse = ev.y;
             hRHP->ulMouseTime = ulTime;

@@ -88,37 +88,43 @@ uint8_t FieldAttr(RHPS *prhps, const FCB *p) {
     return RHPcolorattr(p->bColor);
 }
 
+// The instance's screen buffer, and its record of the field at each cell, of the same shape.
+TkScreen ScreenOf(RHPS *prhps) { return TkScreen{prhps->pCells, prhps->cCols, prhps->cRows}; }
+FCB *&MapAt(RHPS *prhps, int x, int y) { return prhps->apfcbCell[(size_t)y * prhps->cCols + x]; }
+
 void RecordCells(RHPS *prhps, const Rect &r, FCB *p) {
+    TkScreen screen = ScreenOf(prhps);
     for (int y = r.y; y < r.y + r.h; y++)
         for (int x = r.x; x < r.x + r.w; x++)
-            if (x >= 0 && y >= 0 && x < TK_COLS && y < TK_ROWS) prhps->apfcbCell[y * TK_COLS + x] = p;
+            if (screen.Holds(x, y)) MapAt(prhps, x, y) = p;
 }
 
 // Saves the cells under r into a free slot; returns the slot or a negative error.
 int SaveArea(RHPS *prhps, FCB *p, const Rect &rIn) {
+    TkScreen screen = ScreenOf(prhps);
     Rect r = rIn;   // clipped to the screen
     if (r.x < 0) { r.w += r.x; r.x = 0; }
     if (r.y < 0) { r.h += r.y; r.y = 0; }
-    if (r.x + r.w > TK_COLS) r.w = TK_COLS - r.x;
-    if (r.y + r.h > TK_ROWS) r.h = TK_ROWS - r.y;
+    if (r.x + r.w > screen.cCols) r.w = screen.cCols - r.x;
+    if (r.y + r.h > screen.cRows) r.h = screen.cRows - r.y;
     if (r.w < 0) r.w = 0;
     if (r.h < 0) r.h = 0;
     int iSlot = -1;
     for (int i = 0; i < prhps->cSlots; i++)
         if (!prhps->aSlots[i].pfcb) { iSlot = i; break; }
     if (iSlot < 0) return -PAERR_SLOTS;
-    uint16_t cCells = (uint16_t)(r.w * r.h);
-    TkCell *pCells = (TkCell *)TkAlloc(cCells ? cCells : 1, sizeof(TkCell));
-    FCB **ppMap = pCells ? (FCB **)TkAlloc(cCells ? cCells : 1, sizeof(FCB *)) : nullptr;
+    // Row by row: an area of a large screen holds more cells than a 16-bit count.
+    uint16_t cRowsAlloc = (uint16_t)(r.h ? r.h : 1), cColsAlloc = (uint16_t)(r.w ? r.w : 1);
+    TkCell *pCells = (TkCell *)TkAlloc(cRowsAlloc, (uint16_t)(cColsAlloc * sizeof(TkCell)));
+    FCB **ppMap = pCells ? (FCB **)TkAlloc(cRowsAlloc, (uint16_t)(cColsAlloc * sizeof(FCB *))) : nullptr;
     if (!pCells || !ppMap) {
         TkFree(pCells);
         return -PAERR_MEMORY;
     }
-    TkScreen &cells = TkCells();
     for (int y = 0; y < r.h; y++)
         for (int x = 0; x < r.w; x++) {
-            pCells[y * r.w + x] = cells[r.y + y][r.x + x];
-            ppMap[y * r.w + x] = prhps->apfcbCell[(r.y + y) * TK_COLS + r.x + x];
+            pCells[y * r.w + x] = screen.At(r.x + x, r.y + y);
+            ppMap[y * r.w + x] = MapAt(prhps, r.x + x, r.y + y);
         }
     TkSaved &s = prhps->aSlots[iSlot];
     s.pfcb = p;
@@ -141,11 +147,13 @@ void FreeSlot(RHPS *prhps, int iSlot) {
 
 void RestoreSlot(RHPS *prhps, int iSlot) {
     TkSaved &s = prhps->aSlots[iSlot];
-    TkScreen &cells = TkCells();
+    TkScreen screen = ScreenOf(prhps);
+    // A resize gives up the areas that no longer fit; the check keeps any other cell inside.
     for (int y = 0; y < s.h; y++)
         for (int x = 0; x < s.w; x++) {
-            cells[s.y + y][s.x + x] = s.pCells[y * s.w + x];
-            prhps->apfcbCell[(s.y + y) * TK_COLS + s.x + x] = s.ppfcbMap[y * s.w + x];
+            if (!screen.Holds(s.x + x, s.y + y)) continue;
+            screen.At(s.x + x, s.y + y) = s.pCells[y * s.w + x];
+            MapAt(prhps, s.x + x, s.y + y) = s.ppfcbMap[y * s.w + x];
         }
     FreeSlot(prhps, iSlot);
 }

@@ -5,7 +5,8 @@
 
 namespace {
 
-TkScreen aCells;
+// The screen while no instance runs: writes before RHPinit or after RHPterm land here.
+TkCell aIdleCells[RSZ_ROWS_DEFAULT * RSZ_COLS_DEFAULT];
 int16_t xPos = 0, yPos = 0;
 uint8_t bAttr = 0x17;
 bool fCursor = false;
@@ -41,11 +42,16 @@ const uint8_t chTrack = 0xB1, chThumb = 0xDB, chCorner = 0x20;
 
 }  // namespace
 
-TkScreen &TkCells() { return aCells; }
+TkScreen TkCells() {
+    RHPS *prhps = TkInstance();
+    if (prhps && prhps->pCells) return TkScreen{prhps->pCells, prhps->cCols, prhps->cRows};
+    return TkScreen{aIdleCells, RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};
+}
 
 void TkScreenReset() {
-    for (auto &row : aCells)
-        for (auto &c : row) c = TkCell{' ', 0x07};
+    TkScreen screen = TkCells();
+    for (size_t i = 0; i < (size_t)screen.cCols * (size_t)screen.cRows; i++)
+        screen.pCells[i] = TkCell{' ', 0x07};
     xPos = yPos = 0;
     bAttr = RHPcolorattr(0);
     fCursor = false;
@@ -53,8 +59,9 @@ void TkScreenReset() {
 }
 
 void TkPutCell(int x, int y, uint8_t ch, uint8_t attr) {
-    if (x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS) return;
-    aCells[y][x] = TkCell{ch, attr};
+    TkScreen screen = TkCells();
+    if (!screen.Holds(x, y)) return;
+    screen.At(x, y) = TkCell{ch, attr};
 }
 
 void TkFillRect(int x, int y, int w, int h, uint8_t ch, uint8_t attr) {
@@ -71,12 +78,19 @@ void RHPsetmonochrome(int16_t f) { fMono = f != 0; }
 int16_t RHPgetmonochrome() { return fMono ? 1 : 0; }
 
 uint8_t RHPreadcell(int16_t x, int16_t y, uint8_t *pbAttr) {
-    if (x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS) {
+    TkScreen screen = TkCells();
+    if (!screen.Holds(x, y)) {
         if (pbAttr) *pbAttr = 0;
         return 0;
     }
-    if (pbAttr) *pbAttr = aCells[y][x].attr;
-    return aCells[y][x].ch;
+    if (pbAttr) *pbAttr = screen.At(x, y).attr;
+    return screen.At(x, y).ch;
+}
+
+void RHPscreensize(HRHP, int16_t *pcCols, int16_t *pcRows) {
+    TkScreen screen = TkCells();
+    if (pcCols) *pcCols = screen.cCols;
+    if (pcRows) *pcRows = screen.cRows;
 }
 
 void RHPsetpos(HRHP, int16_t x, int16_t y) {
@@ -117,7 +131,7 @@ void RHPscrollbar(HRHP, int16_t x, int16_t y, int16_t fVertical, int16_t cBefore
 
 void RHPupdate(HRHP) {
     if (!TkInstance()) return;
-    TkBackendInUse()->Show(aCells, fCursor, xCursor, yCursor);
+    TkBackendInUse()->Show(TkCells(), fCursor, xCursor, yCursor);
 }
 
 void RHPhidecursor(HRHP) { fCursor = false; }

@@ -3,7 +3,9 @@
 // A keys file holds one event per line; see the script syntax in the README. The screen
 // file receives a dump for every `screen` line and a final one, marked "end", when the
 // program ends the toolkit, when the script runs out, or when the program stops on a fatal
-// error.
+// error. The screen is 80 by 25 unless RHPusescript is given another size; a `resize` line
+// changes it as a terminal's resize does, and each dump has the size of its moment. Mouse
+// lines are checked against the size in effect where they stand.
 #include "tkscript.h"
 
 #include <cctype>
@@ -123,7 +125,7 @@ bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEv
 }
 
 bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, bool &fNoMouse,
-               std::string &strMsg) {
+               TkSize &size, std::string &strMsg) {
     size_t iFirst = strLine.find_first_not_of(" \t\r");
     if (iFirst == std::string::npos || strLine[iFirst] == '#') return true;
     if (strLine[iFirst] == '"') return ParseText(strLine, iFirst, events, strMsg);
@@ -147,10 +149,11 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
         bool fCounted = m.usPress == RK_MOUSE_REPEAT || m.usPress == RK_WHEEL_UP ||
                         m.usPress == RK_WHEEL_DOWN;
         bool fCountOk = fCounted && w.size() == 4;
-        if ((w.size() != 3 && !fCountOk) || !ParseNumber(w[1], 0, TK_COLS - 1, &l1) ||
-            !ParseNumber(w[2], 0, TK_ROWS - 1, &l2) ||
+        if ((w.size() != 3 && !fCountOk) || !ParseNumber(w[1], 0, size.cCols - 1, &l1) ||
+            !ParseNumber(w[2], 0, size.cRows - 1, &l2) ||
             (fCountOk && !ParseNumber(w[3], 1, 10000, &lCount))) {
-            strMsg = std::string("'") + m.pszCmd + "' needs a column 0-79 and a row 0-24";
+            strMsg = std::string("'") + m.pszCmd + "' needs a column 0-" +
+                     std::to_string(size.cCols - 1) + " and a row 0-" + std::to_string(size.cRows - 1);
             if (fCounted) strMsg += " (and a count)";
             return false;
         }
@@ -176,6 +179,18 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
             return false;
         }
         events.push_back(TkScriptEvent{TkScriptEvent::DUMP, 0, 0, 0, 0});
+        return true;
+    }
+    if (strCmd == "resize") {
+        if (w.size() != 3 || !ParseNumber(w[1], RSZ_COLS_MIN, RSZ_COLS_MAX, &l1) ||
+            !ParseNumber(w[2], RSZ_ROWS_MIN, RSZ_ROWS_MAX, &l2)) {
+            strMsg = "'resize' needs a width " + std::to_string(RSZ_COLS_MIN) + "-" +
+                     std::to_string(RSZ_COLS_MAX) + " and a height " + std::to_string(RSZ_ROWS_MIN) +
+                     "-" + std::to_string(RSZ_ROWS_MAX);
+            return false;
+        }
+        size = TkSize{(int16_t)l1, (int16_t)l2};
+        events.push_back(TkScriptEvent{TkScriptEvent::RESIZE, RK_RESIZE, (int16_t)l1, (int16_t)l2, 0});
         return true;
     }
     if (strCmd == "nomouse") {
@@ -210,6 +225,10 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
         strMsg = "mouse events need 'click', 'press' ... with a position";
         return false;
     }
+    if (lCode == RK_RESIZE) {
+        strMsg = "the resize key comes with a new size: 'resize' with a width and a height";
+        return false;
+    }
     for (long i = 0; i < lCount; i++)
         events.push_back(TkScriptEvent{TkScriptEvent::KEY, (uint16_t)lCode, 0, 0, 0});
     return true;
@@ -228,6 +247,8 @@ public:
     bool fFinalWritten = false;
     uint32_t ulClock = 0;
     PFN_SCRIPTEND pfnEnd = nullptr;
+    TkSize sizeStart{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};   // the screen the program starts on
+    TkSize sizeParsed{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};  // after the events read so far
 
     void Reset() {
         events.clear();
@@ -238,6 +259,7 @@ public:
         cDumps = 0;
         fFinalWritten = false;
         ulClock = 0;
+        sizeStart = sizeParsed = TkSize{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};
     }
 
     void WriteDump(bool fEnd) {
@@ -264,6 +286,10 @@ public:
     }
     void Close() override { WriteFinal(); }
     void Restore() override { WriteFinal(); }
+    void Size(int16_t *pcCols, int16_t *pcRows) override {
+        *pcCols = sizeStart.cCols;
+        *pcRows = sizeStart.cRows;
+    }
     void Show(const TkScreen &, bool, int, int) override {}
     bool HasMouse() override { return !fNoMouse; }
     void Beep() override {}
@@ -285,6 +311,9 @@ public:
             case TkScriptEvent::MOUSE:
                 *pulTime = ulClock;
                 return TkEvent{ev.usKey, ev.x, ev.y, 1};
+            case TkScriptEvent::RESIZE:
+                *pulTime = ulClock;
+                return TkEvent{RK_RESIZE, ev.x, ev.y, 0};
             }
         }
     }
@@ -329,9 +358,24 @@ int TkKeyCodeOfName(const std::string &strName) {
     return -1;
 }
 
+bool TkParseSize(const char *pszSize, TkSize *psize) {
+    if (!pszSize) return false;
+    std::string str = pszSize;
+    size_t iX = str.find_first_of("xX");
+    long lCols, lRows;
+    if (iX == std::string::npos || !isdigit((unsigned char)str[0]) || iX + 1 >= str.size() ||
+        !isdigit((unsigned char)str[iX + 1]) ||
+        !ParseNumber(str.substr(0, iX), RSZ_COLS_MIN, RSZ_COLS_MAX, &lCols) ||
+        !ParseNumber(str.substr(iX + 1), RSZ_ROWS_MIN, RSZ_ROWS_MAX, &lRows))
+        return false;
+    *psize = TkSize{(int16_t)lCols, (int16_t)lRows};
+    return true;
+}
+
 bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScriptEvent> &events,
-                   bool &fNoMouse, std::string &strError) {
+                   bool &fNoMouse, std::string &strError, TkSize *psize) {
     std::vector<TkScriptEvent> parsed;
+    TkSize size = psize ? *psize : TkSize{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};
     const char *p = pszText;
     int iLine = 0;
     while (*p) {
@@ -341,7 +385,7 @@ bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScr
         if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
         iLine++;
         std::string strMsg;
-        if (!ParseLine(strLine, parsed, fNoMouse, strMsg)) {
+        if (!ParseLine(strLine, parsed, fNoMouse, size, strMsg)) {
             strError = std::string(pszSource) + ":" + std::to_string(iLine) + ": " + strMsg;
             return false;
         }
@@ -349,6 +393,7 @@ bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScr
         if (*p == '\n') p++;
     }
     events.insert(events.end(), parsed.begin(), parsed.end());
+    if (psize) *psize = size;
     return true;
 }
 
@@ -357,16 +402,16 @@ std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int 
                       " cursor=" + (fCursor ? std::to_string(x) + "," + std::to_string(y) : "hidden");
     if (fEnd) str += " end";
     str += '\n';
-    const TkScreen &cells = TkCells();
-    for (int r = 0; r < TK_ROWS; r++) {
-        for (int c = 0; c < TK_COLS; c++) TkUtf8Append(str, TkGlyphUnicode(cells[r][c].ch));
+    TkScreen screen = TkCells();
+    for (int r = 0; r < screen.cRows; r++) {
+        for (int c = 0; c < screen.cCols; c++) TkUtf8Append(str, TkGlyphUnicode(screen.At(c, r).ch));
         str += '\n';
     }
     static const char szHex[] = "0123456789ABCDEF";
-    for (int r = 0; r < TK_ROWS; r++) {
-        for (int c = 0; c < TK_COLS; c++) {
-            str += szHex[cells[r][c].attr >> 4];
-            str += szHex[cells[r][c].attr & 15];
+    for (int r = 0; r < screen.cRows; r++) {
+        for (int c = 0; c < screen.cCols; c++) {
+            str += szHex[screen.At(c, r).attr >> 4];
+            str += szHex[screen.At(c, r).attr & 15];
         }
         str += '\n';
     }
@@ -375,8 +420,18 @@ std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int 
 
 TkBackend *TkScriptBackend() { return &beScript; }
 
-int RHPusescript(const char *pszKeysFile, const char *pszScreenFile) {
+int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char *pszSize) {
     beScript.Reset();
+    if (pszSize) {
+        if (!TkParseSize(pszSize, &beScript.sizeStart)) {
+            fprintf(stderr, "%s: --size %s: the screen size is WxH, from %dx%d to %dx%d\n",
+                    program_invocation_short_name, pszSize, RSZ_COLS_MIN, RSZ_ROWS_MIN,
+                    RSZ_COLS_MAX, RSZ_ROWS_MAX);
+            beScript.Reset();
+            return 1;
+        }
+        beScript.sizeParsed = beScript.sizeStart;
+    }
     if (pszKeysFile) {
         std::string strText;
         if (!ReadFile(pszKeysFile, strText)) {
@@ -388,7 +443,8 @@ int RHPusescript(const char *pszKeysFile, const char *pszScreenFile) {
             return 1;
         }
         std::string strError;
-        if (!TkParseScript(strText.c_str(), pszKeysFile, beScript.events, beScript.fNoMouse, strError)) {
+        if (!TkParseScript(strText.c_str(), pszKeysFile, beScript.events, beScript.fNoMouse, strError,
+                           &beScript.sizeParsed)) {
             fprintf(stderr, "%s\n", strError.c_str());
             beScript.Reset();
             return 1;
@@ -409,7 +465,8 @@ int RHPusescript(const char *pszKeysFile, const char *pszScreenFile) {
 int RHPscriptfeed(const char *pszEvents) {
     if (!pszEvents) return 1;
     std::string strError;
-    if (!TkParseScript(pszEvents, "<feed>", beScript.events, beScript.fNoMouse, strError)) {
+    if (!TkParseScript(pszEvents, "<feed>", beScript.events, beScript.fNoMouse, strError,
+                       &beScript.sizeParsed)) {
         fprintf(stderr, "%s\n", strError.c_str());
         return 1;
     }

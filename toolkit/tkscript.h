@@ -6,18 +6,27 @@
 #include <string>
 #include <vector>
 
-// One parsed script line's effect.
+// One parsed script line's effect. A RESIZE gives the new size as x columns by y rows.
 struct TkScriptEvent {
-    enum Kind : uint8_t { KEY, MOUSE, WAIT, DUMP } kind;
+    enum Kind : uint8_t { KEY, MOUSE, WAIT, DUMP, RESIZE } kind;
     uint16_t usKey;
     int16_t x, y;
     uint32_t ulWait;
 };
 
+struct TkSize {
+    int16_t cCols, cRows;
+};
+
 // Parses script text; on an error writes "SOURCE:LINE: message" into strError and returns
-// false. fNoMouse is set when the text holds the `nomouse` directive.
+// false. fNoMouse is set when the text holds the `nomouse` directive. Mouse positions are
+// checked against the screen size in effect at their line: *psize at the start (null: 80 by
+// 25), changed by `resize` lines; *psize gets the size at the end of a text that parses.
 bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScriptEvent> &events,
-                   bool &fNoMouse, std::string &strError);
+                   bool &fNoMouse, std::string &strError, TkSize *psize = nullptr);
+// A screen size as "WxH" (for example "120x40"); false when it is not one, or is outside the
+// sizes the toolkit takes.
+bool TkParseSize(const char *pszSize, TkSize *psize);
 // The code of a key name ("Ctrl-Home", "alt+x", "F12"); -1 when unknown.
 int TkKeyCodeOfName(const std::string &strName);
 // One dump as it is written to the screen file.

@@ -1,9 +1,13 @@
 // The terminal back end on ncursesw.
 //
-// The 80x25 screen sits at the top-left corner of the terminal; a larger terminal shows
-// blanks beside and below it. A smaller one shows only the line "TARVO needs a terminal of
-// at least 80 by 25; this one is WxH." and holds back every key (but Ctrl+C) until it has
-// been made large enough, when the screen comes back.
+// The screen is the terminal's size, up to the toolkit's largest (a larger terminal shows it
+// at its top-left corner, with blanks beside and below). On a resize (curses' KEY_RESIZE)
+// the new size goes to the toolkit as an RK_RESIZE event; the buffer takes it, and the next
+// update, of the new size, is drawn whole, once. A terminal below the smallest size shows
+// only the notice "TARVO needs a terminal of at least 40 by 10; this one is WxH. Enlarge it,
+// or press q to quit.", wrapped to its width; there q, Alt+X and F3 end the program with exit
+// code 0, Ctrl+C with 130, and every other key is held back until the terminal has been made
+// large enough, when the screen comes back.
 //
 // The terminal runs raw (no flow control, so Ctrl+S is a key; no signal keys): Ctrl+C
 // arrives as a byte, and ends the program like SIGINT does: the terminal is restored and the
@@ -32,6 +36,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
@@ -88,8 +93,12 @@ public:
     bool fLinuxConsole = false;
     ColorMode cm = CM_NONE;
     SCREEN *pscr = nullptr;
-    TkScreen aWanted{};       // what the toolkit asked for last
-    TkScreen aShown{};        // what the terminal shows
+    // The toolkit's screen as the back end has it: what it asked for last and what the
+    // terminal shows, cRowsBuf rows of cColsBuf cells each.
+    TkCell *pWanted = nullptr;
+    TkCell *pShown = nullptr;
+    int cColsBuf = 0, cRowsBuf = 0;
+    bool fResizeSeen = false;   // a resize came behind an Escape: taken at the next wait
     bool fFullRedraw = true;
     bool fCursorWanted = false;
     int xCursor = 0, yCursor = 0;
@@ -289,7 +298,34 @@ public:
         fMouseModeSet = true;
     }
 
-    void Close() override { Restore(); }
+    void Close() override {
+        Restore();
+        TkFree(pWanted);
+        TkFree(pShown);
+        pWanted = pShown = nullptr;
+        cColsBuf = cRowsBuf = 0;
+    }
+
+    // The buffers for a screen of the size; false when there is no memory (the old ones stay).
+    bool Reshape(int cCols, int cRows) {
+        if (pWanted && cCols == cColsBuf && cRows == cRowsBuf) return true;
+        size_t cbRow = (size_t)cCols * sizeof(TkCell);
+        if (cCols < 1 || cRows < 1 || cRows > UINT16_MAX || cbRow > UINT16_MAX) return false;
+        TkCell *pw = (TkCell *)TkAlloc((uint16_t)cRows, (uint16_t)cbRow);
+        TkCell *ps = pw ? (TkCell *)TkAlloc((uint16_t)cRows, (uint16_t)cbRow) : nullptr;
+        if (!pw || !ps) {
+            TkFree(pw);
+            return false;
+        }
+        TkFree(pWanted);
+        TkFree(pShown);
+        pWanted = pw;
+        pShown = ps;
+        cColsBuf = cCols;
+        cRowsBuf = cRows;
+        fFullRedraw = true;
+        return true;
+    }
 
     void Restore() override {
         if (!fOpen) return;
@@ -355,50 +391,79 @@ public:
         }
     }
 
+    static bool TooSmall() { return COLS < RSZ_COLS_MIN || LINES < RSZ_ROWS_MIN; }
+
+    // The terminal as it is now: the notice when it is too small, else the screen drawn whole.
     void CheckSize() {
-        bool fWasSmall = fSmall;
-        fSmall = COLS < TK_COLS || LINES < TK_ROWS;
+        fSmall = TooSmall();
         if (fSmall) {
             erase();
-            std::string str = "TARVO needs a terminal of at least 80 by 25; this one is " +
-                              std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
             attrset(A_NORMAL);
-            int cols = COLS > 0 ? COLS : 1;
-            for (size_t i = 0, row = 0; i < str.size() && (int)row < LINES; i += cols, row++)
-                mvaddnstr((int)row, 0, str.c_str() + i, cols);
+            std::vector<std::string> aLines = TkWrapText(TkSmallNotice(COLS, LINES), COLS);
+            for (size_t i = 0; i < aLines.size() && (int)i < LINES; i++)
+                mvaddnstr((int)i, 0, aLines[i].c_str(), COLS);
             curs_set(0);
             refresh();
-        } else if (fWasSmall || fFullRedraw) {
-            erase();
+        } else {
             fFullRedraw = true;
             Draw();
         }
     }
 
+    // A resize reported by curses. A usable terminal of another size than the toolkit's
+    // screen gives the event that hands the size on (the screen is drawn whole with the next
+    // update, of the new size); otherwise the terminal is drawn again as it stands.
+    bool TakeResize(TkEvent *pev) {
+        fSmall = TooSmall();
+        if (!fSmall) {
+            int cCols = TkClampCols(COLS), cRows = TkClampRows(LINES);
+            if (cCols != cColsBuf || cRows != cRowsBuf) {
+                fFullRedraw = true;
+                *pev = TkEvent{RK_RESIZE, (int16_t)cCols, (int16_t)cRows, 0};
+                return true;
+            }
+        }
+        CheckSize();
+        return false;
+    }
+
+    void Size(int16_t *pcCols, int16_t *pcRows) override {
+        if (!fOpen || TooSmall()) return;   // nothing to offer: the toolkit keeps its size
+        *pcCols = (int16_t)TkClampCols(COLS);
+        *pcRows = (int16_t)TkClampRows(LINES);
+    }
+
     void Draw() {
-        if (!fOpen || fSmall) return;
-        for (int y = 0; y < TK_ROWS; y++)
-            for (int x = 0; x < TK_COLS; x++) {
-                const TkCell &c = aWanted[y][x];
-                if (!fFullRedraw && c.ch == aShown[y][x].ch && c.attr == aShown[y][x].attr) continue;
+        if (!fOpen || fSmall || !pWanted) return;
+        // The toolkit's screen is drawn as far as the terminal holds it: it can be ahead of
+        // the toolkit by a resize not yet taken.
+        int cCols = cColsBuf < COLS ? cColsBuf : COLS, cRows = cRowsBuf < LINES ? cRowsBuf : LINES;
+        if (fFullRedraw) erase();
+        for (int y = 0; y < cRows; y++)
+            for (int x = 0; x < cCols; x++) {
+                const TkCell &c = pWanted[(size_t)y * cColsBuf + x];
+                TkCell &cShown = pShown[(size_t)y * cColsBuf + x];
+                if (!fFullRedraw && c.ch == cShown.ch && c.attr == cShown.attr) continue;
                 PutCell(x, y, c);
-                aShown[y][x] = c;
+                cShown = c;
             }
         fFullRedraw = false;
-        if (fCursorWanted) {
+        if (fCursorWanted && xCursor < cCols && yCursor < cRows) {
             curs_set(1);
             move(yCursor, xCursor);
         } else {
             curs_set(0);
-            move(TK_ROWS - 1, TK_COLS - 1);
+            move(cRows - 1, cCols - 1);
         }
         refresh();
         SetMouseMode();
     }
 
-    void Show(const TkScreen &cells, bool fCursor, int x, int y) override {
-        memcpy(aWanted, cells, sizeof aWanted);
-        fCursorWanted = fCursor && x >= 0 && y >= 0 && x < TK_COLS && y < TK_ROWS;
+    void Show(const TkScreen &screen, bool fCursor, int x, int y) override {
+        // Without memory for a screen of the new size the terminal keeps what it shows.
+        if (!Reshape(screen.cCols, screen.cRows)) return;
+        memcpy(pWanted, screen.pCells, (size_t)cColsBuf * (size_t)cRowsBuf * sizeof(TkCell));
+        fCursorWanted = fCursor && screen.Holds(x, y);
         xCursor = x;
         yCursor = y;
         Draw();
@@ -516,7 +581,7 @@ public:
         const mmask_t mmClick3 = BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED;
         // The wheel: buttons 4 and 5, which are pressed and never held.
         if (b & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
-            if (x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS) return false;
+            if (x < 0 || y < 0 || x >= cColsBuf || y >= cRowsBuf) return false;
             *pev = TkEvent{(uint16_t)((b & BUTTON4_PRESSED) ? RK_WHEEL_UP : RK_WHEEL_DOWN),
                            (int16_t)x, (int16_t)y, 1};
             return true;
@@ -547,11 +612,11 @@ public:
         }
         xLast = x;
         yLast = y;
-        if (x < 0 || y < 0 || x >= TK_COLS || y >= TK_ROWS) {
-            // Outside the 80x25 screen: a release still ends the hold, nothing else counts.
-            if (usKey != RK_MOUSE_RELEASE) return false;
-            x = x < 0 ? 0 : (x >= (int)TK_COLS ? (int)TK_COLS - 1 : x);
-            y = y < 0 ? 0 : (y >= (int)TK_ROWS ? (int)TK_ROWS - 1 : y);
+        if (x < 0 || y < 0 || x >= cColsBuf || y >= cRowsBuf) {
+            // Outside the screen: a release still ends the hold, nothing else counts.
+            if (usKey != RK_MOUSE_RELEASE || cColsBuf < 1 || cRowsBuf < 1) return false;
+            x = x < 0 ? 0 : (x >= cColsBuf ? cColsBuf - 1 : x);
+            y = y < 0 ? 0 : (y >= cRowsBuf ? cRowsBuf - 1 : y);
         }
         *pev = TkEvent{usKey, (int16_t)x, (int16_t)y, 1};
         return true;
@@ -563,10 +628,18 @@ public:
             mbHeld = 0;
             fHeld = false;
             *pulTime = Clock();
-            return TkEvent{RK_MOUSE_RELEASE, (int16_t)xLast, (int16_t)yLast, 1};
+            if (!fSmall) return TkEvent{RK_MOUSE_RELEASE, (int16_t)xLast, (int16_t)yLast, 1};
         }
         for (;;) {
             ActOnSignal();
+            if (fResizeSeen) {
+                fResizeSeen = false;
+                TkEvent ev{};
+                if (TakeResize(&ev)) {
+                    *pulTime = Clock();
+                    return ev;
+                }
+            }
             int msTimeout = MS_SIGNAL_POLL;
             if (fHeld && !fSmall) {
                 uint32_t ulNow = Clock();
@@ -592,8 +665,8 @@ public:
                 continue;
             }
             if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
-                fFullRedraw = true;
-                CheckSize();
+                TkEvent ev{};
+                if (TakeResize(&ev)) return ev;
                 continue;
             }
             TkEvent ev{RK_NONE, 0, 0, 0};
@@ -615,13 +688,20 @@ public:
                 else if (r2 == OK) ev.usKey = AltOf(wc2);
                 else if (wc2 == KEY_LEFT) ev.usKey = RK_ALT_LEFT;
                 else if (wc2 == KEY_RIGHT) ev.usKey = RK_ALT_RIGHT;
-                else if (wc2 == KEY_RESIZE) { CheckSize(); ev.usKey = RK_ESC; }
+                else if (wc2 == KEY_RESIZE) { fResizeSeen = true; ev.usKey = RK_ESC; }
                 else ev.usKey = RK_NONE;
             } else {
                 ev.usKey = MapChar(wc);
             }
             *pulTime = Clock();
-            if (fSmall) continue;   // nothing can be seen: keys are held back
+            if (fSmall) {
+                // Nothing can be seen: the keys that end the program do so, the rest are
+                // held back.
+                if (ev.usKey == RK_CHAR('q') || ev.usKey == RK_CHAR('Q') || ev.usKey == RK_ALT_X ||
+                    ev.usKey == RK_F3)
+                    TkQuit(0);
+                continue;
+            }
             return ev;
         }
     }
@@ -630,5 +710,40 @@ public:
 TermBackend beTerm;
 
 }  // namespace
+
+std::string TkSmallNotice(int cCols, int cRows) {
+    return "TARVO needs a terminal of at least " + std::to_string(RSZ_COLS_MIN) + " by " +
+           std::to_string(RSZ_ROWS_MIN) + "; this one is " + std::to_string(cCols) + "x" +
+           std::to_string(cRows) + ". Enlarge it, or press q to quit.";
+}
+
+std::vector<std::string> TkWrapText(const std::string &str, int cWidth) {
+    if (cWidth < 1) cWidth = 1;
+    std::vector<std::string> aLines;
+    std::string strLine;
+    size_t i = 0;
+    while (i < str.size()) {
+        while (i < str.size() && str[i] == ' ') i++;
+        size_t j = str.find(' ', i);
+        if (j == std::string::npos) j = str.size();
+        if (i >= j) break;
+        std::string strWord = str.substr(i, j - i);
+        i = j;
+        if (!strLine.empty() && strLine.size() + 1 + strWord.size() <= (size_t)cWidth) {
+            strLine += ' ';
+            strLine += strWord;
+            continue;
+        }
+        if (!strLine.empty()) aLines.push_back(strLine);
+        // A word longer than the width is cut into pieces of the width.
+        while (strWord.size() > (size_t)cWidth) {
+            aLines.push_back(strWord.substr(0, cWidth));
+            strWord.erase(0, cWidth);
+        }
+        strLine = strWord;
+    }
+    if (!strLine.empty()) aLines.push_back(strLine);
+    return aLines;
+}
 
 TkBackend *TkTerminalBackend() { return &beTerm; }

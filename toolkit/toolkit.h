@@ -1,12 +1,14 @@
-// The panel toolkit: an 80x25 cell screen, panels made of field tables, field editing,
-// keys and mouse, colours, sound, function-key button rows and the directory listing.
+// The panel toolkit: a cell screen as large as the terminal (80x25 in a key script unless it
+// asks for another size), panels made of field tables, field editing, keys and mouse,
+// colours, sound, function-key button rows and the directory listing.
 //
 // Everything the viewer and the list window know of the screen goes through this header.
 // Behind it sit two back ends: the terminal (ncursesw) and the script back end, which reads
 // keys from a file and writes the screen buffer to a file.
 //
 // Results: operations named pa... and RHPa... return 0 when done; RHPnfpl/RHPnfgl return
-// PPERR_NF_OK (0). Coordinates are screen positions, columns 0..79 and rows 0..24.
+// PPERR_NF_OK (0). Coordinates are screen positions, columns 0 .. cols-1 and rows 0 .. rows-1
+// of the current screen size (RHPscreensize).
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,7 @@ enum : uint16_t {
     RK_ALT_0 = 236,
     RK_SHIFT_TAB = 237,
     RK_CTRL_S = 239, RK_CTRL_L = 240, RK_CTRL_R = 241, RK_CTRL_U = 242, RK_CTRL_D = 243,
+    RK_RESIZE = 246,     // the screen has taken a new size (RHPscreensize): lay it out again
     RK_WHEEL_UP = 247, RK_WHEEL_DOWN = 248,   // mouse wheel, with the pointer's position
     RK_MOUSE_REPEAT = 249, RK_MOUSE_DRAG = 250, RK_MOUSE_LEFT = 251, RK_MOUSE_RIGHT = 252,
     RK_MOUSE_MIDDLE = 253, RK_MOUSE_RELEASE = 254,
@@ -127,6 +130,15 @@ enum : int {
 
 enum : uint16_t { RHPOPT_CELLMAP = 0x10 };              // init option: record field per cell
 
+// Screen sizes: the smallest screen the toolkit runs, the largest it takes (a larger terminal
+// shows it at its top-left corner), and the size of a key script's screen unless it asks for
+// another.
+enum : int16_t {
+    RSZ_COLS_MIN = 40, RSZ_ROWS_MIN = 10,
+    RSZ_COLS_MAX = 1000, RSZ_ROWS_MAX = 500,
+    RSZ_COLS_DEFAULT = 80, RSZ_ROWS_DEFAULT = 25,
+};
+
 // ---------------------------------------------------------------------------------------------
 // The toolkit instance.
 struct RHPS;
@@ -137,10 +149,11 @@ typedef void *(*PFN_ALLOC)(uint16_t cCount, uint16_t cbSize);
 typedef void (*PFN_FREE)(void *pv);
 
 // Back end choice, made before RHPinit. Without it the terminal back end runs.
-// The script back end reads events from pszKeysFile and writes screens to pszScreenFile.
-// It refuses an unreadable script or an unknown key name: message with the line number on
-// the error output, result non-zero (the caller ends with exit code 1).
-int RHPusescript(const char *pszKeysFile, const char *pszScreenFile);
+// The script back end reads events from pszKeysFile and writes screens to pszScreenFile, on a
+// screen of pszSize ("WxH", for example "120x40"; null: 80x25). It refuses an unreadable
+// script, an unknown key name or a size it cannot take: message (with the line number for
+// the script) on the error output, result non-zero (the caller ends with exit code 1).
+int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char *pszSize = nullptr);
 
 // Allocation hooks: every block of the toolkit comes from them (tag "toolkit").
 void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
@@ -149,9 +162,14 @@ void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
 void *RHPalloc(uint16_t cCount, uint16_t cbSize);
 void RHPfree(void *pv);
 
-// Initialisation (one instance at a time). The terminal back end puts the 80x25 screen at
-// the top-left corner of a larger terminal and shows "TARVO needs a terminal of at least 80
-// by 25; this one is WxH." in a smaller one, holding keys back until it is large enough.
+// Initialisation (one instance at a time). With the terminal back end the screen is the
+// terminal's size, and follows it: after the terminal has changed its size, RHPgetkey returns
+// RK_RESIZE once, the screen buffer has the new size (cells outside it are dropped, new ones
+// are blank, saved areas that no longer fit are given up) and the next update draws every
+// cell. A terminal below 40 by 10 shows only "TARVO needs a terminal of at least 40 by 10;
+// this one is WxH. Enlarge it, or press q to quit."; there q, Alt+X and F3 end the program
+// with exit code 0 (the instance ended and the terminal given back, as RHPterm and exit do),
+// and every other key is held back until the terminal is large enough again.
 // Ctrl+C restores the terminal and ends the program with exit code 130; SIGTERM and SIGHUP
 // restore it and end the program by the signal. The option word is kept for the caller and
 // means nothing to the toolkit; the configuration record is not used. When the screen cannot
@@ -183,6 +201,8 @@ void RHPsetcellrecord(HRHP hRHP, int16_t f);        // record which field occupi
 FCB *RHPfieldat(HRHP hRHP, int16_t x, int16_t y);   // the field recorded at a cell, or null
 void RHPsetcursorhidden(HRHP hRHP, int16_t f);
 int16_t RHPgetcursorhidden(HRHP hRHP);
+// The current screen size in columns and rows (80 by 25 without an instance).
+void RHPscreensize(HRHP hRHP, int16_t *pcCols, int16_t *pcRows);
 void RHPsetinputattr(HRHP hRHP, uint8_t bAttr);    // colour number of an input being edited
 
 // ---------------------------------------------------------------------------------------------
@@ -252,7 +272,8 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 // set, waits for an event, turns a left press on a button of the current function-key row
 // into that button's key, then offers the code to the toolkit's own key filter (the menu
 // bar's) and to the application's key hook; a non-zero result of either drops the code and
-// the next event is read.
+// the next event is read. When the back end has a screen of a new size, the buffer takes it
+// and RK_RESIZE goes the same way (a size the buffer cannot take is not reported).
 uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn);   // the toolkit's own filter, before the hook
 int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a button click

@@ -236,9 +236,8 @@ TEST_F(Damage, EmptySlotsDecodeAsNul) {
     // Only a = 00 and b = 01 occur; the slot of a leading 1 leads nowhere and, holding 0,
     // decodes as the byte 0x00, as the tree layout has it. Nothing is read or written amiss.
     auto code = std::make_unique<hdcode>();
-    const unsigned char a = 'a', b = 'b';
-    code->aulCode[b] = 1;
-    code->code_length[a] = code->code_length[b] = 2;
+    code->aulCode[(uint8_t)'b'] = 1;
+    code->code_length[(uint8_t)'a'] = code->code_length[(uint8_t)'b'] = 2;
     ASSERT_EQ(BuildDecompTree(code.get()), 0);
     const uint8_t abCoded[] = {0x1C};   // 00 01 1 1 00: a, b, NUL, NUL
     char sz[4] = {'#', '#', '#', '#'};

@@ -130,7 +130,50 @@ std::string Screen::Dump() const {
     return str;
 }
 
-bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError) {
+namespace {
+
+// The glyph and attribute rows of one dump of cCols by cRows from lines[iFirst]; false with a
+// message and the line at fault when they do not fit that size.
+bool ParseDumpRows(const std::vector<std::string> &lines, size_t iFirst, int cCols, int cRows,
+                   Screen &s, size_t *piBad, std::string *pstrMsg) {
+    s.cells.clear();
+    s.attrs.clear();
+    for (int r = 0; r < cRows; r++) {
+        std::vector<std::string> row = SplitGlyphs(lines[iFirst + r]);
+        if ((int)row.size() != cCols) {
+            *piBad = iFirst + r;
+            *pstrMsg = "a row of " + std::to_string(row.size()) + " cells";
+            return false;
+        }
+        s.cells.push_back(row);
+    }
+    for (int r = 0; r < cRows; r++) {
+        const std::string &strHex = lines[iFirst + cRows + r];
+        *piBad = iFirst + cRows + r;
+        if ((int)strHex.size() != 2 * cCols) {
+            *pstrMsg = "an attribute row of the wrong length";
+            return false;
+        }
+        std::vector<uint8_t> row;
+        for (int c = 0; c < cCols; c++) {
+            int hi = HexDigit(strHex[2 * c]), lo = HexDigit(strHex[2 * c + 1]);
+            if (hi < 0 || lo < 0) {
+                *pstrMsg = "not hexadecimal";
+                return false;
+            }
+            row.push_back((uint8_t)(hi * 16 + lo));
+        }
+        s.attrs.push_back(row);
+    }
+    s.cCols = cCols;
+    s.cRows = cRows;
+    return true;
+}
+
+}  // namespace
+
+bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError,
+                  int cCols, int cRows) {
     std::vector<std::string> lines;
     std::istringstream is(strContent);
     for (std::string strLine; std::getline(is, strLine);) lines.push_back(strLine);
@@ -138,29 +181,37 @@ bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, s
         if (pstrError) *pstrError = "screen file line " + std::to_string(iLine + 1) + ": " + strMsg;
         return false;
     };
+    auto isHeader = [&](size_t iLine) {
+        Screen sProbe;
+        return ParseHeader(lines[iLine], sProbe);
+    };
     for (size_t i = 0; i < lines.size();) {
         Screen s;
         s.strHeader = lines[i];
         if (!ParseHeader(lines[i], s)) return fail(i, "bad header '" + lines[i] + "'");
-        if (i + 1 + 50 > lines.size()) return fail(i, "dump cut short");
-        for (int r = 0; r < 25; r++) {
-            std::vector<std::string> row = SplitGlyphs(lines[i + 1 + r]);
-            if (row.size() != 80) return fail(i + 1 + r, "a row of " + std::to_string(row.size()) + " cells");
-            s.cells.push_back(row);
-        }
-        for (int r = 0; r < 25; r++) {
-            const std::string &strHex = lines[i + 26 + r];
-            if (strHex.size() != 160) return fail(i + 26 + r, "an attribute row of the wrong length");
-            std::vector<uint8_t> row;
-            for (int c = 0; c < 80; c++) {
-                int hi = HexDigit(strHex[2 * c]), lo = HexDigit(strHex[2 * c + 1]);
-                if (hi < 0 || lo < 0) return fail(i + 26 + r, "not hexadecimal");
-                row.push_back((uint8_t)(hi * 16 + lo));
-            }
-            s.attrs.push_back(row);
+        // A dump of the size in effect fills the lines up to the next header or the end.
+        size_t iNext = i + 1 + 2 * (size_t)cRows;
+        bool fFits = iNext <= lines.size() && (iNext == lines.size() || isHeader(iNext));
+        size_t iBad = 0;
+        std::string strMsg;
+        if (!fFits || !ParseDumpRows(lines, i + 1, cCols, cRows, s, &iBad, &strMsg)) {
+            // Another size: its rows run to the next header, its columns are the first row's.
+            // When no size fits, the fault is told as the size in effect sees it.
+            size_t iBadExpected = fFits ? iBad : i;
+            std::string strExpected = fFits ? strMsg : "dump cut short";
+            size_t j = i + 1;
+            while (j < lines.size() && !(lines[j].rfind("#screen ", 0) == 0 && isHeader(j))) j++;
+            size_t cLines = j - (i + 1);
+            if (cLines == 0 || cLines % 2 != 0) return fail(iBadExpected, strExpected);
+            int cRowsFound = (int)(cLines / 2);
+            int cColsFound = (int)SplitGlyphs(lines[i + 1]).size();
+            if (cColsFound == 0 || !ParseDumpRows(lines, i + 1, cColsFound, cRowsFound, s, &iBad, &strMsg))
+                return fail(iBadExpected, strExpected);
+            cCols = cColsFound;
+            cRows = cRowsFound;
         }
         screens.push_back(s);
-        i += 51;
+        i += 1 + 2 * (size_t)cRows;
     }
     return true;
 }
@@ -239,10 +290,15 @@ Result Run(const std::string &strScript, const Options &opt) {
     }
     std::vector<std::string> args;
     if (opt.fScript) args = {"--keys", strKeys, "--screen", strScreen};
+    if (opt.fScript && (opt.cCols != 80 || opt.cRows != 25)) {
+        args.push_back("--size");
+        args.push_back(std::to_string(opt.cCols) + "x" + std::to_string(opt.cRows));
+    }
     args.insert(args.end(), opt.args.begin(), opt.args.end());
     Result r = RunProgram(TARVO_BIN, args, strDir, opt.env, opt.secTimeout);
     if (opt.fScript) {
-        if (!ParseScreens(ReadFile(strScreen), r.screens, &r.strScreenError)) r.screens.clear();
+        if (!ParseScreens(ReadFile(strScreen), r.screens, &r.strScreenError, opt.cCols, opt.cRows))
+            r.screens.clear();
     }
     std::error_code ec;
     std::filesystem::remove_all(strIo, ec);

@@ -6,8 +6,10 @@
 //   EXPECT_EQ(r.Last().Attr(1, 2), 0x70);
 //
 // Screen files hold one dump per `screen` line of the script and a final one ("end"); each
-// dump is a header line "#screen N beeps=B cursor=X,Y|hidden [end]", 25 rows of 80 cells as
-// UTF-8 glyphs of code page 437, and 25 rows of 80 attributes as two hex digits each.
+// dump is a header line "#screen N beeps=B cursor=X,Y|hidden [end]", ROWS rows of COLS cells
+// as UTF-8 glyphs of code page 437, and ROWS rows of COLS attributes as two hex digits each.
+// The size is the script's (80 by 25 unless Options says otherwise) and changes with its
+// `resize` lines.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +26,11 @@ struct Screen {
     int xCursor = -1, yCursor = -1;  // ... at this cell
     bool fEnd = false;             // the final dump
     std::string strHeader;
+    int cCols = 0, cRows = 0;                      // the size of the dump
     std::vector<std::vector<std::string>> cells;   // [row][column]: the glyph as UTF-8
     std::vector<std::vector<uint8_t>> attrs;       // [row][column]: the PC attribute
 
-    std::string Row(int y) const;                  // the 80 glyphs of a row
+    std::string Row(int y) const;                  // the glyphs of a row
     std::string Text(int x, int y, int n) const;   // n glyphs from (x, y), clipped to the row
     uint8_t Attr(int x, int y) const;              // 0 outside the screen
     int FindRow(const std::string &str) const;     // first row holding str, -1 when none
@@ -35,8 +38,11 @@ struct Screen {
     std::string Dump() const;                      // the rows as text, for failure messages
 };
 
-// Parses a screen file; false (with a message in *pstrError) when it is malformed.
-bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError);
+// Parses a screen file whose first dump is cCols by cRows; a later dump may have another size
+// (after a `resize`), which is told by where the next dump begins. False (with a message in
+// *pstrError) when it is malformed.
+bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError,
+                  int cCols = 80, int cRows = 25);
 
 struct Options {
     std::vector<std::string> args;   // after "--keys FILE --screen FILE"
@@ -44,6 +50,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> env;   // added to the environment
     int secTimeout = 60;             // then the program is killed
     bool fScript = true;             // false: no --keys/--screen (the script is not used)
+    int cCols = 80, cRows = 25;      // the screen size; another than 80x25 is given as --size
 };
 
 struct Result {

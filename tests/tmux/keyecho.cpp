@@ -1,6 +1,7 @@
 // A small program on the panel toolkit for the terminal tests: it draws a framed box and
-// writes every key code it reads, with the mouse position for mouse events, one per line.
-// Alt+X ends it with exit code 0; the key 'c' makes an internal check fail (exit code 3).
+// writes every key code it reads, with the mouse position for mouse events, one per line,
+// and the screen size with the number of resize keys it has read. Alt+X ends it with exit
+// code 0; the key 'c' makes an internal check fail (exit code 3).
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,18 @@ int main() {
     RHPsetpos(hRHP, 2, 23);
     RHPsetcolor(hRHP, 5);
     RHPwrite(hRHP, "sample\x1E\x1F\x10\x11", 10);
-    int cKeys = 0;
+    int cKeys = 0, cResizes = 0;
+    // The size as the toolkit gives it, and how many resize keys have come.
+    auto showSize = [&]() {
+        int16_t cCols = 0, cRows = 0;
+        RHPscreensize(hRHP, &cCols, &cRows);
+        char sz[40];
+        snprintf(sz, sizeof sz, "size=%dx%d resizes=%-4d", cCols, cRows, cResizes);
+        RHPsetpos(hRHP, 2, 2);
+        RHPsetcolor(hRHP, 1);
+        RHPwrite(hRHP, sz, (int16_t)strlen(sz));
+    };
+    showSize();
     for (;;) {
         uint16_t usKey = RHPgetkey(hRHP);
         if (usKey == RK_CHAR('c')) CHECK(usKey == 0);
@@ -40,6 +52,8 @@ int main() {
         snprintf(sz, sizeof sz, "last=%-6u count=%-5d", usKey, cKeys + 1);
         RHPwrite(hRHP, sz, (int16_t)strlen(sz));
         cKeys++;
+        if (usKey == RK_RESIZE) cResizes++;
+        showSize();
         if (usKey == RK_ALT_X) break;
     }
     RHPterm(hRHP);

@@ -14,6 +14,11 @@ KEYECHO=$(realpath -- "$3" 2>/dev/null || echo "$3")
 [ -x "$TARVO" ] && [ -x "$KEYECHO" ] || { echo "programs not built: skipped"; exit 77; }
 . "$(dirname -- "$0")/lib.sh"
 
+# shows_notice WxH: the pane shows the too-small notice for that size (lines joined again).
+shows_notice() {
+    screen_text | tr -s ' \n' '  ' | grep -qF -- "TARVO needs a terminal of at least 40 by 10; this one is $1. Enlarge it, or press q to quit."
+}
+
 # key NAME CODE [literal]: sends the key to keyecho and checks the code it reports.
 key() {
     local before after shown
@@ -199,17 +204,21 @@ ctrlc)
     check_restored ctrlc
     ;;
 small)
-    start 70 25 "$TARVO"
-    if wait_for "TARVO needs a terminal of at least 80 by 25; this one is 70x25."; then
-        pass "too-small message"
+    start 30 8 "$TARVO"
+    if wait_until 5 shows_notice 30x8; then
+        pass "too-small notice, wrapped to 30 columns"
     else
-        fail "no too-small message: $(screen_text | head -2)"
+        fail "no too-small notice: $(screen_text | head -4)"
     fi
-    T send-keys M-x                      # held back while nothing can be seen
+    screen_text | awk 'length($0) > 30 { bad = 1 } END { exit bad }' && pass "no line wider than 30" ||
+        fail "a notice line is wider than the pane"
+    T send-keys Down Enter x             # held back while nothing can be seen
     sleep 0.3
     [ -f "$WORK/status" ] && fail "a key acted while the terminal was too small"
+    screen_text | grep -q 'TARVO ]' && fail "the screen showed through the notice"
     T resize-window -x 80 -y 25
     wait_for "[ TARVO ]" && pass "screen back after resizing" || fail "no frame after resizing"
+    screen_text | grep -qF "needs a terminal" && fail "the notice stayed"
     T resize-window -x 100 -y 30
     sleep 0.3
     screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐ *$' && pass "top-left in a larger terminal" ||
@@ -219,6 +228,70 @@ small)
     code=$(wait_exit)
     [ "$code" = 0 ] && pass "Alt+X after resizing ends with 0" || fail "exit $code"
     check_restored small
+    ;;
+smallquit)
+    # Below the smallest size q, Alt+X and F3 end the program with 0 and give the terminal
+    # back; Ctrl+C ends it with 130. Also when the terminal is made small while it runs.
+    for how in q M-x F3 C-c shrunk; do
+        if [ "$how" = shrunk ]; then
+            start 80 25 "$TARVO"
+            wait_for "[ TARVO ]" || give_up "no frame"
+            T resize-window -x 39 -y 25
+        else
+            start 30 8 "$TARVO"
+        fi
+        want=0
+        [ "$how" = C-c ] && want=130
+        size=30x8
+        [ "$how" = shrunk ] && size=39x25
+        wait_until 5 shows_notice "$size" || { fail "$how: no notice: $(screen_text | head -4)"; continue; }
+        if [ "$how" = shrunk ]; then T send-keys q; else T send-keys "$how"; fi
+        code=$(wait_exit)
+        [ "$code" = "$want" ] && pass "$how: ends with $want" || fail "$how: exit $code, want $want"
+        check_restored "small, $how"
+    done
+    ;;
+size)
+    # The screen is the terminal's size: keyecho reads it from the toolkit.
+    for wh in 80x24 200x60 40x10; do
+        start "${wh%x*}" "${wh#*x}" "$KEYECHO"
+        wait_for "size=" || give_up "$wh: keyecho did not draw its box"
+        wait_for "size=$wh resizes=0" && pass "$wh: keyecho sees its size" ||
+            fail "$wh: $(screen_text | grep -o 'size=[^ ]*')"
+        T send-keys M-x
+        [ "$(wait_exit)" = 0 ] || fail "$wh: Alt+X did not end keyecho with 0"
+    done
+    ;;
+resize)
+    # A resize reaches the program once, as key 246, with the new size in the buffer; cells
+    # outside a smaller size are gone when it grows again, and the screen is drawn whole.
+    start 80 25 "$KEYECHO"
+    wait_for "size=80x25 resizes=0" || give_up "keyecho did not show its size"
+    T resize-window -x 100 -y 30
+    wait_for "size=100x30 resizes=1" && pass "grown: new size, one resize key" ||
+        fail "grown: $(screen_text | grep -o 'size=.*')"
+    wait_for "last=246 " 1 && pass "the resize key is 246" || fail "last key: $(screen_text | grep -o 'last=[0-9]*')"
+    screen_text | grep -q "count=1 " && pass "one key for one resize" || fail "$(screen_text | grep -o 'count=[0-9]*')"
+    T resize-window -x 60 -y 20
+    wait_for "size=60x20 resizes=2" && pass "shrunk: new size" || fail "shrunk: $(screen_text | grep -o 'size=.*')"
+    T resize-window -x 80 -y 25
+    wait_for "size=80x25 resizes=3" && pass "grown again" || fail "grown again: $(screen_text | grep -o 'size=.*')"
+    # The colour sample on row 23 and the box's right edge lay outside 60x20: dropped.
+    screen_text | grep -q sample && fail "the row outside the smaller size came back" ||
+        pass "cells outside the smaller size dropped"
+    [ "$(screen_text | head -1 | sed 's/ *$//' | perl -CS -ne 'chomp; print length')" = 60 ] &&
+        pass "top row cut at 60 columns" || fail "top row: $(screen_text | head -1)"
+    # Made too small and back to the same size: no resize key, the screen drawn again.
+    T resize-window -x 30 -y 8
+    wait_until 5 shows_notice 30x8 && pass "notice when too small" || fail "no notice"
+    T resize-window -x 80 -y 25
+    wait_for "[ KEYS ]" && pass "screen back" || fail "no screen after the notice"
+    sleep 0.3
+    screen_text | grep -q "size=80x25 resizes=3" && pass "same size again: no resize key" ||
+        fail "$(screen_text | grep -o 'size=.*')"
+    T send-keys M-x
+    [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
+    check_restored resize
     ;;
 check)
     start 80 25 "$KEYECHO"
