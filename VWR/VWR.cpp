@@ -192,12 +192,17 @@ int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lM
 
 static bool DigestLoaded(const VWRCTX *pctx) { return pctx->Menu != SAB_CONTENTSNOFILE; }
 
-// Keeps the cursor row where the window's scroll position allows it.
+// Keeps the cursor row where the window's scroll position allows it: within the window, no
+// lower than the cursor line, and low enough that the last page is full while lines are
+// hidden above the first row (the cursor line stays, the rows above it fill up).
 static void LimitCursorRow(VWRCTX *pctx) {
     SLW &slwContents = pctx->slwContents;
     int16_t cDataRows =
         (int16_t)(pctx->layout.main.fMAICONT.h - (int16_t)slwContents.fHScroll);
     int16_t iRow = slwContents.iCurRow;
+    int32_t lLastFirst = (int32_t)slwContents.cLines - cDataRows;
+    if (lLastFirst < 0) lLastFirst = 0;
+    if (slwContents.iCurLine - iRow > lLastFirst) iRow = (int16_t)(slwContents.iCurLine - lLastFirst);
     if (iRow > slwContents.iCurLine) iRow = slwContents.iCurLine;
     if (iRow > slwContents.cLines) iRow = slwContents.cLines;
     if (iRow > cDataRows - 1) iRow = (int16_t)(cDataRows - 1);
