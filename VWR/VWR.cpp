@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
+#include <string>
 
 #include "PPSTRING.h"
 #include "VWRBTOC.h"
@@ -22,6 +23,7 @@
 #include "memalloc.h"
 #include "vwrerror.h"
 #include "vwrgroups.h"
+#include "vwrguide.h"
 #include "vwrscreen.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
@@ -78,17 +80,21 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
 }
 
 static void PrintHelp() {
-    printf("Usage: tarvo [OPTIONS] [DIGEST]\n"
+    printf("Usage: tarvo [OPTIONS] [--] [DIGEST]\n"
            "Reads a digest (.tvd file). Without DIGEST, opens tarvo.tvd from the current\n"
-           "directory when there is one.\n"
+           "directory when there is one, or else the guide: $TARVO_GUIDE (set but empty:\n"
+           "no guide), tarvo.tvd beside the program, ../share/tarvo/tarvo.tvd beside the\n"
+           "program, then tarvo/tarvo.tvd under each directory of $XDG_DATA_DIRS\n"
+           "(default /usr/local/share:/usr/share).\n"
            "\n"
            "Options:\n"
            "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
            "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
            "                  and when it ends\n"
            "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
-           "  --help          show this help and exit\n"
-           "  --version       show the version and exit\n");
+           "  -h, --help      show this help and exit\n"
+           "  --version       show the version and exit\n"
+           "  --              end of the options: a DIGEST that starts with - follows it\n");
 }
 
 struct CommandLine {
@@ -106,7 +112,7 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         const char *psz = argv[i];
         if (fOptions && strcmp(psz, "--") == 0) {
             fOptions = false;
-        } else if (fOptions && strcmp(psz, "--help") == 0) {
+        } else if (fOptions && (strcmp(psz, "--help") == 0 || strcmp(psz, "-h") == 0)) {
             PrintHelp();
             return 0;
         } else if (fOptions && strcmp(psz, "--version") == 0) {
@@ -120,8 +126,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
                 return 1;
             }
             (psz[2] == 'k' ? pcl->pszKeys : psz[3] == 'c' ? pcl->pszScreen : pcl->pszSize) = argv[++i];
-        } else if (fOptions && psz[0] == '-' && psz[1] == '-') {
-            fprintf(stderr, "tarvo: unknown option %s\n%s\n", psz, szUsage);
+        } else if (fOptions && psz[0] == '-' && psz[1] != '\0') {
+            // "-" alone is a name; a name that starts with "-" follows "--".
+            fprintf(stderr, "tarvo: unknown option %s; try --help\n", psz);
             return 1;
         } else {
             cPositional++;
@@ -178,12 +185,18 @@ int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lM
 
 static bool DigestLoaded(const VWRCTX *pctx) { return pctx->Menu != SAB_CONTENTSNOFILE; }
 
-// Keeps the cursor row where the window's scroll position allows it.
+// Keeps the cursor row where the window's scroll position allows it: within the window, no
+// lower than the cursor line, and low enough that the last page is full while lines are
+// hidden above the first row (the cursor line stays, the rows above it fill up).
 static void LimitCursorRow(VWRCTX *pctx) {
     SLW &slwContents = pctx->slwContents;
     int16_t cDataRows =
         (int16_t)(pctx->layout.main.fMAICONT.h - (int16_t)slwContents.fHScroll);
     int16_t iRow = slwContents.iCurRow;
+    int32_t lLastFirst = (int32_t)slwContents.cLines - cDataRows;
+    if (lLastFirst < 0) lLastFirst = 0;
+    if (slwContents.iCurLine - iRow > lLastFirst)
+        iRow = (int16_t)(slwContents.iCurLine - lLastFirst);
     if (iRow > slwContents.iCurLine) iRow = slwContents.iCurLine;
     if (iRow > slwContents.cLines) iRow = slwContents.cLines;
     if (iRow > cDataRows - 1) iRow = (int16_t)(cDataRows - 1);
@@ -277,6 +290,8 @@ static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
 
 static const char szStatusContents[] =
     "Alt-X to Exit       +/- to Expand/Collapse Headings      Enter to Open Text";
+// Without a digest the status line says how to go on.
+static const char szStatusNoDigest[] = "No digest open: Alt+F O to open one, F1 for help";
 
 // A character that a dialog's field does not take is a refused action: it beeps.
 static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
@@ -287,7 +302,7 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
     for (;;) {
         int32_t liRestore = -1;
         bool fRebuild = false;
-        ShowStatus(pctx, DigestLoaded(pctx) ? szStatusContents : "");
+        ShowStatus(pctx, DigestLoaded(pctx) ? szStatusContents : szStatusNoDigest);
         int16_t iResult = RHPslw(hRHP, &slwContents);
         // clang-format off
         CHECK_MSG(iResult >= 0 || iResult == SLWRES_COMMAND, "iResult >= 0 || iResult == SLWRES_COMMAND");
@@ -322,6 +337,10 @@ int VwrMain(int argc, char **argv) {
     const char *pszInFileName = cl.pszDigest;
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
         pszInFileName = szDefaultName;
+    // No name and no tarvo.tvd here: the guide, where one is found.
+    std::string strGuide;
+    if (!pszInFileName) strGuide = FindGuide(GuideWhereOfProgram(argc > 0 ? argv[0] : nullptr));
+    if (!strGuide.empty()) pszInFileName = strGuide.c_str();
 
     if (!MemAvailable(CB_MEMORY_NEEDED)) {
         fprintf(stderr, "TARVO requires more memory than you have available\n");

@@ -76,6 +76,40 @@ void ComputeEmptyRows(SLW *pslw)
     pslw->cRowsAbove = (int16_t)cAbove;
 }
 
+int16_t SlwFillLastPage(SLW *pslw)
+{
+    int32_t cRows = SlwDataRows(pslw);
+    if (cRows <= 0)
+        return 0;
+    int32_t lLastFirst = (int32_t)pslw->cLinesUsed - cRows;
+    if (lLastFirst < 0)
+        lLastFirst = 0;
+    int32_t lLine = pslw->iCurLine, lRow = pslw->iCurRow;
+    if (pslw->lMode & SLWMODE_SELECT) {
+        // The current line stays; a line that is not in the list has no row to find.
+        if (lLine < 0 || lLine >= pslw->cLinesUsed)
+            return 0;
+        if (lLine - lRow > lLastFirst)
+            lRow = lLine - lLastFirst;
+        if (lRow > lLine)
+            lRow = lLine;
+    } else {
+        // The first line shown is iCurLine - iCurRow: the line moves, the row stays.
+        if (lLine - lRow > lLastFirst)
+            lLine = lLastFirst + lRow;
+        if (lLine - lRow < 0)
+            lLine = lRow;
+    }
+    if (lRow >= cRows)
+        lRow = cRows - 1;
+    if (lRow < 0)
+        lRow = 0;
+    int16_t fChanged = lLine != pslw->iCurLine || lRow != pslw->iCurRow;
+    pslw->iCurLine = (int16_t)lLine;
+    pslw->iCurRow = (int16_t)lRow;
+    return fChanged;
+}
+
 // The thumb of a track of cInner cells. lFirst is the first unit shown, cShown the units
 // in view, lTotal all units; fAtEnd tells whether the view reaches the end.
 static void SlwThumb(int32_t cInner, int32_t cShown, int32_t lFirst, int32_t lTotal,
@@ -923,9 +957,16 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
         break;
     case RK_RESIZE:
         // The screen's new size is the application's to lay out, not a wrong key: the hook
-        // hears of it (a window shown over others may have to end), and nothing beeps.
+        // hears of it (a window shown over others may have to end), and nothing beeps. A
+        // window that goes on draws its rows again, for a smaller screen may have dropped
+        // them, with its last page full.
         if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
             SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
+        if (prun->fDone)
+            break;
+        SlwFillLastPage(pslw);
+        SlwRecompute(pslw);
+        RedrawWindow(hRHP, pslw);
         break;
     case RK_FIELDHELP:
     case RK_F1:
@@ -977,6 +1018,9 @@ int16_t RHPslw(HRHP hRHP, SLW *pslw)
         if (pslw->iCurRow < 0)
             pslw->iCurRow = 0;
     }
+    // The first line shown: a page is full whenever the list has a page of lines, whatever
+    // position the caller left (a current line taken over after a rebuild, a search ...).
+    SlwFillLastPage(pslw);
 
     uint16_t usMouseMask = RHPmousemask(hRHP);
     if (usMouseMask)

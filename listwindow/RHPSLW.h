@@ -135,6 +135,12 @@ void RedrawWindow(HRHP hRHP, SLW *pslw);
 int16_t SlwDataRows(const SLW *pslw);     // h - fHScroll
 int16_t SlwTextWidth(const SLW *pslw);    // w - fVScroll
 void ComputeEmptyRows(SLW *pslw);         // cRowsAbove, cRowsBelow
+// Keeps the window from showing empty rows below its last line while lines are hidden above
+// its first row, and empty rows above its first line: with a cursor bar the cursor row is
+// lowered (or raised) until the last page is full, so the current line stays; in a view list
+// (no SLWMODE_SELECT: iCurLine is the first line shown) the first line goes back to the last
+// full page. Returns 1 when the position changed.
+int16_t SlwFillLastPage(SLW *pslw);
 void ComputeVThumb(SLW *pslw);            // cVBefore, cVThumb, cVAfter; iVClick = 0
 void ComputeHThumb(SLW *pslw);            // cHBefore, cHThumb, cHAfter; iHClick = 0
 

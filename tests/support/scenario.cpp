@@ -228,7 +228,7 @@ const Screen &Result::Last() const {
 
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir, const std::vector<std::pair<std::string, std::string>> &env,
-                  int secTimeout) {
+                  int secTimeout, const std::vector<std::string> &unset) {
     Result r;
     std::string strIo = MakeTempDir("io");
     std::string strOutFile = strIo + "/stdout", strErrFile = strIo + "/stderr";
@@ -246,6 +246,7 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
         dup2(fdIn, 0);
         dup2(fdOut, 1);
         dup2(fdErr, 2);
+        for (const std::string &strName : unset) unsetenv(strName.c_str());
         for (const auto &kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(strProgram.c_str()));
@@ -279,6 +280,10 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
 }
 
 Result Run(const std::string &strScript, const Options &opt) {
+    return RunViewer(TARVO_BIN, strScript, opt);
+}
+
+Result RunViewer(const std::string &strProgram, const std::string &strScript, const Options &opt) {
     std::string strIo = MakeTempDir("script");
     std::string strKeys = strIo + "/keys", strScreen = strIo + "/screen";
     WriteFile(strKeys, strScript);
@@ -295,7 +300,10 @@ Result Run(const std::string &strScript, const Options &opt) {
         args.push_back(std::to_string(opt.cCols) + "x" + std::to_string(opt.cRows));
     }
     args.insert(args.end(), opt.args.begin(), opt.args.end());
-    Result r = RunProgram(TARVO_BIN, args, strDir, opt.env, opt.secTimeout);
+    std::vector<std::pair<std::string, std::string>> env;
+    if (opt.fNoGuide) env.emplace_back("TARVO_GUIDE", "");
+    env.insert(env.end(), opt.env.begin(), opt.env.end());
+    Result r = RunProgram(strProgram, args, strDir, env, opt.secTimeout, {"TARVO_GUIDE"});
     if (opt.fScript) {
         if (!ParseScreens(ReadFile(strScreen), r.screens, &r.strScreenError, opt.cCols, opt.cRows))
             r.screens.clear();

@@ -51,6 +51,10 @@ struct Options {
     int secTimeout = 60;             // then the program is killed
     bool fScript = true;             // false: no --keys/--screen (the script is not used)
     int cCols = 80, cRows = 25;      // the screen size; another than 80x25 is given as --size
+    // TARVO_GUIDE is set empty, so that no guide is looked for and a run without a digest
+    // shows the screen without one. false: TARVO_GUIDE is taken out of the environment, and
+    // the program looks for the guide as it does for a user. An entry in env wins over both.
+    bool fNoGuide = true;
 };
 
 struct Result {
@@ -66,11 +70,15 @@ struct Result {
 // Runs build/tarvo with the script.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
-// Runs any program (absolute path) with arguments in a directory; stdin is /dev/null.
+// Runs any program (absolute path) with arguments in a directory; stdin is /dev/null. The
+// variables named in unset are taken out of the environment, then env is added.
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir,
                   const std::vector<std::pair<std::string, std::string>> &env = {},
-                  int secTimeout = 60);
+                  int secTimeout = 60, const std::vector<std::string> &unset = {});
+// Runs another build of the viewer (an installed copy, say) with the script, as Run does.
+Result RunViewer(const std::string &strProgram, const std::string &strScript,
+                 const Options &opt = Options());
 
 // A temporary directory, removed with everything in it at the end of the scope.
 class TempDir {

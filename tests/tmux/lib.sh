@@ -10,6 +10,8 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-tmux-XXXXXX")
 SOCK="$WORK/sock"
 CONF="$WORK/tmux.conf"
 mkdir "$WORK/run"
+# Started without a digest, the viewer shows its screen without one, not the guide.
+export TARVO_GUIDE=
 TERMNAME=tmux-256color
 infocmp "$TERMNAME" >/dev/null 2>&1 || TERMNAME=screen
 printf 'set -g default-terminal "%s"\nset -g status off\nset -g escape-time 0\n' "$TERMNAME" > "$CONF"

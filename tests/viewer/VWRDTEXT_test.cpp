@@ -105,10 +105,12 @@ TEST_F(TextScreenTest, TAfterALinkIntoACollapsedSectionRevealsTheHeading) {
                                            "screen\nHome\nscreen\nAlt-X\n");
     ASSERT_GE(r.screens.size(), 3u);
     EXPECT_EQ(Title(r.screens[0]), Padded("Gamma one", 30));
-    // The cursor stands on the revealed heading (the window keeps the cursor's row).
+    // The cursor stands on the revealed heading, lowered to its own row: the five lines fit
+    // the window, so none is hidden above it.
     const Screen &back = r.screens[1];
-    EXPECT_EQ(back.Text(2, 3, 14), "    Gamma one ") << back.Dump();
-    EXPECT_EQ(back.Attr(2, 3), kCursor);
+    EXPECT_EQ(back.Text(2, 3, 14), "  Alpha       ") << back.Dump();
+    EXPECT_EQ(back.Text(2, 6, 14), "    Gamma one ") << back.Dump();
+    EXPECT_EQ(back.Attr(2, 6), kCursor);
     // Its section is expanded: the up triangle.
     const Screen &top = r.screens[2];
     EXPECT_EQ(top.Text(2, 5, 8), "\xE2\x96\xB2 Gamma ") << top.Dump();

@@ -23,7 +23,7 @@ TEST(HelpText, TitleIntroductionAndEnd) {
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "Use this list to check the key functions and menu choices in TARVO.");
-    EXPECT_EQ(lines[6], "menu choices to identify and load the TARVO.TVD file.");
+    EXPECT_EQ(lines[6], "the guide installed with it (or the one TARVO_GUIDE names).");
     EXPECT_EQ(lines[216], "");
     EXPECT_EQ(lines[217], "");
     for (const auto &l : lines) EXPECT_LE(l.size(), 70u) << l;

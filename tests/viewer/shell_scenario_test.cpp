@@ -51,7 +51,9 @@ TEST(CommandLine, UnknownKeyInScriptIsRefusedWithItsLine) {
     EXPECT_NE(r.strErr.find(":2"), std::string::npos) << r.strErr;
 }
 
-TEST(StartUp, WithoutDigestShowsTheEmptyFrame) {
+const char szNoDigestHint[] = "No digest open: Alt+F O to open one, F1 for help";
+
+TEST(StartUp, WithoutDigestShowsTheEmptyFrameAndAHint) {
     TempDir dir;
     Options opt;
     opt.strDir = dir.Path();
@@ -61,7 +63,9 @@ TEST(StartUp, WithoutDigestShowsTheEmptyFrame) {
     const auto &s = r.screens[0];
     EXPECT_EQ(s.Text(35, 0, 9), "[ TARVO ]");
     EXPECT_EQ(s.Text(1, 2, 78), std::string(78, ' '));    // empty title line
-    EXPECT_EQ(s.Text(1, 23, 78), std::string(78, ' '));   // empty status line
+    // The status line says how to open a digest and how to get help, centred.
+    EXPECT_EQ(s.Text(1, 23, 78), std::string(15, ' ') + szNoDigestHint + std::string(15, ' '));
+    EXPECT_EQ(s.Attr(20, 23), s.Attr(1, 23));               // in the status line's colour
     for (int y = 3; y < 23; y++) EXPECT_EQ(s.Text(2, y, 76), std::string(76, ' ')) << y;
     EXPECT_EQ(s.Attr(1, 2), 0x70);   // the title line in the Title colour
 }
