@@ -391,6 +391,21 @@ TEST_F(LayoutRun, ResizeInTheHelpKeepsItsFirstLine) {
     EXPECT_EQ(Rows(r.screens[0]), Rows(r.screens[2]));
 }
 
+// "Nothing found" over the Search dialog is drawn again at the new size, and Esc still
+// closes it and then the dialog.
+TEST_F(LayoutRun, ResizeOverNothingFoundDrawsItAgain) {
+    scenario::Result r = Run("Alt-S\n\"zzz\"\nKP-Enter\nresize 120 40\nscreen\nEsc\nscreen\n");
+    EXPECT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_EQ(r.screens.size(), 3u) << r.strScreenError;
+    const scenario::Screen &s = r.screens[0];
+    int y = s.FindRow("Nothing found");
+    ASSERT_GE(y, 0) << s.Dump();
+    EXPECT_EQ(Column(s, y, "Nothing found"), 33 + 20) << s.Dump();
+    EXPECT_GE(s.FindRow("Enter the text to search for:"), 0) << s.Dump();   // the dialog under it
+    EXPECT_FALSE(r.screens[1].Contains("Nothing found")) << r.screens[1].Dump();
+    EXPECT_FALSE(r.screens[1].Contains("[ Search ]")) << r.screens[1].Dump();
+}
+
 // The search marks stay through a resize.
 TEST_F(LayoutRun, ResizeKeepsTheSearchMarks) {
     scenario::Result r = Run("Alt-S\n\"heading 1\"\nKP-Enter\nscreen\nresize 120 40\nscreen\n");
