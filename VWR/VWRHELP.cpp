@@ -5,6 +5,7 @@
 
 #include "RHPSLW.h"
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "check.h"
 
 // Each entry names a key or menu choice at the left margin (menu choices indented by two
@@ -238,6 +239,18 @@ static const uint16_t usHelpScrollAttr = 1;
 
 const char *const *GetHelpLines() { return apszHelpLines; }
 
+// The help's keys from its table: q closes it as Esc does, the others move it as on the text
+// screen. Everything else is the list window's.
+static uint16_t HelpHook(HRHP hRHP, SLW *pslw) {
+    int16_t iCommand = CommandOfKey(KeyTableOf(SCREEN_HELP), pslw->usKey);
+    switch (iCommand) {
+    case CMD_NONE: return 0;
+    case CMD_CLOSE: return SLWHOOK_END;
+    case CMD_REDRAW: RHPredraw(hRHP); return SLWHOOK_TAKEN;
+    default: return MoveWindow(hRHP, pslw, iCommand) ? SLWHOOK_TAKEN : 0;
+    }
+}
+
 void GeneralHelp(VWRCTX *pctx) {
     HRHP hRHP = pctx->hRHP;
     VWRPHELP &help = pctx->layout.help;
@@ -248,7 +261,9 @@ void GeneralHelp(VWRCTX *pctx) {
     slwHelp.pfcbList = &fHLPLIST;
     slwHelp.ppszLines = apszHelpLines;
     slwHelp.cLines = HELP_LINES;
-    slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW;
+    // The help's own keys (q, Space, b, j, k, g, G) come first; the list window does the rest.
+    slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_HOOKFIRST;
+    slwHelp.pfnHook = HelpHook;
     size_t cchLongest = 0;
     for (const char *psz : apszHelpLines)
         if (strlen(psz) > cchLongest) cchLongest = strlen(psz);
