@@ -235,7 +235,12 @@ static void OpenHeading(VWRCTX *pctx, int32_t h, int32_t *pliRestore, bool *pfRe
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
         int32_t h2 = DisplayText(pctx, pctx->fIn, phdinf, h);
         int16_t d = FindContentsLine(phdinf, h2);
-        if (d == -1) {
+        if (d != -1 && pctx->fRebuildContents) {
+            // A search from the text has marked and revealed headings (it never hides one):
+            // the contents are built again, with the cursor on the heading shown last.
+            *pfRebuild = true;
+            *pliRestore = h2;
+        } else if (d == -1) {
             RevealHeading(phdinf, h2);
             *pfRebuild = true;
             *pliRestore = h2;

@@ -26,6 +26,7 @@ enum {
     MAX_RETRACE = 200,           // links followed that can be retraced
     NUMCOLORS = 17,              // entries of the colour table
     CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
+    CB_TYPEAHEAD = 256,          // what type-ahead in a list dialog holds, with its terminator
 };
 
 // The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
@@ -118,6 +119,9 @@ struct VWRCTX {
     int16_t fSoundOn = 1;                // the error beep sounds (Options > Sound)
     FKA *apfka[MAX_FKAS] = {};           // the stack of function-key assignments ...
     int16_t iFka = -1;                   // ... and the index of the one on top, -1 none
+    char szTyped[CB_TYPEAHEAD] = {};     // type-ahead in the list dialog open: the letters
+    uint32_t ulTypedTime = 0;            //   typed, the clock of the last one, and whether
+    int16_t fTypedSkipsIndent = 0;       //   the lines are compared without their indent
 
     // -- the search (VWRSRCH) --
     char szSearch[SEARCH_STRING_SIZE] = {};   // empty: no search in force

@@ -217,7 +217,7 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
 
     SLW slwFileOpen;
     int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines,
-                                    cListLines, cchLongestLine);
+                                    cListLines, cchLongestLine, 0);
     if (iResult > 0 && iResult <= cListLines) {
         const char *pszChosen = ppszFileLines[plIndexes[iResult - 1]];
         // A name that does not fit the caller's buffer is not taken: a cut name would open
