@@ -192,7 +192,7 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "  Colors .............. Sets the colour number of each part of the",
     "                        screen, chosen from the chart of numbers shown",
     "                        in their colours. [Ok] keeps the numbers in",
-    "                        the file tarvo.ini of the current directory;",
+    "                        the file tarvo.ini (here, or ~/.config/tarvo);",
     "                        dialogs and lists use them at once, the frame",
     "                        of the screen from the next start of TARVO.",
     "  Sound on/off ........ Switches the error beep off or on again. The",

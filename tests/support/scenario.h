@@ -51,6 +51,8 @@ struct Options {
     int secTimeout = 60;             // then the program is killed
     bool fScript = true;             // false: no --keys/--screen (the script is not used)
     int cCols = 80, cRows = 25;      // the screen size; another than 80x25 is given as --size
+    long cbFileSizeLimit = -1;       // >= 0: the program runs under this file size limit
+                                     //   (ulimit -f), so that writes fail with "File too large"
 };
 
 struct Result {
@@ -63,14 +65,15 @@ struct Result {
     const Screen &Last() const;
 };
 
-// Runs build/tarvo with the script.
+// Runs build/tarvo with the script. Unless env says otherwise, XDG_CONFIG_HOME names a fresh
+// directory that goes with the run, so that a run never writes the preferences of the user.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
 // Runs any program (absolute path) with arguments in a directory; stdin is /dev/null.
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir,
                   const std::vector<std::pair<std::string, std::string>> &env = {},
-                  int secTimeout = 60);
+                  int secTimeout = 60, long cbFileSizeLimit = -1);
 
 // A temporary directory, removed with everything in it at the end of the scope.
 class TempDir {
