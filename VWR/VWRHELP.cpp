@@ -238,6 +238,13 @@ static const uint16_t usHelpScrollAttr = 1;
 
 const char *const *GetHelpLines() { return apszHelpLines; }
 
+// Enter closes the help as Esc does. Inside a dialog the key hook has made it keypad Enter, the
+// key of an [Ok] button, which a list to read has no use for.
+static uint16_t HelpHook(HRHP, SLW *pslw) {
+    if (pslw->usKey == RK_KP_ENTER || pslw->usKey == RK_ENTER) return SLWHOOK_TAKEN | SLWHOOK_END;
+    return 0;
+}
+
 void GeneralHelp(VWRCTX *pctx) {
     HRHP hRHP = pctx->hRHP;
     VWRPHELP &help = pctx->layout.help;
@@ -248,7 +255,8 @@ void GeneralHelp(VWRCTX *pctx) {
     slwHelp.pfcbList = &fHLPLIST;
     slwHelp.ppszLines = apszHelpLines;
     slwHelp.cLines = HELP_LINES;
-    slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW;
+    slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_HOOKFIRST;
+    slwHelp.pfnHook = HelpHook;
     size_t cchLongest = 0;
     for (const char *psz : apszHelpLines)
         if (strlen(psz) > cchLongest) cchLongest = strlen(psz);
