@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PPSTRING.h"
@@ -120,7 +121,7 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
         fIn = nullptr;
         phdinf = nullptr;
     }
-    fIn = fopen(pszInFileName, "rb");
+    fIn = OpenDigestFileForReading(pszInFileName);
     if (!fIn) {
         ReportOpenFailure(pctx, pszInFileName, errno);
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);
@@ -141,7 +142,11 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
-    FILE *pf = fopen(pszFileName, "r");
+    // Only a regular file is read: a FIFO or a device among the names would block the list or
+    // never end.
+    struct stat st;
+    if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    FILE *pf = OpenDigestFileForReading(pszFileName);
     if (!pf) return 0;
     int16_t fDigest = 0;
     if (fgets(pszLine, CB_DIGEST_HEADER, pf)) {

@@ -235,6 +235,54 @@ TEST(OpenDigestDialog, ListsDigestsWithPaddedNamesAndLeavesOthersOut) {
     EXPECT_EQ(s.Text(8, 17, 6), "[Open]");
 }
 
+// Endless or huge input is decided at once: a device, a FIFO and a sparse file of 10 GB with
+// no header are not digests, and a directory cannot be opened as one. The program goes on.
+TEST(OpenDigestFile, EndlessOrHugeInputIsRefusedAtOnce) {
+    scenario::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.tvd").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("adir").c_str(), 0755), 0);
+    {
+        std::ofstream(dir.File("sparse.tvd"));
+        ASSERT_EQ(truncate(dir.File("sparse.tvd").c_str(), 10LL << 30), 0);
+    }
+    const std::string format = "The digest is not in the correct format for this version of Tarvo.";
+    struct Case {
+        const char *name;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", format},
+        {"pipe.tvd", format},
+        {"sparse.tvd", format},
+        {"adir", "Tarvo can not open the digest file adir: Is a directory."},
+    };
+    for (const Case &c : cases) {
+        scenario::Options opt = InDir(dir.Path(), {}, {c.name});
+        opt.secTimeout = 30;
+        auto r = scenario::Run("screen\nEsc\nscreen\nAlt-X\n", opt);
+        ASSERT_FALSE(r.fTimedOut) << c.name;
+        ASSERT_EQ(r.iExit, 0) << c.name << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u) << c.name;
+        EXPECT_TRUE(dialogs::ShowsError(r.screens[0], c.message)) << c.name;
+        EXPECT_FALSE(r.screens[1].Contains("[ TARVO Error ]")) << c.name;
+    }
+}
+
+// A FIFO among the names is left out of the list, not waited on.
+TEST(OpenDigestDialog, AFifoAmongTheNamesIsNotWaitedOn) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "A.TVD", SmallDigest("First digest"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.tvd").c_str(), 0600), 0);
+    scenario::Options opt = InDir(dir.Path());
+    opt.secTimeout = 30;
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nAlt-X\n", opt);
+    ASSERT_FALSE(r.fTimedOut);
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    std::vector<std::string> rows = ListRows(r.screens[0]);
+    EXPECT_EQ(rows[0], Padded("A.TVD   First digest")) << r.screens[0].Dump();
+    EXPECT_FALSE(r.screens[0].Contains("pipe.tvd"));
+}
+
 TEST(OpenDigestDialog, ChoosingADigestLoadsIt) {
     scenario::TempDir dir;
     WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));
