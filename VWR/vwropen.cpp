@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "VWRHEADR.h"
 #include "VWRMENU.h"
 #include "check.h"
+#include "cp437.h"
 #include "memalloc.h"
 #include "vwrerror.h"
 
@@ -202,9 +205,13 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
     // clang-format on
 
+    // Names are stored as the system has them (UTF-8) and shown in the code page of the
+    // screen, a character to a cell; the name opened is the one stored.
+    std::vector<std::string> shownNames((size_t)cFiles);
     size_t cchLongestName = 0;
     for (int16_t i = 0; i < cFiles; i++) {
-        size_t cch = strlen(ppszFileLines[i]);
+        shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
+        size_t cch = shownNames[(size_t)i].size();
         if (cch > cchLongestName) cchLongestName = cch;
     }
     int16_t cListLines = 0;
@@ -212,7 +219,8 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     char szDigestHeader[CB_DIGEST_HEADER];
     for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
         if (!ReadDigestDescription(ppszFileLines[liFileItem], szDigestHeader)) continue;
-        char *pszLine = BuildOpenLine(ppszFileLines[liFileItem], cchLongestName, szDigestHeader);
+        char *pszLine = BuildOpenLine(shownNames[(size_t)liFileItem].c_str(), cchLongestName,
+                                      szDigestHeader);
         size_t cch = strlen(pszLine);
         if (cch > cchLongestLine) cchLongestLine = cch;
         ppszListLines[cListLines] = pszLine;

@@ -283,6 +283,28 @@ TEST(OpenDigestDialog, AFifoAmongTheNamesIsNotWaitedOn) {
     EXPECT_FALSE(r.screens[0].Contains("pipe.tvd"));
 }
 
+// UTF-8 names are shown a character to a cell, in code page 437 where it has the glyph, as the
+// base letter otherwise, '?' when neither; the file opened is the name as stored.
+TEST(OpenDigestDialog, Utf8NamesAreShownByCharacterAndOpenedAsStored) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "caf\xC3\xA9 digest.tvd", SmallDigest("Cafe", "Cafe Title"));
+    WriteDigest(dir, "\xC5\x99\xE2\x82\xAC.tvd", SmallDigest("Other", "Other Title"));
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEnd\nEnter\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    std::vector<std::string> rows = ListRows(r.screens[0]);
+    std::vector<std::string> listed(rows.begin(), rows.begin() + 2);
+    std::sort(listed.begin(), listed.end());
+    // "café digest.tvd" is 15 characters: names are padded to 18 columns.
+    EXPECT_EQ(listed, (std::vector<std::string>{scenario::Glyphs(Padded("caf\x82 digest.tvd   Cafe")),
+                                                Padded("r?.tvd            Other")}))
+        << r.screens[0].Dump();
+    // The last line is chosen and opened by its stored name, whichever it is.
+    const std::string last = rows[1];
+    const std::string title = last.rfind("caf", 0) == 0 ? "CONTENTS - Cafe Title" : "CONTENTS - Other Title";
+    EXPECT_NE(r.Last().FindRow(title), -1) << r.Last().Dump();
+}
+
 TEST(OpenDigestDialog, ChoosingADigestLoadsIt) {
     scenario::TempDir dir;
     WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));
