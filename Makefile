@@ -25,6 +25,7 @@ test-normal: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	scripts/run-shuffled.sh $(BUILD)
 
 # The sanitizer build uses clang++, so that a clang build with warnings as errors is checked
 # too (and the fuzz target shares its compiler).

@@ -2,8 +2,8 @@
 // (header check, loading, the Huffman decode tree and text records).
 //
 // Everything a loaded digest needs is in its record, the code tables and the decode tree
-// included: two digests can be read side by side, and one digest from several threads as long
-// as each thread reads through a FILE of its own.
+// included: two digests can be read side by side, and the texts of one digest can be read
+// (ReadText) from several threads at once, each through a FILE of its own.
 #pragma once
 
 #include <cstdint>
