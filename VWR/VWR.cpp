@@ -3,6 +3,7 @@
 #include "VWR.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -368,6 +369,9 @@ int VwrMain(int argc, char **argv) {
     }
 
     if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen, cl.pszSize) != 0) return 1;
+    // A write past the file size limit fails with EFBIG and is reported, as a full disk is,
+    // rather than ending the program with the screen taken over.
+    signal(SIGXFSZ, SIG_IGN);
     // The run's state lives as long as the program: the program ends through ExitViewer.
     VWRCTX ctx;
     VWRCTX *pctx = &ctx;

@@ -241,7 +241,7 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "  Colors .............. Sets the colour number of each part of the",
     "                        screen, chosen from the chart of numbers shown",
     "                        in their colours. [Ok] keeps the numbers in",
-    "                        the file tarvo.ini of the current directory;",
+    "                        the file tarvo.ini (here, or ~/.config/tarvo);",
     "                        dialogs and lists use them at once, the frame",
     "                        of the screen from the next start of TARVO.",
     "  Sound on/off ........ Switches the error beep off or on again. The",
@@ -289,8 +289,11 @@ static const uint16_t usHelpScrollAttr = 1;
 const char *const *GetHelpLines() { return apszHelpLines; }
 
 // The help's keys from its table: q closes it as Esc does, the others move it as on the text
-// screen. Everything else is the list window's.
+// screen. Enter closes it as Esc does too (inside a dialog the key hook has made it keypad
+// Enter, the key of an [Ok] button, which a list to read has no use for). Everything else is
+// the list window's.
 static uint16_t HelpHook(HRHP hRHP, SLW *pslw) {
+    if (pslw->usKey == RK_KP_ENTER || pslw->usKey == RK_ENTER) return SLWHOOK_TAKEN | SLWHOOK_END;
     int16_t iCommand = CommandOfKey(KeyTableOf(SCREEN_HELP), pslw->usKey);
     switch (iCommand) {
     case CMD_NONE: return 0;

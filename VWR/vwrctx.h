@@ -27,6 +27,7 @@ enum {
     NUMCOLORS = 17,              // entries of the colour table
     CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
     CB_TYPEAHEAD = 256,          // what type-ahead in a list dialog holds, with its terminator
+    CB_PREFS_PATH = 4096,        // the preferences file's absolute path with its terminator
 };
 
 // The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
@@ -132,6 +133,8 @@ struct VWRCTX {
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)
+    char szPrefsPath[CB_PREFS_PATH] = {};   // where tarvo.ini is read and written (VWRCOLOR);
+                                            //   empty until ReadPreferences has chosen it
     char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";   // the Print dialog (VWRPRINT) ...
     int32_t lLinesPerPage = 59;
     char szFormFeedOption[2] = "N";

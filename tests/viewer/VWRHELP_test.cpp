@@ -106,6 +106,8 @@ TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
         std::string open, close;
     } cases[] = {
         {"f1_esc", "F1\n", "Esc\n"},
+        {"f1_enter", "F1\n", "Enter\n"},
+        {"f1_keypad_enter", "F1\n", "KP-Enter\n"},
         {"menu_cancel_click", "Alt-H\n\"G\"\n", "click 5 22\n"},
         {"f1_right_click", "F1\n", "rclick 40 10\n"},
     };
@@ -125,6 +127,7 @@ TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
             << end.Dump();
         EXPECT_FALSE(end.Contains("TARVO QUICK HELP"));
         EXPECT_EQ(Rows(r.screens[3]), Rows(r.screens[0])) << c.label << "\n" << r.screens[3].Dump();
+        EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps) << c.label << ": the closing key beeped";
     }
 }
 
