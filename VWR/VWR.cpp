@@ -3,6 +3,7 @@
 #include "VWR.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -221,7 +222,12 @@ static void OpenHeading(VWRCTX *pctx, int32_t h, int32_t *pliRestore, bool *pfRe
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
         int32_t h2 = DisplayText(pctx, pctx->fIn, phdinf, h);
         int16_t d = FindContentsLine(phdinf, h2);
-        if (d == -1) {
+        if (d != -1 && pctx->fRebuildContents) {
+            // A search from the text has marked and revealed headings (it never hides one):
+            // the contents are built again, with the cursor on the heading shown last.
+            *pfRebuild = true;
+            *pliRestore = h2;
+        } else if (d == -1) {
             RevealHeading(phdinf, h2);
             *pfRebuild = true;
             *pliRestore = h2;
@@ -348,6 +354,9 @@ int VwrMain(int argc, char **argv) {
     }
 
     if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen, cl.pszSize) != 0) return 1;
+    // A write past the file size limit fails with EFBIG and is reported, as a full disk is,
+    // rather than ending the program with the screen taken over.
+    signal(SIGXFSZ, SIG_IGN);
     // The run's state lives as long as the program: the program ends through ExitViewer.
     VWRCTX ctx;
     VWRCTX *pctx = &ctx;

@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "VWRDLG.h"
 #include "check.h"
@@ -18,8 +22,47 @@ void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue) {
 
 void ResetColors(VWRCTX *pctx) { memcpy(pctx->abColors, abBuiltInColors, sizeof pctx->abColors); }
 
+// The XDG place of the preferences: $XDG_CONFIG_HOME/tarvo/tarvo.ini, where XDG_CONFIG_HOME
+// is taken only when it is an absolute path (as the XDG rules say), else ~/.config. False when
+// there is no home to put it in, or the path would not fit.
+static bool XdgPreferencesPath(char *psz, size_t cb) {
+    const char *pszConfig = getenv("XDG_CONFIG_HOME");
+    int n;
+    if (pszConfig && pszConfig[0] == '/') {
+        n = snprintf(psz, cb, "%s/tarvo/%s", pszConfig, VWR_INI_FILENAME);
+    } else {
+        const char *pszHome = getenv("HOME");
+        if (!pszHome || pszHome[0] != '/') {
+            const struct passwd *ppw = getpwuid(getuid());
+            pszHome = ppw ? ppw->pw_dir : nullptr;
+        }
+        if (!pszHome || pszHome[0] != '/') return false;
+        n = snprintf(psz, cb, "%s/.config/tarvo/%s", pszHome, VWR_INI_FILENAME);
+    }
+    return n > 0 && (size_t)n < cb;
+}
+
+void ChoosePreferencesPath(VWRCTX *pctx) {
+    char *psz = pctx->szPrefsPath;
+    const size_t cb = sizeof pctx->szPrefsPath;
+    psz[0] = '\0';
+    // A tarvo.ini of the current directory, even a link (which a write then replaces), is the
+    // one this run keeps, by its absolute name: a later change of directory does not move it.
+    struct stat st;
+    if (lstat(VWR_INI_FILENAME, &st) == 0 && getcwd(psz, cb)) {
+        size_t cch = strlen(psz);
+        int n = snprintf(psz + cch, cb - cch, "%s%s", cch > 0 && psz[cch - 1] == '/' ? "" : "/",
+                         VWR_INI_FILENAME);
+        if (n > 0 && (size_t)n < cb - cch) return;
+    }
+    if (XdgPreferencesPath(psz, cb)) return;
+    // No home and no directory name that fits: the name as it stands.
+    snprintf(psz, cb, "%s", VWR_INI_FILENAME);
+}
+
 void ReadPreferences(VWRCTX *pctx) {
-    FILE *pf = fopen(VWR_INI_FILENAME, "rb");
+    ChoosePreferencesPath(pctx);
+    FILE *pf = fopen(pctx->szPrefsPath, "rb");
     if (!pf) return;
     uint8_t abVersion[2];
     // A file too short to hold the version word is treated like one of another version.
@@ -38,25 +81,69 @@ static void ReportWriteFailure(VWRCTX *pctx, int iErr) {
     ShowError(pctx, szMsg);
 }
 
-int16_t WritePreferences(VWRCTX *pctx) {
-    FILE *pf = fopen(VWR_INI_FILENAME, "wb");
-    if (!pf) {
-        ReportWriteFailure(pctx, errno);
-        return 1;
+// Makes the directories leading to the file psz names (those missing, private to the user).
+// 0, or the errno of the first that cannot be made.
+static int MakeParentDirectories(const char *psz) {
+    char szDir[CB_PREFS_PATH];
+    snprintf(szDir, sizeof szDir, "%s", psz);
+    char *pszSlash = strrchr(szDir, '/');
+    if (!pszSlash || pszSlash == szDir) return 0;
+    *pszSlash = '\0';
+    struct stat st;
+    if (stat(szDir, &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    for (char *p = szDir + 1; *p; p++) {
+        if (*p != '/') continue;
+        *p = '\0';
+        if (mkdir(szDir, 0700) != 0 && errno != EEXIST) return errno;
+        *p = '/';
     }
+    if (mkdir(szDir, 0700) != 0 && errno != EEXIST) return errno;
+    return 0;
+}
+
+// Writes all of cb bytes to fd; 0, or the errno of the write that failed.
+static int WriteAll(int fd, const uint8_t *pb, size_t cb) {
+    while (cb > 0) {
+        ssize_t n = write(fd, pb, cb);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0 ? EIO : errno;
+        pb += n;
+        cb -= (size_t)n;
+    }
+    return 0;
+}
+
+int16_t WritePreferences(VWRCTX *pctx) {
+    if (!pctx->szPrefsPath[0]) ChoosePreferencesPath(pctx);
+    const char *pszPath = pctx->szPrefsPath;
     uint8_t ab[2 + NUMCOLORS];
     ab[0] = (uint8_t)(IniFileVersion & 0xFF);
     ab[1] = (uint8_t)(IniFileVersion >> 8);
     memcpy(ab + 2, pctx->abColors, NUMCOLORS);
-    bool fWritten = fwrite(ab, 1, sizeof ab, pf) == sizeof ab;
-    int iErr = fWritten ? 0 : errno;
-    // A full disk often shows only when the buffered bytes are flushed by the close.
-    if (fclose(pf) != 0 && fWritten) {
-        fWritten = false;
-        iErr = errno;
+
+    // The bytes go to a new file beside the old one, which is renamed over it once they are all
+    // out: a failure at any step leaves the old file whole, and a link named tarvo.ini is
+    // replaced, never written through to what it points at.
+    int iErr = MakeParentDirectories(pszPath);
+    char szTemp[CB_PREFS_PATH + 8];
+    int fd = -1;
+    if (iErr == 0) {
+        snprintf(szTemp, sizeof szTemp, "%s.XXXXXX", pszPath);
+        fd = mkstemp(szTemp);
+        if (fd < 0) iErr = errno;
     }
-    if (!fWritten) {
-        ReportWriteFailure(pctx, iErr ? iErr : EIO);
+    if (fd >= 0) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd, 0666 & ~mask) != 0) iErr = errno;
+        if (iErr == 0) iErr = WriteAll(fd, ab, sizeof ab);
+        // A full disk may show only when the file is closed.
+        if (close(fd) != 0 && iErr == 0) iErr = errno;
+        if (iErr == 0 && rename(szTemp, pszPath) != 0) iErr = errno;
+        if (iErr != 0) unlink(szTemp);
+    }
+    if (iErr != 0) {
+        ReportWriteFailure(pctx, iErr);
         return 1;
     }
     return 0;

@@ -13,11 +13,18 @@ extern const uint16_t IniFileVersion;      // 3
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue);   // keeps the low 8 bits
 void ResetColors(VWRCTX *pctx);                          // back to the built-in defaults
 
-// Reads "tarvo.ini" from the current directory. A missing or short file, or another
-// version, keeps the defaults; the colour bytes that are present replace the leading entries.
+// Chooses where the run's preferences file is (VWRCTX::szPrefsPath): "tarvo.ini" of the
+// current directory, by its absolute name, when one is there; otherwise
+// $XDG_CONFIG_HOME/tarvo/tarvo.ini (~/.config/tarvo/tarvo.ini when that is not set).
+void ChoosePreferencesPath(VWRCTX *pctx);
+// Chooses the path and reads the file there. A missing or short file, or another version,
+// keeps the defaults; the colour bytes that are present replace the leading entries.
 void ReadPreferences(VWRCTX *pctx);
-// Writes the 19-byte file. Returns 0 when written; on failure shows the error panel and
-// returns 1 (the colours stay in the table for the rest of the run).
+// Writes the 19-byte file at the path chosen (choosing it first if need be), making its
+// directory: a temporary file beside it, renamed over it when complete, so that a failure
+// leaves the old file whole and a link is replaced rather than followed. Returns 0 when
+// written; on failure shows the error panel and returns 1 (the colours stay in the table for
+// the rest of the run).
 int16_t WritePreferences(VWRCTX *pctx);
 
 // The Colors dialog of the Options menu, and its chart of the colour numbers.

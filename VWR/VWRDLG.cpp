@@ -110,8 +110,67 @@ void ErrorBeep(VWRCTX *pctx) {
     if (pctx->fSoundOn == 1) RHPsound(pctx->hRHP, TKSOUND_ERROR);
 }
 
+static bool StartsWithIgnoringCase(const char *psz, const char *pszPrefix) {
+    for (; *pszPrefix; psz++, pszPrefix++)
+        if (!*psz || RHPtoupper((unsigned char)*psz) != RHPtoupper((unsigned char)*pszPrefix))
+            return false;
+    return true;
+}
+
+int16_t FindTypedLine(const char *const *ppszLines, int16_t cLines, int16_t iFrom,
+                      const char *pszPrefix, int16_t fSkipIndent) {
+    CHECK(pszPrefix);
+    if (cLines <= 0 || !ppszLines) return -1;
+    if (iFrom < 0 || iFrom >= cLines) iFrom = 0;
+    for (int16_t k = 0; k < cLines; k++) {
+        int16_t i = (int16_t)((iFrom + k) % cLines);
+        const char *psz = ppszLines[i];
+        if (!psz) continue;
+        if (fSkipIndent)
+            while (*psz == ' ') psz++;
+        if (StartsWithIgnoringCase(psz, pszPrefix)) return i;
+    }
+    return -1;
+}
+
+// The list window's hook for what it does not handle itself: typed characters jump ahead;
+// anything else (another key, a press outside the list) beeps as it would without the hook.
+static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
+    VWRCTX *pctx = VwrContext(hRHP);
+    uint16_t usKey = pslw->usKey;
+    // A new screen size is the layout's business (vwrscreen), no refused key.
+    if (usKey == RK_RESIZE) return 0;
+    unsigned char ch = (unsigned char)(usKey >> 8);
+    if ((usKey & 0xFF) != 0 || ch < 0x20) {
+        ErrorBeep(pctx);
+        return 0;
+    }
+    uint32_t ulNow = RHPkeytime(hRHP);
+    size_t cchTyped = strnlen(pctx->szTyped, sizeof pctx->szTyped);
+    if (cchTyped > 0 && ulNow - pctx->ulTypedTime > TYPEAHEAD_GAP) cchTyped = 0;
+    pctx->szTyped[cchTyped] = '\0';
+    pctx->ulTypedTime = ulNow;
+    if (cchTyped + 1 >= sizeof pctx->szTyped) {
+        ErrorBeep(pctx);
+        return 0;
+    }
+    char szTry[CB_TYPEAHEAD];
+    memcpy(szTry, pctx->szTyped, cchTyped);
+    szTry[cchTyped] = (char)ch;
+    szTry[cchTyped + 1] = '\0';
+    int16_t iLine = FindTypedLine(pslw->ppszLines, pslw->cLinesUsed, pslw->iCurLine, szTry,
+                                  pctx->fTypedSkipsIndent);
+    if (iLine < 0) {
+        ErrorBeep(pctx);
+        return 0;
+    }
+    memcpy(pctx->szTyped, szTry, cchTyped + 2);
+    MoveToLine(hRHP, pslw, iLine);
+    return 0;
+}
+
 int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const *ppszLines,
-                      int16_t cLines, size_t cchWidest) {
+                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent) {
     CHECK(pslw && pfcbList);
     HRHP hRHP = pctx->hRHP;
     memset(pslw, 0, sizeof *pslw);
@@ -124,6 +183,10 @@ int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const 
     pslw->lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT;
     if (cchWidest > (size_t)pfcbList->sl) pslw->lMode |= SLWMODE_HSCROLL;
     if (cLines > pfcbList->h) pslw->lMode |= SLWMODE_VSCROLL;
+    pslw->pfnHook = TypeAheadHook;
+    pctx->szTyped[0] = '\0';
+    pctx->ulTypedTime = 0;
+    pctx->fTypedSkipsIndent = fSkipIndent;
     // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, pslw) == 0, "! RHPslwinit(hRHP, pslw)");
     // clang-format on

@@ -30,6 +30,8 @@ static const char szNoTextPanel[] = "TARVO is unable to display the fields of th
 static const uint32_t ulNavOptions = NEXTID_SAMELEVEL | NEXTID_NOTFROMHIDDEN;
 // Next found text: a found heading with text at any level.
 static const uint32_t ulFoundMask = HDFLAG_FOUND | HDFLAG_TEXT;
+// ] and [: the next and previous heading with text in the order of the digest, any level.
+static const uint32_t ulTextNavOptions = NEXTID_NOTFROMHIDDEN;
 
 // The colour numbers of the text window's cursor bar (unused: it is a view list) and its
 // scroll bars.
@@ -157,6 +159,13 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     return iFirstShown;
 }
 
+// The next or the previous heading with a text from liFrom, along the entry table as
+// ulOptions says (NEXTID_...); -1 when there is none.
+static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t ulOptions) {
+    return fNext ? NextId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT)
+                 : PrevId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT);
+}
+
 int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
     CHECK(fIn);
     CHECK(phdinf);
@@ -164,6 +173,9 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
     pctx->iTextCommand = TEXTCMD_CONTENTS;
     pctx->liSelectedLink = -1;
     bool fReload = true, fSeekFound = true, fKeepGoing = true, fRestorePosition = false;
+    // After a search from the text: the first hit at or below this line is shown (-1 none);
+    // the text is shown from this first line again (-1: no such request).
+    int16_t iSeekHitFrom = -1, iKeepFirstLine = -1;
     int16_t cBodyLines = 0;
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
@@ -195,12 +207,42 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         }
         char **ppszBodyLines = pctx->ppszBodyLines;
         lnspig **paplnspigText = pctx->paplnspigText;
+        if (iSeekHitFrom >= 0) {
+            // A search from the text: its first hit at or below the top line, placed as F
+            // places a hit; with none there, the next heading with a hit, as F goes on at the
+            // end of a text; with none further, the text stays where it was, with a beep.
+            int16_t iHit = FindNextSpecialLine(paplnspigText, cBodyLines,
+                                               (int16_t)(iSeekHitFrom - 1), LNSI_FOUNDBIT);
+            int16_t iFrom = iSeekHitFrom;
+            iSeekHitFrom = -1;
+            fSeekFound = false;
+            if (iHit >= 0) {
+                iFoundLine = iHit;
+            } else {
+                int16_t i = NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
+                                   NEXTID_NOTFROMHIDDEN, ulFoundMask);
+                if (i >= 0) {
+                    SetCurrentTextLines(pctx, 0, nullptr, nullptr);
+                    FreeBodyLines(ppszBodyLines, paplnspigText, cBodyLines);
+                    cBodyLines = 0;
+                    liSelectedLine = i;
+                    fReload = true;
+                    fSeekFound = true;
+                    continue;
+                }
+                ErrorBeep(pctx);
+                iFoundLine = -1;
+                iKeepFirstLine = iFrom;
+            }
+        }
         if (fSeekFound)
             iFoundLine = FindNextSpecialLine(paplnspigText, cBodyLines, -1, LNSI_FOUNDBIT);
 
         int16_t iLineToShow = 0;
         int16_t fCentre = 0;
-        if (fRestorePosition) {
+        if (iKeepFirstLine >= 0) {
+            iLineToShow = iKeepFirstLine;
+        } else if (fRestorePosition) {
             iLineToShow = iSelectedLinkLine;
             fCentre = 1;
         } else if (iFoundLine >= 0) {
@@ -215,6 +257,7 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
                           liSelectedLine, cRows, cxWidest, fCentre);
         cRows = pctx->layout.main.fMAIBODY.h;
         fRestorePosition = false;
+        iKeepFirstLine = -1;
         fSeekFound = true;
         fReload = true;
 
@@ -225,17 +268,38 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             break;
         case TEXTCMD_NEXTHEADING:
         case TEXTCMD_PREVHEADING: {
-            int16_t i = pctx->iTextCommand == TEXTCMD_NEXTHEADING
-                            ? NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulNavOptions, HDFLAG_TEXT)
-                            : PrevId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulNavOptions, HDFLAG_TEXT);
+            int16_t i = StepToHeading(phdinf, liSelectedLine,
+                                      pctx->iTextCommand == TEXTCMD_NEXTHEADING, ulNavOptions);
             if (i < 0)
                 ErrorBeep(pctx);
             else
                 liSelectedLine = i;
             break;
         }
+        case TEXTCMD_NEXTTEXT:
+        case TEXTCMD_PREVTEXT: {
+            // Like N and P, these leave the retrace stack alone.
+            int16_t i = StepToHeading(phdinf, liSelectedLine,
+                                      pctx->iTextCommand == TEXTCMD_NEXTTEXT, ulTextNavOptions);
+            if (i < 0) {
+                ErrorBeep(pctx);
+                fReload = false;
+                fSeekFound = false;
+                iKeepFirstLine = iFirstShown;
+            } else {
+                liSelectedLine = i;
+            }
+            break;
+        }
+        case TEXTCMD_SEARCHHIT:
+            // The text is formatted again with the marks of the new search.
+            iSeekHitFrom = iFirstShown;
+            break;
+        case TEXTCMD_KEEPPLACE:
+            fSeekFound = false;
+            iFoundLine = -1;
+            iKeepFirstLine = iFirstShown;
+            break;
         case TEXTCMD_FOLLOWLINK:
             // A full stack records nothing; the link is followed.
             RetracePush(pctx, liSelectedLine);

@@ -5,6 +5,7 @@
 
 #include "RHPSLW.h"
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "check.h"
 
 // Each entry names a key or menu choice at the left margin (menu choices indented by two
@@ -67,6 +68,11 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "                        works like Esc. In the Keywords and Open",
     "                        lists, the first click moves the cursor and a",
     "                        second click on the same line chooses it.",
+    "                        The wheel scrolls the list under the pointer",
+    "                        by three lines and moves the selection of an",
+    "                        open menu. To select text for copying, hold",
+    "                        Shift while you drag (in the usual",
+    "                        terminals).",
     "",
     "Links ................. Words of a text shown in the link colour point",
     "                        to another heading of the digest. One link at",
@@ -82,6 +88,14 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "                        beep. In a dialog, Tab and Shift Tab move to",
     "                        the next or the previous field; so do Up Arrow",
     "                        and Down Arrow.",
+    "",
+    "Letters ............... In the Keywords and Open lists, typing the",
+    "                        first letters of a line moves the cursor to",
+    "                        the next line that starts with them, from the",
+    "                        cursor line on and round; letter case and the",
+    "                        indent of a keyword do not count. Letters",
+    "                        typed more than a second apart start anew; a",
+    "                        beep means that no line starts so.",
     "",
     "QUICK KEYS",
     "==========",
@@ -125,6 +139,41 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "                        Contents with the cursor on the heading shown",
     "                        last. Its section is expanded when it was",
     "                        hidden.",
+    "",
+    "j/k ................... Move down or up one line, as Down Arrow and",
+    "                        Up Arrow do, on either screen and in this",
+    "                        help. These letter keys work in lower case",
+    "                        only, except G; in a dialog's field they are",
+    "                        typed text.",
+    "",
+    "Space/b ............... Move down or up one window, as PgDn and PgUp",
+    "                        do. On the text screen, Space on the last",
+    "                        page goes on to the next text, as ] does.",
+    "",
+    "g/G ................... Go to the first or the last line, as Home and",
+    "                        End do.",
+    "",
+    "/ ..................... Opens the Search dialog, as Alt-S does, on",
+    "                        either screen. Started on the text screen,",
+    "                        the text shows its first hit at or below its",
+    "                        top line, or the next heading with a hit",
+    "                        opens; back on the Table of Contents the",
+    "                        found headings are marked.",
+    "",
+    "?/h ................... Shows this help, as F1 does.",
+    "",
+    "q ..................... On the Table of Contents, ends TARVO. On the",
+    "                        text screen, goes back as Esc does, and so",
+    "                        does Backspace. In this help, closes it.",
+    "",
+    "]/[ ................... On the text screen, shows the next or the",
+    "                        previous heading that has a text, in the",
+    "                        order of the digest, whatever its level.",
+    "",
+    "Ctrl-L ................ Draws the whole screen again.",
+    "",
+    "Ctrl-Z ................ Suspends TARVO as a job of the shell; the",
+    "                        shell's fg command brings it back.",
     "",
     "MENU ITEMS",
     "==========",
@@ -192,7 +241,7 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "  Colors .............. Sets the colour number of each part of the",
     "                        screen, chosen from the chart of numbers shown",
     "                        in their colours. [Ok] keeps the numbers in",
-    "                        the file tarvo.ini of the current directory;",
+    "                        the file tarvo.ini (here, or ~/.config/tarvo);",
     "                        dialogs and lists use them at once, the frame",
     "                        of the screen from the next start of TARVO.",
     "  Sound on/off ........ Switches the error beep off or on again. The",
@@ -221,8 +270,9 @@ static const char *const apszHelpLines[HELP_LINES] = {
     "Help (Alt-H) .......... Opens the Help menu, also when no digest is",
     "                        loaded.",
     "  General (F1) ........ Shows this help. Scroll it with the arrow",
-    "                        keys, PgUp, PgDn, Home and End or with the",
-    "                        scroll bar; Esc or [Cancel] closes it.",
+    "                        keys, PgUp, PgDn, Home and End, j, k, Space,",
+    "                        b, g and G, the scroll bar or the wheel; Esc,",
+    "                        q or [Cancel] closes it.",
     "  About ............... Shows the program's title and version. Any",
     "                        closing key, such as Enter or Esc, closes the",
     "                        box.",
@@ -238,6 +288,21 @@ static const uint16_t usHelpScrollAttr = 1;
 
 const char *const *GetHelpLines() { return apszHelpLines; }
 
+// The help's keys from its table: q closes it as Esc does, the others move it as on the text
+// screen. Enter closes it as Esc does too (inside a dialog the key hook has made it keypad
+// Enter, the key of an [Ok] button, which a list to read has no use for). Everything else is
+// the list window's.
+static uint16_t HelpHook(HRHP hRHP, SLW *pslw) {
+    if (pslw->usKey == RK_KP_ENTER || pslw->usKey == RK_ENTER) return SLWHOOK_TAKEN | SLWHOOK_END;
+    int16_t iCommand = CommandOfKey(KeyTableOf(SCREEN_HELP), pslw->usKey);
+    switch (iCommand) {
+    case CMD_NONE: return 0;
+    case CMD_CLOSE: return SLWHOOK_END;
+    case CMD_REDRAW: RHPredraw(hRHP); return SLWHOOK_TAKEN;
+    default: return MoveWindow(hRHP, pslw, iCommand) ? SLWHOOK_TAKEN : 0;
+    }
+}
+
 void GeneralHelp(VWRCTX *pctx) {
     HRHP hRHP = pctx->hRHP;
     VWRPHELP &help = pctx->layout.help;
@@ -248,7 +313,9 @@ void GeneralHelp(VWRCTX *pctx) {
     slwHelp.pfcbList = &fHLPLIST;
     slwHelp.ppszLines = apszHelpLines;
     slwHelp.cLines = HELP_LINES;
-    slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW;
+    // The help's own keys (q, Space, b, j, k, g, G) come first; the list window does the rest.
+    slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_HOOKFIRST;
+    slwHelp.pfnHook = HelpHook;
     size_t cchLongest = 0;
     for (const char *psz : apszHelpLines)
         if (strlen(psz) > cchLongest) cchLongest = strlen(psz);

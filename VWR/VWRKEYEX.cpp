@@ -37,6 +37,8 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
                     ppos->iRow < pfcb->h - (int16_t)pslw->fHScroll &&
                     ppos->iColumn < pfcb->sl - (int16_t)pslw->fVScroll;
     if (!ppos->fInside) return 0;
+    // The field's first column shows column iLeftCol of the lines.
+    ppos->iColumn = (int16_t)(ppos->iColumn + pslw->iLeftCol);
     int16_t iLine = (int16_t)(pslw->iCurLine - pslw->iCurRow + ppos->iRow);
     if (iLine >= 0 && iLine < pslw->cLinesUsed) ppos->iLine = iLine;
     return 1;
@@ -147,11 +149,22 @@ int16_t ScreenCommand(VWRCTX *pctx, uint16_t usKey, VWRHIT *phit) {
     return CMD_NONE;
 }
 
+// The window hook's answer to what running a command came to.
+static uint16_t HookResult(int16_t iResult) {
+    switch (iResult) {
+    case CMDRES_LOOP: return SLWHOOK_COMMAND;
+    case CMDRES_END: return SLWHOOK_END;
+    case CMDRES_DONE: return SLWHOOK_TAKEN;
+    default: return 0;
+    }
+}
+
 uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
     VWRCTX *pctx = VwrContext(hRHP);
     VWRHIT hit;
     int16_t iCommand = ScreenCommand(pctx, pslw->usKey, &hit);
     if (iCommand == CMD_NONE) return 0;
+    hit.pslw = pslw;
     int16_t iResult;
     if (iCommand == CMD_MENU) {
         // The keys read while the bar runs are its own; the command chosen then runs as if its
@@ -164,9 +177,9 @@ uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
     } else {
         iResult = RunCommand(pctx, iCommand, &hit);
     }
-    if (iResult == CMDRES_LOOP) return SLWHOOK_COMMAND;
-    return iResult == CMDRES_DONE ? SLWHOOK_TAKEN : 0;
+    return HookResult(iResult);
 }
+
 
 // ---------------------------------------------------------------------------------------------
 // The commands.
@@ -272,6 +285,35 @@ static int16_t CommandMoveLink(VWRCTX *pctx, int32_t lStep) {
     return TextNext(pctx, TEXTCMD_SHOWLINK);
 }
 
+// The moves of the window that read the key, as its own keys make them (with their beeps at
+// the limits). Without a window (a menu item) there is nothing to move.
+static int16_t CommandMove(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
+    if (!phit || !phit->pslw) return CMDRES_DECLINED;
+    return MoveWindow(pctx->hRHP, phit->pslw, iCommand) ? (int16_t)CMDRES_DONE
+                                                         : (int16_t)CMDRES_DECLINED;
+}
+
+// Space on the text: a page further, and from the last page on to the next heading with a
+// text, as ] goes.
+static int16_t CommandReadOn(VWRCTX *pctx, const VWRHIT *phit) {
+    if (phit && phit->pslw && phit->pslw->iCurLine < phit->pslw->iLastLine)
+        return CommandMove(pctx, CMD_PAGEDOWN, phit);
+    return TextNext(pctx, TEXTCMD_NEXTTEXT);
+}
+
+// The Search dialog. On the contents the contents are rebuilt with the cursor on the first
+// heading with a hit. On the text, the text loop shows the hit (or the text as it was) and the
+// contents are rebuilt when it ends, with the cursor on the heading shown last; a cancelled
+// dialog changes nothing there.
+static int16_t CommandSearch(VWRCTX *pctx) {
+    int32_t lcHits = SearchDialog(pctx, pctx->fIn, pctx->phdinf);
+    if (CurrentScreen(pctx) != SAB_TEXT) return RebuildNext(pctx);
+    if (lcHits < 0) return CMDRES_DONE;
+    pctx->liRestoreHeading = -1;
+    pctx->fRebuildContents = 1;
+    return TextNext(pctx, lcHits > 0 ? TEXTCMD_SEARCHHIT : TEXTCMD_KEEPPLACE);
+}
+
 int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     CHECK(pctx);
     switch (iCommand) {
@@ -281,12 +323,18 @@ int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     case CMD_COLORS: ColorDialog(pctx); return CMDRES_DONE;
     case CMD_SOUND: ToggleSound(pctx); return CMDRES_DONE;
     case CMD_PRINT: return CommandPrint(pctx);
+    case CMD_REDRAW: RHPredraw(pctx->hRHP); return CMDRES_DONE;
+    case CMD_LINEDOWN:
+    case CMD_LINEUP:
+    case CMD_PAGEDOWN:
+    case CMD_PAGEUP:
+    case CMD_FIRSTLINE:
+    case CMD_LASTLINE: return CommandMove(pctx, iCommand, phit);
+    case CMD_CLOSE: return CMDRES_END;
     case CMD_OPEN: return CommandOpen(pctx);
     case CMD_DIRECTORY: DirectoryCommand(pctx); return CMDRES_DONE;
     case CMD_KEYWORDS: return CommandKeywords(pctx);
-    case CMD_SEARCH:
-        SearchDialog(pctx, pctx->fIn, pctx->phdinf);
-        return RebuildNext(pctx);
+    case CMD_SEARCH: return CommandSearch(pctx);
     case CMD_CLEARSEARCH:
         ClearSearch(pctx, pctx->phdinf);
         return RebuildNext(pctx);
@@ -304,6 +352,9 @@ int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     case CMD_FOLLOWLINK: return CommandFollowLink(pctx, phit);
     case CMD_NEXTLINK: return CommandMoveLink(pctx, 1);
     case CMD_PREVLINK: return CommandMoveLink(pctx, -1);
+    case CMD_NEXTTEXT: return TextNext(pctx, TEXTCMD_NEXTTEXT);
+    case CMD_PREVTEXT: return TextNext(pctx, TEXTCMD_PREVTEXT);
+    case CMD_READON: return CommandReadOn(pctx, phit);
     default: return CMDRES_DECLINED;
     }
 }

@@ -88,7 +88,7 @@ static void ShowNothingFound(VWRCTX *pctx) {
     // clang-format on
 }
 
-void SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
+int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     CHECK(pctx);
     CHECK(fIn);
     CHECK(phdinf);
@@ -109,7 +109,9 @@ void SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     // clang-format on
     uint16_t usKey = RHPpaproc(hRHP, &pVWRPSRCH, PAPROC_EDIT);
 
+    int32_t lcHits = -1;
     if (usKey != RK_ESC) {
+        lcHits = 0;
         // Trailing blanks go, leading ones stay part of the string.
         GetFieldString(hRHP, &fSCHSTRNG, szSearch, sizeof pctx->szSearch);
         // clang-format off
@@ -120,12 +122,12 @@ void SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
         if (szSearch[0] != '\0') {
             ShowWaitBox(pctx);
             int32_t liFirstFound = -1;
-            int32_t lcHits =
-                SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound);
+            lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound);
             RemoveWaitBox(pctx);
             if (liFirstFound >= 0) pctx->liRestoreHeading = liFirstFound;
             if (lcHits == 0) ShowNothingFound(pctx);
         }
     }
     DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
+    return lcHits;
 }

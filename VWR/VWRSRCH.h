@@ -22,7 +22,9 @@ void SetCaseOption(VWRCTX *pctx, const char *psz);
 // searches the digest with the wait box shown, sends the contents cursor to the first heading
 // with a hit (VWRCTX::liRestoreHeading) or shows "Nothing found". Cancelling changes nothing;
 // an empty string only empties the search string. The caller has the contents rebuilt.
-void SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
+// Returns the number of paragraphs with a hit (0 also for an empty string), or -1 when the
+// dialog was cancelled.
+int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
 
 // Clears HDFLAG_FOUND in every entry (phdinf may be null) and empties the search string.
 void ClearSearch(VWRCTX *pctx, hdinf *phdinf);

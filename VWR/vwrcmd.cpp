@@ -1,11 +1,12 @@
 // The command tables of the three screens and their lookup.
 #include "vwrcmd.h"
 
+#include "RHPSLW.h"
 #include "VWRPMAIN.h"
 #include "check.h"
 
 void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
-    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_NEXTFOUND);
+    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_KEEPPLACE);
     pctx->iTextCommand = iCommand;
 }
 
@@ -32,6 +33,18 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_ENTER, CMD_OPENHEADING),
     BindMouse(REGION_TRIANGLE, CMD_TOGGLEHEADING),
     BindMouse(REGION_CURSORLINE, CMD_OPENHEADING),
+    // The keys of pagers and manual readers, beside the keys above.
+    BindKey(RK_CHAR('q'), CMD_EXIT),
+    BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
+    BindKey(RK_CHAR('b'), CMD_PAGEUP),
+    BindKey(RK_CHAR('j'), CMD_LINEDOWN),
+    BindKey(RK_CHAR('k'), CMD_LINEUP),
+    BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
+    BindKey(RK_CHAR('G'), CMD_LASTLINE),
+    BindKey(RK_CHAR('/'), CMD_SEARCH),
+    BindKey(RK_CHAR('?'), CMD_HELP),
+    BindKey(RK_CHAR('h'), CMD_HELP),
+    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_PRINT),
@@ -55,6 +68,10 @@ static const VWRBINDING abindNoFile[] = {
     BindKey(RK_ALT_X, CMD_EXIT),
     BindKey(RK_F3, CMD_EXIT),
     BindKey(RK_F1, CMD_HELP),
+    BindKey(RK_CHAR('q'), CMD_EXIT),
+    BindKey(RK_CHAR('?'), CMD_HELP),
+    BindKey(RK_CHAR('h'), CMD_HELP),
+    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_EXIT),
@@ -86,6 +103,23 @@ static const VWRBINDING abindText[] = {
     BindMouse(REGION_LINK, CMD_FOLLOWLINK),
     BindKey(RK_TAB, CMD_NEXTLINK),
     BindKey(RK_SHIFT_TAB, CMD_PREVLINK),
+    // The keys of pagers and manual readers, beside the keys above. The letters are lower
+    // case only, except G; q and Backspace come after Esc, the key of the Retrace button.
+    BindKey(RK_CHAR('q'), CMD_RETRACE),
+    BindKey(RK_BACKSPACE, CMD_RETRACE),
+    BindKey(RK_CHAR(' '), CMD_READON),
+    BindKey(RK_CHAR('b'), CMD_PAGEUP),
+    BindKey(RK_CHAR('j'), CMD_LINEDOWN),
+    BindKey(RK_CHAR('k'), CMD_LINEUP),
+    BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
+    BindKey(RK_CHAR('G'), CMD_LASTLINE),
+    BindKey(RK_CHAR('/'), CMD_SEARCH),
+    BindKey(RK_ALT_S, CMD_SEARCH),
+    BindKey(RK_CHAR('?'), CMD_HELP),
+    BindKey(RK_CHAR('h'), CMD_HELP),
+    BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
+    BindKey(RK_CHAR('['), CMD_PREVTEXT),
+    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindButton(0, CMD_NEXTHEADING),   // [N=Next], NAVBTN_NEXT
     BindButton(1, CMD_PREVHEADING),   // [P=Prev], NAVBTN_PREV
     BindButton(2, CMD_CONTENTS),      // [T=Table of Contents], NAVBTN_CONTENTS
@@ -102,6 +136,19 @@ static const VWRBINDING abindText[] = {
     BindMenu(BAR_TEXTHELP, 1, CMD_HELP),
     BindMenu(BAR_TEXTHELP, 2, CMD_ABOUT),
 };
+// The General Help's list. The list window scrolls it (arrows, PgUp, PgDn, Home, End, the
+// wheel) and closes it with Esc, F12 or the right button; these keys move as on the text screen.
+static const VWRBINDING abindHelp[] = {
+    BindKey(RK_CHAR('q'), CMD_CLOSE),
+    BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
+    BindKey(RK_CHAR('b'), CMD_PAGEUP),
+    BindKey(RK_CHAR('j'), CMD_LINEDOWN),
+    BindKey(RK_CHAR('k'), CMD_LINEUP),
+    BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
+    BindKey(RK_CHAR('G'), CMD_LASTLINE),
+    BindKey(RK_CTRL_L, CMD_REDRAW),
+};
+
 static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
               NAVBTN_RETRACE == 1 << 3);
 
@@ -109,11 +156,13 @@ static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS 
 static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents);
 static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile);
 static const VWRKEYTABLE tabText = KEYTABLE("text", abindText);
+static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp);
 
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     switch (iScreen) {
     case SAB_TEXT: return &tabText;
     case SAB_CONTENTSNOFILE: return &tabNoFile;
+    case SCREEN_HELP: return &tabHelp;
     default: return &tabContents;
     }
 }
@@ -156,4 +205,17 @@ uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
         if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
     }
     return RK_NONE;
+}
+
+bool MoveWindow(HRHP hRHP, SLW *pslw, int16_t iCommand) {
+    CHECK(pslw);
+    switch (iCommand) {
+    case CMD_LINEDOWN: LineDown(hRHP, pslw, 1); return true;
+    case CMD_LINEUP: LineUp(hRHP, pslw, 1); return true;
+    case CMD_PAGEDOWN: PageDown(hRHP, pslw); return true;
+    case CMD_PAGEUP: PageUp(hRHP, pslw); return true;
+    case CMD_FIRSTLINE: FirstLine(hRHP, pslw); return true;
+    case CMD_LASTLINE: LastLine(hRHP, pslw); return true;
+    default: return false;
+    }
 }

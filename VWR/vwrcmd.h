@@ -22,6 +22,16 @@ enum : int16_t {
     CMD_COLORS,           // the Colors dialog
     CMD_SOUND,            // switch the error beep off or on
     CMD_PRINT,            // print the contents or the text shown
+    CMD_REDRAW,           // draw the whole screen again on the terminal
+    // The window that read the key (the contents, the text, the help): the moves of Down,
+    // Up, PgDn, PgUp, Home and End.
+    CMD_LINEDOWN,
+    CMD_LINEUP,
+    CMD_PAGEDOWN,
+    CMD_PAGEUP,
+    CMD_FIRSTLINE,
+    CMD_LASTLINE,
+    CMD_CLOSE,            // the help: close it, as Esc does
     // The contents screen.
     CMD_OPEN,             // Open Digest
     CMD_DIRECTORY,        // Set File Directory
@@ -43,6 +53,9 @@ enum : int16_t {
     CMD_FOLLOWLINK,       // follow the link clicked, or with a key the selected link
     CMD_NEXTLINK,         // select the next link, the first after the last
     CMD_PREVLINK,         // select the previous link, the last before the first
+    CMD_NEXTTEXT,         // the next heading with a text in the order of the digest, any level
+    CMD_PREVTEXT,         // the previous one
+    CMD_READON,           // a page further; on the last page, the next heading with a text
     CMD_COUNT
 };
 
@@ -58,6 +71,12 @@ enum : int16_t {
     TEXTCMD_MENUCONTENTS = 5,   // back to the contents, as TEXTCMD_CONTENTS
     TEXTCMD_SHOWLINK = 6,       // Tab, Shift+Tab moved the selected link
     TEXTCMD_NEXTFOUND = 7,      // F
+    TEXTCMD_NEXTTEXT = 8,       // ], Space on the last page
+    TEXTCMD_PREVTEXT = 9,       // [
+    TEXTCMD_SEARCHHIT = 10,     // a search from the text found something: show the first hit
+                                //   at or below the top line, or the next heading with one
+    TEXTCMD_KEEPPLACE = 11,     // a search from the text found nothing (or was emptied): the
+                                //   text again, with its marks as they are now, in its place
 };
 // Sets the command that the text loop carries out next (TEXTCMD_...).
 void SetTextCommand(VWRCTX *pctx, int16_t iCommand);
@@ -103,8 +122,11 @@ struct VWRKEYTABLE {
     int16_t cBindings;
 };
 
+// The General Help's list reads keys through a table of its own; it has no menu bar.
+enum : int16_t { SCREEN_HELP = 10 };
+
 // The table of a screen: SAB_CONTENTS, SAB_CONTENTSNOFILE or SAB_TEXT (the screens are the
-// menu bar's variants). Any other value gives the contents table.
+// menu bar's variants), or SCREEN_HELP. Any other value gives the contents table.
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 // The screen that reads keys now: the text screen while its window is active, else the
 // contents, with or without a digest as the menu bar shows.
@@ -118,3 +140,9 @@ int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPu
 int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton);
 // The first key bound to the command (the key a button sends), or RK_NONE.
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand);
+
+struct SLW;
+// Carries out a moving command (CMD_LINEDOWN ... CMD_LASTLINE) in the window as the window's
+// own key for it would (Down, Up, PgDn, PgUp, Home, End: with their beeps at the limits);
+// false for any other command.
+bool MoveWindow(HRHP hRHP, SLW *pslw, int16_t iCommand);

@@ -28,6 +28,8 @@ enum {
     CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
     MAX_DIALOGS = 8,             // dialogs open over each other at most
     CB_TITLE = 81,               // the title line's text with its terminator
+    CB_TYPEAHEAD = 256,          // what type-ahead in a list dialog holds, with its terminator
+    CB_PREFS_PATH = 4096,        // the preferences file's absolute path with its terminator
 };
 
 // The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
@@ -134,6 +136,9 @@ struct VWRCTX {
     int16_t fSoundOn = 1;                // the error beep sounds (Options > Sound)
     FKA *apfka[MAX_FKAS] = {};           // the stack of function-key assignments ...
     int16_t iFka = -1;                   // ... and the index of the one on top, -1 none
+    char szTyped[CB_TYPEAHEAD] = {};     // type-ahead in the list dialog open: the letters
+    uint32_t ulTypedTime = 0;            //   typed, the clock of the last one, and whether
+    int16_t fTypedSkipsIndent = 0;       //   the lines are compared without their indent
 
     // -- the search (VWRSRCH) --
     char szSearch[SEARCH_STRING_SIZE] = {};   // empty: no search in force
@@ -144,6 +149,8 @@ struct VWRCTX {
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)
+    char szPrefsPath[CB_PREFS_PATH] = {};   // where tarvo.ini is read and written (VWRCOLOR);
+                                            //   empty until ReadPreferences has chosen it
     char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";   // the Print dialog (VWRPRINT) ...
     int32_t lLinesPerPage = 59;
     char szFormFeedOption[2] = "N";

@@ -56,7 +56,7 @@ int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     MemFree(pszKeyword);
     SLW slwIndex;
     int16_t iResult =
-        RunDialogList(pctx, &slwIndex, &idx.fIDXLIST, apszIndexLines, cLines, cchLongest);
+        RunDialogList(pctx, &slwIndex, &idx.fIDXLIST, apszIndexLines, cLines, cchLongest, 1);
 
     int32_t liChosen = -1;
     if (iResult > 0 && iResult <= cLines) {

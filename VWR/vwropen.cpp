@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PPSTRING.h"
@@ -12,6 +15,7 @@
 #include "VWRHEADR.h"
 #include "VWRMENU.h"
 #include "check.h"
+#include "cp437.h"
 #include "memalloc.h"
 #include "vwrerror.h"
 
@@ -120,7 +124,7 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
         fIn = nullptr;
         phdinf = nullptr;
     }
-    fIn = fopen(pszInFileName, "rb");
+    fIn = OpenDigestFileForReading(pszInFileName);
     if (!fIn) {
         ReportOpenFailure(pctx, pszInFileName, errno);
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);
@@ -141,7 +145,11 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
-    FILE *pf = fopen(pszFileName, "r");
+    // Only a regular file is read: a FIFO or a device among the names would block the list or
+    // never end.
+    struct stat st;
+    if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    FILE *pf = OpenDigestFileForReading(pszFileName);
     if (!pf) return 0;
     int16_t fDigest = 0;
     if (fgets(pszLine, CB_DIGEST_HEADER, pf)) {
@@ -197,9 +205,13 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
     // clang-format on
 
+    // Names are stored as the system has them (UTF-8) and shown in the code page of the
+    // screen, a character to a cell; the name opened is the one stored.
+    std::vector<std::string> shownNames((size_t)cFiles);
     size_t cchLongestName = 0;
     for (int16_t i = 0; i < cFiles; i++) {
-        size_t cch = strlen(ppszFileLines[i]);
+        shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
+        size_t cch = shownNames[(size_t)i].size();
         if (cch > cchLongestName) cchLongestName = cch;
     }
     int16_t cListLines = 0;
@@ -207,7 +219,8 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     char szDigestHeader[CB_DIGEST_HEADER];
     for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
         if (!ReadDigestDescription(ppszFileLines[liFileItem], szDigestHeader)) continue;
-        char *pszLine = BuildOpenLine(ppszFileLines[liFileItem], cchLongestName, szDigestHeader);
+        char *pszLine = BuildOpenLine(shownNames[(size_t)liFileItem].c_str(), cchLongestName,
+                                      szDigestHeader);
         size_t cch = strlen(pszLine);
         if (cch > cchLongestLine) cchLongestLine = cch;
         ppszListLines[cListLines] = pszLine;
@@ -217,7 +230,7 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
 
     SLW slwFileOpen;
     int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines,
-                                    cListLines, cchLongestLine);
+                                    cListLines, cchLongestLine, 0);
     if (iResult > 0 && iResult <= cListLines) {
         const char *pszChosen = ppszFileLines[plIndexes[iResult - 1]];
         // A name that does not fit the caller's buffer is not taken: a cut name would open

@@ -37,7 +37,49 @@ const char32_t aCp437Unicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The base letter of each character from U+00C0 to U+024F, '?' where it has none (or is no
+// letter). Only those outside code page 437 are looked up here.
+const char szLatinBase[] =
+    "AAAAAA?CEEEEIIIIDNOOOOO?OUUUUY??"   // U+00C0
+    "aaaaaa?ceeeeiiiidnooooo?ouuuuy?y"   // U+00E0
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGg"   // U+0100
+    "GgGgHhHhIiIiIiIiIi??JjKk?LlLlLlL"   // U+0120
+    "lLlNnNnNn?NnOoOoOo??RrRrRrSsSsSs"   // U+0140
+    "SsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs"   // U+0160
+    "b??????????????????????I????????"   // U+0180
+    "Oo?????????????Uu???????????????"   // U+01A0
+    "?????????????AaIiOoUuUuUuUuUu?Aa"   // U+01C0
+    "Aa????GgKkOoOo??j???Gg??NnAa????"   // U+01E0
+    "AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh"   // U+0200
+    "??????AaEeOoOoOoOoYy????????????"   // U+0220
+    "????????????????";                  // U+0240
+constexpr char32_t chLatinBaseFirst = 0xC0;
+static_assert(sizeof szLatinBase - 1 == 0x250 - chLatinBaseFirst);
+
 }  // namespace
+
+uint8_t Cp437FromUnicode(char32_t ch) {
+    if (ch == 0) return '?';
+    if (ch < 0x80) return static_cast<uint8_t>(ch);
+    for (unsigned b = 1; b < 256; b++)
+        if (aCp437Unicode[b] == ch) return static_cast<uint8_t>(b);
+    if (ch >= chLatinBaseFirst && ch < chLatinBaseFirst + sizeof szLatinBase - 1)
+        return static_cast<uint8_t>(szLatinBase[ch - chLatinBaseFirst]);
+    return '?';
+}
+
+std::string Utf8ToCp437(const std::string &strUtf8) {
+    std::string out;
+    size_t i = 0;
+    while (i < strUtf8.size()) {
+        size_t cbUsed = 0;
+        bool fMalformed = false;
+        char32_t ch = Utf8Decode(strUtf8.data() + i, strUtf8.size() - i, &cbUsed, &fMalformed);
+        out += static_cast<char>(fMalformed ? '?' : Cp437FromUnicode(ch));
+        i += cbUsed > 0 ? cbUsed : 1;
+    }
+    return out;
+}
 
 char32_t Cp437Unicode(uint8_t byte) { return aCp437Unicode[byte]; }
 

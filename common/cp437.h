@@ -19,3 +19,12 @@ void Utf8Append(std::string &out, char32_t ch);
 // announces. The source reader of the compiler reports such a sequence as an error; the key
 // script reader takes the U+FFFD.
 char32_t Utf8Decode(const char *pch, size_t cb, size_t *pcbUsed, bool *pfMalformed);
+
+// The code page 437 byte that shows ch: its glyph where the code page has one (U+263A gives
+// 0x01, U+00E9 0x82), otherwise the base letter of an accented Latin letter outside the code
+// page (U+0159 gives 'r'), otherwise '?'. A character below U+0080 is its own byte; U+0000
+// gives '?'.
+uint8_t Cp437FromUnicode(char32_t ch);
+// A UTF-8 text in code page 437, character by character as Cp437FromUnicode has them; a
+// malformed sequence gives one '?'.
+std::string Utf8ToCp437(const std::string &strUtf8);

@@ -6,6 +6,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "check.h"
@@ -20,6 +23,8 @@ enum {
     CB_HEADER_PIECE = 99,   // the header is read in pieces of at most this many bytes
     CB_FIXED_CODED = 500,   // coded records up to this size are read into a buffer on the stack
 };
+// A header that has not ended within CB_DIGEST_HEADER_MAX bytes is not a digest's: a file of
+// zeros or an endless stream is refused after that much, not read to its end.
 
 static void DefaultDigestError(void *, const char *pszMessage) {
     fprintf(stderr, "%s\n", pszMessage);
@@ -63,7 +68,8 @@ static bool ReadU32(FILE *pf, uint32_t *pul) {
 int16_t ReadDigestHeader(FILE *pfIn) {
     CHECK(pfIn);
     // Pieces end after a line feed or after 99 bytes; the first piece that begins with a form
-    // feed ends the header.
+    // feed ends the header, which must end within CB_HEADER_MAX bytes.
+    long cbRead = 0;
     for (;;) {
         int ch = getc(pfIn);
         if (ch == EOF) return 0;
@@ -74,7 +80,9 @@ int16_t ReadDigestHeader(FILE *pfIn) {
             if (ch == EOF) return 0;
             cbPiece++;
         }
+        cbRead += cbPiece;
         if (fFormFeed) break;
+        if (cbRead >= CB_DIGEST_HEADER_MAX) return 0;
     }
     uint16_t usMajor, usMinor;
     if (!ReadU16(pfIn, &usMajor) || !ReadU16(pfIn, &usMinor)) return 0;
@@ -176,9 +184,32 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
     return (long)phdinf->loffTextBase == lPos;
 }
 
+FILE *OpenDigestFileForReading(const char *pszPath) {
+    CHECK(pszPath);
+    int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    int iErr = 0;
+    if (fstat(fd, &st) != 0) iErr = errno;
+    else if (S_ISDIR(st.st_mode)) iErr = EISDIR;
+    // Reads block again, as they do for a file opened with fopen.
+    int fl = fcntl(fd, F_GETFL);
+    if (iErr == 0 && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) iErr = errno;
+    FILE *pf = iErr == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!pf) {
+        if (iErr == 0) iErr = errno;
+        close(fd);
+        errno = iErr;
+    }
+    return pf;
+}
+
 hdinf *LoadDigest(FILE *pfIn) {
     CHECK(pfIn);
-    if (!ReadDigestHeader(pfIn)) {
+    // Only a regular file has a size to check the counts against and can be read on demand: a
+    // device or a FIFO is refused before anything is read from it.
+    struct stat st;
+    if (fstat(fileno(pfIn), &st) != 0 || !S_ISREG(st.st_mode) || !ReadDigestHeader(pfIn)) {
         ReportFormatError();
         return nullptr;
     }

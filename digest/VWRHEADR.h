@@ -93,18 +93,25 @@ struct hdinf {
 enum : uint16_t { RTOPT_OFFSET = 1 };   // ReadText: take the record at loff
 
 // Reads the header text up to and including the form-feed line, then the two version words.
-// 1: the version is (1, 0) or (0, 3); 0: any other version, or the file ends first.
+// 1: the version is (1, 0) or (0, 3); 0: any other version, the file ends first, or the
+// header text has not ended within 64 KB (its pieces are counted whole).
 int16_t ReadDigestHeader(FILE *pfIn);
 
 // Loads the digest from pfIn (positioned at its start). Null when the digest is refused: the
 // format message has gone through the error handler and nothing stays allocated. A digest is
-// refused when its version is not accepted, when a count is larger than the bytes left in the
+// refused when pfIn is not a regular file (before anything is read), when its version is not accepted, when a count is larger than the bytes left in the
 // file can hold, when the entry count is above 32767, or when its code table does not fit the
 // decode tree (a table that needs a slot past the tree is named on standard output as
 // "current_index: N", unless standard output is the terminal). On success the file stays in
 // use for ReadText.
 hdinf *LoadDigest(FILE *pfIn);
 int16_t FreeDigest(hdinf *phdinf);
+// Opens a digest file for reading without waiting: a FIFO with no writer, or a device, is
+// opened at once (and LoadDigest refuses it). Null with errno set when it cannot be opened,
+// EISDIR for a directory.
+FILE *OpenDigestFileForReading(const char *pszPath);
+// A header that has not ended within this many bytes is not a digest's.
+inline constexpr long CB_DIGEST_HEADER_MAX = 65536;
 
 // Builds pcode->decomp_tree from its aulCode and code_length and records what a strict
 // reading finds (iCodeFault, iCodeFaultByte, iNulLeafSlot). When the table cannot be held in

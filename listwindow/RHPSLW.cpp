@@ -634,12 +634,14 @@ static int16_t SlwLastLine(HRHP hRHP, SLW *pslw)
 }
 
 // Moves the current line to l, line by line, without beeping.
-static void SlwMoveTo(HRHP hRHP, SLW *pslw, int32_t l)
+static int16_t SlwMoveTo(HRHP hRHP, SLW *pslw, int32_t l)
 {
+    int16_t iStart = pslw->iCurLine;
     while (pslw->iCurLine > l && SlwLineUp(hRHP, pslw, 0))
         ;
     while (pslw->iCurLine < l && SlwLineDown(hRHP, pslw, 0))
         ;
+    return pslw->iCurLine != iStart;
 }
 
 // The exported operations show their change at once.
@@ -660,6 +662,7 @@ int16_t PageUp(HRHP hRHP, SLW *pslw) { SLW_SHOWN(SlwPageUp(hRHP, pslw)); }
 int16_t PageDown(HRHP hRHP, SLW *pslw) { SLW_SHOWN(SlwPageDown(hRHP, pslw)); }
 int16_t FirstLine(HRHP hRHP, SLW *pslw) { SLW_SHOWN(SlwFirstLine(hRHP, pslw)); }
 int16_t LastLine(HRHP hRHP, SLW *pslw) { SLW_SHOWN(SlwLastLine(hRHP, pslw)); }
+int16_t MoveToLine(HRHP hRHP, SLW *pslw, int16_t iLine) { SLW_SHOWN(SlwMoveTo(hRHP, pslw, iLine)); }
 
 // ---------------------------------------------------------------------------------------------
 // The run.

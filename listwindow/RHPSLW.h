@@ -156,3 +156,6 @@ int16_t PageUp(HRHP hRHP, SLW *pslw);
 int16_t PageDown(HRHP hRHP, SLW *pslw);
 int16_t FirstLine(HRHP hRHP, SLW *pslw);
 int16_t LastLine(HRHP hRHP, SLW *pslw);
+// Moves the cursor (a view list: the first line shown) to line iLine, as far as the window
+// lets it go, line by line as Up and Down would, without a beep.
+int16_t MoveToLine(HRHP hRHP, SLW *pslw, int16_t iLine);

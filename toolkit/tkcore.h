@@ -92,6 +92,7 @@ struct RHPS {
     uint16_t usMouseMask;
     int16_t xMouse, yMouse;
     uint32_t ulMouseTime;
+    uint32_t ulKeyTime;        // of the last event RHPgetkey gave, key or mouse
     int16_t cSlots;
     TkSaved *aSlots;
     TkCell *pCells;            // the screen buffer: cRows rows of cCols cells

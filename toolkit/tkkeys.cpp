@@ -49,6 +49,7 @@ uint16_t RHPgetkey(HRHP hRHP) {
                 }
             }
         }
+        hRHP->ulKeyTime = ulTime;
         if (hRHP->pfnPreHook && hRHP->pfnPreHook(hRHP, &usKey)) continue;
         if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, &usKey)) continue;
         return usKey;
@@ -70,6 +71,8 @@ void RHPmousepos(HRHP hRHP, int16_t *px, int16_t *py) {
 }
 
 uint32_t RHPmousetime(HRHP hRHP) { return hRHP ? hRHP->ulMouseTime : 0; }
+
+uint32_t RHPkeytime(HRHP hRHP) { return hRHP ? hRHP->ulKeyTime : 0; }
 
 // Draws the row, then each button whose mask bit is set. A non-zero mask makes the row the
 // current one, whose buttons answer clicks; a zero mask withdraws it.

@@ -302,6 +302,9 @@ uint16_t RHPmousemask(HRHP hRHP);              // non-zero: a mouse is present
 void RHPsetmousemask(HRHP hRHP, uint16_t usMask);   // ignored without a mouse
 void RHPmousepos(HRHP hRHP, int16_t *px, int16_t *py);   // of the last mouse event
 uint32_t RHPmousetime(HRHP hRHP);              // of the last mouse event, in 1/100 s
+// The clock when the last event that RHPgetkey read (a key or a mouse event) came, in 1/100 s:
+// the same clock as RHPmousetime (a script's `wait` lines move it).
+uint32_t RHPkeytime(HRHP hRHP);
 
 // ---------------------------------------------------------------------------------------------
 // Output into the screen buffer; RHPupdate hands the changed cells to the back end.

@@ -75,4 +75,30 @@ TEST(Utf8Decode, ReadsNoByteBeyondTheCount) {
     EXPECT_FALSE(malformed);
 }
 
+// From UTF-8 to code page 437, as the Open list shows file names: the code page's glyph, else
+// the base letter, else '?'.
+TEST(Utf8ToCp437, GlyphThenBaseLetterThenQuestionMark) {
+    struct Case {
+        const char *name;
+        std::string utf8, cp437;
+    } cases[] = {
+        {"ascii", "plain name.tvd", "plain name.tvd"},
+        {"accent_in_the_code_page", "caf\xC3\xA9", "caf\x82"},
+        {"sharp_s_and_greek", "\xC3\x9F\xCE\xA9", "\xE1\xEA"},
+        {"pictures_of_control_bytes", "\xE2\x98\xBA\xE2\x99\xAA", "\x01\x0D"},
+        {"box_drawing", "\xE2\x94\x8C\xE2\x94\x80", "\xDA\xC4"},
+        {"accent_outside_the_code_page", "\xC5\x99\xC4\x8D\xC5\x81\xC8\x9B", "rcLt"},
+        {"no_base_letter", "\xE2\x82\xAC\xE6\x97\xA5", "??"},
+        {"malformed", "a\xFF" "b\xC3", "a?b?"},
+        {"control_bytes_stay", "a\x01\x7F", "a\x01\x7F"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.name;
+    // Every glyph of the code page maps back to its byte.
+    for (unsigned b = 1; b < 256; b++) {
+        if (b == 0xFF) continue;   // the no-break space; 0x20 is the space
+        EXPECT_EQ(Cp437FromUnicode(Cp437Unicode(static_cast<uint8_t>(b))), b) << b;
+    }
+    EXPECT_EQ(Cp437FromUnicode(0), '?');
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "digest_files.h"
 #include "memalloc.h"
 
@@ -165,6 +168,61 @@ TEST_F(Reader, HeaderPieces) {
     EXPECT_EQ(ReadDigestHeader(pf), 0);
     fclose(pf);
     EXPECT_TRUE(Messages().empty());
+}
+
+// A header must end within its first 64 KB: a file of zeros or of text with no form-feed line
+// is refused after that much is read, however long it is.
+TEST_F(Reader, AHeaderThatDoesNotEndWithin64KBIsNoDigest) {
+    const std::string line(98, 'x');
+    struct Case {
+        const char *name;
+        std::string header;
+        bool accepted;
+    } cases[] = {
+        {"just under 64 KB of lines", [&] { std::string s; while (s.size() + 99 < 65536) s += line + "\n"; return s + "\f\n"; }(), true},
+        {"70 KB of lines", [&] { std::string s; while (s.size() < 70000) s += line + "\n"; return s + "\f\n"; }(), false},
+        {"70 KB of zeros", std::string(70000, '\0') + "\f\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages().clear();
+        std::string bytes = WithHeader(c.header);
+        FILE *pf = OpenBytes(bytes);
+        ASSERT_NE(pf, nullptr);
+        EXPECT_EQ(ReadDigestHeader(pf), c.accepted ? 1 : 0);
+        if (!c.accepted) {
+            EXPECT_LE(ftell(pf), 65536 + 99) << "read past the bound";
+        }
+        fclose(pf);
+        Loaded l(bytes);
+        EXPECT_EQ(l.p != nullptr, c.accepted);
+    }
+}
+
+// Only a regular file is loaded; a FIFO with no writer, a device and a directory are refused
+// at once, never waited on or read for ever.
+TEST_F(Reader, OnlyARegularFileIsLoaded) {
+    char szDir[] = "/tmp/readerXXXXXX";
+    ASSERT_NE(mkdtemp(szDir), nullptr);
+    const std::string fifo = std::string(szDir) + "/pipe.tvd";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        Messages().clear();
+        FILE *pf = OpenDigestFileForReading(path.c_str());
+        ASSERT_NE(pf, nullptr);
+        EXPECT_EQ(LoadDigest(pf), nullptr);
+        EXPECT_EQ(Messages(), std::vector<std::string>{szDigestFormatError});
+        fclose(pf);
+    }
+    errno = 0;
+    EXPECT_EQ(OpenDigestFileForReading(szDir), nullptr);
+    EXPECT_EQ(errno, EISDIR);
+    errno = 0;
+    EXPECT_EQ(OpenDigestFileForReading((std::string(szDir) + "/none.tvd").c_str()), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    unlink(fifo.c_str());
+    rmdir(szDir);
 }
 
 TEST_F(Reader, Versions) {

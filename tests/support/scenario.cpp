@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <sstream>
 
 #ifndef TARVO_BIN
@@ -228,7 +231,7 @@ const Screen &Result::Last() const {
 
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir, const std::vector<std::pair<std::string, std::string>> &env,
-                  int secTimeout, const std::vector<std::string> &unset) {
+                  int secTimeout, const std::vector<std::string> &unset, long cbFileSizeLimit) {
     Result r;
     std::string strIo = MakeTempDir("io");
     std::string strOutFile = strIo + "/stdout", strErrFile = strIo + "/stderr";
@@ -248,6 +251,10 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
         dup2(fdErr, 2);
         for (const std::string &strName : unset) unsetenv(strName.c_str());
         for (const auto &kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        if (cbFileSizeLimit >= 0) {
+            struct rlimit rl = {(rlim_t)cbFileSizeLimit, (rlim_t)cbFileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(strProgram.c_str()));
         for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -303,9 +310,43 @@ Result RunViewer(const std::string &strProgram, const std::string &strScript, co
     std::vector<std::pair<std::string, std::string>> env;
     if (opt.fNoGuide) env.emplace_back("TARVO_GUIDE", "");
     env.insert(env.end(), opt.env.begin(), opt.env.end());
-    Result r = RunProgram(strProgram, args, strDir, env, opt.secTimeout, {"TARVO_GUIDE"});
+    bool fConfigGiven = false;
+    for (const auto &kv : env) fConfigGiven |= kv.first == "XDG_CONFIG_HOME";
+    if (!fConfigGiven) env.emplace_back("XDG_CONFIG_HOME", strIo + "/config");
+    // Under a file size limit the screen file could not be written: it is a FIFO then, read
+    // while the program runs (the limit holds for regular files only).
+    std::string strScreenContent;
+    std::atomic<bool> fEnded{false};
+    std::thread reader;
+    if (opt.fScript && opt.cbFileSizeLimit >= 0) {
+        if (mkfifo(strScreen.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo: " << strerror(errno);
+        reader = std::thread([&] {
+            int fd = open(strScreen.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0) return;
+            char buf[65536];
+            for (;;) {
+                ssize_t n = read(fd, buf, sizeof buf);
+                if (n > 0) {
+                    strScreenContent.append(buf, (size_t)n);
+                    continue;
+                }
+                // 0 before the program opens the FIFO and after it closes it.
+                if (n == 0 && fEnded) break;
+                usleep(2000);
+            }
+            close(fd);
+        });
+    }
+    Result r = RunProgram(strProgram, args, strDir, env, opt.secTimeout, {"TARVO_GUIDE"},
+                          opt.cbFileSizeLimit);
+    if (reader.joinable()) {
+        fEnded = true;
+        reader.join();
+    } else if (opt.fScript) {
+        strScreenContent = ReadFile(strScreen);
+    }
     if (opt.fScript) {
-        if (!ParseScreens(ReadFile(strScreen), r.screens, &r.strScreenError, opt.cCols, opt.cRows))
+        if (!ParseScreens(strScreenContent, r.screens, &r.strScreenError, opt.cCols, opt.cRows))
             r.screens.clear();
     }
     std::error_code ec;

@@ -55,6 +55,8 @@ struct Options {
     // shows the screen without one. false: TARVO_GUIDE is taken out of the environment, and
     // the program looks for the guide as it does for a user. An entry in env wins over both.
     bool fNoGuide = true;
+    long cbFileSizeLimit = -1;       // >= 0: the program runs under this file size limit
+                                     //   (ulimit -f), so that writes fail with "File too large"
 };
 
 struct Result {
@@ -67,7 +69,8 @@ struct Result {
     const Screen &Last() const;
 };
 
-// Runs build/tarvo with the script.
+// Runs build/tarvo with the script. Unless env says otherwise, XDG_CONFIG_HOME names a fresh
+// directory that goes with the run, so that a run never writes the preferences of the user.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
 // Runs any program (absolute path) with arguments in a directory; stdin is /dev/null. The
@@ -75,7 +78,8 @@ Result Run(const std::string &strScript, const Options &opt = Options());
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir,
                   const std::vector<std::pair<std::string, std::string>> &env = {},
-                  int secTimeout = 60, const std::vector<std::string> &unset = {});
+                  int secTimeout = 60, const std::vector<std::string> &unset = {},
+                  long cbFileSizeLimit = -1);
 // Runs another build of the viewer (an installed copy, say) with the script, as Run does.
 Result RunViewer(const std::string &strProgram, const std::string &strScript,
                  const Options &opt = Options());

@@ -99,6 +99,25 @@ TEST_F(KeysTest, MouseEventsCarryPositionAndClock) {
     }
 }
 
+// Every event carries the clock at which it came, keys as well as the mouse; the mouse's own
+// time stays with the last mouse event.
+TEST_F(KeysTest, KeysCarryTheClockToo) {
+    Feed("Tab\nwait 40\n\"a\"\nclick 3 3\nwait 75\nEnter\n");
+    struct Want {
+        uint16_t usKey;
+        uint32_t ulKeyTime, ulMouseTime;
+    } aWant[] = {
+        {RK_TAB, 0, 0},          {RK_CHAR('a'), 40, 0},       {RK_MOUSE_LEFT, 40, 40},
+        {RK_MOUSE_RELEASE, 40, 40}, {RK_ENTER, 115, 40},
+    };
+    for (const Want &w : aWant) {
+        EXPECT_EQ(RHPgetkey(h), w.usKey);
+        EXPECT_EQ(RHPkeytime(h), w.ulKeyTime) << w.usKey;
+        EXPECT_EQ(RHPmousetime(h), w.ulMouseTime) << w.usKey;
+    }
+    EXPECT_EQ(RHPkeytime(nullptr), 0u);
+}
+
 TEST_F(KeysTest, MouseMaskChoosesTheEventsDelivered) {
     RHPsetmousemask(h, RMM_LEFT | RMM_RIGHT);
     Feed("click 1 1\nrclick 2 2\ndrag 3 3\nEnter\n");

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tvdc_util.h"
 
@@ -173,6 +177,30 @@ TEST(Check, AFileThatIsNoDigestIsOneFault) {
     EXPECT_EQ(r.iExit, 1);
     EXPECT_EQ(r.strOut, "x.tvd: the header has no form-feed line (the file ends first)\n"
                         "x.tvd: 1 fault\n");
+}
+
+// Endless input, a FIFO and a huge file without a header are decided at once.
+TEST(Check, EndlessOrHugeInputIsRefusedAtOnce) {
+    scenario::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.tvd").c_str(), 0600), 0);
+    {
+        std::ofstream(dir.File("sparse.tvd"));
+        ASSERT_EQ(truncate(dir.File("sparse.tvd").c_str(), 10LL << 30), 0);
+    }
+    struct Case {
+        const char *name;
+        const char *fault;
+    } cases[] = {
+        {"/dev/zero", "it is not a regular file"},
+        {"pipe.tvd", "it is not a regular file"},
+        {"sparse.tvd", "the header has no form-feed line within its first 64 KB"},
+    };
+    for (const Case &c : cases) {
+        const scenario::Result r = scenario::RunProgram(TVDC_BIN, {"check", c.name}, dir.Path(), {}, 30);
+        ASSERT_FALSE(r.fTimedOut) << c.name;
+        EXPECT_EQ(r.iExit, 1) << c.name;
+        EXPECT_EQ(r.strOut, std::string(c.name) + ": " + c.fault + "\n" + c.name + ": 1 fault\n");
+    }
 }
 
 // What a source cannot hold is named, and the rest of the source is written all the same.

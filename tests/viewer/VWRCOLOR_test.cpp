@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,10 +29,14 @@ std::array<uint8_t, NUMCOLORS> Table(const VWRCTX *pctx) {
 }
 
 // Each test runs in a directory of its own, where "tarvo.ini" is read and written, with a
-// context of its own whose colour table starts at the built-in defaults.
+// context of its own whose colour table starts at the built-in defaults. XDG_CONFIG_HOME names
+// "config" there, where the file goes when the directory has none.
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const char *pszConfig = getenv("XDG_CONFIG_HOME");
+        fHadConfig_ = pszConfig != nullptr;
+        if (pszConfig) oldConfig_ = pszConfig;
         VwrContextInit(&ctx_);
         char szOld[4096];
         ASSERT_NE(getcwd(szOld, sizeof szOld), nullptr);
@@ -41,20 +47,30 @@ protected:
         ASSERT_NE(mkdtemp(buf.data()), nullptr);
         dir_ = buf.data();
         ASSERT_EQ(chdir(dir_.c_str()), 0);
+        xdg_ = dir_ + "/config/tarvo/tarvo.ini";
+        setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     }
     void TearDown() override {
-        remove(VWR_INI_FILENAME);
+        if (fHadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(chdir(old_.c_str()), 0);
-        rmdir(dir_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
     }
     static void WriteIni(const std::string &bytes) {
         std::ofstream(VWR_INI_FILENAME, std::ios::binary) << bytes;
     }
-    static std::string ReadIni() {
-        std::ifstream in(VWR_INI_FILENAME, std::ios::binary);
+    static std::string ReadIni(const std::string &path = VWR_INI_FILENAME) {
+        std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::string old_, dir_;
+    static bool IsLink(const std::string &path) {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+    std::string old_, dir_, xdg_;
+    std::string oldConfig_;
+    bool fHadConfig_ = false;
     VWRCTX ctx_;
 };
 
@@ -105,7 +121,11 @@ TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
     SetColor(&ctx_, CLR_BORDERS, 77);
     SetColor(&ctx_, CLR_PUSHBUTTONS, 300);   // stored as its low 8 bits: 44
     ASSERT_EQ(WritePreferences(&ctx_), 0);
-    std::string bytes = ReadIni();
+    // No tarvo.ini here: it goes to the XDG place, whose directories are made.
+    EXPECT_EQ(std::string(ctx_.szPrefsPath), xdg_);
+    struct stat st;
+    EXPECT_NE(stat(VWR_INI_FILENAME, &st), 0);
+    std::string bytes = ReadIni(xdg_);
     ASSERT_EQ(bytes.size(), 19u);
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(bytes[1], 0);
@@ -122,8 +142,69 @@ TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
 
 TEST_F(PreferencesTest, WriteReplacesALongerFile) {
     WriteIni(std::string(40, 'x'));
+    ReadPreferences(&ctx_);
     ASSERT_EQ(WritePreferences(&ctx_), 0);
     EXPECT_EQ(ReadIni().size(), 19u);
+}
+
+// The place is chosen once, at start-up: a file of the current directory by its absolute name,
+// else the XDG place; a later change of directory does not move it.
+TEST_F(PreferencesTest, TheFileReadIsTheFileWrittenAfterAChangeOfDirectory) {
+    WriteIni(V(3, 0, {40}));
+    ReadPreferences(&ctx_);
+    EXPECT_EQ(std::string(ctx_.szPrefsPath), dir_ + "/tarvo.ini");
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    ASSERT_EQ(chdir("elsewhere"), 0);
+    SetColor(&ctx_, CLR_TITLE, 99);
+    ASSERT_EQ(WritePreferences(&ctx_), 0);
+    EXPECT_EQ((uint8_t)ReadIni(dir_ + "/tarvo.ini")[2 + CLR_TITLE], 99);
+    struct stat st;
+    EXPECT_NE(stat(VWR_INI_FILENAME, &st), 0);   // none in the new directory
+    EXPECT_NE(stat(xdg_.c_str(), &st), 0);       // nor in the XDG place
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+}
+
+TEST_F(PreferencesTest, TheXdgFileIsReadWhenTheDirectoryHasNone) {
+    ASSERT_EQ(mkdir("config", 0755), 0);
+    ASSERT_EQ(mkdir("config/tarvo", 0755), 0);
+    std::ofstream(xdg_, std::ios::binary) << V(3, 0, {41, 42});
+    ReadPreferences(&ctx_);
+    EXPECT_EQ(GetColor(&ctx_, CLR_BORDERS), 41);
+    EXPECT_EQ(GetColor(&ctx_, CLR_TITLE), 42);
+    // XDG_CONFIG_HOME unset: ~/.config; a relative one is not taken either.
+    setenv("HOME", dir_.c_str(), 1);
+    for (const char *pszConfig : {(const char *)nullptr, "relative/config"}) {
+        if (pszConfig) setenv("XDG_CONFIG_HOME", pszConfig, 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        ChoosePreferencesPath(&ctx_);
+        EXPECT_EQ(std::string(ctx_.szPrefsPath), dir_ + "/.config/tarvo/tarvo.ini") << (pszConfig ? pszConfig : "unset");
+    }
+}
+
+// A tarvo.ini that is a link, live or dangling, is replaced by the file written: what it
+// points at is never written or made.
+TEST_F(PreferencesTest, ALinkIsReplacedNeverWrittenThrough) {
+    for (bool fDangling : {false, true}) {
+        SCOPED_TRACE(fDangling ? "dangling" : "live");
+        ASSERT_EQ(mkdir("shared", 0755), 0);
+        const std::string target = dir_ + "/shared/victim";
+        if (!fDangling) std::ofstream(target, std::ios::binary) << "precious";
+        ASSERT_EQ(symlink(target.c_str(), VWR_INI_FILENAME), 0);
+        ReadPreferences(&ctx_);
+        EXPECT_EQ(std::string(ctx_.szPrefsPath), dir_ + "/tarvo.ini");
+        ASSERT_EQ(WritePreferences(&ctx_), 0);
+        EXPECT_FALSE(IsLink(VWR_INI_FILENAME));
+        EXPECT_EQ(ReadIni().size(), 19u);
+        struct stat st;
+        if (fDangling) {
+            EXPECT_NE(stat(target.c_str(), &st), 0) << "the link's target was made";
+        } else {
+            EXPECT_EQ(ReadIni(target), "precious");
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir_ + "/shared", ec);
+        remove(VWR_INI_FILENAME);
+    }
 }
 
 TEST(SetColor, IndexOutsideTheTableIsFatal) {
@@ -218,11 +299,14 @@ TEST(ColorDialog, AcceptingWritesTheFile) {
         {"pushbuttons", "Ctrl-End\n\"9\"\n", {{CLR_PUSHBUTTONS, 9}}},
     };
     for (const Case &c : cases) {
+        // With no tarvo.ini in the directory, the file goes to $XDG_CONFIG_HOME/tarvo, made.
         scenario::TempDir dir;
         auto r = scenario::Run(std::string(kOpenColors) + c.keys + "KP-Enter\nAlt-X\n",
-                               InDir(dir.Path()));
+                               InDir(dir.Path(), {{"XDG_CONFIG_HOME", dir.File("cfg")}}));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
-        std::string bytes = scenario::ReadFile(dir.File(VWR_INI_FILENAME));
+        struct stat st;
+        EXPECT_NE(stat(dir.File(VWR_INI_FILENAME).c_str(), &st), 0) << c.label;
+        std::string bytes = scenario::ReadFile(dir.File("cfg/tarvo/tarvo.ini"));
         ASSERT_EQ(bytes.size(), 19u) << c.label;
         std::array<uint8_t, NUMCOLORS> expect = kDefaults;
         for (auto [i, v] : c.changed) expect[i] = v;
@@ -239,35 +323,46 @@ TEST(ColorDialog, ColoursReadAtStartUp) {
     EXPECT_EQ(r.Last().Attr(0, 0), 0x4F);   // the frame in colour 123
 }
 
-TEST(ColorDialog, FailedWriteIsReported) {
+TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
     struct Case {
         const char *label;
-        bool fDirectory;     // "tarvo.ini" is a directory: it cannot be created
+        bool fDirectory;     // "tarvo.ini" is a directory: it cannot be replaced
         const char *reason;
     } cases[] = {
-        {"cannot_create", true, "Is a directory."},
-        // A full device accepts the bytes into the buffer and fails when they go out.
-        {"full_device", false, "No space left on device."},
+        {"cannot_replace", true, "Is a directory."},
+        // Under a file size limit of 0 (ulimit -f 0) no byte can be written.
+        {"file_size_limit", false, "File too large."},
     };
+    const std::string oldIni("\x03\x00\x7B\x29", 4);
     for (const Case &c : cases) {
-        if (!c.fDirectory && !dialogs::HaveFullDevice()) continue;   // no such device here
         scenario::TempDir dir;
         std::string ini = dir.File(VWR_INI_FILENAME);
         if (c.fDirectory)
             ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
-        else if (symlink("/dev/full", ini.c_str()) != 0)
-            GTEST_SKIP() << "no symbolic link to /dev/full";
-        auto r = scenario::Run(std::string(kOpenColors) + "KP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
-                               InDir(dir.Path()));
+        else
+            dir.Write(VWR_INI_FILENAME, oldIni);
+        scenario::Options opt = InDir(dir.Path());
+        if (!c.fDirectory) opt.cbFileSizeLimit = 0;
+        auto r = scenario::Run(std::string(kOpenColors) + "\"77\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n", opt);
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         const scenario::Screen &s = r.screens[0];
         std::string msg = std::string("Tarvo can not write the preferences file tarvo.ini: ") + c.reason;
-        EXPECT_TRUE(dialogs::ShowsError(s, msg)) << c.label;
+        EXPECT_TRUE(dialogs::ShowsError(s, msg)) << c.label << "\n" << s.Dump();
         EXPECT_GE(s.cBeeps, 1u);
         // The program goes on: the error panel and the dialog are gone.
         EXPECT_FALSE(r.screens[1].Contains("[ TARVO Error ]")) << r.screens[1].Dump();
         EXPECT_EQ(r.screens[1].FindRow("Borders:"), -1) << r.screens[1].Dump();
+        if (!c.fDirectory) {
+            EXPECT_EQ(scenario::ReadFile(ini), oldIni) << c.label;
+        }
+        // No temporary file is left beside it.
+        int cEntries = 0;
+        for (const auto &e : std::filesystem::directory_iterator(dir.Path())) {
+            (void)e;
+            cEntries++;
+        }
+        EXPECT_EQ(cEntries, 1) << c.label;
     }
 }
 

@@ -18,14 +18,14 @@ std::vector<std::string> Lines() {
 
 TEST(HelpText, TitleIntroductionAndEnd) {
     auto lines = Lines();
-    ASSERT_EQ(lines.size(), 218u);
+    ASSERT_EQ(lines.size(), 267u);
     EXPECT_EQ(lines[0], "TARVO QUICK HELP");
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "Use this list to check the key functions and menu choices in TARVO.");
     EXPECT_EQ(lines[6], "the guide installed with it (or the one TARVO_GUIDE names).");
-    EXPECT_EQ(lines[216], "");
-    EXPECT_EQ(lines[217], "");
+    EXPECT_EQ(lines[265], "");
+    EXPECT_EQ(lines[266], "");
     for (const auto &l : lines) EXPECT_LE(l.size(), 70u) << l;
 }
 
@@ -70,7 +70,8 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
     }
     const std::vector<std::string> expect = {
         "Enter", "Esc <Cancel>", "Up Arrow/Down Arrow", "PgUp/PgDn", "Home/End", "Mouse",
-        "Links", "Tab/Shift Tab", "F1", "+/-", "Alt-C", "Alt-S", "Alt-X", "F", "N/P", "T",
+        "Links", "Tab/Shift Tab", "Letters", "F1", "+/-", "Alt-C", "Alt-S", "Alt-X", "F", "N/P",
+        "T", "j/k", "Space/b", "g/G", "/", "?/h", "q", "]/[", "Ctrl-L", "Ctrl-Z",
         "File (Alt-F)", "  Open", "  Directory", "  Print", "  eXit (Alt-X)", "Locate (Alt-L)",
         "  Keywords", "  Search (Alt-S)", "  Clear (Alt-C)", "Navigate (Alt-N)",
         "  Next Heading (N)", "  Previous Heading (P)", "  next Found Text (F)",
@@ -105,6 +106,8 @@ TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
         std::string open, close;
     } cases[] = {
         {"f1_esc", "F1\n", "Esc\n"},
+        {"f1_enter", "F1\n", "Enter\n"},
+        {"f1_keypad_enter", "F1\n", "KP-Enter\n"},
         {"menu_cancel_click", "Alt-H\n\"G\"\n", "click 5 22\n"},
         {"f1_right_click", "F1\n", "rclick 40 10\n"},
     };
@@ -124,6 +127,7 @@ TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
             << end.Dump();
         EXPECT_FALSE(end.Contains("TARVO QUICK HELP"));
         EXPECT_EQ(Rows(r.screens[3]), Rows(r.screens[0])) << c.label << "\n" << r.screens[3].Dump();
+        EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps) << c.label << ": the closing key beeped";
     }
 }
 

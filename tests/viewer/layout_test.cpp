@@ -166,6 +166,12 @@ tvd::Digest LayoutDigest() {
             d.entries.push_back(tvd::Paragraph("Text of heading " + std::to_string(i) + "."));
         }
     }
+    // Keyword i leads to heading i.
+    std::vector<int16_t> aiHeading;
+    for (size_t e = 0; e < d.entries.size(); e++)
+        if (d.entries[e].type == HDTYPE_HEADING) aiHeading.push_back((int16_t)e);
+    for (int i = 1; i <= 40; i++)
+        d.keywords.push_back(tvd::Keyword{0, "Keyword " + std::to_string(i), aiHeading[i - 1]});
     return d;
 }
 
@@ -404,6 +410,24 @@ TEST_F(LayoutRun, ResizeOverNothingFoundDrawsItAgain) {
     EXPECT_GE(s.FindRow("Enter the text to search for:"), 0) << s.Dump();   // the dialog under it
     EXPECT_FALSE(r.screens[1].Contains("Nothing found")) << r.screens[1].Dump();
     EXPECT_FALSE(r.screens[1].Contains("[ Search ]")) << r.screens[1].Dump();
+}
+
+// In a list dialog: the cursor stays on its keyword without a beep, and Enter still opens
+// the keyword's heading.
+TEST_F(LayoutRun, ResizeInTheKeywordsDialogKeepsItsCursor) {
+    scenario::Result r = Run("Alt-L\nEnter\nDown 20\nresize 120 40\nscreen\nresize 70 24\nscreen\n"
+                             "Enter\nscreen\n");
+    EXPECT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_EQ(r.screens.size(), 4u) << r.strScreenError;
+    for (int i = 0; i < 2; i++) {
+        const scenario::Screen &s = r.screens[i];
+        int y = s.FindRow("Keyword 21 ");
+        ASSERT_GE(y, 0) << i << s.Dump();
+        int x = Column(s, y, "Keyword 21");
+        EXPECT_EQ(s.Attr(x, y), attrCursor) << i << s.Dump();
+        EXPECT_EQ(s.cBeeps, 0u) << i;
+    }
+    EXPECT_EQ(Trimmed(r.screens[2].Text(1, 2, 68)), "Heading 21") << r.screens[2].Dump();
 }
 
 // The search marks stay through a resize.

@@ -19,7 +19,7 @@
 
 namespace {
 
-const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT};
+const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT, SCREEN_HELP};
 
 std::string ScreenName(int16_t iScreen) { return KeyTableOf(iScreen)->pszName; }
 
@@ -104,7 +104,7 @@ TEST(CommandTables, KeysOfEachScreen) {
         {SAB_TEXT, RK_ALT_X, CMD_EXIT},
         {SAB_TEXT, RK_CHAR('x'), CMD_NONE},
         {SAB_TEXT, RK_CHAR('+'), CMD_NONE},
-        {SAB_TEXT, RK_ALT_S, CMD_NONE},
+        {SAB_TEXT, RK_ALT_C, CMD_NONE},
         {SAB_TEXT, RK_F12, CMD_NONE},
         {SAB_TEXT, RK_PGDN, CMD_NONE},
     };
@@ -270,7 +270,7 @@ TEST_F(ContentsPress, TrianglesCursorLineAndTheRest) {
     // Keys are looked up as they are.
     VWRHIT hit;
     EXPECT_EQ(ScreenCommand(run_.get(), RK_ENTER, &hit), CMD_OPENHEADING);
-    EXPECT_EQ(ScreenCommand(run_.get(), RK_CHAR('q'), &hit), CMD_NONE);
+    EXPECT_EQ(ScreenCommand(run_.get(), RK_CHAR('x'), &hit), CMD_NONE);
 }
 
 }  // namespace

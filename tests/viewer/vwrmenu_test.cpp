@@ -159,10 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {'H', 33, &kHelp}, {'L', 0, nullptr}, {'T', 0, nullptr}}}),
     [](const ::testing::TestParamInfo<VariantCase> &info) { return std::string(info.param.name); });
 
-// The letters of the bar items, typed without Alt, stay with the screen's own window.
+// The letters of the bar items, typed without Alt, stay with the screen's own window (h is
+// the contents screen's help key, so it is left out here).
 TEST(MenuKeys, PlainLettersDoNotOpenTheBar) {
     std::string script = "screen\n";
-    for (const char *psz : {"f", "F", "l", "L", "o", "O", "t", "T", "h", "H"})
+    for (const char *psz : {"f", "F", "l", "L", "o", "O", "t", "T", "x", "H"})
         script += std::string("\"") + psz + "\"\nscreen\n";
     script += "Alt-X\n";
     scenario::TempDir dir;
@@ -223,10 +224,10 @@ TEST(MenuSound, ToggledByLetterOfEitherCase) {
     // On the empty contents screen a letter is refused with the error beep.
     scenario::TempDir dir;
     scenario::Result r = RunViewer(
-        "\"q\"\nscreen\n"
-        "Alt-O\n\"s\"\n\"q\"\nscreen\n"
+        "\"z\"\nscreen\n"
+        "Alt-O\n\"s\"\n\"z\"\nscreen\n"
         "Alt-O\nscreen\nEsc\n"
-        "Alt-O\n\"S\"\n\"q\"\nscreen\n"
+        "Alt-O\n\"S\"\n\"z\"\nscreen\n"
         "Alt-O\nscreen\nEsc\nAlt-X\n",
         false, dir);
     ASSERT_EQ(r.iExit, 0) << r.strErr;

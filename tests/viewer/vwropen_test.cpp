@@ -235,6 +235,76 @@ TEST(OpenDigestDialog, ListsDigestsWithPaddedNamesAndLeavesOthersOut) {
     EXPECT_EQ(s.Text(8, 17, 6), "[Open]");
 }
 
+// Endless or huge input is decided at once: a device, a FIFO and a sparse file of 10 GB with
+// no header are not digests, and a directory cannot be opened as one. The program goes on.
+TEST(OpenDigestFile, EndlessOrHugeInputIsRefusedAtOnce) {
+    scenario::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.tvd").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("adir").c_str(), 0755), 0);
+    {
+        std::ofstream(dir.File("sparse.tvd"));
+        ASSERT_EQ(truncate(dir.File("sparse.tvd").c_str(), 10LL << 30), 0);
+    }
+    const std::string format = "The digest is not in the correct format for this version of Tarvo.";
+    struct Case {
+        const char *name;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", format},
+        {"pipe.tvd", format},
+        {"sparse.tvd", format},
+        {"adir", "Tarvo can not open the digest file adir: Is a directory."},
+    };
+    for (const Case &c : cases) {
+        scenario::Options opt = InDir(dir.Path(), {}, {c.name});
+        opt.secTimeout = 30;
+        auto r = scenario::Run("screen\nEsc\nscreen\nAlt-X\n", opt);
+        ASSERT_FALSE(r.fTimedOut) << c.name;
+        ASSERT_EQ(r.iExit, 0) << c.name << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u) << c.name;
+        EXPECT_TRUE(dialogs::ShowsError(r.screens[0], c.message)) << c.name;
+        EXPECT_FALSE(r.screens[1].Contains("[ TARVO Error ]")) << c.name;
+    }
+}
+
+// A FIFO among the names is left out of the list, not waited on.
+TEST(OpenDigestDialog, AFifoAmongTheNamesIsNotWaitedOn) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "A.TVD", SmallDigest("First digest"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.tvd").c_str(), 0600), 0);
+    scenario::Options opt = InDir(dir.Path());
+    opt.secTimeout = 30;
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nAlt-X\n", opt);
+    ASSERT_FALSE(r.fTimedOut);
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    std::vector<std::string> rows = ListRows(r.screens[0]);
+    EXPECT_EQ(rows[0], Padded("A.TVD   First digest")) << r.screens[0].Dump();
+    EXPECT_FALSE(r.screens[0].Contains("pipe.tvd"));
+}
+
+// UTF-8 names are shown a character to a cell, in code page 437 where it has the glyph, as the
+// base letter otherwise, '?' when neither; the file opened is the name as stored.
+TEST(OpenDigestDialog, Utf8NamesAreShownByCharacterAndOpenedAsStored) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "caf\xC3\xA9 digest.tvd", SmallDigest("Cafe", "Cafe Title"));
+    WriteDigest(dir, "\xC5\x99\xE2\x82\xAC.tvd", SmallDigest("Other", "Other Title"));
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEnd\nEnter\nAlt-X\n", InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    std::vector<std::string> rows = ListRows(r.screens[0]);
+    std::vector<std::string> listed(rows.begin(), rows.begin() + 2);
+    std::sort(listed.begin(), listed.end());
+    // "café digest.tvd" is 15 characters: names are padded to 18 columns.
+    EXPECT_EQ(listed, (std::vector<std::string>{scenario::Glyphs(Padded("caf\x82 digest.tvd   Cafe")),
+                                                Padded("r?.tvd            Other")}))
+        << r.screens[0].Dump();
+    // The last line is chosen and opened by its stored name, whichever it is.
+    const std::string last = rows[1];
+    const std::string title = last.rfind("caf", 0) == 0 ? "CONTENTS - Cafe Title" : "CONTENTS - Other Title";
+    EXPECT_NE(r.Last().FindRow(title), -1) << r.Last().Dump();
+}
+
 TEST(OpenDigestDialog, ChoosingADigestLoadsIt) {
     scenario::TempDir dir;
     WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 #include "digestrules.h"
 
@@ -45,6 +46,9 @@ std::string CodeTableFaultOf(const hdcode &code) {
 
 std::string ReadLayout(FILE *f, DigestLayout &layout) {
     layout = DigestLayout();
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0) return "the file cannot be read";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
     if (std::fseek(f, 0, SEEK_END) != 0) return "the file cannot be read";
     const long size = std::ftell(f);
     if (size < 0) return "the file cannot be read";
@@ -54,7 +58,10 @@ std::string ReadLayout(FILE *f, DigestLayout &layout) {
     // Header pieces: up to a line feed, at most 99 bytes, as fgets with a 100-byte buffer.
     std::string line;
     bool ended = false;
+    uint64_t headerBytes = 0;
     while (!ended) {
+        if (headerBytes >= CB_DIGEST_HEADER_MAX)
+            return "the header has no form-feed line within its first 64 KB";
         std::string piece;
         int c = 0;
         while (piece.size() < 99 && (c = std::fgetc(f)) != EOF) {
@@ -62,6 +69,7 @@ std::string ReadLayout(FILE *f, DigestLayout &layout) {
             if (c == '\n') break;
         }
         if (piece.empty()) return "the header has no form-feed line (the file ends first)";
+        headerBytes += piece.size();
         if (piece[0] == '\f') {
             ended = true;
         } else {
@@ -126,7 +134,7 @@ DigestFile::~DigestFile() {
 const std::vector<std::string> &DigestFile::ReaderMessages() const { return gReaderMessages; }
 
 bool DigestFile::Open(const std::string &path, std::string &error) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenDigestFileForReading(path.c_str());
     if (!file_) {
         error = "cannot open: " + std::string(std::strerror(errno));
         return false;
