@@ -27,7 +27,7 @@ std::string Job(const std::vector<std::string> &lines, int32_t lpp, int16_t fFF,
     for (const auto &s : lines) ptrs.push_back(s.c_str());
     FILE *pf = tmpfile();
     EXPECT_NE(pf, nullptr);
-    int iErr = WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), lpp, fFF, pszTitle);
+    int iErr = WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), lpp, fFF, pszTitle, 0);
     if (piErr) *piErr = iErr;
     EXPECT_EQ(iErr, 0);
     rewind(pf);
@@ -165,7 +165,7 @@ TEST(WritePrintJob, FullDeviceReportsTheFailure) {
     std::vector<std::string> lines = Numbered(10);
     std::vector<const char *> ptrs;
     for (const auto &s : lines) ptrs.push_back(s.c_str());
-    EXPECT_EQ(WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), 59, 0, "T"), ENOSPC);
+    EXPECT_EQ(WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), 59, 0, "T", 0), ENOSPC);
     fclose(pf);
 }
 
@@ -392,8 +392,21 @@ TEST(PrintLines, PortsAndTheirDestinations) {
         {"lpt3_is_a_file", "LPT3", {}, "", "LPT3"},
         {"com1_is_a_file", "COM1", {}, "", "COM1"},
         {"path", "sub\\\\x.txt", {}, "", "sub/x.txt"},
-        // A file that cannot be opened prints nothing and says nothing.
-        {"unopenable", "nosuchdir/x.txt", {}, "", ""},
+        // An output that cannot be opened prints nothing and says why.
+        {"missing_directory", "nosuchdir/x.txt", {},
+         "Tarvo can not print to nosuchdir/x.txt: No such file or directory.", ""},
+        {"directory", "sub", {}, "Tarvo can not print to sub: Is a directory.", ""},
+        {"drive_letter", "C:x.txt", {}, "Tarvo can not print to C:x.txt: No such file or directory.", ""},
+        {"no_tilde_expansion", "~/x.txt", {}, "Tarvo can not print to ~/x.txt: No such file or directory.", ""},
+        {"read_only", "ro.txt", {}, "Tarvo can not print to ro.txt: Permission denied.", ""},
+        // A failed command is reported by its status, however far it read.
+        {"command_fails_unread", "LPT1", {{"TARVO_LPT1", "/bin/sh -c 'exit 3'"}},
+         "Tarvo can not print to LPT1: the print command ended with status 3.", ""},
+        // Words as a shell splits them: a quoted blank stays in its word.
+        {"quoted_argument", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee '@/a b.out'"}}, "", "a b.out"},
+        {"escaped_blank", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee @/c\\ d.out"}}, "", "c d.out"},
+        // Esc while a command runs ends it.
+        {"cancelled", "LPT1", {{"TARVO_LPT1", "/bin/sleep 1000"}}, "Printing cancelled.", ""},
     };
     for (Case &c : cases) {
         bool fNeedsFull = false;
@@ -407,7 +420,10 @@ TEST(PrintLines, PortsAndTheirDestinations) {
             size_t i = kv.second.find('@');
             if (i != std::string::npos) kv.second.replace(i, 1, dir.Path());
         }
-        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+        dir.Write("ro.txt", "keep");
+        ASSERT_EQ(chmod(dir.File("ro.txt").c_str(), 0444), 0);
+        std::string strCancel = std::string(c.label) == "cancelled" ? "Esc\n" : "";
+        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\n" + strCancel + "screen\nEsc\nscreen\nAlt-X\n",
                                InDir(dir.Path(), PortEnv(c.env), {"P.TVD"}));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
@@ -424,6 +440,7 @@ TEST(PrintLines, PortsAndTheirDestinations) {
             EXPECT_NE(out.find("Chapter Two\n"), std::string::npos) << c.label;
         }
         EXPECT_FALSE(r.screens[1].Contains("Printer device:")) << c.label;
+        EXPECT_EQ(scenario::ReadFile(dir.File("ro.txt")), "keep") << c.label;
     }
 }
 
