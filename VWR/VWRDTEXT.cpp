@@ -170,6 +170,13 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     return iFirstShown;
 }
 
+// The next or the previous heading with a text from liFrom, along the entry table as
+// ulOptions says (NEXTID_...); -1 when there is none.
+static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t ulOptions) {
+    return fNext ? NextId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT)
+                 : PrevId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT);
+}
+
 int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
     CHECK(fIn);
     CHECK(phdinf);
@@ -269,11 +276,8 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             break;
         case TEXTCMD_NEXTHEADING:
         case TEXTCMD_PREVHEADING: {
-            int16_t i = pctx->iTextCommand == TEXTCMD_NEXTHEADING
-                            ? NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulNavOptions, HDFLAG_TEXT)
-                            : PrevId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulNavOptions, HDFLAG_TEXT);
+            int16_t i = StepToHeading(phdinf, liSelectedLine,
+                                      pctx->iTextCommand == TEXTCMD_NEXTHEADING, ulNavOptions);
             if (i < 0)
                 ErrorBeep(pctx);
             else
@@ -283,11 +287,8 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         case TEXTCMD_NEXTTEXT:
         case TEXTCMD_PREVTEXT: {
             // Like N and P, these leave the retrace stack alone.
-            int16_t i = pctx->iTextCommand == TEXTCMD_NEXTTEXT
-                            ? NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulTextNavOptions, HDFLAG_TEXT)
-                            : PrevId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulTextNavOptions, HDFLAG_TEXT);
+            int16_t i = StepToHeading(phdinf, liSelectedLine,
+                                      pctx->iTextCommand == TEXTCMD_NEXTTEXT, ulTextNavOptions);
             if (i < 0) {
                 ErrorBeep(pctx);
                 fReload = false;
