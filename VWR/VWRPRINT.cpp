@@ -11,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <string>
+
 #include "PPSTRING.h"
+#include "cp437.h"
 #include "VWRBTOC.h"
 #include "VWRDLG.h"
 #include "check.h"
@@ -30,6 +34,7 @@
 
 const char szPrinterNotReady[] = "The printer is not ready.";
 const char szDefaultPrintTitle[] = "Corvane Digest";
+const char szNameTooLongToPrint[] = "Tarvo can not print to a name longer than 259 characters.";
 
 // ---------------------------------------------------------------------------------------------
 // Ports and their destinations
@@ -44,6 +49,8 @@ int16_t ClassifyPrinterDevice(const char *pszDevice) {
 
 static bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
+enum { MAX_COMMAND_WORDS = 32 };
+
 static bool IsExecutableFile(const char *pszPath) {
     struct stat st;
     return stat(pszPath, &st) == 0 && S_ISREG(st.st_mode) && access(pszPath, X_OK) == 0;
@@ -52,12 +59,12 @@ static bool IsExecutableFile(const char *pszPath) {
 // Whether the program a command starts with can be run: a name with a "/" as it stands,
 // any other name through PATH, as execvp looks for it.
 static bool CommandFound(const char *pszCommand) {
-    char szProgram[CB_PRINTER_DEVICE];
-    size_t cch = 0;
-    while (pszCommand[cch] && !IsBlank(pszCommand[cch]) && cch + 1 < sizeof szProgram) cch++;
-    memcpy(szProgram, pszCommand, cch);
-    szProgram[cch] = '\0';
-    if (cch == 0) return false;
+    char szWords[CB_PRINTER_DEVICE];
+    char *apszArgs[MAX_COMMAND_WORDS + 1];
+    if (SplitPrintCommand(pszCommand, szWords, sizeof szWords, apszArgs, MAX_COMMAND_WORDS) <= 0)
+        return false;
+    const char *szProgram = apszArgs[0];
+    size_t cch = strlen(szProgram);
     if (strchr(szProgram, '/')) return IsExecutableFile(szProgram);
     const char *pszPath = getenv("PATH");
     if (!pszPath) return false;
@@ -132,8 +139,16 @@ static void NoteWrite(bool fOk, int *piErr) {
     if (!fOk && *piErr == 0) *piErr = errno ? errno : EIO;
 }
 
+// The line as the screen shows it, in UTF-8: each byte its code page 437 glyph.
+static std::string ShownText(const char *psz) {
+    std::string str;
+    for (; *psz; psz++) Utf8Append(str, Cp437Unicode((uint8_t)*psz));
+    return str;
+}
+
 int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
-                  int32_t lLinesPerPageIn, int16_t fFormFeed, const char *pszTitle) {
+                  int32_t lLinesPerPageIn, int16_t fFormFeed, const char *pszTitle,
+                  int16_t fUtf8) {
     CHECK(fPrn);
     CHECK(ppszLines || cLines == 0);
     if (!pszTitle || !*pszTitle) pszTitle = szDefaultPrintTitle;
@@ -154,11 +169,15 @@ int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
         if (cPages == 0 || cLinesOnPage >= sLinesPerPage) {
             if (cPages > 0) NoteWrite(fputc('\f', fPrn) != EOF, &iErr);
             NoteWrite(fputs("\n\n\n", fPrn) >= 0, &iErr);
-            NoteWrite(fprintf(fPrn, VWR_PRINT_COPYRIGHT, pszTitle) >= 0, &iErr);
+            NoteWrite(fprintf(fPrn, VWR_PRINT_COPYRIGHT,
+                              fUtf8 ? ShownText(pszTitle).c_str() : pszTitle) >= 0,
+                      &iErr);
             cLinesOnPage = PRINT_HEADER_LINES;
             cPages++;
         }
-        NoteWrite(fputs(szLine, fPrn) >= 0 && fputc('\n', fPrn) != EOF, &iErr);
+        NoteWrite(fputs(fUtf8 ? ShownText(szLine).c_str() : szLine, fPrn) >= 0 &&
+                      fputc('\n', fPrn) != EOF,
+                  &iErr);
         cLinesOnPage++;
     }
     if (fFormFeed) NoteWrite(fputc('\f', fPrn) != EOF, &iErr);
@@ -169,26 +188,66 @@ int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
 // A running print command: its standard input is the stream the job writes into.
 struct PRINTCMD {
     pid_t pid;
-    FILE *fPrn;
+    int fd;
 };
 
-enum { MAX_COMMAND_WORDS = 32 };
+int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords,
+                          char **ppszArgs, int16_t cMaxArgs) {
+    CHECK(pszCommand && pszWords && ppszArgs && cbWords > 0 && cMaxArgs > 0);
+    size_t ib = 0;
+    int16_t cArgs = 0;
+    const char *pch = pszCommand;
+    for (;;) {
+        while (IsBlank(*pch)) pch++;
+        if (!*pch) break;
+        if (cArgs >= cMaxArgs) return -1;
+        ppszArgs[cArgs++] = pszWords + ib;
+        // One word: runs of unquoted, single-quoted and double-quoted characters up to a blank
+        // outside quotes. Inside double quotes a backslash keeps its meaning only before
+        // \, " , $ and `, as a shell has it; nothing is expanded.
+        while (*pch && !IsBlank(*pch)) {
+            char ch = *pch++;
+            if (ch == '\\') {
+                if (!*pch) return -1;
+                ch = *pch++;
+            } else if (ch == '\'') {
+                while (*pch && *pch != '\'') {
+                    if (ib + 1 >= cbWords) return -1;
+                    pszWords[ib++] = *pch++;
+                }
+                if (!*pch) return -1;
+                pch++;
+                continue;
+            } else if (ch == '"') {
+                while (*pch && *pch != '"') {
+                    char chIn = *pch++;
+                    if (chIn == '\\' && (*pch == '\\' || *pch == '"' || *pch == '$' || *pch == '`'))
+                        chIn = *pch++;
+                    if (ib + 1 >= cbWords) return -1;
+                    pszWords[ib++] = chIn;
+                }
+                if (!*pch) return -1;
+                pch++;
+                continue;
+            }
+            if (ib + 1 >= cbWords) return -1;
+            pszWords[ib++] = ch;
+        }
+        if (ib + 1 > cbWords) return -1;
+        pszWords[ib++] = '\0';
+    }
+    ppszArgs[cArgs] = nullptr;
+    return cArgs;
+}
 
-// Starts the command, split on blanks, without a shell. Its output and messages are thrown
-// away: they would land on the screen. False when it cannot be started.
+// Starts the command, split into words as a shell splits them, without a shell. Its output
+// and messages are thrown away: they would land on the screen. False when it cannot be
+// started.
 static bool StartPrintCommand(const char *pszCommand, PRINTCMD *pcmd) {
     char szWords[CB_PRINTER_DEVICE];
-    snprintf(szWords, sizeof szWords, "%s", pszCommand);
     char *apszArgs[MAX_COMMAND_WORDS + 1];
-    int cArgs = 0;
-    for (char *pch = szWords; *pch && cArgs < MAX_COMMAND_WORDS;) {
-        while (IsBlank(*pch)) *pch++ = '\0';
-        if (!*pch) break;
-        apszArgs[cArgs++] = pch;
-        while (*pch && !IsBlank(*pch)) pch++;
-    }
-    apszArgs[cArgs] = nullptr;
-    if (cArgs == 0) return false;
+    int16_t cArgs = SplitPrintCommand(pszCommand, szWords, sizeof szWords, apszArgs, MAX_COMMAND_WORDS);
+    if (cArgs <= 0) return false;
 
     int afd[2];
     if (pipe2(afd, O_CLOEXEC) != 0) return false;
@@ -211,36 +270,16 @@ static bool StartPrintCommand(const char *pszCommand, PRINTCMD *pcmd) {
     }
     close(afd[0]);
     pcmd->pid = pid;
-    pcmd->fPrn = fdopen(afd[1], "w");
-    if (!pcmd->fPrn) {
-        close(afd[1]);
-        waitpid(pid, nullptr, 0);
-        return false;
-    }
+    pcmd->fd = afd[1];
     return true;
-}
-
-// Closes the command's input and waits for it. 0 when it ended with status 0; otherwise
-// its exit status, or 128 + the signal that ended it, in *piStatus and -1.
-static int FinishPrintCommand(PRINTCMD *pcmd, int *piErr, int *piStatus) {
-    *piErr = fclose(pcmd->fPrn) == 0 ? 0 : (errno ? errno : EIO);
-    int iStatus = 0;
-    pid_t pid;
-    do pid = waitpid(pcmd->pid, &iStatus, 0);
-    while (pid < 0 && errno == EINTR);
-    *piStatus = 0;
-    if (pid < 0) *piStatus = -1;
-    else if (WIFEXITED(iStatus)) *piStatus = WEXITSTATUS(iStatus);
-    else if (WIFSIGNALED(iStatus)) *piStatus = 128 + WTERMSIG(iStatus);
-    return (*piErr == 0 && *piStatus == 0) ? 0 : -1;
 }
 
 static void ReportPrintFailure(VWRCTX *pctx, const char *pszDevice, int iErr, int iStatus) {
     char szReason[80];
-    if (iErr)
-        snprintf(szReason, sizeof szReason, "%s", strerror(iErr));
-    else
+    if (iStatus != 0)
         snprintf(szReason, sizeof szReason, "the print command ended with status %d", iStatus);
+    else
+        snprintf(szReason, sizeof szReason, "%s", strerror(iErr));
     char szMsg[CB_PRINTER_DEVICE + 160];
     snprintf(szMsg, sizeof szMsg, "Tarvo can not print to %s: %s.", pszDevice, szReason);
     ShowError(pctx, szMsg);
@@ -262,57 +301,234 @@ static void ShowPrintingBox(VWRCTX *pctx) {
     RHPupdate(hRHP);
 }
 
+static void HidePrintingBox(VWRCTX *pctx) {
+    FCB &fPRTWAIT = pctx->layout.prnt.fPRTWAIT;
+    // clang-format off
+    CHECK_MSG(RHPafuf(pctx->hRHP, &fPRTWAIT, DEFAULT) == 0, "! RHPafuf (hRHP, &fPRTWAIT, DEFAULT)");
+    // clang-format on
+}
+
+// Where the job goes: a descriptor, and for a file written through a temporary the two names.
+struct PRINTOUT {
+    int fd = -1;
+    pid_t pid = -1;                  // a print command reading fd
+    char szTemp[CB_PRINTER_DEVICE + 16] = "";
+    char szFinal[CB_PRINTER_DEVICE + 16] = "";
+};
+
+// Esc while a job runs; another key waits for when the job is over.
+static bool CancelAsked(VWRCTX *pctx) {
+    uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
+    if (usKey == RK_ESC) return true;
+    if (usKey != RK_NONE) RHPungetkey(pctx->hRHP, usKey);
+    return false;
+}
+
+// The file the user named followed through its symbolic links: the user named the link, so
+// the job goes to what it points at, by the same rule as a name typed there. 0 or an errno.
+static int FollowLinks(const char *pszName, char *pszOut, size_t cbOut) {
+    if (strlen(pszName) >= cbOut) return ENAMETOOLONG;
+    strcpy(pszOut, pszName);
+    for (int cHops = 0; cHops < 40; cHops++) {
+        struct stat st;
+        if (lstat(pszOut, &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        char szLink[CB_PRINTER_DEVICE];
+        ssize_t cb = readlink(pszOut, szLink, sizeof szLink - 1);
+        if (cb < 0) return errno;
+        if ((size_t)cb >= sizeof szLink - 1) return ENAMETOOLONG;
+        szLink[cb] = '\0';
+        if (szLink[0] == '/') {
+            if ((size_t)cb >= cbOut) return ENAMETOOLONG;
+            strcpy(pszOut, szLink);
+        } else {
+            char *pszSlash = strrchr(pszOut, '/');
+            size_t cchDir = pszSlash ? (size_t)(pszSlash - pszOut) + 1 : 0;
+            if (cchDir + (size_t)cb >= cbOut) return ENAMETOOLONG;
+            memmove(pszOut + cchDir, szLink, (size_t)cb + 1);
+        }
+    }
+    return ELOOP;
+}
+
+// Opens a destination written in place (a device, a FIFO): without waiting on a FIFO that
+// nobody reads yet, so that Esc can give up on it. 0, an errno, or ECANCELED.
+static int OpenInPlace(VWRCTX *pctx, const char *pszPath, int fFlags, PRINTOUT *pout) {
+    for (;;) {
+        pout->fd = open(pszPath, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | fFlags);
+        if (pout->fd >= 0) return 0;
+        if (errno != ENXIO) return errno;
+        struct stat st;
+        if (stat(pszPath, &st) != 0 || !S_ISFIFO(st.st_mode)) return ENXIO;
+        usleep(20000);
+        if (CancelAsked(pctx)) return ECANCELED;
+    }
+}
+
+// A file name from the dialog, taken as typed ("\\" for "/", no "~"): a regular file or a new
+// name through a temporary beside it and a rename, anything else in place. 0 or an errno.
+static int OpenPrintFile(VWRCTX *pctx, const char *pszName, PRINTOUT *pout) {
+    char szLocal[CB_PRINTER_DEVICE];
+    if (LocalPath(pszName, szLocal, sizeof szLocal) != 0 || !szLocal[0]) return ENOENT;
+    int iErr = FollowLinks(szLocal, pout->szFinal, CB_PRINTER_DEVICE);
+    if (iErr) return iErr;
+    struct stat st;
+    bool fExists = stat(pout->szFinal, &st) == 0;
+    if (!fExists && errno != ENOENT) return errno;
+    if (fExists && S_ISDIR(st.st_mode)) return EISDIR;
+    if (fExists && !S_ISREG(st.st_mode)) {
+        char szPath[CB_PRINTER_DEVICE];
+        snprintf(szPath, sizeof szPath, "%s", pout->szFinal);
+        pout->szFinal[0] = '\0';
+        return OpenInPlace(pctx, szPath, O_TRUNC, pout);
+    }
+    // A file nobody may write is not replaced, whoever runs the viewer.
+    if (fExists && (st.st_mode & 0222) == 0) return EACCES;
+    if (fExists && access(pout->szFinal, W_OK) != 0) return errno;
+    snprintf(pout->szTemp, sizeof pout->szTemp, "%s.XXXXXX", pout->szFinal);
+    pout->fd = mkostemp(pout->szTemp, O_CLOEXEC);
+    if (pout->fd < 0) {
+        pout->szTemp[0] = '\0';
+        return errno;
+    }
+    mode_t mode;
+    if (fExists)
+        mode = st.st_mode & 07777;
+    else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(pout->fd, mode) != 0) return errno;
+    return 0;
+}
+
+// Writes the job to the output, a piece whenever it takes one, keeping the screen alive and
+// Esc heard. 0, the errno of the failed write, or ECANCELED.
+static int WriteOut(VWRCTX *pctx, PRINTOUT *pout, const char *pb, size_t cb) {
+    while (cb > 0) {
+        struct pollfd pfd = {pout->fd, POLLOUT, 0};
+        int r = poll(&pfd, 1, 20);
+        if (r < 0 && errno != EINTR) return errno;
+        if (r > 0) {
+            ssize_t n = write(pout->fd, pb, cb);
+            if (n < 0 && errno != EINTR && errno != EAGAIN) return errno;
+            if (n > 0) {
+                pb += n;
+                cb -= (size_t)n;
+            }
+        }
+        if (CancelAsked(pctx)) return ECANCELED;
+    }
+    return 0;
+}
+
+// Waits for the print command to end, Esc heard. Its status (exit status, or 128 + the
+// signal), -1 when it cannot be waited for, or ECANCELED in *piErr.
+static int WaitForCommand(VWRCTX *pctx, pid_t pid, int *piErr) {
+    for (;;) {
+        int iStatus = 0;
+        pid_t r = waitpid(pid, &iStatus, WNOHANG);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == pid) {
+            if (WIFEXITED(iStatus)) return WEXITSTATUS(iStatus);
+            if (WIFSIGNALED(iStatus)) return 128 + WTERMSIG(iStatus);
+            return -1;
+        }
+        usleep(10000);
+        if (CancelAsked(pctx)) {
+            *piErr = ECANCELED;
+            return 0;
+        }
+    }
+}
+
+// Ends a print command that was cancelled: its input closed already, a polite signal, then a
+// firm one if it has not gone within a second; waited for either way.
+static void EndCommand(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // Prints the lines to the device or file of the settings.
 static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
     HRHP hRHP = pctx->hRHP;
     const char *szPrinterDevice = pctx->szPrinterDevice;
     int16_t iDevice = ClassifyPrinterDevice(szPrinterDevice);
-    PRINTCMD cmd = {-1, nullptr};
-    FILE *fPrn = nullptr;
+    PRINTOUT out;
+    int iErr = 0;
+    ShowPrintingBox(pctx);
     if (iDevice == PRTDEV_FILE) {
-        char szLocal[CB_PRINTER_DEVICE];
-        if (LocalPath(szPrinterDevice, szLocal, sizeof szLocal) == 0 && szLocal[0])
-            fPrn = fopen(szLocal, "w");
+        iErr = OpenPrintFile(pctx, szPrinterDevice, &out);
     } else {
         PRTDEST dest;
         if (FindPortDestination(szPrinterDevice, &dest) == PRTDEST_NONE) {
+            HidePrintingBox(pctx);
             ShowError(pctx, szPrinterNotReady);
             return;
         }
         if (dest.iKind == PRTDEST_DEVICE)
-            fPrn = fopen(dest.szTarget, "a");
-        else if (StartPrintCommand(dest.szTarget, &cmd))
-            fPrn = cmd.fPrn;
+            iErr = OpenInPlace(pctx, dest.szTarget, O_APPEND, &out);
+        else {
+            PRINTCMD cmd = {-1, -1};
+            if (StartPrintCommand(dest.szTarget, &cmd)) {
+                out.fd = cmd.fd;
+                out.pid = cmd.pid;
+                if (fcntl(out.fd, F_SETFL, O_NONBLOCK) != 0) iErr = errno;
+            } else
+                iErr = errno ? errno : ENOEXEC;
+        }
     }
-    // An output that cannot be opened prints nothing.
-    if (!fPrn) return;
 
-    ShowPrintingBox(pctx);
-    // A command that ends before it has read everything must fail the job, not the program.
-    struct sigaction saIgnore = {}, saOld = {};
-    saIgnore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &saIgnore, &saOld);
-    int iErr = WritePrintJob(fPrn, ppszLines, cLines, pctx->lLinesPerPage,
-                             pctx->szFormFeedOption[0] == 'Y' ? 1 : 0,
-                             GetDigestTitle(pctx->phdinf));
-    int iStatus = 0;
-    bool fFailed;
-    if (cmd.fPrn) {
-        int iCloseErr = 0;
-        fFailed = FinishPrintCommand(&cmd, &iCloseErr, &iStatus) != 0 || iErr != 0;
-        if (!iErr) iErr = iCloseErr;
-    } else {
-        // A full disk often shows only when the last buffered bytes go out.
-        int iCloseErr = fclose(fPrn) == 0 ? 0 : (errno ? errno : EIO);
-        if (!iErr) iErr = iCloseErr;
-        fFailed = iErr != 0;
+    // The job, whole, in memory: a few hundred lines of a screen's list at most.
+    char *pbJob = nullptr;
+    size_t cbJob = 0;
+    if (iErr == 0) {
+        FILE *fJob = open_memstream(&pbJob, &cbJob);
+        CHECK_MSG(fJob, "open_memstream");
+        const char *pszRaw = getenv("TARVO_PRINT_RAW");
+        int16_t fUtf8 = pszRaw && strcmp(pszRaw, "1") == 0 ? 0 : 1;
+        int iJobErr = WritePrintJob(fJob, ppszLines, cLines, pctx->lLinesPerPage,
+                                    pctx->szFormFeedOption[0] == 'Y' ? 1 : 0,
+                                    GetDigestTitle(pctx->phdinf), fUtf8);
+        CHECK_MSG(fclose(fJob) == 0 && iJobErr == 0, "the print job in memory");
+        // A command that ends before it has read everything must fail the job, not the program.
+        struct sigaction saIgnore = {}, saOld = {};
+        saIgnore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &saIgnore, &saOld);
+        iErr = WriteOut(pctx, &out, pbJob, cbJob);
+        sigaction(SIGPIPE, &saOld, nullptr);
+        free(pbJob);
     }
-    sigaction(SIGPIPE, &saOld, nullptr);
-    FCB &fPRTWAIT = pctx->layout.prnt.fPRTWAIT;
-    // clang-format off
-    CHECK_MSG(RHPafuf(hRHP, &fPRTWAIT, DEFAULT) == 0, "! RHPafuf (hRHP, &fPRTWAIT, DEFAULT)");
-    // clang-format on
-    if (fFailed) ReportPrintFailure(pctx, szPrinterDevice, iErr, iStatus);
+    int iStatus = 0;
+    if (out.fd >= 0) {
+        // A full disk often shows only when the file is closed.
+        if (close(out.fd) != 0 && iErr == 0 && out.pid < 0) iErr = errno;
+        out.fd = -1;
+    }
+    if (out.pid > 0) {
+        if (iErr != ECANCELED) iStatus = WaitForCommand(pctx, out.pid, &iErr);
+        if (iErr == ECANCELED) EndCommand(out.pid);
+        // The command's status tells what went wrong; a broken pipe alone is worth telling
+        // only when the command says it succeeded.
+        if (iStatus != 0) iErr = iErr == ECANCELED ? iErr : 0;
+    }
+    if (out.szTemp[0]) {
+        if (iErr == 0 && rename(out.szTemp, out.szFinal) != 0) iErr = errno;
+        if (iErr != 0) unlink(out.szTemp);
+    }
+    HidePrintingBox(pctx);
+    (void)hRHP;
+    if (iErr == ECANCELED)
+        ShowError(pctx, "Printing cancelled.");
+    else if (iErr != 0 || iStatus != 0)
+        ReportPrintFailure(pctx, szPrinterDevice, iErr, iStatus);
 }
 
 void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
@@ -340,9 +556,17 @@ void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
         CHECK_MSG(RHPnfgl(&fPRTLPP, &lValue) == PPERR_NF_OK, "RHPnfgl (&fPRTLPP, &lValue) == PPERR_NF_OK");
         // clang-format on
         lLinesPerPage = lValue;
-        GetFieldString(hRHP, &fPRTDEVCE, szPrinterDevice, sizeof pctx->szPrinterDevice);
+        // The field takes one character more than a name may have, so that a name too long
+        // is refused whole instead of cut to one that fits.
+        char szDevice[CB_PRINTER_DEVICE + 1];
+        GetFieldString(hRHP, &fPRTDEVCE, szDevice, sizeof szDevice);
         GetFieldString(hRHP, &fPRTFFEED, szFormFeedOption, sizeof pctx->szFormFeedOption);
-        RunPrintJob(pctx, ppszLines, cLines);
+        if (strlen(szDevice) >= sizeof pctx->szPrinterDevice)
+            ShowError(pctx, szNameTooLongToPrint);
+        else {
+            strcpy(szPrinterDevice, szDevice);
+            RunPrintJob(pctx, ppszLines, cLines);
+        }
     }
     DialogClose(pctx, &prnt.fkaPrint, &prnt.fPRTBRDR);
 }

@@ -4,7 +4,7 @@
 // Ports: "PRN", "LPT1" and "LPT2" (letter case ignored); any other name is a file. A port is
 // ready when it has a destination from the environment: TARVO_PRN (else TARVO_LPT1 for PRN),
 // TARVO_LPT1, TARVO_LPT2. A value beginning with "/" is a device file; any other value is a
-// print command, split on blanks and run without a shell, fed through its standard input.
+// print command, split into words as a shell splits them and run without a shell, fed through its standard input.
 // PRN and LPT1 fall back on the system's "lp" when it is installed.
 #pragma once
 
@@ -22,6 +22,7 @@ enum : int16_t { PRTDEV_FILE = 0, PRTDEV_PORT0 = 1, PRTDEV_PORT1 = 2 };
 
 extern const char szPrinterNotReady[];     // "The printer is not ready."
 extern const char szDefaultPrintTitle[];   // "Corvane Digest"
+extern const char szNameTooLongToPrint[];  // a device or file name of 260 characters or more
 
 // The Print dialog, then the job. cLines 0: nothing at all. The dialog shows the settings of
 // the run (VWRCTX::szPrinterDevice, lLinesPerPage, szFormFeedOption) and keeps what is
@@ -45,7 +46,17 @@ int16_t FindPortDestination(const char *pszDevice, PRTDEST *pdest);
 
 // Writes the lines as a print job to fPrn: pages with headers, triangles 0x1F and 0x1E as
 // "+" and "-", lines cut to CCH_PRINT_LINE, a form feed before each header but the first and,
-// with fFormFeed, after the last line. 0 when every write succeeded, else the errno of the
-// first failure. Does not close fPrn.
+// with fFormFeed, after the last line. With fUtf8 the title and the lines are written in UTF-8
+// as the screen shows them (each byte its code page 437 glyph, control bytes as their
+// pictures); without it, as the digest's bytes. 0 when every write succeeded, else the errno
+// of the first failure. Does not close fPrn.
 int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
-                  int32_t lLinesPerPage, int16_t fFormFeed, const char *pszTitle);
+                  int32_t lLinesPerPage, int16_t fFormFeed, const char *pszTitle, int16_t fUtf8);
+
+// Splits a print command into words as a shell does (blanks between words; '...' keeps
+// everything, "..." keeps all but \\, \", \$ and \` escaped; a backslash outside quotes keeps
+// the next character), with no expansion. The words go into pszWords (cbWords bytes), their
+// starts into ppszArgs, null after the last. The word count, or -1: an unclosed quote, a
+// trailing backslash, more than cMaxArgs words or no room.
+int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords,
+                          char **ppszArgs, int16_t cMaxArgs);

@@ -46,6 +46,10 @@ public:
     virtual void Show(const TkScreen &screen, bool fCursor, int x, int y) = 0;
     // Waits for the next event; *pulTime gets the clock in hundredths of a second.
     virtual TkEvent Next(uint32_t *pulTime) = 0;
+    // Whether a key waits to be read, waiting at most ms for one; Next then returns it.
+    // Mouse events are dropped meanwhile (a script's stay); a resize stays for Next and does
+    // not count.
+    virtual bool KeyReady(int ms) = 0;
     virtual bool HasMouse() = 0;
     virtual void Redraw() {}                 // the whole screen again (the terminal's may be spoilt)
     virtual void Beep() = 0;
@@ -103,6 +107,7 @@ struct RHPS {
     FKA *pfkaCurrent;
     int16_t fOverwrite;        // field editing: overwrite instead of insert
     int16_t fKeyFromFka;       // the last key came from a click on a function-key button
+    uint16_t usUnread;         // a key given back (RHPungetkey), RHPgetkey's next
     void *pvAppData;           // the application's pointer (RHPsetappdata)
 };
 

@@ -17,6 +17,11 @@ uint16_t TkFkaKeyAt(RHPS *prhps, int x, int y) {
 
 uint16_t RHPgetkey(HRHP hRHP) {
     if (!hRHP) return RK_NONE;
+    if (hRHP->usUnread) {
+        uint16_t usKey = hRHP->usUnread;
+        hRHP->usUnread = RK_NONE;
+        return usKey;
+    }
     TkBackend *pbe = TkBackendInUse();
     for (;;) {
         if (hRHP->fCursorHidden) RHPhidecursor(hRHP);
@@ -54,6 +59,17 @@ uint16_t RHPgetkey(HRHP hRHP) {
         if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, &usKey)) continue;
         return usKey;
     }
+}
+
+uint16_t RHPpollkey(HRHP hRHP, int16_t ms) {
+    if (!hRHP || hRHP->usUnread) return RK_NONE;
+    RHPupdate(hRHP);
+    if (!TkBackendInUse()->KeyReady(ms < 0 ? 0 : ms)) return RK_NONE;
+    return RHPgetkey(hRHP);
+}
+
+void RHPungetkey(HRHP hRHP, uint16_t usKey) {
+    if (hRHP) hRHP->usUnread = usKey;
 }
 
 int16_t RHPkeyfromfka(HRHP hRHP) { return hRHP ? hRHP->fKeyFromFka : 0; }

@@ -318,6 +318,11 @@ public:
         }
     }
 
+    // A script's events come in their order: only a key that is next counts.
+    bool KeyReady(int) override {
+        return iNext < events.size() && events[iNext].kind == TkScriptEvent::KEY;
+    }
+
     uint16_t DefaultEnd() {
         // The script has run out: the final screen, the terminal state given back, exit 0.
         RHPemergencyrestore();

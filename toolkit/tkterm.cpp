@@ -622,6 +622,25 @@ public:
         return true;
     }
 
+    bool KeyReady(int ms) override {
+        ActOnSignal();
+        timeout(ms);
+        wint_t wc = 0;
+        int r = get_wch(&wc);
+        if (r == ERR) return false;
+        if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
+            MEVENT me;
+            (void)getmouse(&me);
+            return false;
+        }
+        if (r == KEY_CODE_YES) {
+            ungetch((int)wc);
+            return wc != KEY_RESIZE;
+        }
+        unget_wch((wchar_t)wc);
+        return true;
+    }
+
     TkEvent Next(uint32_t *pulTime) override {
         if (fReleasePending) {
             fReleasePending = false;

@@ -291,6 +291,12 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 // the next event is read. When the back end has a screen of a new size, the buffer takes it
 // and RK_RESIZE goes the same way (a size the buffer cannot take is not reported).
 uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
+// A key if one comes within ms (read as RHPgetkey reads it), else RK_NONE; mouse events
+// that come meanwhile are dropped. For work that goes on while the user may cancel it.
+// While a key given back with RHPungetkey waits, RHPpollkey gives RK_NONE and RHPgetkey
+// returns that key first (its hooks have seen it already).
+uint16_t RHPpollkey(HRHP hRHP, int16_t ms);
+void RHPungetkey(HRHP hRHP, uint16_t usKey);
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn);   // the toolkit's own filter, before the hook
 int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a button click
 // Mouse event mask: which mouse events RHPgetkey delivers. 0 means no mouse.

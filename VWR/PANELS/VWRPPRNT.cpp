@@ -13,7 +13,7 @@ static const VWRPPRNT tplPrint = {
     .fPRTL2 = {.pszName = "PRTL2", .x = 18, .y = 9, .sl = 15, .h = 1, .level = 2,
                .bKind = FK_LABEL, .pszText = "Printer device:"},
     .fPRTDEVCE = {.pszName = "PRTDEVCE", .x = 34, .y = 9, .sl = 33, .h = 1, .level = 2,
-                  .bKind = FK_TEXTIN, .cbBuf = 34},
+                  .bKind = FK_TEXTIN, .cbBuf = 261},
     .fPRTL3 = {.pszName = "PRTL3", .x = 34, .y = 10, .sl = 32, .h = 1, .level = 2,
                .bKind = FK_LABEL, .pszText = "(PRN, LPT1, LPT2, or a filename)"},
     .fPRTL4 = {.pszName = "PRTL4", .x = 18, .y = 12, .sl = 33, .h = 1, .level = 2,

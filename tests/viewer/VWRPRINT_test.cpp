@@ -2,6 +2,7 @@
 // destinations of the ports.
 #include "VWRPRINT.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ std::string Job(const std::vector<std::string> &lines, int32_t lpp, int16_t fFF,
     for (const auto &s : lines) ptrs.push_back(s.c_str());
     FILE *pf = tmpfile();
     EXPECT_NE(pf, nullptr);
-    int iErr = WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), lpp, fFF, pszTitle);
+    int iErr = WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), lpp, fFF, pszTitle, 0);
     if (piErr) *piErr = iErr;
     EXPECT_EQ(iErr, 0);
     rewind(pf);
@@ -165,7 +166,7 @@ TEST(WritePrintJob, FullDeviceReportsTheFailure) {
     std::vector<std::string> lines = Numbered(10);
     std::vector<const char *> ptrs;
     for (const auto &s : lines) ptrs.push_back(s.c_str());
-    EXPECT_EQ(WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), 59, 0, "T"), ENOSPC);
+    EXPECT_EQ(WritePrintJob(pf, ptrs.data(), (int16_t)ptrs.size(), 59, 0, "T", 0), ENOSPC);
     fclose(pf);
 }
 
@@ -392,8 +393,21 @@ TEST(PrintLines, PortsAndTheirDestinations) {
         {"lpt3_is_a_file", "LPT3", {}, "", "LPT3"},
         {"com1_is_a_file", "COM1", {}, "", "COM1"},
         {"path", "sub\\\\x.txt", {}, "", "sub/x.txt"},
-        // A file that cannot be opened prints nothing and says nothing.
-        {"unopenable", "nosuchdir/x.txt", {}, "", ""},
+        // An output that cannot be opened prints nothing and says why.
+        {"missing_directory", "nosuchdir/x.txt", {},
+         "Tarvo can not print to nosuchdir/x.txt: No such file or directory.", ""},
+        {"directory", "sub", {}, "Tarvo can not print to sub: Is a directory.", ""},
+        {"drive_letter", "C:x.txt", {}, "Tarvo can not print to C:x.txt: No such file or directory.", ""},
+        {"no_tilde_expansion", "~/x.txt", {}, "Tarvo can not print to ~/x.txt: No such file or directory.", ""},
+        {"read_only", "ro.txt", {}, "Tarvo can not print to ro.txt: Permission denied.", ""},
+        // A failed command is reported by its status, however far it read.
+        {"command_fails_unread", "LPT1", {{"TARVO_LPT1", "/bin/sh -c 'exit 3'"}},
+         "Tarvo can not print to LPT1: the print command ended with status 3.", ""},
+        // Words as a shell splits them: a quoted blank stays in its word.
+        {"quoted_argument", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee '@/a b.out'"}}, "", "a b.out"},
+        {"escaped_blank", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee @/c\\ d.out"}}, "", "c d.out"},
+        // Esc while a command runs ends it.
+        {"cancelled", "LPT1", {{"TARVO_LPT1", "/bin/sleep 1000"}}, "Printing cancelled.", ""},
     };
     for (Case &c : cases) {
         bool fNeedsFull = false;
@@ -407,7 +421,10 @@ TEST(PrintLines, PortsAndTheirDestinations) {
             size_t i = kv.second.find('@');
             if (i != std::string::npos) kv.second.replace(i, 1, dir.Path());
         }
-        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+        dir.Write("ro.txt", "keep");
+        ASSERT_EQ(chmod(dir.File("ro.txt").c_str(), 0444), 0);
+        std::string strCancel = std::string(c.label) == "cancelled" ? "Esc\n" : "";
+        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\n" + strCancel + "screen\nEsc\nscreen\nAlt-X\n",
                                InDir(dir.Path(), PortEnv(c.env), {"P.TVD"}));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
@@ -424,6 +441,7 @@ TEST(PrintLines, PortsAndTheirDestinations) {
             EXPECT_NE(out.find("Chapter Two\n"), std::string::npos) << c.label;
         }
         EXPECT_FALSE(r.screens[1].Contains("Printer device:")) << c.label;
+        EXPECT_EQ(scenario::ReadFile(dir.File("ro.txt")), "keep") << c.label;
     }
 }
 
@@ -503,6 +521,104 @@ TEST(PrintLinesDeathTest, PrintingBoxShowsInTheBordersColour) {
     ASSERT_NE(RHPcolorattr(GetColor(&ctx, CLR_BORDERS)), RHPcolorattr(GetColor(&ctx, CLR_DIALOGS)));
     EXPECT_EQ(attrFrame, RHPcolorattr(GetColor(&ctx, CLR_BORDERS)));
     EXPECT_EQ(attrText, RHPcolorattr(GetColor(&ctx, CLR_BORDERS)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SplitPrintCommand, WordsAsAShellSplitsThem) {
+    struct Case {
+        const char *in;
+        std::vector<std::string> words;   // empty: refused
+    } cases[] = {
+        {"lp -d office", {"lp", "-d", "office"}},
+        {"  tee\t'a b'  ", {"tee", "a b"}},
+        {"tee \"x \\\"y\\\" \\n\"", {"tee", "x \"y\" \\n"}},
+        {"tee a\\ b c", {"tee", "a b", "c"}},
+        {"tee ''", {"tee", ""}},
+        {"tee $HOME ~ *", {"tee", "$HOME", "~", "*"}},
+        {"tee 'open", {}},
+        {"tee x\\", {}},
+    };
+    for (const Case &c : cases) {
+        char szWords[260];
+        char *apsz[33];
+        int16_t n = SplitPrintCommand(c.in, szWords, sizeof szWords, apsz, 32);
+        if (c.words.empty()) {
+            EXPECT_EQ(n, -1) << c.in;
+            continue;
+        }
+        ASSERT_EQ(n, (int16_t)c.words.size()) << c.in;
+        for (size_t i = 0; i < c.words.size(); i++) EXPECT_EQ(apsz[i], c.words[i]) << c.in;
+        EXPECT_EQ(apsz[n], nullptr);
+    }
+}
+
+TEST(WritePrintJob, Utf8PagesShowTheGlyphs) {
+    std::vector<const char *> lines = {"\x1F Esc\x1B[2J osc\x9D c1\x9B \x82t\xE9", "\x01\x7F"};
+    FILE *pf = tmpfile();
+    ASSERT_NE(pf, nullptr);
+    ASSERT_EQ(WritePrintJob(pf, lines.data(), 2, 59, 1, "T\x82", 1), 0);
+    rewind(pf);
+    std::string out;
+    for (int ch; (ch = getc(pf)) != EOF;) out.push_back((char)ch);
+    fclose(pf);
+    // No byte of the digest that a terminal or printer acts on reaches the page.
+    EXPECT_EQ(out.find('\x1B'), std::string::npos);
+    EXPECT_NE(out.find("\nT\xC3\xA9\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n+ Esc\xE2\x86\x90[2J osc\xC2\xA5 c1\xC2\xA2 \xC3\xA9t\xCE\x98\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\n\xE2\x98\xBA\xE2\x8C\x82\n"), std::string::npos) << out;
+    EXPECT_EQ(out.back(), '\f');
+}
+
+TEST(PrintLines, NamesLongerThan259AreRefusedWhole) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+    ASSERT_EQ(mkdir(dir.File("a_rather_long_directory_name_for_printing_tests").c_str(), 0755), 0);
+    const std::string longName = "a_rather_long_directory_name_for_printing_tests/output_file.txt";
+    const std::string tooLong(260, 'n');
+    auto r = scenario::Run(std::string(kPrint) + "\"" + longName + "\"\nKP-Enter\nscreen\n" + kPrint +
+                               "End\nBackspace\n" + std::string(20, ' ') + "\"" + tooLong +
+                               "\"\nKP-Enter\nscreen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), PortEnv(), {"P.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    std::string out = scenario::ReadFile(dir.File(longName));
+    EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << out;
+    struct stat st;
+    EXPECT_NE(stat(dir.File("a_rather_long_directory_name_for_").c_str(), &st), 0);
+    ASSERT_GE(r.screens.size(), 2u);
+    EXPECT_FALSE(r.screens[0].Contains("[ TARVO Error ]")) << r.screens[0].Dump();
+    EXPECT_TRUE(dialogs::ShowsError(r.screens[1], "Tarvo can not print to a name longer than 259 characters."))
+        << r.screens[1].Dump();
+    EXPECT_NE(stat(dir.File(std::string(259, 'n')).c_str(), &st), 0);
+}
+
+TEST(PrintLines, FilesThroughARenameLinksToTheirTargetRawOnRequest) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+    dir.Write("target.txt", "old");
+    ASSERT_EQ(chmod(dir.File("target.txt").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("target.txt", dir.File("link.txt").c_str()), 0);
+    auto r = scenario::Run(std::string(kPrint) + "\"link.txt\"\nKP-Enter\nAlt-X\n",
+                           InDir(dir.Path(), PortEnv({{"TARVO_PRINT_RAW", "1"}}), {"P.TVD"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    struct stat st;
+    ASSERT_EQ(lstat(dir.File("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(dir.File("target.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::string out = scenario::ReadFile(dir.File("target.txt"));
+    // Raw: the triangle is the digest's byte turned to '+', nothing in UTF-8.
+    EXPECT_NE(out.find("\n+ Chapter One\n"), std::string::npos) << out;
+    // No temporary is left beside it.
+    DIR *pdir = opendir(dir.Path().c_str());
+    ASSERT_NE(pdir, nullptr);
+    for (dirent *pde; (pde = readdir(pdir)) != nullptr;)
+        EXPECT_EQ(std::string(pde->d_name).find(".txt."), std::string::npos) << pde->d_name;
+    closedir(pdir);
 }
 
 }  // namespace
