@@ -12,6 +12,8 @@ static const VWRPPRNT tplPrint = {
                .bKind = FK_LABEL, .pszText = apszPrtIntro[0], .ppszLines = apszPrtIntro},
     .fPRTL2 = {.pszName = "PRTL2", .x = 18, .y = 9, .sl = 15, .h = 1, .level = 2,
                .bKind = FK_LABEL, .pszText = "Printer device:"},
+    // One byte more than the printer setting holds (CB_PRINTER_DEVICE, 260 with the
+    // terminator), so that a name too long for it is seen whole and refused, never cut.
     .fPRTDEVCE = {.pszName = "PRTDEVCE", .x = 34, .y = 9, .sl = 33, .h = 1, .level = 2,
                   .bKind = FK_TEXTIN, .cbBuf = 261},
     .fPRTL3 = {.pszName = "PRTL3", .x = 34, .y = 10, .sl = 32, .h = 1, .level = 2,
