@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "NEXTID.h"
+#include "VWRBTOC.h"
 #include "PPFKEY.h"
 #include "PPSTRING.h"
 #include "VWRCURLN.h"
@@ -198,8 +199,11 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
                 pctx->pszTextItem =
                     static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
             }
-            ReadText(fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0, 0);
-            SetTitleLine(pctx, pctx->pszTextItem);
+            if (ReadText(fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0,
+                         RTOPT_CUT) != 0)
+                SetTitleLine(pctx, szDamagedHeading);
+            else
+                SetTitleLine(pctx, pctx->pszTextItem);
             cxWidest = 0;
             // A text beyond the arrays shows its first MAX_BODY_LINES lines.
             const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx),
