@@ -7,13 +7,17 @@
 int16_t PutFieldString(FCB *pfcb, const char *psz, uint16_t usOptions) {
     CHECK(pfcb && psz);
     if (usOptions & PFS_CENTER) {
-        char szBuf[81];
+        // Centred in the field's width; a text as wide as the field or wider starts at its
+        // left end and is cut at its right end.
+        char szBuf[RSZ_COLS_MAX + 1];
         size_t cbString = strlen(psz);
-        CHECK(cbString < sizeof szBuf);
-        CHECK_MSG(cbString < (size_t)pfcb->sl, "cbString < pfcb -> sl");
-        memset(szBuf, ' ', 80);
-        szBuf[80] = '\0';
-        memcpy(szBuf + (pfcb->sl - cbString) / 2, psz, cbString + 1);
+        size_t cchField = pfcb->sl > 0 ? (size_t)pfcb->sl : 0;
+        if (cchField > sizeof szBuf - 1) cchField = sizeof szBuf - 1;
+        size_t cchPad = cbString < cchField ? (cchField - cbString) / 2 : 0;
+        size_t cchText = cbString < cchField - cchPad ? cbString : cchField - cchPad;
+        memset(szBuf, ' ', cchField);
+        memcpy(szBuf + cchPad, psz, cchText);
+        szBuf[cchPad + cchText] = '\0';
         CHECK_MSG(pafps(pfcb, szBuf) == 0, "! pafps (pfcb, szBuf)");
     } else {
         CHECK_MSG(pafps(pfcb, psz) == 0, "! pafps (pfcb, psz)");

@@ -7,8 +7,8 @@
 
 enum : uint16_t { PFS_CENTER = 1 };
 
-// Puts psz into the field (centred with PFS_CENTER), then prepares and displays the field.
-// The string must be shorter than the field and at most 80 characters.
+// Puts psz into the field (centred in its width with PFS_CENTER; a text as wide as the field
+// or wider is cut at its right end), then prepares and displays the field.
 int16_t PutFieldString(FCB *pfcb, const char *psz, uint16_t usOptions);
 // The field's text in pszBuf (cbBuf bytes), trailing blanks removed.
 char *GetFieldString(HRHP prhps, FCB *pfcb, char *pszBuf, int16_t cbBuf);

@@ -25,6 +25,7 @@
 #include "vwrerror.h"
 #include "vwrgroups.h"
 #include "vwrguide.h"
+#include "vwrscreen.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
 // SLWMODE_SELECT; the screen hook sees every event first (SLWMODE_HOOKFIRST).
@@ -157,21 +158,6 @@ static void ColorMainPanel(VWRCTX *pctx) {
     main.fMAIBODY.bColor = GetColor(pctx, CLR_TEXT);
     main.fNAVZAPTK.bColor = GetColor(pctx, CLR_STATUS);
     main.fSTATLINE.bColor = GetColor(pctx, CLR_STATUS);
-}
-
-static void ShowMainPanel(VWRCTX *pctx) {
-    HRHP hRHP = pctx->hRHP;
-    PCB &pVWRPMAIN = pctx->layout.main.pcb;
-    // clang-format off
-    CHECK_MSG(papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV) == 0, "! papp(&pVWRPMAIN, DEFAULT, LDOBOTH | LNOLEV)");
-    // clang-format on
-    int16_t lo, hi;
-    RHPgetlevels(hRHP, &lo, &hi);
-    RHPsetlevels(hRHP, lo, pctx->layout.main.fMAICONT.level);
-    // clang-format off
-    CHECK_MSG(papd(&pVWRPMAIN, DEFAULT, LDOBOTH) == 0, "! papd(&pVWRPMAIN, DEFAULT, LDOBOTH)");
-    // clang-format on
-    RHPsetlevels(hRHP, lo, RHPLEVEL_ALL);
 }
 
 int16_t slwsetup(VWRCTX *pctx, int16_t cbWidest, uint16_t usOptions, uint32_t lMode) {
@@ -322,8 +308,7 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
     for (;;) {
         int32_t liRestore = -1;
         bool fRebuild = false;
-        PutFieldString(&pctx->layout.main.fSTATLINE,
-                       DigestLoaded(pctx) ? szStatusContents : szStatusNoDigest, PFS_CENTER);
+        ShowStatus(pctx, DigestLoaded(pctx) ? szStatusContents : szStatusNoDigest);
         int16_t iResult = RHPslw(hRHP, &slwContents);
         // clang-format off
         CHECK_MSG(iResult >= 0 || iResult == SLWRES_COMMAND, "iResult >= 0 || iResult == SLWRES_COMMAND");
@@ -390,6 +375,7 @@ int VwrMain(int argc, char **argv) {
     RHPsetrefusalhook(hRHP, OnFieldRefusal);
     InitSpecialGroups(pctx);
 
+    LayoutScreen(pctx);
     ColorMainPanel(pctx);
     ShowMainPanel(pctx);
 

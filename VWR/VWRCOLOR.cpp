@@ -181,6 +181,7 @@ void ColorDialog(VWRCTX *pctx) {
     CHECK_MSG(papd(&pVWRPCLR, FNOVER, LDOIN) == 0, "! papd(&pVWRPCLR,FNOVER,LDOIN)");
     // clang-format on
     DrawColorChart(pctx);
+    DialogSetDraw(pctx, DrawColorChart);
     uint16_t usKey = RHPpaproc(pctx->hRHP, &pVWRPCLR, PAPROC_EDIT);
     if (usKey != RK_ESC) {
         for (int16_t i = 0; i < NUMCOLORS; i++) {

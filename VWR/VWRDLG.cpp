@@ -6,6 +6,7 @@
 #include "PPSTRING.h"
 #include "RHPSLW.h"
 #include "check.h"
+#include "vwrscreen.h"
 
 // The colour number in which the toolkit shows a text input while it is being edited.
 static const uint8_t bEditAttr = 3;
@@ -38,6 +39,11 @@ int16_t DialogOpen(VWRCTX *pctx, PCB *ppcb, FCB *pfcbBody, FKA *pfka) {
     HRHP prhps = pctx->hRHP;
     CHECK(prhps);
     RHPsetcursorhidden(prhps, 0);
+    CHECK(pctx->cDialogs < MAX_DIALOGS);
+    VWRDIALOG &dlg = pctx->aDialogs[pctx->cDialogs];
+    dlg = VWRDIALOG{ppcb, pfcbBody, pfka, nullptr, nullptr, 0};
+    // Over a dialog that the screen cannot hold, another one cannot show either.
+    if (pctx->cDialogs > 0 && pctx->aDialogs[pctx->cDialogs - 1].fTooSmall) dlg.fTooSmall = 1;
     pctx->cDialogs++;
     if (ppcb) ApplyFieldColors(pctx, ppcb, pfka);
     if (pfcbBody) pfcbBody->bColor = GetColor(pctx, CLR_DIALOGS);
@@ -50,13 +56,36 @@ int16_t DialogOpen(VWRCTX *pctx, PCB *ppcb, FCB *pfcbBody, FKA *pfka) {
     RHPsetcellrecord(prhps, 1);
     RHPsetinputattr(prhps, bEditAttr);
     if (pfka && RHPmousemask(prhps)) PushFka(pctx, pfka);
+    // A dialog larger than the screen lies past its end, where nothing of what it draws
+    // shows: the note takes its place.
+    if (!dlg.fTooSmall && !DialogFitsScreen(pctx, ppcb, pfcbBody)) {
+        dlg.fTooSmall = 1;
+        ShowTooSmallNote(pctx, ppcb, pfcbBody);
+    }
     return 0;
+}
+
+void DialogSetList(VWRCTX *pctx, SLW *pslw) {
+    CHECK(pctx->cDialogs > 0);
+    pctx->aDialogs[pctx->cDialogs - 1].pslw = pslw;
+}
+
+void DialogSetDraw(VWRCTX *pctx, void (*pfnDraw)(VWRCTX *pctx)) {
+    CHECK(pctx->cDialogs > 0);
+    pctx->aDialogs[pctx->cDialogs - 1].pfnDraw = pfnDraw;
+}
+
+int16_t DialogTooSmall(const VWRCTX *pctx) {
+    return pctx->cDialogs > 0 && pctx->aDialogs[pctx->cDialogs - 1].fTooSmall ? 1 : 0;
 }
 
 void DialogClose(VWRCTX *pctx, FKA *pfka, FCB *pfcbUnshow) {
     CHECK(pctx);
     HRHP prhps = pctx->hRHP;
     CHECK(prhps);
+    CHECK(pctx->cDialogs > 0);
+    bool fTooSmall = pctx->aDialogs[pctx->cDialogs - 1].fTooSmall != 0;
+    pctx->aDialogs[pctx->cDialogs - 1] = VWRDIALOG{};
     if (pctx->cDialogs-- == 1) RHPsetcursorhidden(prhps, 1);
     if (pfka && RHPmousemask(prhps)) PopFka(pctx, pfka);
     // clang-format off
@@ -64,6 +93,8 @@ void DialogClose(VWRCTX *pctx, FKA *pfka, FCB *pfcbUnshow) {
         CHECK_MSG(RHPafuf(prhps, pfcbUnshow, DEFAULT) == 0,
                   "! RHPafuf (prhps, pfcbUnshow, DEFAULT)");
     // clang-format on
+    // The note stood over the screen without a saved area: what lies under it is drawn again.
+    if (fTooSmall) RedrawScreen(pctx);
 }
 
 uint16_t WaitCloseKey(VWRCTX *pctx) {
@@ -107,6 +138,8 @@ int16_t FindTypedLine(const char *const *ppszLines, int16_t cLines, int16_t iFro
 static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
     VWRCTX *pctx = VwrContext(hRHP);
     uint16_t usKey = pslw->usKey;
+    // A new screen size is the layout's business (vwrscreen), no refused key.
+    if (usKey == RK_RESIZE) return 0;
     unsigned char ch = (unsigned char)(usKey >> 8);
     if ((usKey & 0xFF) != 0 || ch < 0x20) {
         ErrorBeep(pctx);
@@ -157,8 +190,10 @@ int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const 
     // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, pslw) == 0, "! RHPslwinit(hRHP, pslw)");
     // clang-format on
+    DialogSetList(pctx, pslw);
     int16_t iResult = RHPslw(hRHP, pslw);
     CHECK(iResult >= 0);
+    DialogSetList(pctx, nullptr);
     RHPslwterm(hRHP, pslw);
     return iResult;
 }

@@ -18,8 +18,17 @@ void ApplyFieldColors(const VWRCTX *pctx, PCB *ppcb, FKA *pfka);
 // inputs shown, the body (may be null) in the Dialog boxes colour, and the assignment (may be
 // null) pushed when there is a mouse. Returns 0.
 int16_t DialogOpen(VWRCTX *pctx, PCB *ppcb, FCB *pfcbBody, FKA *pfka);
-// Closes it: the assignment popped, pfcbUnshow (may be null) taken off the screen.
+// A dialog that the screen cannot hold whole (vwrscreen) is not shown: a note says so in its
+// place, and only Esc reaches the dialog until a change of size makes room for it.
+// Closes it: the assignment popped, pfcbUnshow (may be null) taken off the screen; after a
+// dialog that did not fit, the screen under it drawn again.
 void DialogClose(VWRCTX *pctx, FKA *pfka, FCB *pfcbUnshow);
+// For the dialog on top, to draw it again at another size: the list window running in it
+// (null when it ends), and what it draws beyond its fields.
+void DialogSetList(VWRCTX *pctx, SLW *pslw);
+void DialogSetDraw(VWRCTX *pctx, void (*pfnDraw)(VWRCTX *pctx));
+// 1 while the dialog on top does not fit the screen.
+int16_t DialogTooSmall(const VWRCTX *pctx);
 uint16_t WaitCloseKey(VWRCTX *pctx);   // Enter, Esc, F3, keypad Enter or the right button
 void ErrorBeep(VWRCTX *pctx);          // silent while sound is off
 

@@ -19,6 +19,7 @@
 #include "vwrerror.h"
 #include "vwrfmt.h"
 #include "vwrgroups.h"
+#include "vwrscreen.h"
 
 static const char szStatusLinks[] =
     "Tab to Move                 Enter to Select                  Esc to Retrace";
@@ -38,18 +39,7 @@ static const uint32_t ulTextNavOptions = NEXTID_NOTFROMHIDDEN;
 static const uint8_t bBodyCursorAttr = 3;
 static const uint16_t usBodyScrollAttr = 1;
 
-void SetTitleLine(VWRCTX *pctx, const char *psz) {
-    CHECK(psz);
-    FCB &fTITLE1 = pctx->layout.main.fTITLE1;
-    // One character less than the field is wide, and never more than PutFieldString takes.
-    char szTitle[81];
-    size_t cchMax = fTITLE1.sl > 1 ? (size_t)fTITLE1.sl - 1 : 0;
-    if (cchMax > sizeof szTitle - 1) cchMax = sizeof szTitle - 1;
-    size_t cch = strnlen(psz, cchMax);
-    memcpy(szTitle, psz, cch);
-    szTitle[cch] = '\0';
-    PutFieldString(&fTITLE1, szTitle, 0);
-}
+void SetTitleLine(VWRCTX *pctx, const char *psz) { ShowTitle(pctx, psz); }
 
 void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf) {
     CHECK(phdinf);
@@ -120,16 +110,15 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
             usMask |= NAVBTN_NEXT;
         if (PrevId(phdinf, (int16_t)liHeading, HDTYPE_HEADING, ulNavOptions, HDFLAG_TEXT) >= 0)
             usMask |= NAVBTN_PREV;
-        fkaText.usMask = usMask;
+        pctx->usNavWanted = usMask;
+        fkaText.usMask = (uint16_t)(usMask & pctx->layout.usNavFit);
         // Each button sends the key of its command.
         const VWRKEYTABLE *ptab = KeyTableOf(SAB_TEXT);
         for (uint8_t k = 0; k < NAVBTN_COUNT; k++)
             fkaText.ausKey[k] = KeyOfCommand(ptab, CommandOfButton(ptab, k));
         PushFka(pctx, &fkaText);
     } else {
-        PutFieldString(&fSTATLINE,
-                       pctx->txinfText.lcTextLinks > 0 ? szStatusLinks : szStatusNoLinks,
-                       PFS_CENTER);
+        ShowStatus(pctx, pctx->txinfText.lcTextLinks > 0 ? szStatusLinks : szStatusNoLinks);
     }
 
     memset(&slwBody, 0, sizeof slwBody);
@@ -191,6 +180,13 @@ static int16_t ParagraphFirstLine(FILE *fIn, hdinf *phdinf, int32_t liHeading,
     return (int16_t)(cLines < MAX_BODY_LINES ? cLines : MAX_BODY_LINES);
 }
 
+// The next or the previous heading with a text from liFrom, along the entry table as
+// ulOptions says (NEXTID_...); -1 when there is none.
+static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t ulOptions) {
+    return fNext ? NextId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT)
+                 : PrevId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT);
+}
+
 int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
     CHECK(fIn);
     CHECK(phdinf);
@@ -210,7 +206,6 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
     int16_t iFoundLine = -1;
-    const int16_t cRows = pctx->layout.main.fMAIBODY.h;
 
     do {
         CHECK(liSelectedLine < phdinf->uscEntries);
@@ -283,9 +278,13 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             iLineToShow = iFoundLine;
             fCentre = 1;
         }
+        // The rows of the text area as the layout has them now, and again after the window
+        // ends (the screen may have changed its size meanwhile).
+        int16_t cRows = pctx->layout.main.fMAIBODY.h;
         int16_t iFirstShown =
             ShowTextPanel(pctx, phdinf, ppszBodyLines, paplnspigText, cBodyLines, iLineToShow,
                           liSelectedLine, cRows, cxWidest, fCentre);
+        cRows = pctx->layout.main.fMAIBODY.h;
         fRestorePosition = false;
         iKeepFirstLine = -1;
         fSeekFound = true;
@@ -298,11 +297,8 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             break;
         case TEXTCMD_NEXTHEADING:
         case TEXTCMD_PREVHEADING: {
-            int16_t i = pctx->iTextCommand == TEXTCMD_NEXTHEADING
-                            ? NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulNavOptions, HDFLAG_TEXT)
-                            : PrevId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulNavOptions, HDFLAG_TEXT);
+            int16_t i = StepToHeading(phdinf, liSelectedLine,
+                                      pctx->iTextCommand == TEXTCMD_NEXTHEADING, ulNavOptions);
             if (i < 0)
                 ErrorBeep(pctx);
             else
@@ -312,11 +308,8 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         case TEXTCMD_NEXTTEXT:
         case TEXTCMD_PREVTEXT: {
             // Like N and P, these leave the retrace stack alone.
-            int16_t i = pctx->iTextCommand == TEXTCMD_NEXTTEXT
-                            ? NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulTextNavOptions, HDFLAG_TEXT)
-                            : PrevId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                     ulTextNavOptions, HDFLAG_TEXT);
+            int16_t i = StepToHeading(phdinf, liSelectedLine,
+                                      pctx->iTextCommand == TEXTCMD_NEXTTEXT, ulTextNavOptions);
             if (i < 0) {
                 ErrorBeep(pctx);
                 fReload = false;

@@ -326,7 +326,9 @@ void GeneralHelp(VWRCTX *pctx) {
     // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, &slwHelp) == 0, "! RHPslwinit(hRHP,&slwHelp)");
     // clang-format on
+    DialogSetList(pctx, &slwHelp);
     CHECK(RHPslw(hRHP, &slwHelp) >= 0);
+    DialogSetList(pctx, nullptr);
     RHPslwterm(hRHP, &slwHelp);
     DialogClose(pctx, &help.fkaHelp, &help.fHLPBRDR);
 }

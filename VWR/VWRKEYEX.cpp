@@ -18,6 +18,7 @@
 #include "vwrcmd.h"
 #include "vwridx.h"
 #include "vwropen.h"
+#include "vwrscreen.h"
 
 void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
     // clang-format off
@@ -45,6 +46,14 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
 
 int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
     VWRCTX *pctx = VwrContext(hRHP);
+    // A new screen size: everything is laid out and drawn again, then the key goes on to the
+    // loop reading it (a running pull-down opens again at its new place).
+    if (*pusKey == RK_RESIZE) {
+        ResizeScreen(pctx);
+        return 0;
+    }
+    // A dialog that does not fit shows a note in its place: only Esc, which closes it, goes on.
+    if (DialogTooSmall(pctx) && *pusKey != RK_ESC) return 1;
     // Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button; nothing else
     // is done there. List dialogs take Enter as it is.
     if (pctx->cDialogs > 0 && !pctx->fListDialog) {

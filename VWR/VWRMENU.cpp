@@ -39,6 +39,7 @@ static void CopyTemplate(vwrpmenu *pm, const FCB *pfcbTemplate) {
     fTOPBAR.pszName = fcbBar.pszName;
     fTOPBAR.x = fcbBar.x;
     fTOPBAR.y = fcbBar.y;
+    fTOPBAR.sl = fcbBar.sl;   // the layout's width
     fTOPBAR.level = fcbBar.level;
     fTOPBAR.rt = fcbBar.rt;
 }
@@ -72,10 +73,15 @@ int16_t SetMenuBar(VWRCTX *pctx, int16_t Menu) {
     hm.fInstalled = 1;
     hm.bMnemonicAttr = GetColor(pctx, CLR_MENUMNEMONIC);
 
-    CopyTemplate(pm, Menu == SAB_CONTENTS ? &pm->fTOPBARC
-                     : Menu == SAB_TEXT   ? &pm->fTOPBART
-                                          : &pm->fTOPBARC2);
+    const FCB *pfcbTemplate = Menu == SAB_CONTENTS ? &pm->fTOPBARC
+                              : Menu == SAB_TEXT   ? &pm->fTOPBART
+                                                   : &pm->fTOPBARC2;
+    CopyTemplate(pm, pfcbTemplate);
+    // The items are read from the whole template, also where the bar is cut at the right
+    // edge of a narrow screen.
+    hm.cchTemplate = pfcbTemplate->sl;
     SetPulldownColumns(pm, Menu);
+    for (int16_t i = 0; i < pm->fTOPBAR.cPull; i++) FitPulldown(pm->fTOPBAR.apfcbPull[i], pctx->layout.cCols);
     for (FCB vwrpmenu::*pmField : apmMenuFields) (pm->*pmField).bColor = GetColor(pctx, CLR_MENUTEXT);
 
     // clang-format off

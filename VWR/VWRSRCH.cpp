@@ -51,7 +51,23 @@ static void RemoveWaitBox(VWRCTX *pctx) {
 }
 
 // "Nothing found" with its own Cancel button, applied directly (not through the stack of
-// button rows) whether or not there is a mouse, until a closing key or the button.
+// button rows) whether or not there is a mouse.
+static void DrawNothingFound(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPSRCH &srch = pctx->layout.srch;
+    FCB &fSCHNOMCH = srch.fSCHNOMCH, &fSCHNOFND = srch.fSCHNOFND;
+    FKA &fkaNoMatch = srch.fkaNoMatch;
+    // clang-format off
+    CHECK_MSG(RHPafd(hRHP, &fSCHNOMCH, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOMCH, FOVER)");
+    CHECK_MSG(RHPafd(hRHP, &fSCHNOFND, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOFND, FOVER)");
+    fkaNoMatch.usMask = 1;
+    CHECK_MSG(RHPfkaapply(hRHP, &fkaNoMatch) == 0, "! RHPfkaapply (hRHP, &fkaNoMatch)");
+    // clang-format on
+    RHPupdate(hRHP);
+}
+
+// The box until a closing key or the button; a change of size draws it again over the
+// dialog.
 static void ShowNothingFound(VWRCTX *pctx) {
     HRHP hRHP = pctx->hRHP;
     VWRPSRCH &srch = pctx->layout.srch;
@@ -60,14 +76,10 @@ static void ShowNothingFound(VWRCTX *pctx) {
     ApplyFieldColors(pctx, nullptr, &fkaNoMatch);
     fSCHNOFND.bColor = GetColor(pctx, CLR_PROMPTS);
     srch.fSCHNMCAN.bColor = GetColor(pctx, CLR_PUSHBUTTONS);
-    // clang-format off
-    CHECK_MSG(RHPafd(hRHP, &fSCHNOMCH, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOMCH, FOVER)");
-    CHECK_MSG(RHPafd(hRHP, &fSCHNOFND, FOVER) == 0, "! RHPafd (hRHP, &fSCHNOFND, FOVER)");
-    fkaNoMatch.usMask = 1;
-    CHECK_MSG(RHPfkaapply(hRHP, &fkaNoMatch) == 0, "! RHPfkaapply (hRHP, &fkaNoMatch)");
-    // clang-format on
-    RHPupdate(hRHP);
+    DrawNothingFound(pctx);
+    DialogSetDraw(pctx, DrawNothingFound);
     WaitCloseKey(pctx);
+    DialogSetDraw(pctx, nullptr);
     fkaNoMatch.usMask = 0;
     // clang-format off
     CHECK_MSG(RHPfkaapply(hRHP, &fkaNoMatch) == 0, "! RHPfkaapply (hRHP, &fkaNoMatch)");

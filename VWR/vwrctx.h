@@ -26,6 +26,8 @@ enum {
     MAX_RETRACE = 200,           // links followed that can be retraced
     NUMCOLORS = 17,              // entries of the colour table
     CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
+    MAX_DIALOGS = 8,             // dialogs open over each other at most
+    CB_TITLE = 81,               // the title line's text with its terminator
     CB_TYPEAHEAD = 256,          // what type-ahead in a list dialog holds, with its terminator
     CB_PREFS_PATH = 4096,        // the preferences file's absolute path with its terminator
 };
@@ -67,6 +69,19 @@ struct RETRACE {
 struct RPLSIG {
     SLW *pslw;
     lnspig **paplnspig;
+};
+
+struct VWRCTX;
+
+// A dialog on the screen, as the layout draws it again after a change of size: its panel, its
+// box, its button row, the list window running in it and what it draws beyond its fields.
+struct VWRDIALOG {
+    PCB *ppcb = nullptr;                 // the panel, or null
+    FCB *pfcbBody = nullptr;             // the dialog's box, or null
+    FKA *pfka = nullptr;                 // the button row pushed for it, or null
+    SLW *pslw = nullptr;                 // the list window running in it, or null
+    void (*pfnDraw)(VWRCTX *pctx) = nullptr;   // draws the rest (a chart), or null
+    int16_t fTooSmall = 0;               // the screen cannot hold it: a note shows instead
 };
 
 struct VWRCTX {
@@ -117,7 +132,8 @@ struct VWRCTX {
     HM hm = {};                          // the toolkit's menu record
 
     // -- the dialog frame and the function-key rows (VWRDLG, PPFKEY) --
-    int16_t cDialogs = 0;                // dialogs open at present
+    int16_t cDialogs = 0;                // dialogs open at present ...
+    VWRDIALOG aDialogs[MAX_DIALOGS] = {};   // ... bottom first
     int16_t fSoundOn = 1;                // the error beep sounds (Options > Sound)
     FKA *apfka[MAX_FKAS] = {};           // the stack of function-key assignments ...
     int16_t iFka = -1;                   // ... and the index of the one on top, -1 none
@@ -142,6 +158,11 @@ struct VWRCTX {
 
     // -- the screen layout (PANELS): the run-time copy of every panel --
     VWRLAYOUT layout = {};
+    // -- what the screen shows, to draw it again at another size (vwrscreen) --
+    char szTitle[CB_TITLE] = {};         // the title line's text
+    const char *pszStatus = "";          // the status line's text, centred
+    uint16_t usNavWanted = 0;            // the text screen's buttons that apply (NAVBTN_ bits),
+                                         //   shown where they fit
 };
 
 // The colour number of entry i (CLR_...) of the run's colour table.

@@ -283,6 +283,59 @@ int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
     return SLWINIT_OK;
 }
 
+int16_t RHPslwrefit(HRHP hRHP, SLW *pslw, uint32_t lBars)
+{
+    CHECK(pslw != nullptr && pslw->pfinfo != nullptr);
+    int16_t iCurLine = pslw->iCurLine, iCurRow = pslw->iCurRow, iLeftCol = pslw->iLeftCol;
+    int32_t lFirst = (int32_t)iCurLine - iCurRow;
+    RHPslwterm(hRHP, pslw);
+    lBars &= SLWMODE_HSCROLL | SLWMODE_VSCROLL;
+    pslw->lMode = (pslw->lMode & ~(uint32_t)(SLWMODE_HSCROLL | SLWMODE_VSCROLL)) | lBars;
+    int16_t iResult = RHPslwinit(hRHP, pslw);
+    if (iResult != SLWINIT_OK)
+        return iResult;
+    int32_t cRows = SlwDataRows(pslw);
+    if (cRows < 1)
+        cRows = 1;
+    int32_t cUsed = pslw->cLinesUsed;
+    if (pslw->lMode & SLWMODE_SELECT) {
+        // The cursor stays on its line; the lines above it stay in view as far as the window
+        // allows, and a window that has grown past the end shows more lines above.
+        pslw->iLastLine = (int16_t)(cUsed - 1);
+        int32_t l = iCurLine;
+        if (l > cUsed - 1)
+            l = cUsed - 1;
+        if (l < 0)
+            l = 0;
+        if (lFirst > l)
+            lFirst = l;
+        if (lFirst < l - cRows + 1)
+            lFirst = l - cRows + 1;
+        if (lFirst + cRows > cUsed)
+            lFirst = cUsed - cRows;
+        if (lFirst < 0)
+            lFirst = 0;
+        pslw->iCurLine = (int16_t)l;
+        pslw->iCurRow = (int16_t)(l - lFirst);
+    } else {
+        // A view list keeps its first line where the new window leaves room for it.
+        pslw->iLastLine = (int16_t)(cUsed - cRows);
+        int32_t l = iCurLine;
+        if (l > pslw->iLastLine)
+            l = pslw->iLastLine;
+        if (l < 0)
+            l = 0;
+        pslw->iCurLine = (int16_t)l;
+        pslw->iCurRow = 0;
+    }
+    int32_t lMaxLeft = pslw->cchWidest - SlwTextWidth(pslw);
+    if (iLeftCol > lMaxLeft)
+        iLeftCol = (int16_t)lMaxLeft;
+    pslw->iLeftCol = iLeftCol < 0 ? (int16_t)0 : iLeftCol;
+    SlwRecompute(pslw);
+    return SLWINIT_OK;
+}
+
 void RHPslwterm(HRHP hRHP, SLW *pslw)
 {
     (void)hRHP;
@@ -906,9 +959,14 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_MOUSE_RELEASE:
         break;
     case RK_RESIZE:
-        // The screen's new size is the application's to lay out, not a wrong key. The rows
-        // of the window are drawn again, for a smaller screen may have dropped them, with
-        // its last page full.
+        // The screen's new size is the application's to lay out, not a wrong key: the hook
+        // hears of it (a window shown over others may have to end), and nothing beeps. A
+        // window that goes on draws its rows again, for a smaller screen may have dropped
+        // them, with its last page full.
+        if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
+            SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
+        if (prun->fDone)
+            break;
         SlwFillLastPage(pslw);
         SlwRecompute(pslw);
         RedrawWindow(hRHP, pslw);

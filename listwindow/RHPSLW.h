@@ -113,6 +113,12 @@ typedef SLW *PSLW;
 
 // Set-up: 0 ready, -1 unusable field. Blocks come from the toolkit's allocation hooks.
 int16_t RHPslwinit(HRHP hRHP, SLW *pslw);
+// Takes the list field's new place and size (after a change of layout) while the window keeps
+// its lines: set up again with the scroll bars of lBars (SLWMODE_HSCROLL, SLWMODE_VSCROLL),
+// the current line of a selection list kept with as much of its view as fits, the first line
+// of a view list kept where the window leaves room for it, the first column kept inside the
+// widest line. Draws nothing. The result is RHPslwinit's.
+int16_t RHPslwrefit(HRHP hRHP, SLW *pslw, uint32_t lBars);
 // Frees what RHPslwinit allocated.
 void RHPslwterm(HRHP hRHP, SLW *pslw);
 // Runs the window: n >= 1 line n - 1 chosen, 0 left, 254/255 Left/Right with

@@ -19,14 +19,19 @@ struct RunState {
     HM *phm = nullptr;
     int16_t iOpen = 0;      // the bar item whose pull-down is open
     int16_t iNext = 0;      // the bar item asked for from inside the pull-down, 0 none
+    int16_t fReopen = 0;    // the screen changed its size: open the same pull-down again ...
+    int16_t iLine = 0;      // ... on this line
 };
 RunState s_run;
 
 bool Installed(const HM *phm) { return phm && phm->pfcbBar && phm->cItems > 0; }
 
 // The bar item whose cells hold the screen position, 0 none.
+// The bar's cells shown on the screen end at its width.
+int16_t ShownEnd(const HM *phm) { return (int16_t)(phm->pfcbBar->x + (phm->pfcbBar->sl > 0 ? phm->pfcbBar->sl : 0)); }
+
 int16_t ItemAt(const HM *phm, int16_t x, int16_t y) {
-    if (y != phm->pfcbBar->y) return 0;
+    if (y != phm->pfcbBar->y || x >= ShownEnd(phm)) return 0;
     for (int16_t i = 0; i < phm->cItems; i++)
         if (x >= phm->axItem[i] && x < phm->axItem[i] + phm->acxItem[i]) return (int16_t)(i + 1);
     return 0;
@@ -42,7 +47,7 @@ int16_t ItemOfKey(const HM *phm, uint16_t usKey) {
 // The bar's text as shown: the template with its underscores as blanks, cut to the bar.
 void ShownText(const HM *phm, char *psz, size_t cb) {
     const FCB *pfcbBar = phm->pfcbBar;
-    size_t cch = strnlen(pfcbBar->pszText, (size_t)pfcbBar->sl);
+    size_t cch = strnlen(pfcbBar->pszText, (size_t)(pfcbBar->sl > 0 ? pfcbBar->sl : 0));
     if (cch > cb - 1) cch = cb - 1;
     for (size_t i = 0; i < cch; i++) psz[i] = pfcbBar->pszText[i] == '_' ? ' ' : pfcbBar->pszText[i];
     psz[cch] = '\0';
@@ -56,13 +61,17 @@ void DrawBar(HRHP hRHP, HM *phm, int16_t iHigh) {
     ShownText(phm, szShown, sizeof szShown);
     RHPCHECK(pafps(pfcbBar, szShown) == 0);
     RHPCHECK(RHPafd(hRHP, pfcbBar, DEFAULT) == 0);
+    int16_t xEnd = ShownEnd(phm);
     for (int16_t i = 0; i < phm->cItems; i++) {
         int16_t iCol = (int16_t)(phm->axItem[i] - pfcbBar->x);
+        if (phm->axItem[i] >= xEnd) continue;   // cut off at the bar's right end
         if (i + 1 == iHigh) {
+            int16_t cx = phm->acxItem[i];
+            if (phm->axItem[i] + cx > xEnd) cx = (int16_t)(xEnd - phm->axItem[i]);
             RHPsetpos(hRHP, phm->axItem[i], pfcbBar->y);
             RHPsetcolor(hRHP, phm->bCursorAttr);
-            RHPwrite(hRHP, szShown + iCol, phm->acxItem[i]);
-        } else if (phm->axKey[i] >= 0) {
+            RHPwrite(hRHP, szShown + iCol, cx);
+        } else if (phm->axKey[i] >= 0 && phm->axKey[i] < xEnd) {
             RHPsetpos(hRHP, phm->axKey[i], pfcbBar->y);
             RHPsetcolor(hRHP, phm->bMnemonicAttr);
             RHPwritech(hRHP, szShown[phm->axKey[i] - pfcbBar->x]);
@@ -79,6 +88,11 @@ uint16_t PullHook(HRHP hRHP, SLW *pslw) {
     HM *phm = s_run.phm;
     if (!Installed(phm)) return 0;
     int16_t iItem = 0;
+    if (pslw->usKey == RK_RESIZE) {
+        s_run.fReopen = 1;
+        s_run.iLine = pslw->iCurLine;
+        return SLWHOOK_END;
+    }
     if (pslw->usKey == RK_MOUSE_LEFT) {
         int16_t x, y;
         RHPmousepos(hRHP, &x, &y);
@@ -130,11 +144,16 @@ int16_t RunPulldown(HRHP hRHP, HM *phm, int16_t iItem) {
 
     int16_t iResult = 0;
     if (RHPslwinit(hRHP, &slw) == 0) {
-        slw.iCurLine = 0;
-        slw.iCurRow = 0;
+        int16_t iLine = s_run.fReopen ? s_run.iLine : 0;
+        if (iLine > slw.cLinesUsed - 1) iLine = (int16_t)(slw.cLinesUsed - 1);
+        if (iLine < 0) iLine = 0;
+        int16_t cRows = SlwDataRows(&slw);
+        slw.iCurLine = iLine;
+        slw.iCurRow = (int16_t)(iLine < cRows ? iLine : cRows - 1);
         slw.iLastLine = (int16_t)(slw.cLinesUsed - 1);
         s_run.iOpen = iItem;
         s_run.iNext = 0;
+        s_run.fReopen = 0;
         iResult = RHPslw(hRHP, &slw);
         RHPslwterm(hRHP, &slw);
     }
@@ -158,7 +177,8 @@ int16_t RHPhminit(HRHP hRHP, HM *phm) {
     if (!pfcbBar || !pfcbBar->pszText) return -1;
 
     const char *psz = pfcbBar->pszText;
-    size_t cch = strnlen(psz, pfcbBar->sl > 0 ? (size_t)pfcbBar->sl : 0);
+    int16_t cchRead = phm->cchTemplate > 0 ? phm->cchTemplate : pfcbBar->sl;
+    size_t cch = strnlen(psz, cchRead > 0 ? (size_t)cchRead : 0);
     int16_t cItems = 0;
     for (size_t i = 0; i < cch; i++) {
         if (psz[i] != '_') continue;
@@ -214,6 +234,8 @@ int16_t RHPhmrun(HRHP hRHP, HM *phm, int16_t iItem) {
             iChosen = iItem;
             iPullItem = iResult;
             break;
+        } else if (iResult == 0 && s_run.fReopen) {
+            continue;   // the same item again, laid out for the new size
         } else if (iResult == 0 && s_run.iNext > 0 && s_run.iNext != iItem) {
             iItem = s_run.iNext;
         } else {

@@ -28,6 +28,9 @@ struct HM {
     uint8_t bMnemonicAttr;       // colour number of the items' letters
     PFN_HMSELECT pfnSelect;      // the selection callback
     int16_t fInstalled;          // 1 while the record holds an installed menu
+    int16_t cchTemplate;         // cells of the bar's text read for its items; 0: the bar's
+                                 //   width. Larger than the bar: the items past its right
+                                 //   end are not shown, and open with their keys alone
     // -- filled by the toolkit --
     uint8_t bBarItem;            // the chosen bar item, from 1; 0 none
     uint8_t bPullItem;           // the chosen item of its pull-down, from 1; 0 none

@@ -210,10 +210,33 @@ void DropRt(RHPS *prhps, FieldRt *rtDrop) {
 
 }  // namespace
 
+// A field whose definition has changed its buffer's shape (a layout made it wider or higher)
+// gets a buffer of the new shape; what fits of the old one is kept, line by line.
+static bool Reshape(FieldRt *rt) {
+    int16_t cbLine, cLines;
+    BufferShape(rt->pfcb, &cbLine, &cLines);
+    if (cbLine == rt->cbLine && cLines == rt->cLines) return true;
+    char *pBuf = (char *)TkAlloc((uint16_t)cLines, (uint16_t)cbLine);
+    if (!pBuf) return false;
+    memset(pBuf, 0, (size_t)cLines * cbLine);
+    for (int i = 0; i < cLines && i < rt->cLines; i++) {
+        const char *pOld = rt->pBuf + (size_t)i * rt->cbLine;
+        size_t cch = strnlen(pOld, rt->cbLine);
+        if (cch > (size_t)cbLine - 1) cch = cbLine - 1;
+        memcpy(pBuf + (size_t)i * cbLine, pOld, cch);
+    }
+    TkFree(rt->pBuf);
+    rt->pBuf = pBuf;
+    rt->cbLine = cbLine;
+    rt->cLines = cLines;
+    if (rt->iScroll >= cbLine) rt->iScroll = 0;
+    return true;
+}
+
 FieldRt *TkFieldRt(FCB *p) {
     RHPS *prhps = Need();
     if (!p || !prhps) return nullptr;
-    if (p->rt && p->rt->pfcb == p) return p->rt;
+    if (p->rt && p->rt->pfcb == p) return Reshape(p->rt) ? p->rt : nullptr;
     // A field record copied over another (a menu bar takes a template's definition) carries
     // the other's run-time pointer or none: it starts afresh from its own definition, and a
     // record left behind by the field's earlier definition is dropped.
@@ -521,4 +544,19 @@ char *RHPfieldline(P_FCB pfcb, int16_t iLine) {
     FieldRt *rt = TkFieldRt(pfcb);
     if (!rt || iLine < 0 || iLine >= rt->cLines) return nullptr;
     return rt->pBuf + (size_t)iLine * rt->cbLine;
+}
+
+void RHPclearscreen(HRHP hRHP) {
+    if (!hRHP) return;
+    for (FieldRt *rt = hRHP->pRtAll; rt; rt = rt->pNextAll) {
+        rt->fShown = 0;
+        rt->iSlot = -1;
+    }
+    for (int16_t i = 0; i < hRHP->cSlots; i++) FreeSlot(hRHP, i);
+    TkScreen screen = ScreenOf(hRHP);
+    for (int y = 0; y < screen.cRows; y++)
+        for (int x = 0; x < screen.cCols; x++) {
+            screen.At(x, y) = TkCell{' ', 0x07};
+            MapAt(hRHP, x, y) = nullptr;
+        }
 }

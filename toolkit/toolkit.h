@@ -238,6 +238,11 @@ int RHPafd(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);            // FOVER saves wha
 int pafuf(P_FCB pfcb, uint16_t usOpt);                        // take a field off the screen
 int RHPafuf(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);           //   and put back what it covered
 int RHPafid(HRHP hRHP, P_FCB pfcb);                           // initial display of a field
+// Clears the screen for a new layout: every cell blank, every field off the screen and every
+// saved area given up, nothing put back. The fields keep their buffers; the application draws
+// what it shows again. A field whose place or size has changed since it was last used gets a
+// buffer of its new shape when it is next used, keeping what fits of its text.
+void RHPclearscreen(HRHP hRHP);
 int32_t RHPnfpl(P_FCB pfcb, int32_t lValue);                  // numeric field: put value
 int32_t RHPnfgl(P_FCB pfcb, int32_t *plValue);                // numeric field: get value
 //   RHPnfpl: PPERR_NF_RANGE when the digits do not fit the buffer (the field is unchanged).

@@ -221,9 +221,9 @@ small)
     screen_text | grep -qF "needs a terminal" && fail "the notice stayed"
     T resize-window -x 100 -y 30
     sleep 0.3
-    screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐ *$' && pass "top-left in a larger terminal" ||
+    screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐$' && pass "frame across a larger terminal" ||
         fail "larger terminal, top row: $(screen_text | head -1)"
-    screen_text | sed -n 25p | grep -q '^└─*┘ *$' && pass "bottom row 24" || fail "row 24: $(screen_text | sed -n 25p)"
+    screen_text | sed -n 30p | grep -q '^└─*┘$' && pass "frame down to row 29" || fail "row 29: $(screen_text | sed -n 30p)"
     T send-keys M-x
     code=$(wait_exit)
     [ "$code" = 0 ] && pass "Alt+X after resizing ends with 0" || fail "exit $code"

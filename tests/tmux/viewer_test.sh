@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The viewer in a real terminal, driven through tmux with keys and X10 mouse reports: the
-# contents screen, reading texts with their links and buttons, and the menu bar. Every case
-# ends with Alt+X, exit code 0 and the terminal given back.
+# contents screen, reading texts with their links and buttons, the menu bar, and the layout
+# at several terminal sizes and across resizes. Every case ends with Alt+X, exit code 0 and
+# the terminal given back.
 #
 #   viewer_test.sh CASE TARVO TVDC
 #
@@ -74,6 +75,34 @@ end_viewer() {
 
 # The colours of the cells of a link, at its first column on row 3.
 link_colours() { attr_at "$1" 3; }
+
+# A contents list longer than any window here: Long (a text of 120 lines), then 70 stones.
+write_long_digest() {
+    local i
+    {
+        printf '%s\n' '@description Long test digest' '@title Long Guide' '' '# Long {#long}'
+        for ((i = 1; i <= 120; i++)); do printf 'Long line %d\\\n' "$i"; done
+        printf '%s\n' 'The end.' ''
+        for ((i = 1; i <= 70; i++)); do printf '# Stone %d\nStone %d text.\n\n' "$i" "$i"; done
+    } > "$WORK/long.tvs"
+    "$TVDC" build "$WORK/long.tvs" -o "$WORK/run/long.tvd" || give_up "tvdc could not build long.tvs"
+}
+closed_after() { contents_back && ! shows "$1"; }
+contents_back() { row_is 2 "CONTENTS - Long Guide" && ! shows "too small"; }
+# raw_line Y: the whole of pane row Y.
+raw_line() { screen_text | sed -n "$(($1 + 1))p"; }
+# list_bar_at ROW TEXT: in a list of rows 3 to $LIST_LAST, the cursor bar lies on that row,
+# which shows that line (scroll bar cells left out).
+list_bar_at() {
+    [ "$(bar_row 3 "$LIST_LAST")" = "$1" ] && [ "$(line_at "$1" | sed -E 's/ *[▲▼█▒]? *│?$//')" = "$2" ]
+}
+# cursor_on TEXT: the cursor bar of the list shows that line, wherever it is.
+cursor_on() {
+    local r
+    r=$(bar_row 3 "$LIST_LAST")
+    [ "$r" -ge 3 ] && [ "$(line_at "$r" | sed -E 's/ *[▲▼█▒]? *│?$//')" = "$1" ]
+}
+first_line_is() { [ "$(line_at 3 | sed -E 's/ *[▲▼█▒]? *│?$//')" = "$1" ]; }
 
 case "$CASE" in
 contents)
@@ -242,6 +271,86 @@ menubar)
     expect "Navigate open again" row_has 6 "│ Table of Contents  T   │"
     click 14 6
     expect "Navigate > Table of Contents shows the contents" contents_shown
+    end_viewer
+    ;;
+layout)
+    # At 80 by 24, 80 by 23 and 200 by 60 the frame fills the terminal, the contents have
+    # rows - 5 list rows (the scroll bar from row 3 to row rows - 3) and every dialog opens
+    # and closes there.
+    for size in "80 24" "80 23" "200 60"; do
+        set -- $size
+        W=$1 H=$2
+        write_long_digest
+        start "$W" "$H" "LC_ALL=C.UTF-8 '$TARVO' long.tvd"
+        expect "$W x $H: contents shown" row_is 2 "CONTENTS - Long Guide"
+        raw_line 0 | grep -q "^┌─*\[ TARVO \]─*┐$" && [ "$(raw_line 0 | wc -m)" = $((W + 1)) ] &&
+            pass "$W x $H: frame across the top" || fail "$W x $H: row 0: $(raw_line 0)"
+        raw_line $((H - 1)) | grep -q "^└─*┘$" && pass "$W x $H: frame along the bottom" ||
+            fail "$W x $H: last row: $(raw_line $((H - 1)))"
+        LIST_LAST=$((H - 3))
+        rows=$(screen_text | sed -n "4,$((H - 2))p" | grep -c '[▲▼█▒] │$')
+        [ "$rows" = $((H - 5)) ] && pass "$W x $H: $((H - 5)) list rows" || fail "$W x $H: $rows list rows"
+        raw_line 3 | grep -q '▲ │$' && raw_line $((H - 3)) | grep -q '▼ │$' &&
+            pass "$W x $H: scroll bar from row 3 to row $((H - 3))" || fail "$W x $H: bar: $(screen_text)"
+        row_has $((H - 2)) "Alt-X to Exit" && pass "$W x $H: status line" || fail "$W x $H: status"
+        T send-keys End
+        expect "$W x $H: End reaches the last heading" list_bar_at $((H - 3)) "   Stone 70"
+        T send-keys Home
+        for dialog in "M-s|[ Search ]" "F1|[ General Help ]" "M-f o|[ Open Digest ]" \
+            "M-f d|[ Set File Directory ]" "M-f p|Printer device:" "M-o c|Borders:" \
+            "M-h a|Corvane"; do
+            keys=${dialog%%|*} title=${dialog#*|}
+            T send-keys $keys
+            expect "$W x $H: $keys opens $title" shows "$title"
+            T send-keys Escape
+            expect "$W x $H: Esc closes $title" closed_after "$title"
+        done
+        end_viewer
+    done
+    ;;
+relayout)
+    # A resize from 80 by 24 to 120 by 40 to 60 by 20 and back keeps the contents cursor on
+    # its heading and the text on its first line; a dialog keeps its typed text.
+    write_long_digest
+    start 80 24 "LC_ALL=C.UTF-8 '$TARVO' long.tvd"
+    expect "contents shown" row_is 2 "CONTENTS - Long Guide"
+    LIST_LAST=21
+    T send-keys Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down \
+        Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
+    expect "cursor on Stone 30" list_bar_at 21 "   Stone 30"
+    for size in "120 40" "60 20" "80 24"; do
+        set -- $size
+        T resize-window -x "$1" -y "$2"
+        LIST_LAST=$(($2 - 3))
+        expect "$1 x $2: cursor still on Stone 30" cursor_on "   Stone 30"
+        raw_line $(($2 - 1)) | grep -q "^└─*┘$" && pass "$1 x $2: frame along the bottom" ||
+            fail "$1 x $2: last row: $(raw_line $(($2 - 1)))"
+    done
+    T send-keys Enter
+    expect "Stone 30 opened" row_is 2 "Stone 30"
+    T send-keys Escape
+    expect "Esc back to the contents" contents_back
+    T send-keys Home Enter
+    expect "the long text opened" row_is 2 "Long"
+    T send-keys PgDn PgDn
+    expect "the text scrolled" row_has 3 "Long line"
+    first=$(line_at 3 | sed -E 's/ *[▲▼█▒]? *│?$//')
+    for size in "120 40" "60 20" "80 24"; do
+        set -- $size
+        T resize-window -x "$1" -y "$2"
+        expect "$1 x $2: the text keeps its first line" first_line_is "$first"
+    done
+    T send-keys Escape
+    expect "back on the contents" contents_back
+    T send-keys M-s
+    expect "Search opened" shows "[ Search ]"
+    T send-keys a b c
+    T resize-window -x 45 -y 11
+    expect "45 x 11: the dialog gives way to the note" shows "too small for this dialog"
+    T resize-window -x 100 -y 30
+    expect "100 x 30: the dialog again, with its text" shows "String: abc"
+    T send-keys Escape
+    expect "Esc closes it" closed_after "[ Search ]"
     end_viewer
     ;;
 *)

@@ -55,8 +55,8 @@ TEST(ScriptProgram, SizeOptionSetsTheScreenOfEveryDump) {
     EXPECT_NE(r.strErr.find("/keys:1: 'click' needs a column 0-79 and a row 0-24"), std::string::npos) << r.strErr;
 }
 
-// `resize` lines change the size mid-script: each dump has the size of its moment, the cells
-// inside both sizes stay, and the viewer takes the resize key without an error beep, on the
+// `resize` lines change the size mid-script: each dump has the size of its moment, the viewer
+// lays its frame out for each size, and it takes the resize key without an error beep, on the
 // contents, on a text and with a menu open.
 TEST(ScriptProgram, ResizeLinesGiveDumpsOfTheirSize) {
     scenario::Options opt;
@@ -73,9 +73,13 @@ TEST(ScriptProgram, ResizeLinesGiveDumpsOfTheirSize) {
         EXPECT_EQ(r.screens[i].cRows, aiRows[i]) << i;
         EXPECT_EQ(r.screens[i].cBeeps, 0u) << i;
     }
-    EXPECT_EQ(r.screens[1].Row(0).substr(0, r.screens[0].Row(0).size()), r.screens[0].Row(0));
-    EXPECT_EQ(r.screens[1].Text(80, 0, 20), std::string(20, ' '));
-    EXPECT_EQ(r.screens[2].Text(0, 19, 60), r.screens[0].Text(0, 19, 60));
+    for (size_t i = 0; i < r.screens.size(); i++) {
+        const scenario::Screen &s = r.screens[i];
+        EXPECT_EQ(s.Text(0, 0, 1), "┌") << i;
+        EXPECT_EQ(s.Text(s.cCols - 1, 0, 1), "┐") << i;
+        EXPECT_EQ(s.Text(0, s.cRows - 1, 1), "└") << i;
+        EXPECT_EQ(s.Text(s.cCols - 1, s.cRows - 1, 1), "┘") << i;
+    }
     EXPECT_TRUE(r.Last().fEnd);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../digest/search_table.h"
 #include "vwrtext_fixture.h"
 
 using tvd::Heading;
@@ -32,22 +33,6 @@ TEST_F(SearchTest, SearchStringKeepsNinetyNineCharactersAndCaseOptionItsFirst) {
     EXPECT_STREQ(ctx_.szCaseSensitive, "Y");
     SetCaseOption(&ctx_, "N");
     EXPECT_EQ(IsCaseSensitive(&ctx_), 0);
-}
-
-// 0 title  1 paragraph before any heading  2 G(0,collapsed)  3 S(1,collapsed)  4 p
-// 5 X(1,collapsed)  6 Y(2,collapsed)  7 p with the string  8 Z(0)  9 p  10 p with it
-std::vector<tvd::Entry> SearchTable() {
-    return {Title("the disk digest"),
-            Paragraph("a disk before the headings"),
-            Heading(0, "G disk", "g", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS | HDFLAG_FOUND),
-            Heading(1, "S", "s", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS),
-            Paragraph("nothing here"),
-            Heading(1, "X", "x", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS),
-            Heading(2, "Y", "y", HDFLAG_COLLAPSED),
-            Paragraph("the DISK is here"),
-            Heading(0, "Z", "z", HDFLAG_TEXT),
-            Paragraph("di\nsk"),
-            Paragraph("end disk")};
 }
 
 TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {

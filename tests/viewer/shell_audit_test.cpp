@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PutCase{"CentredOdd", "ABC", PFS_CENTER, "   ABC    "},
                       PutCase{"CentredLongest", "ABCDEFGHI", PFS_CENTER, "ABCDEFGHI "},
                       PutCase{"CentredEmpty", "", PFS_CENTER, "          "},
+                      // A centred text as wide as the field or wider (a status line on a
+                      // narrow screen) starts at the left end and is cut at the right end.
+                      PutCase{"CentredAsWideAsTheField", "ABCDEFGHIJ", PFS_CENTER, "ABCDEFGHIJ"},
+                      PutCase{"CentredWiderThanTheField", "ABCDEFGHIJKL", PFS_CENTER, "ABCDEFGHIJ"},
                       PutCase{"Plain", "ABCD", 0, "ABCD      "}),
     [](const ::testing::TestParamInfo<PutCase> &info) { return std::string(info.param.name); });
 
@@ -94,36 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                       GetCase{"CutToTheBuffer", "a b c d e", 5, "a b"}),
     [](const ::testing::TestParamInfo<GetCase> &info) { return std::string(info.param.name); });
 
-// A centred string must be shorter than its field and fit the 80-character buffer; either
-// failure is fatal and names the check.
-struct CentreLimitCase {
-    const char *name;
-    FCB *pfcb;
-    size_t cch;
-    const char *pszExpected;   // regular expression for the error output
-};
-
-class PutFieldStringDeathTest : public ::testing::TestWithParam<CentreLimitCase> {};
-
-TEST_P(PutFieldStringDeathTest, TooLongCentredStringIsFatal) {
-    std::string str(GetParam().cch, 'a');
-    FCB *pfcb = GetParam().pfcb;
-    EXPECT_EXIT(PutFieldString(pfcb, str.c_str(), PFS_CENTER), ::testing::ExitedWithCode(3),
-                GetParam().pszExpected);
+// A field wider than 80 columns (a status line on a wide screen) centres a text longer than
+// 80 characters in its whole width.
+TEST_F(FieldStrings, CentredTextFillsAFieldWiderThanEightyColumns) {
+    std::string str(81, 'a');
+    EXPECT_EQ(PutFieldString(&fWIDE, str.c_str(), PFS_CENTER), 0);
+    // The screen shows the field's first 80 cells.
+    EXPECT_EQ(ScreenText(0, 0, 80), std::string(4, ' ') + str.substr(0, 76));
+    char szBuf[100];
+    EXPECT_STREQ(GetFieldString(hRHP, &fWIDE, szBuf, sizeof szBuf), ("    " + str).c_str());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PutFieldStringDeathTest,
-    ::testing::Values(
-        CentreLimitCase{"AsLongAsTheField", &fOUT10, 10,
-                        "Assertion failed: cbString < pfcb -> sl, file PPSTRING, line"},
-        CentreLimitCase{"LongerThanTheField", &fOUT10, 11,
-                        "Assertion failed: cbString < pfcb -> sl, file PPSTRING, line"},
-        CentreLimitCase{"LongerThanTheBuffer", &fWIDE, 81,
-                        "Assertion failed: cbString < sizeof szBuf, file PPSTRING, line"}),
-    [](const ::testing::TestParamInfo<CentreLimitCase> &info) {
-        return std::string(info.param.name);
-    });
 
 TEST(MemFreeDeathTest, NullBlockIsFatal) {
     EXPECT_EXIT(MemFree(nullptr), ::testing::ExitedWithCode(3),
