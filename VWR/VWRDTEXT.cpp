@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "NEXTID.h"
+#include "VWRBTOC.h"
 #include "PPFKEY.h"
 #include "PPSTRING.h"
 #include "VWRCURLN.h"
@@ -159,6 +160,26 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     return iFirstShown;
 }
 
+static void CountLine(void *pvCount, const char *, int32_t) { ++*static_cast<int32_t *>(pvCount); }
+
+// The body line on which paragraph liParagraph of the text of liHeading begins, counted as the
+// formatter lays the text out (from its first paragraph that is not hidden); 0 when the
+// paragraph comes before that one. Past the arrays it gives a line the window then limits.
+static int16_t ParagraphFirstLine(FILE *fIn, hdinf *phdinf, int32_t liHeading,
+                                  int32_t liParagraph) {
+    int32_t i = NextId(phdinf, (int16_t)liHeading, HDTYPE_PARAGRAPH, 0, 0);
+    if (i < 0 || liParagraph <= i) return 0;
+    char *pszText = static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext paragraph line"));
+    int32_t cLines = 0;
+    for (; i < liParagraph && i < phdinf->uscEntries && cLines < MAX_BODY_LINES; i++) {
+        if (phdinf->phdinfi[i].bType != HDTYPE_PARAGRAPH) break;
+        ReadText(fIn, pszText, TEXT_ITEM_SIZE, phdinf, i, 0, 0);
+        WrapParagraphLines(phdinf, i, pszText, CountLine, &cLines);
+    }
+    MemFree(pszText);
+    return (int16_t)(cLines < MAX_BODY_LINES ? cLines : MAX_BODY_LINES);
+}
+
 // The next or the previous heading with a text from liFrom, along the entry table as
 // ulOptions says (NEXTID_...); -1 when there is none.
 static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t ulOptions) {
@@ -176,6 +197,11 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
     // After a search from the text: the first hit at or below this line is shown (-1 none);
     // the text is shown from this first line again (-1: no such request).
     int16_t iSeekHitFrom = -1, iKeepFirstLine = -1;
+    // A keyword that leads to a paragraph: the text opens with that paragraph on top.
+    if (pctx->liParagraphToShow >= 0) {
+        iKeepFirstLine = ParagraphFirstLine(fIn, phdinf, liSelectedLine, pctx->liParagraphToShow);
+        pctx->liParagraphToShow = -1;
+    }
     int16_t cBodyLines = 0;
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
@@ -193,8 +219,11 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
                 pctx->pszTextItem =
                     static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
             }
-            ReadText(fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0, 0);
-            SetTitleLine(pctx, pctx->pszTextItem);
+            if (ReadText(fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0,
+                         RTOPT_CUT) != 0)
+                SetTitleLine(pctx, szDamagedHeading);
+            else
+                SetTitleLine(pctx, pctx->pszTextItem);
             cxWidest = 0;
             // A text beyond the arrays shows its first MAX_BODY_LINES lines.
             const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx),

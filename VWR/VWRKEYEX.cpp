@@ -187,10 +187,12 @@ uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
 // Asks the contents loop to open heading h; a window without lines just ends, as Enter ends it
 // there, and the contents are rebuilt.
 static int16_t OpenHeadingNext(VWRCTX *pctx, int32_t h) {
-    if (pctx->slwContents.cLinesUsed > 0)
+    if (pctx->slwContents.cLinesUsed > 0) {
         pctx->liHeadingToOpen = h;
-    else
+    } else {
         pctx->fRebuildContents = 1;
+        pctx->liParagraphToShow = -1;
+    }
     return CMDRES_LOOP;
 }
 
@@ -223,9 +225,28 @@ static int16_t CommandOpen(VWRCTX *pctx) {
     return RebuildNext(pctx);
 }
 
+// A keyword's target: a heading with text is opened; a paragraph opens the text of the
+// heading that holds it, with the paragraph on top; a heading without text (or one whose text
+// holds the paragraph but is not shown as a text) gets the contents cursor, revealed.
 static int16_t CommandKeywords(VWRCTX *pctx) {
-    int32_t h = KeywordsDialog(pctx, pctx->fIn, pctx->phdinf);
-    return h >= 0 ? OpenHeadingNext(pctx, h) : (int16_t)CMDRES_DONE;
+    hdinf *phdinf = pctx->phdinf;
+    int32_t t = KeywordsDialog(pctx, pctx->fIn, phdinf);
+    if (t < 0) return CMDRES_DONE;
+    int32_t h = t;
+    if (phdinf->phdinfi[t].bType == HDTYPE_PARAGRAPH)
+        while (h >= 0 && phdinf->phdinfi[h].bType != HDTYPE_HEADING) h--;
+    if (h < 0 || phdinf->phdinfi[h].bType != HDTYPE_HEADING) {
+        // A paragraph before the first heading, the title or an entry of no known kind.
+        ErrorBeep(pctx);
+        return CMDRES_DONE;
+    }
+    if (phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT) {
+        if (h != t) pctx->liParagraphToShow = t;
+        return OpenHeadingNext(pctx, h);
+    }
+    RevealHeading(phdinf, h);
+    pctx->liRestoreHeading = h;
+    return RebuildNext(pctx);
 }
 
 // The Tree commands; a section is the heading on the contents window's cursor line.

@@ -98,6 +98,7 @@ struct VWRCTX {
     char szContentsHeading[CB_CONTENTS_HEADING] = {};   // "CONTENTS - title", for TITLE1
     int16_t fRebuildContents = 0;        // a command changed what the contents show
     int32_t liHeadingToOpen = -1;        // the heading the contents loop opens next, or -1
+    int32_t liParagraphToShow = -1;      // its text opens with this paragraph on top, or -1
     int32_t liRestoreHeading = -1;       // the contents cursor goes there after the next
                                          //   rebuild (the search sets it), or -1
 

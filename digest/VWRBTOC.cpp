@@ -9,6 +9,7 @@
 
 const char szContents[] = "CONTENTS";
 const char szContentsSeparator[] = " - ";
+const char szDamagedHeading[] = "(damaged heading)";
 
 void SetDigestTitle(hdinf *phdinf, const char *psz) {
     CHECK(phdinf);
@@ -73,7 +74,7 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
     for (int32_t i = 0; i < phdinf->uscEntries && j < MaxLines - 1; i++) {
         const hdinfi *pEntry = &phdinf->phdinfi[i];
         if (pEntry->bType == HDTYPE_TITLE) {
-            ReadText(fIn, szText, sizeof szText, phdinf, i, 0, 0);
+            ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT);
             if (szText[0]) {
                 SetDigestTitle(phdinf, szText);
                 AppendCut(pszContentsHeading, (size_t)cbContentsHeading, szContentsSeparator);
@@ -81,7 +82,10 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
             }
         } else if (pEntry->bType == HDTYPE_HEADING && pEntry->bLevel < uHideLevel &&
                    !(pEntry->ulFlags & HDFLAG_HIDDEN)) {
-            ReadText(fIn, szText, sizeof szText, phdinf, i, 0, 0);
+            // A heading longer than the buffer shows its beginning; one that cannot be read
+            // says so rather than showing as a blank line.
+            if (ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT) != 0)
+                strcpy(szText, szDamagedHeading);
             size_t cchIndent = 2 * (size_t)pEntry->bLevel;
             size_t cchLine = cchIndent + 2 + strlen(szText);
             char *pszLine =

@@ -23,6 +23,8 @@ enum : int16_t {
 };
 extern const char szContents[];            // "CONTENTS"
 extern const char szContentsSeparator[];   // " - "
+// Shown for a heading whose text cannot be read, in the contents and in the title line.
+extern const char szDamagedHeading[];      // "(damaged heading)"
 
 // Rebuilds the contents: frees the *pcHeadLines previous lines and the MaxLines groups of
 // paplnspig, then lists every visible heading (at most MaxLines - 1) as 2 x level blanks, the

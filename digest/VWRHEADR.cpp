@@ -18,6 +18,7 @@
 static_assert(std::endian::native == std::endian::little);
 
 const char szDigestFormatError[] = "The digest is not in the correct format for this version of Tarvo.";
+const char szDigestDamageMessage[] = "Part of this digest is damaged: some texts can not be shown.";
 
 enum {
     CB_HEADER_PIECE = 99,   // the header is read in pieces of at most this many bytes
@@ -40,6 +41,7 @@ void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext) {
 }
 
 static void ReportFormatError() { pfnDigestError(pvDigestErrorContext, szDigestFormatError); }
+static void ReportDamage() { pfnDigestError(pvDigestErrorContext, szDigestDamageMessage); }
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian reads. Each gives false when the file ends first.
@@ -352,14 +354,19 @@ int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32
 // ---------------------------------------------------------------------------------------------
 // Text records
 
-// Reads the record at file position lPos into pszText; false when it is damaged.
+// Reads the record at file position lPos into pszText; false when it is damaged. fCut: a
+// text not shorter than cbText gives its first cbText - 1 bytes instead of damage.
 static bool ReadRecord(FILE *fpIn, const hdcode *pcode, int64_t lPos, char *pszText,
-                       uint16_t cbText) {
+                       uint16_t cbText, bool fCut) {
     if (lPos < 0 || lPos > (int64_t)LONG_MAX || fseek(fpIn, (long)lPos, SEEK_SET) != 0)
         return false;
     uint16_t uscbCompressedBuf, uscbUncompressedBuf;
     if (!ReadU16(fpIn, &uscbCompressedBuf) || !ReadU16(fpIn, &uscbUncompressedBuf)) return false;
-    if (uscbUncompressedBuf >= cbText) return false;
+    if (uscbUncompressedBuf >= cbText) {
+        if (!fCut) return false;
+        // The decoder stops after the bytes asked for: the rest of the record is not read.
+        uscbUncompressedBuf = (uint16_t)(cbText - 1);
+    }
 
     // The coded bytes go into a buffer of this call's own, so that readers of one digest
     // on several threads do not share one.
@@ -393,10 +400,10 @@ int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int3
     // A record lies in the text area: a negative position is damage, as is one past the end.
     if (loffRecord >= 0 &&
         ReadRecord(fpIn, &phdinf->code, (int64_t)phdinf->loffTextBase + loffRecord, pszText,
-                   cbText))
+                   cbText, (usOptions & RTOPT_CUT) != 0))
         return 0;
     pszText[0] = '\0';
     // Once per digest, also when several threads meet damage at the same time.
-    if (std::atomic_ref<uint16_t>(phdinf->fDamageShown).exchange(1) == 0) ReportFormatError();
+    if (std::atomic_ref<uint16_t>(phdinf->fDamageShown).exchange(1) == 0) ReportDamage();
     return 1;
 }

@@ -90,7 +90,8 @@ struct hdinf {
     char szDigestTitle[DIGEST_TITLE_MAX + 1];
 };
 
-enum : uint16_t { RTOPT_OFFSET = 1 };   // ReadText: take the record at loff
+// ReadText: take the record at loff; a text too long for the buffer is cut, not damage.
+enum : uint16_t { RTOPT_OFFSET = 1, RTOPT_CUT = 2 };
 
 // Reads the header text up to and including the form-feed line, then the two version words.
 // 1: the version is (1, 0) or (0, 3); 0: any other version, the file ends first, or the
@@ -135,10 +136,12 @@ int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32
                              uint16_t cbText, char *pszDest, uint16_t *pcbProduced);
 
 // Reads one text record into pszText (cbText bytes, not 0), NUL-terminated, with every 0x01
-// turned into ':'. usOptions bit 0 clear: the record of entry liEntry; set: the record at
-// text-area position loff. Gives 0. A damaged record (its text not below cbText, a position
+// turned into ':'. usOptions RTOPT_OFFSET clear: the record of entry liEntry; set: the record
+// at text-area position loff. RTOPT_CUT: a text not below cbText gives its first cbText - 1
+// bytes. Gives 0. A damaged record (without RTOPT_CUT its text not below cbText, a position
 // outside the file, a record that ends early, coded bytes that run out) gives an empty text
-// and 1; the format message goes through the error handler once per loaded digest.
+// and 1; the damage message (szDigestDamageMessage) goes through the error handler once per
+// loaded digest. The digest stays open.
 int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int32_t liEntry,
                  int32_t loff, uint16_t usOptions);
 
@@ -148,3 +151,4 @@ int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int3
 typedef void (*PFN_DIGESTERROR)(void *pvContext, const char *pszMessage);
 void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext = nullptr);
 extern const char szDigestFormatError[];   // "The digest is not in the correct format ..."
+extern const char szDigestDamageMessage[]; // "Part of this digest is damaged: ..."

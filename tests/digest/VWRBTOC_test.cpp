@@ -251,3 +251,21 @@ TEST_F(ContentsTest, HighlightReplacesAGroupAlreadyThere) {
 }
 
 }  // namespace
+
+// A heading longer than its buffer is not damage: its line shows the first 254 characters,
+// and so does a long digest title before it is cut. A heading whose record cannot be read is
+// listed as damaged, not as a blank line, and the headings after it are still listed.
+TEST_F(ContentsTest, LongHeadingIsCutAndUnreadableHeadingSaysSo) {
+    const std::string lng(300, 'h');
+    LoadedDigest d({Title(std::string(300, 't')), Heading(0, lng, "long"),
+                    Heading(0, "Lost", "lost"), Heading(0, "After", "after")});
+    ASSERT_TRUE(d.ok());
+    d.entry(2).loffText = -1;   // a position before the text area: the record is damaged
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Build(d), (std::vector<std::string>{"  " + lng.substr(0, 254),
+                                                  "  (damaged heading)", "  After"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(szDigestDamageMessage) + "\n")
+        << "the cut heading is not reported, the damaged one is, once";
+    EXPECT_EQ(d.digest()->uscbWidestHeadLine, 256);
+    EXPECT_EQ(std::string(GetDigestTitle(d.digest())), std::string(DIGEST_TITLE_MAX, 't'));
+}

@@ -357,7 +357,7 @@ TEST_F(Reader, TextMustBeBelowTheBufferSize) {
     Loaded again(tvd::WriteDigest(d));
     EXPECT_EQ(again.Text(1, 100), "");
     EXPECT_EQ(Messages().size(), 2u) << "a digest loaded anew reports anew";
-    EXPECT_EQ(Messages()[1], szDigestFormatError);
+    EXPECT_EQ(Messages()[1], szDigestDamageMessage);
 }
 
 // The Huffman code of texts as the writer makes it for a digest holding them.
@@ -516,3 +516,26 @@ TEST_F(Reader, InvalidArgumentsAreFatal) {
 }
 
 }  // namespace
+
+// With RTOPT_CUT a text as long as the buffer or longer gives its first cbText - 1 bytes and
+// is not reported; a record that is damaged otherwise still is.
+TEST_F(Reader, CutOptionGivesTheBeginningOfALongText) {
+    tvd::Digest d;
+    for (size_t cch : {254u, 255u, 256u, 9000u})
+        d.entries.push_back(tvd::Paragraph(std::string(cch - 1, 'a') + "z"));
+    Loaded l(tvd::WriteDigest(d));
+    ASSERT_NE(l.p, nullptr);
+    for (int32_t i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        int16_t iResult = -1;
+        const std::string &text = d.entries[i].text;
+        EXPECT_EQ(l.Text(i, 255, &iResult, RTOPT_CUT), text.substr(0, 254));
+        EXPECT_EQ(iResult, 0);
+    }
+    EXPECT_TRUE(Messages().empty());
+    l.p->phdinfi[1].loffText = -1;
+    int16_t iResult = -1;
+    EXPECT_EQ(l.Text(1, 255, &iResult, RTOPT_CUT), "");
+    EXPECT_EQ(iResult, 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{szDigestDamageMessage});
+}

@@ -59,9 +59,10 @@ struct Loaded {
     Loaded &operator=(const Loaded &) = delete;
 
     // The text of an entry, or of the record at loff with RTOPT_OFFSET.
-    std::string Text(int32_t liEntry, uint16_t cbText = 10000, int16_t *piResult = nullptr) {
+    std::string Text(int32_t liEntry, uint16_t cbText = 10000, int16_t *piResult = nullptr,
+                     uint16_t usOptions = 0) {
         std::vector<char> buf(cbText, 'X');
-        int16_t i = ReadText(pf, buf.data(), cbText, p, liEntry, 0, 0);
+        int16_t i = ReadText(pf, buf.data(), cbText, p, liEntry, 0, usOptions);
         if (piResult) *piResult = i;
         return std::string(buf.data(), strnlen(buf.data(), cbText));
     }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "VWRHEADR.h"
 #include "digestwriter.h"
 #include "scenario.h"
 
@@ -198,6 +200,45 @@ TEST(StartUp, LongNameIsTakenUnchangedAndAnEmptyNameOpensNothing) {
     ASSERT_GE(empty.screens.size(), 2u);
     EXPECT_EQ(empty.screens[0].Text(13, 7, 37), "Tarvo can not open the digest file : ");
     EXPECT_EQ(empty.screens[1].Text(1, 2, 78), std::string(78, ' '));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged heading record: the digest opens with the damage message (not the format
+// message), once, and the heading is named as damaged in the contents and in the title line
+// of its text, whose paragraph still shows.
+TEST(DamagedDigest, SaysWhatIsDamagedOnceAndKeepsTheDigestOpen) {
+    TempDir dir;
+    tvd::Digest d;
+    d.header = {"Damaged"};
+    d.entries = {tvd::Title("Hurt"), tvd::Heading(0, "Whole heading", "whole", HDFLAG_TEXT),
+                 tvd::Paragraph("first text"), tvd::Heading(0, "Lost heading", "lost", HDFLAG_TEXT),
+                 tvd::Paragraph("second text")};
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(d, &lay);
+    // Entry 3's record position (bytes 6..9 of its 12) points before the text area.
+    for (size_t k = 0; k < 4; k++) bytes[lay.entryTable + 12 * 3 + 6 + k] = '\xFF';
+    {
+        std::ofstream out(dir.File("hurt.tvd"), std::ios::binary);
+        out << bytes;
+    }
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {"hurt.tvd"};
+    auto r = scenario::Run("screen\nEnter\nscreen\nDown\nEnter\nscreen\nEsc\nscreen\nAlt-X\n", opt);
+    ASSERT_GE(r.screens.size(), 4u);
+    const std::string all = r.screens[0].Dump();
+    EXPECT_NE(all.find("Part of this digest is damaged: some texts can not be"), std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("not in the correct format"), std::string::npos) << all;
+    EXPECT_TRUE(r.screens[1].Contains("  Whole heading")) << r.screens[1].Dump();
+    EXPECT_TRUE(r.screens[1].Contains("  (damaged heading)")) << r.screens[1].Dump();
+    EXPECT_TRUE(r.screens[2].Contains("(damaged heading)")) << r.screens[2].Dump();
+    EXPECT_TRUE(r.screens[2].Contains("second text")) << r.screens[2].Dump();
+    EXPECT_FALSE(r.screens[3].Contains("TARVO Error")) << "once per digest";
+    EXPECT_EQ(r.screens[0].cBeeps, 1u);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST(KeywordsDialog, LongKeywordsAreCutAndALargeIndexShowsItsFirstThousand) {
     ASSERT_GE(r.screens.size(), 2u);
     // No format message: the long keyword is read whole and shown cut.
     EXPECT_FALSE(r.screens[0].Contains("not in the correct format")) << r.screens[0].Dump();
+    EXPECT_FALSE(r.screens[0].Contains("damaged")) << r.screens[0].Dump();
     EXPECT_EQ(r.screens[0].Text(7, 4, 64), std::string(64, 'L'));
     // The last line listed is the 1000th keyword, kw999, on the last data row.
     const scenario::Screen &s = r.screens[1];
@@ -145,6 +146,53 @@ TEST(KeywordsDialog, KeywordLeadingOutsideTheDigestOpensNothing) {
         EXPECT_EQ(dialogs::Rows(r.screens[1]), dialogs::Rows(r.screens[0]));
         EXPECT_GE(r.screens[1].cBeeps, r.screens[0].cBeeps + 1);
     }
+}
+
+// A keyword may lead to a paragraph: the text of the heading that holds it opens with that
+// paragraph on top. One that leads to a heading without text puts the contents cursor on it,
+// under a collapsed heading too; one that leads to the title opens nothing and beeps.
+TEST(KeywordsDialog, TargetParagraphOrHeadingWithoutText) {
+    scenario::TempDir dir;
+    tvd::Digest d;
+    d.header = {"Targets"};
+    d.entries = {tvd::Title("My Title"), tvd::Heading(0, "Chapter One", "c1", 0x04 | 0x01),
+                 tvd::Heading(1, "Bare section", "bare", 0), tvd::Heading(0, "Long chapter", "lc", 0x02)};
+    for (int i = 0; i < 30; i++)
+        d.entries.push_back(tvd::Paragraph("Paragraph [" + std::to_string(i) + "] of the long chapter."));
+    d.entries.push_back(tvd::Heading(0, "Last", "last", 0x02));
+    d.entries.push_back(tvd::Paragraph("End."));
+    d.keywords = {{0, "para", 4 + 20}, {0, "bare", 2}, {0, "title", 0}};
+    WriteDigest(dir, "K.TVD", d);
+
+    auto para = scenario::Run(std::string(kKeywords) + "Enter\nscreen\nAlt-X\n",
+                              InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(para.iExit, 0) << para.strErr;
+    ASSERT_FALSE(para.screens.empty());
+    const scenario::Screen &text = para.screens[0];
+    int y20 = text.FindRow("Paragraph [20]");
+    ASSERT_NE(y20, -1) << text.Dump();
+    EXPECT_EQ(text.FindRow("Paragraph [19]"), -1) << "the paragraph is the top line" << text.Dump();
+    EXPECT_EQ(text.FindRow("Paragraph [21]"), y20 + 2) << text.Dump();
+    EXPECT_TRUE(text.Contains("Long chapter")) << "the title line names the heading";
+    EXPECT_EQ(text.cBeeps, 0u);
+
+    auto bare = scenario::Run(std::string(kKeywords) + "Down\nEnter\nscreen\nAlt-X\n",
+                              InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(bare.iExit, 0) << bare.strErr;
+    ASSERT_FALSE(bare.screens.empty());
+    const scenario::Screen &s = bare.screens[0];
+    int y = s.FindRow("Bare section");
+    ASSERT_NE(y, -1) << s.Dump();
+    int x = (int)s.Row(y).find("Bare section");
+    EXPECT_EQ(s.Attr(x, y), 0x1F) << s.Dump();   // the Contents Cursor colour
+    EXPECT_EQ(s.cBeeps, 0u);
+
+    auto title = scenario::Run(std::string("screen\n") + kKeywords + "Down\nDown\nEnter\nscreen\nAlt-X\n",
+                               InDir(dir.Path(), {}, {"K.TVD"}));
+    ASSERT_EQ(title.iExit, 0) << title.strErr;
+    ASSERT_GE(title.screens.size(), 2u);
+    EXPECT_EQ(dialogs::Rows(title.screens[1]), dialogs::Rows(title.screens[0]));
+    EXPECT_EQ(title.screens[1].cBeeps, title.screens[0].cBeeps + 1);
 }
 
 }  // namespace
