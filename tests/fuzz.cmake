@@ -29,6 +29,11 @@ if(TARVO_FUZZ)
   if(FUZZ_USABLE)
     set(FUZZ_SOURCES
       ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.cpp
+      ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.cpp
+      ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.cpp
+      ${CMAKE_SOURCE_DIR}/digest/NEXTID.cpp
+      ${CMAKE_SOURCE_DIR}/digest/vwrfmt.cpp
+      ${CMAKE_SOURCE_DIR}/digest/vwrmatch.cpp
       ${CMAKE_SOURCE_DIR}/common/memalloc.cpp
       ${CMAKE_SOURCE_DIR}/common/check.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/digest_fuzz.cpp)
@@ -43,7 +48,9 @@ if(TARVO_FUZZ)
       COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS}
               -I${CMAKE_SOURCE_DIR}/digest -I${CMAKE_SOURCE_DIR}/common
               ${FUZZ_SOURCES} -o ${FUZZ_BIN}
-      DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
+      DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.h
+              ${CMAKE_SOURCE_DIR}/digest/vwrfmt.h ${CMAKE_SOURCE_DIR}/digest/vwrmatch.h
+              ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
               ${CMAKE_SOURCE_DIR}/common/check.h
       COMMENT "Building the digest reader's fuzz target with clang++"
       VERBATIM)

@@ -1,12 +1,61 @@
-// Fuzz target of the digest reader: any bytes as a digest file, loaded, every text read with
-// the buffer sizes the viewer uses, then freed. A refused file is fine; a crash, a sanitizer
-// report or a leak is a finding.
+// Fuzz target of the digest library: any bytes as a digest file, loaded, every text read with
+// the buffer sizes the viewer uses, the contents built, the texts of the headings formatted
+// with search marks and a selected link, a search run with and without case, then freed. A
+// refused file is fine; a crash, a sanitizer report or a leak is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "VWRBTOC.h"
 #include "VWRHEADR.h"
+#include "VWRLINSP.h"
+#include "memalloc.h"
+#include "vwrfmt.h"
+#include "vwrmatch.h"
+
+namespace {
+
+// The headings formatted per input at most, so that one input stays quick.
+const int32_t MAX_FORMATTED = 64;
+
+// The contents as the viewer builds them, then released.
+void WalkContents(FILE *pf, hdinf *phdinf) {
+    std::vector<char *> apszLines(MAX_CONTENTS_LINES, nullptr);
+    std::vector<lnspig *> apGroups(MAX_CONTENTS_LINES, nullptr);
+    int16_t cLines = 0;
+    char szHeading[81];
+    BuildContents(phdinf, pf, apszLines.data(), apGroups.data(), MAX_CONTENTS_LINES, &cLines,
+                  sizeof szHeading, szHeading, 0x4E);
+    for (int16_t i = 0; i < cLines; i++) MemFree(apszLines[i]);
+    FreeSpecialGroups(apGroups.data(), MAX_CONTENTS_LINES);
+}
+
+// The text of each heading (up to MAX_FORMATTED) formatted with found marks and the first
+// link selected, as the text screen does.
+void FormatTexts(FILE *pf, hdinf *phdinf) {
+    std::vector<char *> apszLines(MAX_BODY_LINES, nullptr);
+    std::vector<lnspig *> apGroups(MAX_BODY_LINES, nullptr);
+    static char szTextItem[10001];
+    const fmtmarks marks = {"e?", 0, 0x4E, 0x1E, 0x71};
+    int32_t cFormatted = 0;
+    for (int32_t i = 0; i < phdinf->uscEntries && cFormatted < MAX_FORMATTED; i++) {
+        if (phdinf->phdinfi[i].bType != HDTYPE_HEADING) continue;
+        cFormatted++;
+        int16_t cBodyLines = 0, iSelectedLinkLine = -1;
+        uint16_t cxWidest = 0;
+        int32_t liSelectedLink = -1;
+        FormatTextItem(pf, phdinf, i, szTextItem, sizeof szTextItem, apszLines.data(), &cBodyLines,
+                       apGroups.data(), &cxWidest, &iSelectedLinkLine, &marks, &liSelectedLink);
+        for (int16_t k = 0; k < cBodyLines; k++) {
+            MemFree(apszLines[k]);
+            apszLines[k] = nullptr;
+        }
+        FreeSpecialGroups(apGroups.data(), cBodyLines);
+    }
+}
+
+}  // namespace
 
 static void IgnoreMessage(void *, const char *) {}
 
@@ -30,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pbData, size_t cbData) {
             ReadText(pf, szText, acbText[i % 4], phdinf, i, 0, 0);
         for (int32_t i = 0; i < phdinf->lcIndexEntries; i++)
             ReadText(pf, szText, 100, phdinf, -1, phdinf->piin[i].loffText, RTOPT_OFFSET);
+        int32_t liFirst = -1;
+        SearchDigest(pf, phdinf, "e", 0, &liFirst);
+        SearchDigest(pf, phdinf, "T?e", 1, &liFirst);
+        WalkContents(pf, phdinf);
+        FormatTexts(pf, phdinf);
+        ClearFoundFlags(phdinf);
         FreeDigest(phdinf);
     }
     fclose(pf);

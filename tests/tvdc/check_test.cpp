@@ -79,6 +79,9 @@ const Damage kDamages[] = {
      "1001 keywords; the Keywords dialog holds at most 1000"},
     {"NoDescriptionLine", [](tvd::Digest &d) { d.header.clear(); }, nullptr,
      "the header has no description line"},
+    // A source cannot hold a NUL, so the source of such a digest would not build.
+    {"NulInTheDescription", [](tvd::Digest &d) { d.header[0] = std::string("desc\0ription", 12); },
+     nullptr, "header line 1 holds a NUL byte"},
     {"IdentifierWithoutTerminator", [](tvd::Digest &d) { d.entries[1].id = std::string(20, 'i'); },
      [](std::string &b, const tvd::DigestLayout &l) { b[l.idTable + 21 * 1 + 20] = 'x'; },
      "entry 1 (heading): its identifier 'iiiiiiiiiiiiiiiiiiiix' has no terminator"},

@@ -45,6 +45,14 @@ CheckReport CheckDigest(const std::string &path) {
     if (file.Layout().header.empty())
         r.faults.push_back("the header has no description line: the Open Digest dialog takes "
                            "the form-feed line for it and misreads the rest");
+    // What a source cannot hold, `tvdc build` refuses: a NUL in a header line would make the
+    // source of this digest fail to build.
+    const std::vector<std::string> &header = file.Layout().header;
+    for (size_t i = 0; i < header.size(); ++i)
+        if (header[i].find('\0') != std::string::npos)
+            r.faults.push_back("header line " + std::to_string(i + 1) +
+                               " holds a NUL byte, which no source can hold (its source would "
+                               "not build)");
     for (const std::string &m : file.ReaderMessages())
         r.faults.push_back("the viewer's reader reports: " + m);
     if (!file.CodeTableFault().empty()) r.faults.push_back(file.CodeTableFault());
