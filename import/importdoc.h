@@ -1,0 +1,87 @@
+// The importers: Markdown and GNU info manuals read into one neutral document (sections with
+// blocks of UTF-8 text, links between sections, keywords), which the import core turns into a
+// digest: UTF-8 into code page 437, anchors into heading identifiers, long paragraphs split,
+// sub-trees collapsed, keywords sorted and capped.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "digestwriter.h"
+
+namespace imp {
+
+// A link inside a block: the bytes [offset, offset + length) of Block::text lead to the
+// section whose anchor is `anchor`.
+struct LinkSpan {
+    size_t offset = 0;
+    size_t length = 0;
+    std::string anchor;
+};
+
+// One paragraph of a section. A preformatted block (code, table, block quote, an info node's
+// body) keeps its line breaks: a line feed ends each of its lines, which the viewer's
+// formatter honours; other blocks are wrapped by the viewer.
+struct Block {
+    std::string text;              // UTF-8
+    bool preformatted = false;
+    std::vector<LinkSpan> links;   // in order of offset, not overlapping
+};
+
+// A heading with its text. Levels start at 1; a section is at most one level deeper than the
+// one before it (readers clamp deeper jumps).
+struct Section {
+    int level = 1;
+    std::string title;             // UTF-8, one line
+    std::string anchor;            // unique within the document; what links name
+    std::vector<Block> blocks;
+};
+
+// A keyword of the index, pointing at a section (an index into Document::sections).
+struct KeywordRef {
+    std::string text;              // UTF-8
+    int level = 0;                 // 0 a main entry, 1 a sub-entry
+    size_t section = 0;
+};
+
+struct Document {
+    std::string title;             // UTF-8, the digest title
+    std::vector<Section> sections; // in document order
+    std::vector<KeywordRef> keywords;  // in document order; the core sorts and caps them
+};
+
+struct Options {
+    bool strict = false;           // refuse a character outside code page 437 instead of
+                                   // transliterating it
+};
+
+// What an import found: warnings (each one line, no trailing newline), the number of
+// characters transliterated, and on failure the error.
+struct Report {
+    std::vector<std::string> warnings;
+    size_t transliterated = 0;
+    std::string error;
+};
+
+// The readers. Each fills doc from its input, or gives false with report.error set.
+// mdimport.cpp: a Markdown (CommonMark) text; fileName (without directories) names the
+// section of text before the first heading and the title when there is no level-1 heading.
+bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Document &doc,
+                  Report &report);
+// infoimport.cpp: a GNU info manual, plain or gzip-compressed, split or whole; path names its
+// main file (x.info, x.info.gz), whose tag table or name leads to the other parts.
+bool ReadInfoManual(const std::string &path, Document &doc, Report &report);
+
+// importcore.cpp: what a file holds, by its content and name.
+enum class SourceKind { Unknown, Digest, Markdown, Info };
+SourceKind DetectSourceKind(const std::string &path);
+// The digest of a document. False (report.error set) when it cannot be made: under
+// options.strict a character outside code page 437 is refused.
+bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest &digest,
+                        Report &report);
+// Reads a Markdown or info file and makes its digest.
+bool ImportFile(const std::string &path, const Options &options, tvd::Digest &digest,
+                Report &report);
+
+}  // namespace imp
