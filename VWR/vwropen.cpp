@@ -1,10 +1,12 @@
 // The Open Digest dialog, the Set File Directory dialog and the change of directory.
 #include "vwropen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,14 +19,18 @@
 #include "check.h"
 #include "cp437.h"
 #include "memalloc.h"
+#include "vwrcache.h"
 #include "vwrerror.h"
+#include "vwrsource.h"
 
 const char szNoDigestsMessage[] =
     "Tarvo is unable to find any digests in the current directory.  You may use the File "
     "Directory menu choice to specify a directory containing digests.";
 const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
 
-static const char szDigestPattern[] = "*.tvd";
+// What the list shows: digests, and the Markdown files and info manuals the viewer imports
+// (the further parts of a split manual are read through its main file, not listed).
+static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
@@ -179,13 +185,74 @@ char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszD
     return pszLine;
 }
 
+// Name order as the directory listing has it: letter case ignored, then the bytes.
+static bool NameBefore(const char *pszA, const char *pszB) {
+    int i = strcasecmp(pszA, pszB);
+    return i != 0 ? i < 0 : strcmp(pszA, pszB) < 0;
+}
+
+int16_t ListOpenNames(char **ppszNames, int16_t cMax) {
+    CHECK(ppszNames && cMax > 0);
+    std::vector<char *> names;
+    char **ppszOne = (char **)MemAlloc((uint32_t)cMax * sizeof(char *), "ListOpenNames ppszOne");
+    for (const char *pszPattern : apszListPatterns) {
+        int16_t c = RHPdirlist(pszPattern, ppszOne, cMax);
+        CHECK(c >= 0);
+        names.insert(names.end(), ppszOne, ppszOne + c);
+    }
+    MemFree(ppszOne);
+    std::sort(names.begin(), names.end(), NameBefore);
+    int16_t cNames = 0;
+    for (size_t i = 0; i < names.size(); i++) {
+        // The patterns share no name; the first cMax in name order are kept.
+        if (cNames < cMax && (cNames == 0 || strcmp(ppszNames[cNames - 1], names[i]) != 0))
+            ppszNames[cNames++] = names[i];
+        else
+            MemFree(names[i]);
+    }
+    return cNames;
+}
+
+void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine) {
+    CHECK(pszFileName && pszLine);
+    pszLine[0] = '\0';
+    std::string strCacheDir = CacheDirectory(CacheWhereOfEnvironment());
+    std::string strCached = strCacheDir.empty() ? std::string()
+                                                : CachePath(strCacheDir, pszFileName, fStrict);
+    if (!strCached.empty() && ReadDigestDescription(strCached.c_str(), pszLine)) return;
+    int iKind = SourceKindOfName(pszFileName);
+    std::string strTitle = iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
+                           : iKind == SRCNAME_INFO   ? InfoManualTitle(pszFileName)
+                                                     : std::string();
+    std::string strLine = Utf8ToCp437(strTitle);
+    if (strLine.empty()) {
+        // Without a title the import names the digest after the file.
+        std::string strName = pszFileName;
+        size_t iSlash = strName.rfind('/');
+        if (iSlash != std::string::npos) strName.erase(0, iSlash + 1);
+        for (const char *pszSuffix : {".info.gz", ".info", ".markdown", ".md"}) {
+            size_t cch = strlen(pszSuffix);
+            if (strName.size() > cch && strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0) {
+                strName.erase(strName.size() - cch);
+                break;
+            }
+        }
+        strLine = Utf8ToCp437(strName);
+    }
+    // Control bytes would show as pictures in the list; a title is one line of text.
+    for (char &ch : strLine)
+        if ((unsigned char)ch < 0x20) ch = ' ';
+    if (strLine.size() > CB_DIGEST_HEADER - 1) strLine.resize(CB_DIGEST_HEADER - 1);
+    memcpy(pszLine, strLine.c_str(), strLine.size() + 1);
+}
+
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK(pctx);
     CHECK(pszFileName && cbFileName > 0);
     pszFileName[0] = '\0';
     char **ppszFileLines =
         (char **)MemAlloc(MAX_OPEN_FILES * sizeof(char *), "FileOpenDialog ppszFileLines");
-    int16_t cFiles = RHPdirlist(szDigestPattern, ppszFileLines, MAX_OPEN_FILES);
+    int16_t cFiles = ListOpenNames(ppszFileLines, MAX_OPEN_FILES);
     CHECK(cFiles >= 0);
     if (cFiles == 0) {
         ShowError(pctx, szNoDigestsMessage);
@@ -218,7 +285,11 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     size_t cchLongestLine = 0;
     char szDigestHeader[CB_DIGEST_HEADER];
     for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
-        if (!ReadDigestDescription(ppszFileLines[liFileItem], szDigestHeader)) continue;
+        const char *pszName = ppszFileLines[liFileItem];
+        if (SourceKindOfName(pszName) != SRCNAME_NONE)
+            ReadSourceDescription(pszName, pctx->fStrictImport != 0, szDigestHeader);
+        else if (!ReadDigestDescription(pszName, szDigestHeader))
+            continue;
         char *pszLine = BuildOpenLine(shownNames[(size_t)liFileItem].c_str(), cchLongestName,
                                       szDigestHeader);
         size_t cch = strlen(pszLine);

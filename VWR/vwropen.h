@@ -22,8 +22,10 @@ enum {
 extern const char szNoDigestsMessage[];    // "Tarvo is unable to find any digests ..."
 extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the specified ..."
 
-// Open Digest: empties pszFileName (cbFileName bytes, 260 will do), lists "*.tvd" (letter case
-// ignored) and lets the user pick one. -1 when no file matches (the error panel has said so),
+// Open Digest: empties pszFileName (cbFileName bytes, 260 will do), lists the digests
+// ("*.tvd", letter case ignored) with their description lines and the Markdown files and info
+// manuals ("*.md", "*.markdown", "*.info", "*.info.gz") with their titles, and lets the user
+// pick one. -1 when no file matches (the error panel has said so),
 // else 0; pszFileName holds the chosen name, or stays empty when the user cancelled.
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName);
 
@@ -61,6 +63,15 @@ int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut);
 // of a supported version with a non-empty first line, else 0. pszLine has CB_DIGEST_HEADER
 // bytes.
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine);
+// The names the Open Digest list shows, of ordinary files of the current directory: "*.tvd",
+// "*.md", "*.markdown", "*.info" and "*.info.gz" (letter case ignored), in name order (letter
+// case ignored), the first cMax of them. Each name is a new block (MemAlloc). The count.
+int16_t ListOpenNames(char **ppszNames, int16_t cMax);
+// The description line of a Markdown file or an info manual in the Open Digest list (code
+// page 437, at most 199 characters, into CB_DIGEST_HEADER bytes): the description of its
+// cached digest when the cache holds one of the file as it is now, else its title read from
+// the file (MarkdownTitle, InfoManualTitle), else its name without the suffix.
+void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine);
 // The display line of one digest: pszName padded with blanks to cchLongestName + 3, then
 // pszDescription. A new block (MemAlloc, tag "vwropen ppszListLines [liFileItem]").
 char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszDescription);
