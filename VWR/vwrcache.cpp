@@ -14,7 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <exception>
+#include <new>
+
 #include "VWRHEADR.h"
+#include "digestwriter.h"
+#include "importdoc.h"
 
 static const char szCacheSubdir[] = "tarvo";
 static const char szCacheSuffix[] = ".tvd";
@@ -173,6 +178,27 @@ FILE *MemoryFile(const std::string &strBytes) {
         return nullptr;
     }
     return pf;
+}
+
+bool ImportToBytes(const char *pszSource, bool fStrict, std::string *pstrBytes,
+                   std::string *pstrError) {
+    try {
+        imp::Options options;
+        options.strict = fStrict;
+        tvd::Digest digest;
+        imp::Report report;
+        if (!imp::ImportFile(pszSource, options, digest, report)) {
+            *pstrError = report.error;
+            return false;
+        }
+        *pstrBytes = tvd::WriteDigest(digest);
+        return true;
+    } catch (const std::bad_alloc &) {
+        *pstrError = "there is not enough memory to import it";
+    } catch (const std::exception &e) {
+        *pstrError = e.what();
+    }
+    return false;
 }
 
 // The cached digest when it is a regular file that begins with a digest header, positioned

@@ -18,6 +18,7 @@
 #include "VWRMENU.h"
 #include "check.h"
 #include "cp437.h"
+#include "importdoc.h"
 #include "memalloc.h"
 #include "vwrcache.h"
 #include "vwrerror.h"
@@ -120,7 +121,31 @@ void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr) {
     ShowError(pctx, szMsg);
 }
 
-int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
+// The importer's message in the error panel.
+static void ReportImportFailure(VWRCTX *pctx, const char *pszInFileName, const std::string &strError) {
+    std::string strMsg = std::string("Tarvo can not import the file ") + pszInFileName + ": " +
+                         Utf8ToCp437(strError);
+    if (strMsg.back() != '.') strMsg += '.';
+    // Only the panel's first lines are shown; the message is cut well past them.
+    if (strMsg.size() > 1000) strMsg.resize(1000);
+    ShowError(pctx, strMsg.c_str());
+}
+
+bool ImportsAsSource(const char *pszFileName, bool fSource) {
+    CHECK(pszFileName);
+    struct stat st;
+    if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    switch (imp::DetectSourceKind(pszFileName)) {
+    case imp::SourceKind::Digest:
+        return false;
+    case imp::SourceKind::Info:
+        return true;
+    default:
+        return fSource || SourceKindOfName(pszFileName) != SRCNAME_NONE;
+    }
+}
+
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     CHECK(pszInFileName && pszInFileName[0]);
     FILE *&fIn = pctx->fIn;
     hdinf *&phdinf = pctx->phdinf;
@@ -130,11 +155,22 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
         fIn = nullptr;
         phdinf = nullptr;
     }
-    fIn = OpenDigestFileForReading(pszInFileName);
-    if (!fIn) {
-        ReportOpenFailure(pctx, pszInFileName, errno);
-        SetMenuBar(pctx, SAB_CONTENTSNOFILE);
-        return 1;
+    if (ImportsAsSource(pszInFileName, fSource)) {
+        std::string strError;
+        fIn = OpenImported(pszInFileName, pctx->fStrictImport != 0, CacheWhereOfEnvironment(),
+                           &strError);
+        if (!fIn) {
+            ReportImportFailure(pctx, pszInFileName, strError);
+            SetMenuBar(pctx, SAB_CONTENTSNOFILE);
+            return 1;
+        }
+    } else {
+        fIn = OpenDigestFileForReading(pszInFileName);
+        if (!fIn) {
+            ReportOpenFailure(pctx, pszInFileName, errno);
+            SetMenuBar(pctx, SAB_CONTENTSNOFILE);
+            return 1;
+        }
     }
     phdinf = LoadDigest(fIn);
     if (phdinf) {

@@ -46,7 +46,15 @@ int16_t DirectoryCommand(VWRCTX *pctx);
 // loaded before: 0 loaded, 1 not (the error panel has said why, and no digest is loaded
 // then). The menu bar follows: SAB_CONTENTS, or SAB_CONTENTSNOFILE. A null or empty name is a
 // fatal internal error.
-int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName);
+// A file that is not a digest is imported through the cache (OpenImported, with
+// VWRCTX::fStrictImport) when its name is that of a Markdown file or an info manual, when its
+// content is that of an info manual (the part of a split manual, a manual without a suffix),
+// and always when fSource is set (a manual found by name); a failed import shows the
+// importer's message. Any other file is read as a digest, and refused as one.
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource = false);
+// Whether OpenDigestFile imports the file: a regular file that is not a digest, and that is
+// a Markdown file or info manual by its name or (info) its content, or fSource is set.
+bool ImportsAsSource(const char *pszFileName, bool fSource);
 // The can-not-open message with the system's text for iErr, in the error panel.
 void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr);
 
