@@ -751,6 +751,10 @@ std::string Reader::Title() const {
     return ManualName(path_);
 }
 
+// The deepest level a node is given: a menu chain deeper than any manual's (a loop of
+// generated nodes, say) goes on at this level rather than past what a contents line shows.
+constexpr int kMaxDepth = 32;
+
 void Reader::BuildDocument() {
     // The tree: depth first along the menus (index menus excepted) from Top; Top's own
     // entries stand at the first level beside it. Nodes no menu reaches follow, each with
@@ -776,7 +780,7 @@ void Reader::BuildDocument() {
             }
             int c = nd.menu[f.next++];
             if (level[c] != 0) continue;
-            level[c] = f.node == top_ ? 1 : level[f.node] + 1;
+            level[c] = f.node == top_ ? 1 : std::min(level[f.node] + 1, kMaxDepth);
             order.push_back(c);
             stack.push_back({c, 0});
         }
@@ -834,9 +838,10 @@ void Reader::BuildDocument() {
     }
 
     if (cForeign_ > 0)
-        report_.warnings.push_back(path_ + ": " + std::to_string(cForeign_) + " byte" +
-                                   (cForeign_ == 1 ? "" : "s") +
-                                   " that are not UTF-8 were read as Latin-1");
+        report_.warnings.push_back(path_ + ": " + std::to_string(cForeign_) +
+                                   (cForeign_ == 1 ? " byte that is not UTF-8 was"
+                                                   : " bytes that are not UTF-8 were") +
+                                   " read as Latin-1");
     if (cUnresolved_ > 0)
         report_.warnings.push_back(path_ + ": " + std::to_string(cUnresolved_) +
                                    (cUnresolved_ == 1 ? " reference names" : " references name") +
