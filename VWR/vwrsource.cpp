@@ -228,11 +228,37 @@ static std::string TitleOfTop(const std::string &strText, bool fComplete, bool *
     return std::string();
 }
 
+// The manual's name from the line "This is x.info, produced by makeinfo ..." at the head of
+// its main file ("x"), or empty.
+static std::string ProducedName(const std::string &strText) {
+    std::string strHead = strText.substr(0, 4096);
+    size_t i = strHead.find("This is ");
+    if (i == std::string::npos) return std::string();
+    size_t iEnd = strHead.find(", produced by", i), iLineEnd = strHead.find('\n', i);
+    if (iEnd == std::string::npos || (iLineEnd != std::string::npos && iLineEnd < iEnd))
+        return std::string();
+    std::string strName = Trimmed(strHead.substr(i + 8, iEnd - i - 8));
+    if (strName.size() > 5 && strName.compare(strName.size() - 5, 5, ".info") == 0)
+        strName.resize(strName.size() - 5);
+    return strName;
+}
+
+static std::string SplitManualTitle(const std::string &strPath, const std::string &strText);
+
 std::string InfoManualTitle(const std::string &strPath) {
     std::string strText = ReadStart(strPath, CB_INFO_SCAN, true);
     bool fTop = false;
     std::string strTitle = TitleOfTop(strText, strText.size() < CB_INFO_SCAN, &fTop);
-    if (fTop || !strTitle.empty()) return strTitle;
+    if (strTitle.empty() && !fTop) strTitle = SplitManualTitle(strPath, strText);
+    // Without an underlined title, the name the manual gives itself, as the import has it.
+    if (strTitle.empty()) strTitle = ProducedName(strText);
+    return strTitle;
+}
+
+// The title from the first part of a split manual, or empty.
+static std::string SplitManualTitle(const std::string &strPath, const std::string &strText) {
+    std::string strTitle;
+    bool fTop = false;
     // A split manual: its main file holds the indirect table, and the nodes are in the parts
     // it names (in the main file's directory, compressed as it is or not).
     size_t i = strText.find("\x1f\nIndirect:\n");

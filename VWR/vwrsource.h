@@ -20,7 +20,8 @@ std::string MarkdownTitle(const std::string &strPath);
 // The title line of an info manual, plain or gzip-compressed: the first line of its Top node
 // that is underlined (a line of one repeated '*', '=', '-' or '.'), within the first 256 KB
 // of the file that holds the Top node (for a split manual, the first part its indirect table
-// names). UTF-8, one line. Empty when there is none or the file cannot be read.
+// names); without one, the name in the line "This is x.info, produced by ..." that begins the
+// main file ("x"). UTF-8, one line. Empty when there is neither or the file cannot be read.
 std::string InfoManualTitle(const std::string &strPath);
 
 // The directories searched for an info manual, in order: those of pszInfoPath (the value of
