@@ -14,6 +14,7 @@ need libncurses-dev test -f /usr/include/ncursesw/curses.h -o -f /usr/include/cu
 need libgtest-dev   test -f /usr/include/gtest/gtest.h
 need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
 need tmux           command -v tmux
+need less           command -v less
 need clang          command -v clang++
 need libclang-rt-14-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
 [ -z "$missing" ] && exit 0
