@@ -642,9 +642,11 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
     case SourceKind::Unknown:
         report.error = "neither Markdown nor a GNU info manual: the file holds binary data";
         return false;
-    case SourceKind::Info:
-        report.error = "GNU info manuals cannot be imported yet";
-        return false;
+    case SourceKind::Info: {
+        Document doc;
+        if (!ReadInfoManual(path, doc, report)) return false;
+        return DigestFromDocument(doc, options, digest, report);
+    }
     case SourceKind::Markdown:
         break;
     }
