@@ -61,17 +61,43 @@ static std::string Hex(uint64_t h) {
     return sz;
 }
 
+// The real path of a file (no symbolic link, "." or ".." in it) and its state, in one walk
+// of the path where /proc tells what an open file descriptor names; else through realpath.
+static bool RealPathAndState(const char *pszPath, std::string *pstrReal, struct stat *pst) {
+    int fd = open(pszPath, O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool fDone = false;
+    if (fstat(fd, pst) == 0) {
+        char szLink[32], szReal[PATH_MAX];
+        snprintf(szLink, sizeof szLink, "/proc/self/fd/%d", fd);
+        ssize_t cch = readlink(szLink, szReal, sizeof szReal);
+        // A file removed meanwhile reads as "... (deleted)"; then realpath says so.
+        if (cch > 0 && cch < (ssize_t)sizeof szReal && szReal[0] == '/') {
+            pstrReal->assign(szReal, (size_t)cch);
+            fDone = pstrReal->size() < 10 ||
+                    pstrReal->compare(pstrReal->size() - 10, 10, " (deleted)") != 0;
+        }
+    }
+    int iErr = errno;
+    close(fd);
+    if (fDone) return true;
+    char *pszReal = realpath(pszPath, nullptr);
+    if (!pszReal) return false;
+    pstrReal->assign(pszReal);
+    free(pszReal);
+    if (stat(pstrReal->c_str(), pst) == 0) return true;
+    errno = iErr;
+    return false;
+}
+
 std::string CachePath(const std::string &strCacheDir, const char *pszSource, bool fStrict) {
     if (strCacheDir.empty() || !pszSource) {
         errno = EINVAL;
         return std::string();
     }
-    char *pszReal = realpath(pszSource, nullptr);
-    if (!pszReal) return std::string();
-    std::string strReal(pszReal);
-    free(pszReal);
+    std::string strReal;
     struct stat st;
-    if (stat(strReal.c_str(), &st) != 0) return std::string();
+    if (!RealPathAndState(pszSource, &strReal, &st)) return std::string();
     uint64_t hPath = Fnv1a(strReal.data(), strReal.size());
     // The state: each number in a fixed width, so that no two states give the same bytes.
     int64_t al[4] = {(int64_t)st.st_size, (int64_t)st.st_mtim.tv_sec,
@@ -201,17 +227,39 @@ bool ImportToBytes(const char *pszSource, bool fStrict, std::string *pstrBytes,
     return false;
 }
 
+// Whether the file begins with a digest header, read with one pread (the stream's position
+// and buffer stay as they are). A header longer than the bytes read is left to the reader.
+static bool BeginsWithDigestHeader(int fd) {
+    char ab[4096];
+    ssize_t cb = pread(fd, ab, sizeof ab, 0);
+    if (cb <= 0) return false;
+    FILE *pf = fmemopen(ab, (size_t)cb, "rb");
+    if (!pf) return true;
+    bool fHeader = ReadDigestHeader(pf) == 1;
+    // Read to the end without a whole header: the header may go on past what was read.
+    bool fCut = !fHeader && cb == (ssize_t)sizeof ab && feof(pf);
+    fclose(pf);
+    return fHeader || fCut;
+}
+
 // The cached digest when it is a regular file that begins with a digest header, positioned
 // at its start; else null. A file cut short or made by something else is imported anew.
 static FILE *OpenCached(const std::string &strCachePath) {
-    FILE *pf = OpenDigestFileForReading(strCachePath.c_str());
-    if (!pf) return nullptr;
-    struct stat st;
-    if (fstat(fileno(pf), &st) == 0 && S_ISREG(st.st_mode) && ReadDigestHeader(pf) == 1 &&
-        fseek(pf, 0, SEEK_SET) == 0)
-        return pf;
-    fclose(pf);
-    return nullptr;
+    // Opened without waiting (a FIFO put there opens at once, and its pread fails); a regular
+    // file reads the same with O_NONBLOCK. The header is checked with pread, which fails on a
+    // directory or a FIFO; what is not a regular file the digest reader refuses in any case.
+    int fd = open(strCachePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    FILE *pf = BeginsWithDigestHeader(fd) ? fdopen(fd, "rb") : nullptr;
+    if (!pf) close(fd);
+    return pf;
+}
+
+FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where) {
+    std::string strDir = CacheDirectory(where);
+    if (strDir.empty()) return nullptr;
+    std::string strCachePath = CachePath(strDir, pszSource, fStrict);
+    return strCachePath.empty() ? nullptr : OpenCached(strCachePath);
 }
 
 FILE *OpenImported(const char *pszSource, bool fStrict, const CACHEWHERE &where,

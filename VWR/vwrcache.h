@@ -53,6 +53,10 @@ using IMPORTFN = std::function<bool(const char *pszSource, bool fStrict, std::st
 bool ImportToBytes(const char *pszSource, bool fStrict, std::string *pstrBytes,
                    std::string *pstrError);
 
+// The cached digest of the source as it is now, opened for reading at its start, when the
+// cache holds one that begins with a digest header; else null.
+FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where);
+
 // Opens the digest of the source for reading, positioned at its start: the cached one when it
 // is there and holds a digest header, otherwise a new import stored in the cache, otherwise
 // (the cache cannot be written) the import in memory. *piHow (which may be null) tells which.

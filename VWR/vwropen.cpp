@@ -145,6 +145,30 @@ bool ImportsAsSource(const char *pszFileName, bool fSource) {
     }
 }
 
+static bool IsDigestName(const char *pszName) {
+    size_t cch = strlen(pszName);
+    return cch >= 4 && strcasecmp(pszName + cch - 4, ".tvd") == 0;
+}
+
+FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
+                    std::string *pstrImportError) {
+    CHECK(pszInFileName && pstrImportError);
+    pstrImportError->clear();
+    CACHEWHERE where = CacheWhereOfEnvironment();
+    // A Markdown or info file opened before and unchanged since has its digest in the cache:
+    // only a file that was imported has one there, so what the file holds need not be told
+    // again, and the second open costs what opening the digest costs.
+    bool fSourceName = fSource || SourceKindOfName(pszInFileName) != SRCNAME_NONE;
+    if (fSourceName)
+        if (FILE *pf = OpenCachedDigest(pszInFileName, fStrict, where)) return pf;
+    // A .tvd file is read as a digest, as it always was, and refused as one.
+    if (!fSourceName && IsDigestName(pszInFileName)) return OpenDigestFileForReading(pszInFileName);
+    if (!ImportsAsSource(pszInFileName, fSource)) return OpenDigestFileForReading(pszInFileName);
+    FILE *pf = OpenImported(pszInFileName, fStrict, where, pstrImportError);
+    if (!pf && pstrImportError->empty()) *pstrImportError = "the file could not be imported";
+    return pf;
+}
+
 int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     CHECK(pszInFileName && pszInFileName[0]);
     FILE *&fIn = pctx->fIn;
@@ -155,22 +179,15 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
         fIn = nullptr;
         phdinf = nullptr;
     }
-    if (ImportsAsSource(pszInFileName, fSource)) {
-        std::string strError;
-        fIn = OpenImported(pszInFileName, pctx->fStrictImport != 0, CacheWhereOfEnvironment(),
-                           &strError);
-        if (!fIn) {
-            ReportImportFailure(pctx, pszInFileName, strError);
-            SetMenuBar(pctx, SAB_CONTENTSNOFILE);
-            return 1;
-        }
-    } else {
-        fIn = OpenDigestFileForReading(pszInFileName);
-        if (!fIn) {
+    std::string strImportError;
+    fIn = OpenInputFile(pszInFileName, fSource, pctx->fStrictImport != 0, &strImportError);
+    if (!fIn) {
+        if (!strImportError.empty())
+            ReportImportFailure(pctx, pszInFileName, strImportError);
+        else
             ReportOpenFailure(pctx, pszInFileName, errno);
-            SetMenuBar(pctx, SAB_CONTENTSNOFILE);
-            return 1;
-        }
+        SetMenuBar(pctx, SAB_CONTENTSNOFILE);
+        return 1;
     }
     phdinf = LoadDigest(fIn);
     if (phdinf) {

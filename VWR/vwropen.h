@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "vwrctx.h"
 
@@ -52,6 +53,12 @@ int16_t DirectoryCommand(VWRCTX *pctx);
 // and always when fSource is set (a manual found by name); a failed import shows the
 // importer's message. Any other file is read as a digest, and refused as one.
 int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource = false);
+// The file OpenDigestFile loads, opened for reading at its start: for a Markdown or info name
+// (or fSource) its cached digest when the cache holds one of the file as it is now; else the
+// file itself when it is read as a digest, else its import (OpenImported). Null with errno set
+// when the file cannot be opened, or with the importer's message in *pstrImportError.
+FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
+                    std::string *pstrImportError);
 // Whether OpenDigestFile imports the file: a regular file that is not a digest, and that is
 // a Markdown file or info manual by its name or (info) its content, or fSource is set.
 bool ImportsAsSource(const char *pszFileName, bool fSource);

@@ -1,6 +1,6 @@
 // Opening an imported file again: through the import cache (what the viewer does for
-// `tarvo FILE`: telling the file's kind, finding its cached digest by its key, loading it)
-// against loading that cached digest as a .tvd file. The manual is the coreutils manual where
+// `tarvo FILE`: finding the cached digest by the file's key, loading it)
+// against opening that cached digest as the viewer opens a .tvd file. The manual is the coreutils manual where
 // /usr/share/info has it, else a generated Markdown file of 1500 headings. The first open
 // (import and store) is measured too.
 #include <benchmark/benchmark.h>
@@ -82,7 +82,7 @@ void BM_OpenTheCachedTvd(benchmark::State &state) {
     Setup &s = TheSetup();
     std::string strError;
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
-    for (auto _ : state) LoadAndFree(state, OpenDigestFileForReading(s.strCachePath.c_str()));
+    for (auto _ : state) LoadAndFree(state, OpenInputFile(s.strCachePath.c_str(), false, false, &strError));
 }
 BENCHMARK(BM_OpenTheCachedTvd)->Unit(benchmark::kMicrosecond);
 
@@ -90,13 +90,9 @@ void BM_OpenAgainThroughTheCache(benchmark::State &state) {
     Setup &s = TheSetup();
     std::string strError;
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
-    for (auto _ : state) {
-        if (!ImportsAsSource(s.strSource.c_str(), false)) state.SkipWithError("not a source");
-        int iHow = 0;
-        FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError, &iHow);
-        if (iHow != IMPORTED_CACHED) state.SkipWithError("not from the cache");
-        LoadAndFree(state, pf);
-    }
+    // The environment names the cache, as it does for the viewer.
+    setenv("XDG_CACHE_HOME", s.strWork.c_str(), 1);
+    for (auto _ : state) LoadAndFree(state, OpenInputFile(s.strSource.c_str(), false, false, &strError));
 }
 BENCHMARK(BM_OpenAgainThroughTheCache)->Unit(benchmark::kMicrosecond);
 
