@@ -12,7 +12,7 @@
 #include "VWRHEADR.h"
 
 enum {
-    DECODE_TABLE_BITS = 11,            // bits that index the table
+    DECODE_TABLE_BITS = 12,            // bits that index the table
     DECODE_TABLE_SIZE = 1 << DECODE_TABLE_BITS,
     DECODE_TABLE_SYMBOLS = 3,          // byte values one entry gives at most
 };

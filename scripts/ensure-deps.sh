@@ -13,6 +13,7 @@ need make           command -v make
 need libncurses-dev test -f /usr/include/ncursesw/curses.h -o -f /usr/include/curses.h
 need libgtest-dev   test -f /usr/include/gtest/gtest.h
 need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
+need zlib1g-dev     test -f /usr/include/zlib.h
 need tmux           command -v tmux
 need clang          command -v clang++
 need libclang-rt-14-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'

@@ -48,11 +48,11 @@ std::vector<Code> Chain(unsigned n) {
 }
 
 // Symbol i (from 0x02) has the code 0...01 of length i + 1 up to length n, and below the
-// all-zero prefix of length n lie 2^f symbols of length n + f (0x01 among them, from 0xC0).
+// all-zero prefix of length n lie 2^f symbols of length n + f (0x01 among them, the others from 0x81).
 std::vector<Code> Fan(unsigned n, unsigned f) {
     std::vector<Code> codes;
     for (unsigned i = 0; i < n; i++) codes.push_back({2 + i, 1, (uint8_t)(i + 1)});
-    for (unsigned i = 0; i < (1u << f); i++) codes.push_back({i == 0 ? 0x01 : 0xC0 + i, i, (uint8_t)(n + f)});
+    for (unsigned i = 0; i < (1u << f); i++) codes.push_back({i == 0 ? 0x01 : 0x80 + i, i, (uint8_t)(n + f)});
     return codes;
 }
 
@@ -210,8 +210,8 @@ size_t CompareEveryRecord(const std::string &path) {
     auto raw = std::make_unique<hdtable>();
     BuildDecodeTable(&p->code, DECMAP_RAW, raw.get());
     std::vector<int32_t> aloff;
-    for (int32_t i = 0; i < p->uscEntries; i++) aloff.push_back(p->phdinfi[i].loffText);
-    for (int32_t i = 0; i < p->lcIndexEntries; i++) aloff.push_back(p->piin[i].loffText);
+    for (int32_t i = 0; i < p->uscEntries; i++) aloff.push_back(int32_t{p->phdinfi[i].loffText});
+    for (int32_t i = 0; i < p->lcIndexEntries; i++) aloff.push_back(int32_t{p->piin[i].loffText});
     size_t cRecords = 0;
     for (int32_t loff : aloff) {
         uint8_t ab[4];

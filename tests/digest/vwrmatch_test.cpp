@@ -337,7 +337,7 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
                           lcExpect);
                 EXPECT_EQ(liFirst, liExpect);
                 for (uint16_t i = 0; i < cEntries; i++)
-                    ASSERT_EQ(l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+                    ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
                 cCompared++;
             }
         }
