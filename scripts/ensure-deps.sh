@@ -15,6 +15,7 @@ need libgtest-dev   test -f /usr/include/gtest/gtest.h
 need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
 need tmux           command -v tmux
 need clang          command -v clang++
+need python3-html5lib /usr/bin/python3 -c 'import html5lib'
 need libclang-rt-14-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
