@@ -370,6 +370,7 @@ int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     case CMD_PREVHEADING: return TextNext(pctx, TEXTCMD_PREVHEADING);
     case CMD_NEXTFOUND: return TextNext(pctx, TEXTCMD_NEXTFOUND);
     case CMD_RETRACE: return TextNext(pctx, TEXTCMD_RETRACE);
+    case CMD_FORWARD: return TextNext(pctx, TEXTCMD_FORWARD);
     case CMD_FOLLOWLINK: return CommandFollowLink(pctx, phit);
     case CMD_NEXTLINK: return CommandMoveLink(pctx, 1);
     case CMD_PREVLINK: return CommandMoveLink(pctx, -1);

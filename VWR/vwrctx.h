@@ -59,7 +59,8 @@ struct txinf {
     int32_t lcTextLinks;
 };
 
-// One entry of the retrace stack: a heading left through a link and the link selected there.
+// One entry of the retrace stack (a heading left through a link) or of the forward list (a
+// heading left by retracing), with the link selected there.
 struct RETRACE {
     int32_t liHeading;
     int32_t liSelectedLink;
@@ -121,6 +122,8 @@ struct VWRCTX {
                                          //   none (the formatter selects the first)
     RETRACE aRetrace[MAX_RETRACE] = {};  // the retrace stack ...
     int16_t iRetraceTop = -1;            // ... and its top, -1 when empty
+    RETRACE aForward[MAX_RETRACE] = {};  // the texts left by retracing, latest on top ...
+    int16_t iForwardTop = -1;            // ... and its top, -1 when empty
 
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
