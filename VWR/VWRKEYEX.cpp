@@ -2,6 +2,7 @@
 // the commands they run.
 #include "VWRKEYEX.h"
 
+#include <climits>
 #include <cstring>
 
 #include "RHPSLW.h"
@@ -219,7 +220,7 @@ static int16_t CommandOpen(VWRCTX *pctx) {
     // The marks of the last search go whatever the dialog gives; the contents are rebuilt
     // either way, so that no heading stays drawn as found once its mark is gone.
     ClearSearch(pctx, pctx->phdinf);
-    char szFileName[CB_DRIVE_PATH];
+    char szFileName[PATH_MAX];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);
     return RebuildNext(pctx);

@@ -159,6 +159,12 @@ struct VWRCTX {
     int32_t lLinesPerPage = 59;
     char szFormFeedOption[2] = "N";
 
+    // -- the digests named on the command line, listed first by Open Digest (vwropen) --
+    char **ppszNamedDigests = nullptr;   // each name as given, for the list ...
+    char **ppszNamedPaths = nullptr;     // ... and as it is opened: from the directory the run
+                                         //   started in, whatever directory is current later
+    int16_t cNamedDigests = 0;
+
     // -- the screen layout (PANELS): the run-time copy of every panel --
     VWRLAYOUT layout = {};
     // -- what the screen shows, to draw it again at another size (vwrscreen) --

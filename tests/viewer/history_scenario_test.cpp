@@ -139,7 +139,7 @@ TEST_F(HistoryTest, ANewLinkClearsTheForwardList) {
     }
 }
 
-// N, P, ], [ and Space move to other texts without touching either way: from Alpha, with Beta
+// N, P, ], [, Space and a search move to other texts without touching either way: from Alpha, with Beta
 // and Gamma ahead and nothing behind, each key moves to another heading; forward then reaches
 // Beta and Gamma, and back leads to the heading the key moved to, then to the contents.
 TEST_F(HistoryTest, StepsToOtherHeadingsChangeNeitherWay) {
@@ -150,6 +150,7 @@ TEST_F(HistoryTest, StepsToOtherHeadingsChangeNeitherWay) {
         {"\"n\"\n", "Xenon"}, {"\"]\"\n", "Xenon"}, {"Space\n", "Xenon"},
         {"\"]\"\n\"]\"\n", "Beta"}, {"\"n\"\n\"n\"\n\"p\"\n", "Xenon"},
         {"\"]\"\n\"]\"\n\"[\"\n", "Xenon"}, {"\"n\"\n\"n\"\n", "Beta"},
+        {"\"/\"\n\"Xenon\"\nEnter\n", "Xenon"},   // a search from the text
     };
     for (const auto &c : cases) {
         scenario::Result r = Run(std::string(kToGamma) + "Esc\nEsc\n" + c.key +
