@@ -1,56 +1,93 @@
 # Front door: `make run` and `make test` do all the set-up on a fresh Debian machine.
+#
+#   make run [DIGEST=FILE]   install what is missing, build tarvo, tvdc and the guide, open FILE
+#                            (default: the guide)
+#   make test                every test, in a normal build and in a sanitizer build
+#   make bench               the benchmarks
+#   make package             the Debian package, in build/package/
+#   make fuzz                longer robustness runs
+#   make clean               remove the build trees
+#
+# Each stage prints one line; its whole output goes to a log under the build tree, and only
+# what the compiler or a tool says beyond the progress lines is shown (warnings, errors).
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+STEP       := scripts/step.sh
+MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run test test-normal test-san clean bench fuzz
+.PHONY: all deps configure build run test test-normal test-san clean bench fuzz package
 
 all: build
 
 deps:
-	@scripts/ensure-deps.sh
+	@scripts/ensure-deps.sh run
 
+# Configuring for the viewer alone needs none of the test tools. The options a test or bench
+# run set stay in the build tree's cache; `make run` builds only its own targets all the same.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(STEP) $(BUILD)/build.log "Configuring $(BUILD)" \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# tarvo, tvdc and the guide: no test program.
+VIEWER_TARGETS = tarvo tvdc guide
 
 build: configure
-	@cmake --build $(BUILD) -j$(JOBS)
+	@$(STEP) $(BUILD)/build.log "Building tarvo, tvdc and the guide" \
+		cmake --build $(BUILD) -j$(JOBS) --target $(VIEWER_TARGETS)
 
+# DIGEST is taken from the directory make runs in; "--" lets it start with "-".
 run: build
-	@cd $(BUILD) && ./tarvo $(if $(DIGEST),$(DIGEST),tarvo.tvd)
+	@$(BUILD)/tarvo -- $(if $(DIGEST),"$(DIGEST)",$(BUILD)/tarvo.tvd)
 
 test: test-normal test-san
 
-test-normal: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON
-	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	scripts/run-shuffled.sh $(BUILD)
+TEST_CONFIGURE = -DTARVO_TESTS=ON -DTARVO_WERROR=ON
+
+test-normal:
+	@scripts/ensure-deps.sh test
+	@rm -f $(BUILD)/test.log
+	@echo "== Normal build (g++, RelWithDebInfo) in $(BUILD)"
+	@$(STEP) $(BUILD)/test.log "Configuring" \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CONFIGURE)
+	@$(STEP) $(BUILD)/test.log "Building everything" cmake --build $(BUILD) -j$(JOBS)
+	@scripts/test-pass.py --build $(BUILD) --name normal --log $(BUILD)/test.log \
+		--jobs $(JOBS) --shuffle
 
 # The sanitizer build uses clang++, so that a clang build with warnings as errors is checked
 # too (and the fuzz target shares its compiler).
-SAN_CONFIGURE = cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTARVO_WERROR=ON \
+SAN_CONFIGURE = cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug $(TEST_CONFIGURE) \
 	-DTARVO_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 
-test-san: deps
-	$(SAN_CONFIGURE)
-	cmake --build $(BUILD_SAN) -j$(JOBS)
-	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS)
+test-san:
+	@scripts/ensure-deps.sh test
+	@rm -f $(BUILD_SAN)/test.log
+	@echo "== Sanitizer build (clang++, ASan + UBSan, Debug) in $(BUILD_SAN)"
+	@$(STEP) $(BUILD_SAN)/test.log "Configuring" $(SAN_CONFIGURE)
+	@$(STEP) $(BUILD_SAN)/test.log "Building everything" cmake --build $(BUILD_SAN) -j$(JOBS)
+	@scripts/test-pass.py --build $(BUILD_SAN) --name sanitizers --log $(BUILD_SAN)/test.log \
+		--jobs $(JOBS)
 
 # Longer robustness runs than `make test` makes: the viewer on every truncation of the guide and
 # of a generated digest and on 2000 bit flips each, then the reader's fuzz target for
 # FUZZ_SECONDS (default 10 minutes) with its corpus.
 FUZZ_SECONDS ?= 600
-fuzz: deps
-	$(SAN_CONFIGURE) -DTARVO_FUZZ=ON
-	cmake --build $(BUILD_SAN) -j$(JOBS)
+fuzz:
+	@scripts/ensure-deps.sh test
+	@$(STEP) $(BUILD_SAN)/fuzz.log "Configuring $(BUILD_SAN)" $(SAN_CONFIGURE) -DTARVO_FUZZ=ON
+	@$(STEP) $(BUILD_SAN)/fuzz.log "Building everything" cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && TARVO_SWEEP_FULL=1 ./sweep_tests
 	mkdir -p $(BUILD_SAN)/fuzz-work/corpus
 	cd $(BUILD_SAN) && ./digest_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
 		-rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=fuzz-work/ \
 		fuzz-work/corpus $(CURDIR)/tests/fuzz/corpus
 
-bench: build
+bench:
+	@scripts/ensure-deps.sh bench
+	@$(STEP) $(BUILD)/build.log "Configuring $(BUILD) with the benchmarks" \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BENCH=ON
+	@$(STEP) $(BUILD)/build.log "Building the benchmarks" \
+		cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:

@@ -1,21 +1,64 @@
 #!/bin/sh
-# Installs the build and test dependencies that are missing: with apt when run as root,
-# otherwise it names the packages to install and stops.
+# Installs the Debian packages that a make target needs and that are missing: with apt when
+# run as root, otherwise it names the packages to install and stops.
+#
+#   scripts/ensure-deps.sh run       build the viewer, tvdc and the guide (`make run`)
+#   scripts/ensure-deps.sh test      run + what the tests need (`make test`, `make fuzz`)
+#   scripts/ensure-deps.sh bench     run + what the benchmarks need (`make bench`)
+#   scripts/ensure-deps.sh package   run + what building the .deb needs (`make package`)
+#
+# A package joins the group of the first target that needs it; each group is one function.
 set -e
 missing=""
-need() { # need PACKAGE TEST...
+need() { # need PACKAGE TEST...: PACKAGE is missing unless TEST succeeds
     pkg=$1; shift
     if ! "$@" >/dev/null 2>&1; then missing="$missing $pkg"; fi
 }
-need cmake          command -v cmake
-need g++            command -v g++
-need make           command -v make
-need libncurses-dev test -f /usr/include/ncursesw/curses.h -o -f /usr/include/curses.h
-need libgtest-dev   test -f /usr/include/gtest/gtest.h
-need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
-need tmux           command -v tmux
-need clang          command -v clang++
-need libclang-rt-14-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
+header() { test -f "/usr/include/$1"; }
+
+# What the viewer and tvdc link, and what builds them.
+group_run() {
+    need cmake              command -v cmake
+    need g++                command -v g++
+    need make               command -v make
+    need libncurses-dev     sh -c 'test -f /usr/include/ncursesw/curses.h || test -f /usr/include/curses.h'
+    need zlib1g-dev         header zlib.h
+    need libmd4c-dev        header md4c.h
+}
+
+# The tests: GoogleTest, the terminal tests in tmux, the sanitizer build and the fuzz target
+# with clang, the HTML checks and the scripts in Python, the package test.
+group_test() {
+    need libgtest-dev       header gtest/gtest.h
+    need tmux               command -v tmux
+    need clang              command -v clang++
+    need libclang-rt-14-dev sh -c 'ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
+    # Debian's Python, whatever other python3 comes first in PATH.
+    need python3            test -x /usr/bin/python3
+    need python3-html5lib   /usr/bin/python3 -c 'import html5lib'
+    group_package
+}
+
+# The benchmarks.
+group_bench() {
+    need libbenchmark-dev   header benchmark/benchmark.h
+    need less               command -v less
+}
+
+# The Debian package: dpkg-shlibdeps works out its Depends.
+group_package() {
+    need dpkg-dev           command -v dpkg-shlibdeps
+}
+
+group_run
+case "${1:-run}" in
+    run) ;;
+    test) group_test ;;
+    bench) group_bench ;;
+    package) group_package ;;
+    *) echo "usage: $0 run|test|bench|package" >&2; exit 2 ;;
+esac
+
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing:$missing"

@@ -63,14 +63,14 @@ if(TARVO_FUZZ)
               ${FUZZ_BIN} -max_total_time=${TARVO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048
               -timeout=10 -print_final_stats=1 -artifact_prefix=${FUZZ_WORK}/
               ${FUZZ_WORK}/corpus ${FUZZ_SEEDS})
-    set_tests_properties(digest_fuzz PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED digest_fuzz_dirs)
+    set_tests_properties(digest_fuzz PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED digest_fuzz_dirs LABELS fuzz)
     add_test(NAME digest_fuzz_dirs
       COMMAND ${CMAKE_COMMAND} -E make_directory ${FUZZ_WORK}/corpus)
-    set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs)
+    set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs LABELS fuzz)
   else()
     message(STATUS "clang++ with its fuzzer runtime not found: the digest fuzz test is skipped")
     add_test(NAME digest_fuzz
       COMMAND sh -c "echo 'clang++ with -fsanitize=fuzzer is not available: skipped'; exit 77")
-    set_tests_properties(digest_fuzz PROPERTIES SKIP_RETURN_CODE 77)
+    set_tests_properties(digest_fuzz PROPERTIES SKIP_RETURN_CODE 77 LABELS fuzz)
   endif()
 endif()

@@ -7,7 +7,7 @@ foreach(case keys mouse viewer ctrlc small smallquit size resize check signals c
   add_test(NAME tmux_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/terminal_test.sh ${case}
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tk_keyecho>)
-  set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS tmux)
 endforeach()
 
 # The viewer end to end on a digest that the test compiles with tvdc.
@@ -15,5 +15,5 @@ foreach(case contents reading history menubar layout relayout)
   add_test(NAME tmux_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/viewer_test.sh ${case}
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tvdc>)
-  set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS tmux)
 endforeach()

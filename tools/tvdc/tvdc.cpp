@@ -50,8 +50,9 @@ const char kBuildHelp[] =
 
 const char kSourceHelp[] =
     "Usage: tvdc source DIGEST [-o FILE]\n"
-    "Writes the source of DIGEST, from which tvdc build makes the same digest again: entries,\n"
-    "levels, flags, identifiers, links, keywords, texts, header lines and version.\n"
+    "Writes the source of DIGEST, from which tvdc build makes a digest of the same content\n"
+    "again (the same bytes for a digest that tvdc wrote): entries, levels, flags,\n"
+    "identifiers, links, keywords, texts, header lines and version.\n"
     "What the source cannot hold (the parts of a damaged digest) is named on the standard\n"
     "error and the exit status is 1; the source is written all the same.\n"
     "\n"
