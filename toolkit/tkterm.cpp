@@ -261,6 +261,11 @@ public:
         if (has_colors() && start_color() == OK) {
             if (COLORS >= 16 && COLOR_PAIRS >= 257) cm = CM_16;
             else if (COLORS >= 8 && COLOR_PAIRS >= 64) cm = CM_8;
+            // Every cell is drawn in a pair of its own (pairs 1 to 256), so pair 0 can be the
+            // terminal's own colours: a blank screen is then cleared with one erase, where a
+            // terminal without back-colour erase would otherwise be sent a blank for every
+            // cell. With 8 colours pair 0 is black on black, in use.
+            if (cm == CM_16) use_default_colors();
         }
         memset(afPairMade, 0, sizeof afPairMade);
         for (Ext &e : aExt) {
@@ -475,7 +480,7 @@ public:
         if (!fOpen) return;
         clearok(curscr, TRUE);
         fFullRedraw = true;
-        CheckSize();
+        if (TooSmall()) CheckSize();
     }
     void Beep() override {
         if (fOpen) beep();

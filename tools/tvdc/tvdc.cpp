@@ -1,9 +1,11 @@
-// tvdc, the digest compiler: builds digests from their sources, writes the source of a
-// digest, shows a digest as plain text, and checks a digest as the viewer will read it.
+// tvdc, the digest compiler: builds digests from their sources, imports Markdown and GNU info
+// manuals, writes the source of a digest, shows a digest as plain text, and checks a digest
+// as the viewer will read it.
 //
 // Exit codes: 0 done, 1 bad input (the messages say what and where), 2 bad usage.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "digestcheck.h"
 #include "digestfile.h"
 #include "digestwriter.h"
+#include "importdoc.h"
 #include "outfile.h"
 #include "srcparse.h"
 #include "srcwrite.h"
@@ -27,6 +30,7 @@ const char kMainHelp[] =
     "\n"
     "Commands:\n"
     "  build SOURCE [-o DIGEST]   compile a source into a digest\n"
+    "  import FILE [-o DIGEST]    make a digest of a Markdown file or a GNU info manual\n"
     "  source DIGEST [-o FILE]    write the source of a digest\n"
     "  text DIGEST [-o FILE]      write a digest as plain text, wrapped as the viewer shows it\n"
     "  check DIGEST               list what is wrong with a digest\n"
@@ -38,14 +42,32 @@ const char kMainHelp[] =
     "Exit status: 0 done, 1 bad input, 2 bad usage.\n";
 
 const char kBuildHelp[] =
-    "Usage: tvdc build SOURCE [-o DIGEST]\n"
+    "Usage: tvdc build SOURCE [-o DIGEST] [--strict]\n"
     "Compiles the digest source SOURCE (UTF-8 text; - reads the standard input) into DIGEST.\n"
     "Without -o the digest is SOURCE with its extension replaced by .tvd.\n"
     "Errors and warnings go to the standard error as FILE:LINE:COLUMN: MESSAGE. When there is\n"
     "an error no digest is written and an existing DIGEST is left as it was.\n"
+    "A character outside code page 437 is transliterated with a warning (curly quotes\n"
+    "become straight ones, dashes '-', an accented letter its base letter, others '?').\n"
     "\n"
     "  -o, --output DIGEST   the digest to write (- for the standard output)\n"
     "  -W, --werror          treat warnings as errors\n"
+    "  --strict              refuse a character outside code page 437\n"
+    "  -h, --help            show this help\n";
+
+const char kImportHelp[] =
+    "Usage: tvdc import FILE [-o DIGEST] [--strict]\n"
+    "Makes a digest of FILE, a Markdown (CommonMark) text or a GNU info manual (plain or\n"
+    "gzip-compressed, whole or split), recognised by its content and name. Headings or nodes\n"
+    "become the heading tree, links between them links, and headings, code spans or index\n"
+    "entries keywords.\n"
+    "Without -o the digest is FILE's name in the current directory with its extensions\n"
+    "(.md, .markdown, .info, .gz) replaced by .tvd. Characters outside code page 437 are\n"
+    "transliterated, and a warning says how many. On an error no digest is written and an\n"
+    "existing DIGEST is left as it was.\n"
+    "\n"
+    "  -o, --output DIGEST   the digest to write (- for the standard output)\n"
+    "  --strict              refuse a character outside code page 437\n"
     "  -h, --help            show this help\n";
 
 const char kSourceHelp[] =
@@ -85,6 +107,7 @@ struct Args {
     bool hasOutput = false;
     bool werror = false;
     bool quiet = false;
+    bool strict = false;
     bool help = false;
 };
 
@@ -97,6 +120,7 @@ int Usage(const std::string &command, const std::string &message) {
 
 const char *HelpOf(const std::string &command) {
     if (command == "build") return kBuildHelp;
+    if (command == "import") return kImportHelp;
     if (command == "source") return kSourceHelp;
     if (command == "text") return kTextHelp;
     if (command == "check") return kCheckHelp;
@@ -123,6 +147,8 @@ int ParseArgs(int argc, char **argv, Args &args) {
             args.hasOutput = true;
         } else if ((a == "-W" || a == "--werror") && args.command == "build") {
             args.werror = true;
+        } else if (a == "--strict" && (args.command == "build" || args.command == "import")) {
+            args.strict = true;
         } else if ((a == "-q" || a == "--quiet") && args.command == "check") {
             args.quiet = true;
         } else {
@@ -162,7 +188,7 @@ int Build(const Args &args) {
     }
     tvdc::Diagnostics diags(shown);
     tvd::Digest digest;
-    const bool ok = tvdc::ParseSource(source, digest, diags);
+    const bool ok = tvdc::ParseSource(source, digest, diags, args.strict);
     std::fputs(diags.Format().c_str(), stderr);
     const bool warned = diags.Items().size() > static_cast<size_t>(diags.ErrorCount());
     if (!ok || (args.werror && warned)) {
@@ -180,6 +206,60 @@ int Build(const Args &args) {
     }
     if (!tvdc::WriteOutput(output, bytes, error)) {
         std::fprintf(stderr, "tvdc build: %s\n", error.c_str());
+        return kExitInput;
+    }
+    return kExitOk;
+}
+
+// The default digest of an import: the file's name in the current directory, its Markdown or
+// info extensions replaced by .tvd (a manual in a system directory is imported where one
+// stands, not beside it).
+std::string DefaultImportName(const std::string &path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    auto strip = [&](const char *suffix) {
+        const size_t n = std::strlen(suffix);
+        if (name.size() > n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0) {
+            name.resize(name.size() - n);
+            return true;
+        }
+        return false;
+    };
+    strip(".gz");
+    if (!strip(".info") && !strip(".md") && !strip(".markdown")) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0) name.resize(dot);
+    }
+    return name + ".tvd";
+}
+
+int Import(const Args &args) {
+    const std::string &path = args.operands[0];
+    if (path == "-") return Usage("import", "import reads a file, not the standard input");
+    const std::string output = args.hasOutput ? args.output : DefaultImportName(path);
+    imp::Options options;
+    options.strict = args.strict;
+    imp::Report report;
+    tvd::Digest digest;
+    const bool ok = imp::ImportFile(path, options, digest, report);
+    for (const std::string &w : report.warnings)
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), w.c_str());
+    if (!ok) {
+        std::string where = path;
+        if (report.line > 0) where += ":" + std::to_string(report.line);
+        if (report.line > 0 && report.column > 0) where += ":" + std::to_string(report.column);
+        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), report.error.c_str());
+        std::fprintf(stderr, "%s: no digest written\n", path.c_str());
+        return kExitInput;
+    }
+    std::string bytes, error;
+    try {
+        bytes = tvd::WriteDigest(digest);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: error: %s\n", path.c_str(), e.what());
+        return kExitInput;
+    }
+    if (!tvdc::WriteOutput(output, bytes, error)) {
+        std::fprintf(stderr, "tvdc import: %s\n", error.c_str());
         return kExitInput;
     }
     return kExitOk;
@@ -263,6 +343,7 @@ int main(int argc, char **argv) {
         return kExitOk;
     }
     if (args.command == "build") return Build(args);
+    if (args.command == "import") return Import(args);
     if (args.command == "check") return Check(args);
     return SourceOrText(args);
 }
