@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 #include "PPSTRING.h"
 #include "VWRBTOC.h"
@@ -82,13 +83,14 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
 }
 
 static void PrintHelp() {
-    printf("Usage: tarvo [OPTIONS] [--] [DIGEST]\n"
+    printf("Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
            "       tarvo [OPTIONS] --info NAME\n"
-           "Reads a digest (.tvd file). Without DIGEST, opens tarvo.tvd from the current\n"
-           "directory when there is one, or else the guide: $TARVO_GUIDE (set but empty:\n"
-           "no guide), tarvo.tvd beside the program, ../share/tarvo/tarvo.tvd beside the\n"
-           "program, then tarvo/tarvo.tvd under each directory of $XDG_DATA_DIRS\n"
-           "(default /usr/local/share:/usr/share).\n"
+           "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
+           "DIGEST named, in the order given, above the digests of the directory.\n"
+           "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
+           "or else the guide: $TARVO_GUIDE (set but empty: no guide), tarvo.tvd beside\n"
+           "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
+           "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
            "\n"
            "A Markdown file (.md, .markdown) or a GNU info manual (.info, .info.gz) is\n"
            "imported into a digest, which is kept in $XDG_CACHE_HOME/tarvo (default\n"
@@ -109,7 +111,7 @@ static void PrintHelp() {
 }
 
 struct CommandLine {
-    const char *pszDigest = nullptr;
+    std::vector<const char *> digests;   // the names given, in their order
     const char *pszInfo = nullptr;       // --info NAME
     bool fStrict = false;
     const char *pszKeys = nullptr;
@@ -119,7 +121,6 @@ struct CommandLine {
 
 // Returns -1 to go on, otherwise the exit code.
 static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
-    int cPositional = 0;
     bool fOptions = true;
     for (int i = 1; i < argc; i++) {
         const char *psz = argv[i];
@@ -152,11 +153,11 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             fprintf(stderr, "tarvo: unknown option %s; try --help\n", psz);
             return 1;
         } else {
-            cPositional++;
-            pcl->pszDigest = psz;
+            pcl->digests.push_back(psz);
         }
     }
-    if (cPositional > 1 || (cPositional == 1 && pcl->pszInfo)) {
+    // --info names the manual to open: no digest goes beside it.
+    if (pcl->pszInfo && !pcl->digests.empty()) {
         fprintf(stderr, "%s\n", szUsage);
         return 1;
     }
@@ -370,7 +371,9 @@ int VwrMain(int argc, char **argv) {
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
     char szDefaultName[CB_FILENAME] = "";
-    const char *pszInFileName = cl.pszInfo ? strInfo.c_str() : cl.pszDigest;
+    const char *pszInFileName = cl.pszInfo        ? strInfo.c_str()
+                                : cl.digests.empty() ? nullptr
+                                                     : cl.digests[0];
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
         pszInFileName = szDefaultName;
     // No name and no tarvo.tvd here: the guide, where one is found.
@@ -405,6 +408,7 @@ int VwrMain(int argc, char **argv) {
     SlwSetBeep(BeepHook, pctx);
     RHPsetrefusalhook(hRHP, OnFieldRefusal);
     InitSpecialGroups(pctx);
+    SetNamedDigests(pctx, cl.digests.data(), (int32_t)cl.digests.size());
 
     LayoutScreen(pctx);
     ColorMainPanel(pctx);

@@ -127,6 +127,21 @@ std::vector<std::string> CacheFiles(const std::string &strDir) {
     return names;
 }
 
+TEST(OpenImportList, FilesNamedOnTheCommandLineComeFirstWhateverTheirKind) {
+    TempDir dir;
+    dir.Write("n.md", "# Notes\n");
+    dir.Write("a.md", "# Alpha\n");
+    dialogs::WriteDigest(dir, "z.tvd", dialogs::SmallDigest("Digest line"));
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), {}, {"n.md", "z.tvd"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    std::vector<std::string> rows = ListRows(r.screens[0]);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{"n.md    Notes", "z.tvd   Digest line", "a.md    Alpha", ""}))
+        << r.screens[0].Dump();
+}
+
 TEST(OpenImportFile, AMarkdownFileShowsItsContentsAndTheSecondOpenReadsTheCache) {
     TempDir dir, cache;
     dir.Write("notes.md", kMarkdown);
