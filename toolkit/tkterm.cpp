@@ -516,6 +516,29 @@ public:
         return RK_NONE;
     }
 
+    // A character or key read ahead goes back to the input, to be read next.
+    static void Unget(int r, wint_t wc) {
+        if (r == OK) unget_wch((wchar_t)wc);
+        else if (r == KEY_CODE_YES) ungetch((int)wc);
+    }
+
+    // Escape Escape was read in one burst: Escape and a cursor key that the terminal
+    // description does not name (Escape [ C from a terminal in normal cursor mode) are Alt
+    // with that arrow; anything else is Escape, and what followed it is read again.
+    uint16_t EscEsc() {
+        timeout(0);
+        wint_t wc3 = 0, wc4 = 0;
+        int r3 = get_wch(&wc3);
+        if (r3 == OK && (wc3 == '[' || wc3 == 'O')) {
+            int r4 = get_wch(&wc4);
+            if (r4 == OK && wc4 == 'C') return RK_ALT_RIGHT;
+            if (r4 == OK && wc4 == 'D') return RK_ALT_LEFT;
+            Unget(r4, wc4);   // the queue is read from its head: the later one goes first
+        }
+        Unget(r3, wc3);
+        return RK_ESC;
+    }
+
     // Escape O was read: the rest of a keypad or cursor key sequence that the terminal
     // description does not name (tmux sends keypad Enter as Escape O M), or Alt+O.
     uint16_t Ss3() {
@@ -674,7 +697,7 @@ public:
                 int r2 = get_wch(&wc2);
                 if (r2 == ERR) ev.usKey = RK_ESC;
                 else if (r2 == OK && wc2 == 3) CtrlC();
-                else if (r2 == OK && wc2 == 27) ev.usKey = RK_ESC;
+                else if (r2 == OK && wc2 == 27) ev.usKey = EscEsc();
                 else if (r2 == OK && wc2 == 'O') ev.usKey = Ss3();
                 else if (r2 == OK) ev.usKey = AltOf(wc2);
                 else if (wc2 == KEY_LEFT) ev.usKey = RK_ALT_LEFT;

@@ -1,6 +1,6 @@
 // tvdc, the digest compiler: builds digests from their sources, imports Markdown and GNU info
-// manuals, writes the source of a digest, shows a digest as plain text, and checks a digest
-// as the viewer will read it.
+// manuals, writes the source of a digest, shows a digest as plain text or as a web site, and
+// checks a digest as the viewer will read it.
 //
 // Exit codes: 0 done, 1 bad input (the messages say what and where), 2 bad usage.
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "digestcheck.h"
 #include "digestfile.h"
 #include "digestwriter.h"
+#include "htmlexport.h"
 #include "importdoc.h"
 #include "outfile.h"
 #include "srcparse.h"
@@ -34,6 +35,7 @@ const char kMainHelp[] =
     "  source DIGEST [-o FILE]    write the source of a digest\n"
     "  text DIGEST [-o FILE]      write a digest as plain text, wrapped as the viewer shows it\n"
     "  check DIGEST               list what is wrong with a digest\n"
+    "  html DIGEST -o DIR         write a digest as a web site of static pages\n"
     "\n"
     "Options:\n"
     "  -h, --help      show this help, or the help of a command (tvdc COMMAND --help)\n"
@@ -100,6 +102,19 @@ const char kCheckHelp[] =
     "  -q, --quiet   print nothing when the digest is sound\n"
     "  -h, --help    show this help\n";
 
+const char kHtmlHelp[] =
+    "Usage: tvdc html DIGEST -o DIR\n"
+    "Writes DIGEST as a web site of static pages into DIR (made when missing; the site's\n"
+    "files in it are replaced): index.html with the title and the contents tree, one page\n"
+    "per heading with a text (eN.html, N the entry number), its paragraphs wrapped to 75\n"
+    "columns as the viewer shows them with their links, and keywords.html with the keyword\n"
+    "index. The pages need no server and no script, and link only to each other.\n"
+    "A text that cannot be read is named on the standard error and its page says so; the\n"
+    "other pages are written all the same, and the exit status is 1.\n"
+    "\n"
+    "  -o, --output DIR   the directory of the site\n"
+    "  -h, --help         show this help\n";
+
 struct Args {
     std::string command;
     std::vector<std::string> operands;
@@ -124,6 +139,7 @@ const char *HelpOf(const std::string &command) {
     if (command == "source") return kSourceHelp;
     if (command == "text") return kTextHelp;
     if (command == "check") return kCheckHelp;
+    if (command == "html") return kHtmlHelp;
     return nullptr;
 }
 
@@ -160,6 +176,8 @@ int ParseArgs(int argc, char **argv, Args &args) {
     if (args.operands.size() > 1)
         return Usage(args.command, "one file only ('" + args.operands[1] + "' is one too many)");
     if (args.hasOutput && args.output.empty()) return Usage(args.command, "empty output name");
+    if (args.command == "html" && (!args.hasOutput || args.output == "-"))
+        return Usage(args.command, "a site needs its directory: -o DIR");
     return -1;
 }
 
@@ -241,13 +259,17 @@ int Import(const Args &args) {
     imp::Report report;
     tvd::Digest digest;
     const bool ok = imp::ImportFile(path, options, digest, report);
+    // A reader's message may name the file already (a split manual names the part).
+    auto shown = [&](const std::string &m) {
+        return m.rfind(path + ": ", 0) == 0 ? m.substr(path.size() + 2) : m;
+    };
     for (const std::string &w : report.warnings)
-        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), w.c_str());
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), shown(w).c_str());
     if (!ok) {
         std::string where = path;
         if (report.line > 0) where += ":" + std::to_string(report.line);
         if (report.line > 0 && report.column > 0) where += ":" + std::to_string(report.column);
-        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), report.error.c_str());
+        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), shown(report.error).c_str());
         std::fprintf(stderr, "%s: no digest written\n", path.c_str());
         return kExitInput;
     }
@@ -315,6 +337,23 @@ int Check(const Args &args) {
     return status;
 }
 
+int Html(const Args &args) {
+    const std::string &path = args.operands[0];
+    tvdc::DigestFile file;
+    if (!OpenDigest(path, file)) return kExitInput;
+    tvdc::HtmlReport report;
+    std::string error;
+    const bool written = tvdc::WriteHtmlSite(file, args.output, report, error);
+    for (const std::string &l : report.lost) std::fprintf(stderr, "%s: error: %s\n", path.c_str(), l.c_str());
+    for (const std::string &n : report.notes)
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), n.c_str());
+    if (!written) {
+        std::fprintf(stderr, "tvdc html: %s\n", error.c_str());
+        return kExitInput;
+    }
+    return report.lost.empty() ? kExitOk : kExitInput;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -345,5 +384,6 @@ int main(int argc, char **argv) {
     if (args.command == "build") return Build(args);
     if (args.command == "import") return Import(args);
     if (args.command == "check") return Check(args);
+    if (args.command == "html") return Html(args);
     return SourceOrText(args);
 }
