@@ -1,18 +1,23 @@
 // The table decoder of a digest's texts.
 #include "vwrdecode.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "check.h"
 
+// An entry: bits 0-23 the byte values in the order they come, bits 24-29 the bits the entry
+// takes, bits 30-31 how many byte values it gives (0: the code is longer than the table's
+// bits, and bits 0-7 hold the node of the tree reached after them).
 enum : uint32_t {
-    ENTRY_COUNT_SHIFT = 24,
-    ENTRY_BITS_SHIFT = 26,
-    ENTRY_COUNT_MASK = 3u << ENTRY_COUNT_SHIFT,
+    ENTRY_BITS_SHIFT = 24,
+    ENTRY_COUNT_SHIFT = 30,
+    ENTRY_ONE = 1u << ENTRY_COUNT_SHIFT,   // an entry below this gives no byte
 };
-static_assert(DECODE_TABLE_BITS <= 15, "the bits of an entry are held in four bits");
-// Four table steps follow one refill, which leaves at least 56 bits in the buffer.
-static_assert(4 * DECODE_TABLE_BITS <= 56);
+static_assert(DECODE_TABLE_BITS <= 15 && DECODE_TABLE_SYMBOLS <= 3);
+// A fast round takes four entries from one load of the bit buffer, which holds at least 49
+// bits of the run.
+static_assert(4 * DECODE_TABLE_BITS <= 49);
 
 void DecodeMap(int16_t iMap, uint8_t *pabMap) {
     CHECK(pabMap);
@@ -61,16 +66,21 @@ void BuildDecodeTable(const hdcode *pcode, int16_t iMap, hdtable *ptable) {
 
 namespace {
 
-// One coded run being decoded. The bit buffer holds the next bits from its top: cBits of them
-// are the run's bits not yet taken; below them lie the bits that follow in the run (or zeros
-// past its end), so that a refill may OR the same bits in again.
-struct Run {
-    const uint8_t *pb;       // next coded byte to load
-    const uint8_t *pbEnd;
-    uint64_t ullBuf;
-    uint32_t cBits;
-    char *pch;               // next byte to write
+// The bytes past its position that a fast round may write: the last of its four entries
+// stores four bytes at most three entries of three bytes on.
+constexpr ptrdiff_t CB_ROUND_STORES = 3 * DECODE_TABLE_SYMBOLS + 4 - 1;
+
+// One coded run being decoded. Positions are counted in bits from the run's first byte,
+// most significant bit first.
+struct Lane {
+    const uint8_t *pb;    // the coded bytes
+    uint64_t bit;         // the next bit to take
+    uint64_t bitEnd;      // the run's bits
+    uint64_t bitFastEnd;  // fast rounds are taken while bit < bitFastEnd: eight bytes from
+                          // the one that holds bit lie in the run
+    char *pch;            // the next byte to write
     char *pchEnd;
+    char *pchFastEnd;     // and while pch < pchFastEnd: a round's stores stay before pchEnd
 };
 
 inline uint64_t LoadBigEndian64(const uint8_t *pb) {
@@ -79,90 +89,174 @@ inline uint64_t LoadBigEndian64(const uint8_t *pb) {
     return __builtin_bswap64(ull);
 }
 
-// Tops the buffer up to at least 56 bits, or to every bit left in the run; loads no byte past
-// the run's end.
-inline void Refill(Run &r) {
-    if (r.pbEnd - r.pb >= 8) {
-        r.ullBuf |= LoadBigEndian64(r.pb) >> r.cBits;
-        r.pb += (63 - r.cBits) >> 3;
-        r.cBits |= 56;
-        return;
-    }
-    while (r.cBits <= 56 && r.pb < r.pbEnd) {
-        r.ullBuf |= (uint64_t)*r.pb++ << (56 - r.cBits);
-        r.cBits += 8;
-    }
+// The bit buffer of a fast round at bit: the run's bits from there at its top, at least 49
+// of them, with a marker bit below them. Shifting out the bits taken moves the marker up,
+// so that the bits taken are told by where it is (BitAfter).
+inline uint64_t BufferAt(const uint8_t *pb, uint64_t bit) {
+    return ((LoadBigEndian64(pb + (bit >> 3)) & ~(uint64_t)0xFF) | 0x80) << (bit & 7);
+}
+inline uint64_t BitAfter(uint64_t bitStart, uint64_t ullBuf) {
+    return (bitStart & ~(uint64_t)7) + (uint64_t)__builtin_ctzll(ullBuf) - 7;
 }
 
-// Four table steps, when the run is far enough from the end of its bytes and of its output
-// that none of them can reach either. False (nothing done by the step that found it) when it
-// is not, or at a code longer than the table's bits.
-inline bool FastRound(Run &r, const uint32_t *aulEntry) {
-    // The last step writes four bytes where the three before may have left it.
-    if (r.pbEnd - r.pb < 8 || r.pchEnd - r.pch < 3 * DECODE_TABLE_SYMBOLS + 4) return false;
-    Refill(r);
-    for (int i = 0; i < 4; i++) {
-        uint32_t ul = aulEntry[r.ullBuf >> (64 - DECODE_TABLE_BITS)];
-        if (!(ul & ENTRY_COUNT_MASK)) return false;
-        memcpy(r.pch, &ul, 4);   // the bytes past the entry's count are written over later
-        r.pch += (ul >> ENTRY_COUNT_SHIFT) & 3;
-        uint32_t cb = ul >> ENTRY_BITS_SHIFT;
-        r.ullBuf <<= cb;
-        r.cBits -= cb;
-    }
-    return true;
+void StartLane(Lane &l, const uint8_t *pbCoded, uint32_t cbCoded, uint16_t cbText, char *pszDest) {
+    CHECK(pbCoded || cbCoded == 0);
+    CHECK(pszDest || cbText == 0);
+    l.pb = pbCoded;
+    l.bit = 0;
+    l.bitEnd = (uint64_t)cbCoded * 8;
+    // A fast round loads eight bytes from the one that holds its first bit, and its stores
+    // (four bytes at each of four entries, up to three bytes apart) stay before the end of
+    // the output.
+    l.bitFastEnd = cbCoded >= 8 ? ((uint64_t)cbCoded - 7) * 8 : 0;
+    l.pch = pszDest;
+    l.pchEnd = cbText ? pszDest + cbText : pszDest;
+    l.pchFastEnd = cbText > CB_ROUND_STORES ? l.pchEnd - CB_ROUND_STORES : pszDest;
 }
 
-// The tree walk from iNode to a leaf, one bit at a time. The leaf's byte value, or -1 when
-// the run's bits end first.
-inline int Walk(Run &r, const int16_t *tree, int iNode) {
-    for (;;) {
-        if (r.cBits == 0) {
-            Refill(r);
-            if (r.cBits == 0) return -1;
-        }
-        unsigned b = (unsigned)(r.ullBuf >> 63);
-        r.ullBuf <<= 1;
-        r.cBits--;
+// The tree walk from iNode to a leaf, one bit at a time from l.bit. The leaf's byte value, or
+// -1 when the run's bits end first (l.bit is then at the end).
+int Walk(Lane &l, const int16_t *tree, int iNode) {
+    while (l.bit < l.bitEnd) {
+        unsigned b = (l.pb[l.bit >> 3] >> (7 - (l.bit & 7))) & 1;
+        l.bit++;
         int v = Child(tree, iNode, b);
         if (v <= 0) return -v;
         iNode = v;
     }
+    return -1;
 }
 
-// One step near the ends, or of a long code: the table where its entry fits in what is left,
-// the tree otherwise. False when the run has ended: its output is full or its bits ran out.
-bool CarefulStep(Run &r, const hdtable *ptable) {
-    if (r.pch == r.pchEnd) return false;
-    Refill(r);
+// A code longer than the table's bits met in a fast round: the entry ul at l.bit has taken its
+// first bits, the tree takes the rest. The run's bits past the entry's may end first: the
+// lane then stands at the end of its bits and writes nothing more.
+__attribute__((noinline)) void LongCode(Lane &l, const hdtable *ptable, uint32_t ul) {
+    l.bit += (ul >> ENTRY_BITS_SHIFT) & 63;
+    int s = Walk(l, ptable->decomp_tree, (int)(ul & 0xFF));
+    if (s >= 0) *l.pch++ = (char)ptable->abMap[s];
+}
+
+// One step near the ends of the run: an entry of the table where its bits and bytes fit in
+// what is left, one code through the tree otherwise. False when the run has ended: its output
+// is full or its bits ran out.
+bool CarefulStep(Lane &l, const hdtable *ptable) {
+    if (l.pch >= l.pchEnd || l.bit >= l.bitEnd) return false;
+    // The next table's bits, zeros past the end of the run.
+    uint64_t ib = l.bit >> 3;
+    uint64_t cbRun = l.bitEnd >> 3;
+    uint32_t ul24 = 0;
+    for (uint64_t k = 0; k < 3; k++) ul24 = ul24 << 8 | (ib + k < cbRun ? l.pb[ib + k] : 0u);
+    uint32_t ix = (ul24 >> (24 - DECODE_TABLE_BITS - (l.bit & 7))) & (DECODE_TABLE_SIZE - 1);
+    uint32_t ul = ptable->aulEntry[ix];
+    uint32_t cSymbols = ul >> ENTRY_COUNT_SHIFT, cb = (ul >> ENTRY_BITS_SHIFT) & 63;
+    uint64_t cbLeft = l.bitEnd - l.bit;
+    if (cSymbols != 0 && cb <= cbLeft && (ptrdiff_t)cSymbols <= l.pchEnd - l.pch) {
+        for (uint32_t k = 0; k < cSymbols; k++) *l.pch++ = (char)(ul >> (8 * k));
+        l.bit += cb;
+        return true;
+    }
     int iNode = 1;
-    if (r.cBits >= DECODE_TABLE_BITS && r.pchEnd - r.pch >= 4) {
-        uint32_t ul = ptable->aulEntry[r.ullBuf >> (64 - DECODE_TABLE_BITS)];
-        uint32_t cb = ul >> ENTRY_BITS_SHIFT;
-        r.ullBuf <<= cb;
-        r.cBits -= cb;
-        if (ul & ENTRY_COUNT_MASK) {
-            memcpy(r.pch, &ul, 4);
-            r.pch += (ul >> ENTRY_COUNT_SHIFT) & 3;
-            return true;
-        }
+    if (cSymbols == 0 && cb <= cbLeft) {
+        l.bit += cb;
         iNode = (int)(ul & 0xFF);
     }
-    int s = Walk(r, ptable->decomp_tree, iNode);
+    int s = Walk(l, ptable->decomp_tree, iNode);
     if (s < 0) return false;
-    *r.pch++ = (char)ptable->abMap[s];
+    *l.pch++ = (char)ptable->abMap[s];
     return true;
 }
 
-void StartRun(Run &r, const uint8_t *pbCoded, uint32_t cbCoded, uint16_t cbText, char *pszDest) {
-    CHECK(pbCoded || cbCoded == 0);
-    CHECK(pszDest || cbText == 0);
-    r.pb = pbCoded;
-    r.pbEnd = cbCoded ? pbCoded + cbCoded : pbCoded;
-    r.ullBuf = 0;
-    r.cBits = 0;
-    r.pch = pszDest;
-    r.pchEnd = cbText ? pszDest + cbText : pszDest;
+inline bool CanRound(const Lane &l, uint64_t bit, const char *pch) {
+    return bit < l.bitFastEnd && pch < l.pchFastEnd;
+}
+
+// Four entries of a fast round on a lane at bit, pch (which the caller holds in registers).
+// A code longer than the table's bits ends the round early.
+__attribute__((always_inline)) inline void Round(Lane &l, const hdtable *ptable, uint64_t &bit,
+                                                 char *&pch) {
+    const uint32_t *aulEntry = ptable->aulEntry;
+    uint64_t ullBuf = BufferAt(l.pb, bit);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        uint32_t ul = aulEntry[ullBuf >> (64 - DECODE_TABLE_BITS)];
+        if (__builtin_expect(ul < ENTRY_ONE, 0)) {
+            l.bit = BitAfter(bit, ullBuf);
+            l.pch = pch;
+            LongCode(l, ptable, ul);
+            bit = l.bit;
+            pch = l.pch;
+            return;
+        }
+        memcpy(pch, &ul, 4);   // the bytes past the entry's count are written over later
+        pch += ul >> ENTRY_COUNT_SHIFT;
+        ullBuf <<= (ul >> ENTRY_BITS_SHIFT) & 63;
+    }
+    bit = BitAfter(bit, ullBuf);
+}
+
+}  // namespace
+
+namespace {
+
+// Fast rounds on four lanes side by side, their positions in registers, while all four can
+// take one.
+void FastFour(Lane al[DECODE_RUNS], const hdtable *ptable) {
+    const uint32_t *aulEntry = ptable->aulEntry;
+    uint64_t bit0 = al[0].bit, bit1 = al[1].bit, bit2 = al[2].bit, bit3 = al[3].bit;
+    char *pch0 = al[0].pch, *pch1 = al[1].pch, *pch2 = al[2].pch, *pch3 = al[3].pch;
+    while (CanRound(al[0], bit0, pch0) & CanRound(al[1], bit1, pch1) & CanRound(al[2], bit2, pch2) &
+           CanRound(al[3], bit3, pch3)) {
+        uint64_t b0 = BufferAt(al[0].pb, bit0), b1 = BufferAt(al[1].pb, bit1);
+        uint64_t b2 = BufferAt(al[2].pb, bit2), b3 = BufferAt(al[3].pb, bit3);
+        bool fLong = false;
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; i++) {
+            uint32_t u0 = aulEntry[b0 >> (64 - DECODE_TABLE_BITS)];
+            uint32_t u1 = aulEntry[b1 >> (64 - DECODE_TABLE_BITS)];
+            uint32_t u2 = aulEntry[b2 >> (64 - DECODE_TABLE_BITS)];
+            uint32_t u3 = aulEntry[b3 >> (64 - DECODE_TABLE_BITS)];
+            if (__builtin_expect((u0 < ENTRY_ONE) | (u1 < ENTRY_ONE) | (u2 < ENTRY_ONE) | (u3 < ENTRY_ONE), 0)) {
+                fLong = true;
+                break;
+            }
+            memcpy(pch0, &u0, 4);
+            memcpy(pch1, &u1, 4);
+            memcpy(pch2, &u2, 4);
+            memcpy(pch3, &u3, 4);
+            pch0 += u0 >> ENTRY_COUNT_SHIFT;
+            pch1 += u1 >> ENTRY_COUNT_SHIFT;
+            pch2 += u2 >> ENTRY_COUNT_SHIFT;
+            pch3 += u3 >> ENTRY_COUNT_SHIFT;
+            b0 <<= (u0 >> ENTRY_BITS_SHIFT) & 63;
+            b1 <<= (u1 >> ENTRY_BITS_SHIFT) & 63;
+            b2 <<= (u2 >> ENTRY_BITS_SHIFT) & 63;
+            b3 <<= (u3 >> ENTRY_BITS_SHIFT) & 63;
+        }
+        bit0 = BitAfter(bit0, b0);
+        bit1 = BitAfter(bit1, b1);
+        bit2 = BitAfter(bit2, b2);
+        bit3 = BitAfter(bit3, b3);
+        if (__builtin_expect(fLong, 0)) {
+            al[0].bit = bit0, al[1].bit = bit1, al[2].bit = bit2, al[3].bit = bit3;
+            al[0].pch = pch0, al[1].pch = pch1, al[2].pch = pch2, al[3].pch = pch3;
+            for (int i = 0; i < DECODE_RUNS; i++) CarefulStep(al[i], ptable);
+            bit0 = al[0].bit, bit1 = al[1].bit, bit2 = al[2].bit, bit3 = al[3].bit;
+            pch0 = al[0].pch, pch1 = al[1].pch, pch2 = al[2].pch, pch3 = al[3].pch;
+        }
+    }
+    al[0].bit = bit0, al[1].bit = bit1, al[2].bit = bit2, al[3].bit = bit3;
+    al[0].pch = pch0, al[1].pch = pch1, al[2].pch = pch2, al[3].pch = pch3;
+}
+
+// Finishes a lane alone: fast rounds while it can take them, then careful steps.
+void FinishLane(Lane &l, const hdtable *ptable) {
+    uint64_t bit = l.bit;
+    char *pch = l.pch;
+    while (CanRound(l, bit, pch)) Round(l, ptable, bit, pch);
+    l.bit = bit;
+    l.pch = pch;
+    while (CarefulStep(l, ptable)) {
+    }
 }
 
 }  // namespace
@@ -171,42 +265,65 @@ uint16_t DecodeWithTable(const hdtable *ptable, const uint8_t *pbCoded, uint32_t
                          uint16_t cbText, char *pszDest) {
     CHECK(ptable);
     if (cbText == 0) return 0;
-    Run r;
-    StartRun(r, pbCoded, cbCoded, cbText, pszDest);
-    for (;;) {
-        if (FastRound(r, ptable->aulEntry)) continue;
-        if (!CarefulStep(r, ptable)) break;
+    Lane l;
+    StartLane(l, pbCoded, cbCoded, cbText, pszDest);
+    FinishLane(l, ptable);
+    return (uint16_t)(l.pch - pszDest);
+}
+
+void DecodeRunsWithTable(const hdtable *ptable, const decrun *arun, int32_t cRuns,
+                         char *const apszBuffer[DECODE_RUNS], uint32_t cbBuffer,
+                         PFN_RUNDECODED pfnDone, void *pvContext) {
+    CHECK(ptable && pfnDone);
+    CHECK(arun || cRuns == 0);
+    Lane al[DECODE_RUNS];
+    int32_t aiRun[DECODE_RUNS];
+    int32_t iNext = 0;
+    // Lane i takes the next run with a text; runs without one are done at once.
+    auto take = [&](int i) {
+        aiRun[i] = -1;
+        while (iNext < cRuns) {
+            const decrun &r = arun[iNext++];
+            CHECK(r.cbText <= cbBuffer);
+            if (r.cbText == 0) {
+                pfnDone(pvContext, iNext - 1, apszBuffer[i], 0);
+                continue;
+            }
+            StartLane(al[i], r.pbCoded, r.cbCoded, r.cbText, apszBuffer[i]);
+            aiRun[i] = iNext - 1;
+            return;
+        }
+    };
+    auto finish = [&](int i) {
+        FinishLane(al[i], ptable);
+        pfnDone(pvContext, aiRun[i], apszBuffer[i], (uint16_t)(al[i].pch - apszBuffer[i]));
+        aiRun[i] = -1;
+    };
+    for (int i = 0; i < DECODE_RUNS; i++) take(i);
+    // While every lane has a run the four go side by side; a lane near an end of its run
+    // finishes it and takes the next. When the list is used up the others finish alone.
+    while (aiRun[0] >= 0 && aiRun[1] >= 0 && aiRun[2] >= 0 && aiRun[3] >= 0) {
+        FastFour(al, ptable);
+        for (int i = 0; i < DECODE_RUNS; i++) {
+            if (CanRound(al[i], al[i].bit, al[i].pch)) continue;
+            finish(i);
+            take(i);
+        }
     }
-    return (uint16_t)(r.pch - pszDest);
+    for (int i = 0; i < DECODE_RUNS; i++)
+        if (aiRun[i] >= 0) finish(i);
 }
 
 void DecodeFourWithTable(const hdtable *ptable, const uint8_t *const apbCoded[DECODE_RUNS],
                          const uint32_t acbCoded[DECODE_RUNS], const uint16_t acbText[DECODE_RUNS],
                          char *const apszDest[DECODE_RUNS], uint16_t acbProduced[DECODE_RUNS]) {
     CHECK(ptable);
-    Run ar[DECODE_RUNS];
-    bool afLive[DECODE_RUNS];
+    // Each run into its own buffer: lane i takes run i, and no lane takes a second.
+    Lane al[DECODE_RUNS];
+    for (int i = 0; i < DECODE_RUNS; i++) StartLane(al[i], apbCoded[i], acbCoded[i], acbText[i], apszDest[i]);
+    FastFour(al, ptable);
     for (int i = 0; i < DECODE_RUNS; i++) {
-        StartRun(ar[i], apbCoded[i], acbCoded[i], acbText[i], apszDest[i]);
-        afLive[i] = acbText[i] != 0;
+        FinishLane(al[i], ptable);
+        acbProduced[i] = (uint16_t)(al[i].pch - apszDest[i]);
     }
-    const uint32_t *aulEntry = ptable->aulEntry;
-    // While all four are in their middles the rounds go side by side; a run at one of its
-    // ends takes a careful step in its turn, and leaves when it has ended.
-    for (;;) {
-        bool f0 = FastRound(ar[0], aulEntry);
-        bool f1 = FastRound(ar[1], aulEntry);
-        bool f2 = FastRound(ar[2], aulEntry);
-        bool f3 = FastRound(ar[3], aulEntry);
-        if (f0 && f1 && f2 && f3) continue;
-        const bool afFast[DECODE_RUNS] = {f0, f1, f2, f3};
-        bool fAny = false;
-        for (int i = 0; i < DECODE_RUNS; i++) {
-            if (afLive[i] && !afFast[i]) afLive[i] = CarefulStep(ar[i], ptable);
-            fAny |= afLive[i];
-        }
-        if (!fAny) break;
-    }
-    for (int i = 0; i < DECODE_RUNS; i++)
-        acbProduced[i] = (uint16_t)(acbText[i] ? ar[i].pch - apszDest[i] : 0);
 }

@@ -25,9 +25,9 @@ enum : int16_t {
 };
 
 struct hdtable {
-    // Bits 0-23: the byte values in the order they come, bits 24-25: how many (0: the code
-    // is longer than the table's bits, and bits 0-7 hold the node of the tree reached after
-    // them), bits 26-29: the bits the entry takes.
+    // Bits 0-23: the byte values in the order they come, bits 24-29: the bits the entry
+    // takes, bits 30-31: how many byte values (0: the code is longer than the table's bits,
+    // and bits 0-7 hold the node of the tree reached after them).
     uint32_t aulEntry[DECODE_TABLE_SIZE];
     int16_t decomp_tree[NUMENT];   // the tree the table was built from, for the long codes
     uint8_t abMap[256];            // the output map
@@ -47,11 +47,29 @@ void DecodeMap(int16_t iMap, uint8_t *pabMap);
 uint16_t DecodeWithTable(const hdtable *ptable, const uint8_t *pbCoded, uint32_t cbCoded,
                          uint16_t cbText, char *pszDest);
 
-// Four runs decoded side by side in one thread (the steps of one run wait on each other, so
-// runs taken together keep the processor busy). Run i: apbCoded[i], acbCoded[i] coded bytes,
-// acbText[i] bytes wanted into apszDest[i]; acbProduced[i] receives what DecodeWithTable
-// would give for it.
+// Runs decoded side by side in one thread, four at a time (the steps of one run wait on each
+// other, so runs taken together keep the processor busy). Run i: apbCoded[i], acbCoded[i]
+// coded bytes, acbText[i] bytes wanted into apszDest[i]; acbProduced[i] receives what
+// DecodeWithTable would give for it.
 enum { DECODE_RUNS = 4 };
 void DecodeFourWithTable(const hdtable *ptable, const uint8_t *const apbCoded[DECODE_RUNS],
                          const uint32_t acbCoded[DECODE_RUNS], const uint16_t acbText[DECODE_RUNS],
                          char *const apszDest[DECODE_RUNS], uint16_t acbProduced[DECODE_RUNS]);
+
+// A run of a list decoded by DecodeRunsWithTable.
+struct decrun {
+    const uint8_t *pbCoded;
+    uint32_t cbCoded;
+    uint16_t cbText;   // at most the buffers' size
+};
+// Called with each run's text as soon as it is decoded: the run's index in the list, its bytes
+// (no terminator) and their count, what DecodeWithTable would give. The bytes stay valid until
+// the call returns (their buffer then takes another run).
+typedef void (*PFN_RUNDECODED)(void *pvContext, int32_t iRun, const char *pch, uint16_t cb);
+// Decodes the cRuns runs of arun, four side by side, each lane taking the next run of the list
+// as soon as its run is done, so that runs of different lengths keep all four busy. The texts go
+// into the DECODE_RUNS buffers of apszBuffer, cbBuffer bytes each, and are handed to pfnDone
+// in the order the runs end (not in the order of the list).
+void DecodeRunsWithTable(const hdtable *ptable, const decrun *arun, int32_t cRuns,
+                         char *const apszBuffer[DECODE_RUNS], uint32_t cbBuffer,
+                         PFN_RUNDECODED pfnDone, void *pvContext);

@@ -179,6 +179,10 @@ enum : uint32_t {
     CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
     CB_RUN_MAX = 1024 * 1024,   // and at most: each worker holds one run's window at a time
     RUNS_PER_WORKER = 6,        // so that a worker slowed by the machine's load holds no one up
+    // A read window's buffer: at least a record of the longest kind with the page it starts
+    // in, and a run's span with the part of a page before it.
+    CB_WINDOW_MIN = 65536 + 4 + 4096 + 4096,
+    CB_PAGE_SLACK = 65536,
 };
 
 struct srchrun {
@@ -198,23 +202,26 @@ struct srchjob {
     uint8_t *pabHit;                 // per entry: the paragraph holds a hit
     std::atomic<int32_t> iNextRun;
     std::atomic<bool> fDamage;
+    std::atomic<bool> fGo;           // the workers may start
 };
 
-struct srchpending {
-    int32_t li;
-    txrecord rec;
-};
+enum { PENDING_MAX = 256 };   // records decoded in one go, four side by side
 
-class SearchWorker {
+class alignas(128) SearchWorker {
 public:
-    SearchWorker(srchjob *pjob, char *pchBuffers) : job_(*pjob), pchBuffers_(pchBuffers) {}
+    SearchWorker(srchjob *pjob, char *pchBuffers, uint8_t *pbWindow, size_t cbWindow)
+        : job_(*pjob), pchBuffers_(pchBuffers), pbWindow_(pbWindow), cbWindow_(cbWindow) {}
 
     void Run() {
+        // The workers start together once all threads are there, so that starting a thread
+        // (which maps its stack) does not wait for the reads of the workers started before.
+        job_.fGo.wait(false);
         if (!TxWindowOpen(&win_, job_.fd, CB_RUN_MIN, job_.usWindowMode)) {
             // The file cannot be read at all: every paragraph is damaged, and none holds a hit.
             job_.fDamage = true;
             return;
         }
+        if (pbWindow_) TxWindowGiveBuffer(&win_, pbWindow_, cbWindow_);
         for (int32_t iRun; (iRun = job_.iNextRun.fetch_add(1)) < job_.cRuns;) {
             const srchrun &run = job_.arun[iRun];
             // The run's records in one window where they lie together, as they do.
@@ -242,50 +249,47 @@ private:
         txrecord rec;
         if (!TxWindowRecord(&win_, phdinf, loff, &rec)) return Damage();
         if (rec.cbText >= SEARCH_BUFFER_SIZE) return Damage();
-        apend_[cPending_++] = {li, rec};
-        if (cPending_ == DECODE_RUNS) Flush();
+        // The record's bytes are asked into the cache now; they are decoded after the next
+        // few hundred records have been taken.
+        for (uint32_t off = 0; off < rec.cbCoded; off += 64) __builtin_prefetch(rec.pbCoded + off);
+        arun_[cPending_] = {rec.pbCoded, rec.cbCoded, rec.cbText};
+        aliPending_[cPending_++] = li;
+        if (cPending_ == PENDING_MAX) Flush();
     }
 
     void Damage() { job_.fDamage.store(true, std::memory_order_relaxed); }
 
+    // Tests the text of pending record iRun as soon as it is decoded.
+    static void Decoded(void *pv, int32_t iRun, const char *pch, uint16_t cb) {
+        SearchWorker *pw = static_cast<SearchWorker *>(pv);
+        if (cb != pw->arun_[iRun].cbText) {
+            pw->Damage();
+            return;
+        }
+        // A NUL ends the text, as it ends the string the matcher is handed elsewhere.
+        const uint8_t *pb = reinterpret_cast<const uint8_t *>(pch);
+        size_t cch = strnlen(pch, cb);
+        if (FindPattern(pb, cch, pw->job_.ppat)) pw->job_.pabHit[pw->aliPending_[iRun]] = 1;
+    }
+
     // Decodes the pending records and tests them.
     void Flush() {
         if (cPending_ == 0) return;
-        const uint8_t *apb[DECODE_RUNS];
-        uint32_t acb[DECODE_RUNS];
-        uint16_t acbText[DECODE_RUNS], acbProduced[DECODE_RUNS];
         char *apsz[DECODE_RUNS];
-        for (int i = 0; i < DECODE_RUNS; i++) {
-            bool f = i < cPending_;
-            apb[i] = f ? apend_[i].rec.pbCoded : nullptr;
-            acb[i] = f ? apend_[i].rec.cbCoded : 0;
-            acbText[i] = f ? apend_[i].rec.cbText : 0;
-            apsz[i] = pchBuffers_ + (size_t)i * SEARCH_BUFFER_SIZE;
-        }
-        if (cPending_ == DECODE_RUNS) {
-            DecodeFourWithTable(job_.ptable, apb, acb, acbText, apsz, acbProduced);
-        } else {
-            for (int i = 0; i < cPending_; i++)
-                acbProduced[i] = DecodeWithTable(job_.ptable, apb[i], acb[i], acbText[i], apsz[i]);
-        }
-        for (int i = 0; i < cPending_; i++) {
-            if (acbProduced[i] != acbText[i]) {
-                Damage();
-                continue;
-            }
-            // A NUL ends the text, as it ends the string the matcher is handed elsewhere.
-            const uint8_t *pb = reinterpret_cast<const uint8_t *>(apsz[i]);
-            size_t cch = strnlen(apsz[i], acbText[i]);
-            if (FindPattern(pb, cch, job_.ppat)) job_.pabHit[apend_[i].li] = 1;
-        }
+        for (int i = 0; i < DECODE_RUNS; i++) apsz[i] = pchBuffers_ + (size_t)i * SEARCH_BUFFER_SIZE;
+        DecodeRunsWithTable(job_.ptable, arun_, cPending_, apsz, SEARCH_BUFFER_SIZE, Decoded, this);
         cPending_ = 0;
     }
 
     srchjob &job_;
     char *pchBuffers_;   // DECODE_RUNS buffers of SEARCH_BUFFER_SIZE bytes
+    uint8_t *pbWindow_;  // the window's read buffer (TXWIN_READ), or null
+    size_t cbWindow_;
     txwindow win_{};
-    srchpending apend_[DECODE_RUNS];
-    int cPending_ = 0;
+    decrun arun_[PENDING_MAX];       // the pending records, as they lie in the window
+    int32_t aliPending_[PENDING_MAX];  // and their paragraphs
+    int32_t cPending_ = 0;
+    char achPad_[128];   // keeps the next worker's fields off this one's last cache lines
 };
 
 // Cuts the entries into runs whose paragraphs' records start within cbRun bytes of the run's
@@ -350,8 +354,16 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     uint8_t *pabHit = phdinf->uscEntries
                           ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
                           : nullptr;
-    char *pchBuffers = static_cast<char *>(
-        MemAlloc((uint32_t)cWorkers * DECODE_RUNS * SEARCH_BUFFER_SIZE, "Search buffer"));
+    // Each worker's decode buffers, and for reading the file its window's buffer, which holds
+    // the span of any run: the reads then allocate nothing while the threads run.
+    size_t cbWindow = 0;
+    if (usWindowMode == TXWIN_READ) {
+        cbWindow = CB_WINDOW_MIN;
+        for (const srchrun &r : aRuns) cbWindow = std::max(cbWindow, (size_t)r.cbSpan + CB_PAGE_SLACK);
+    }
+    const size_t cbWorker = (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE + cbWindow;
+    CHECK((uint64_t)cWorkers * cbWorker <= UINT32_MAX);
+    char *pchBuffers = static_cast<char *>(MemAlloc((uint32_t)(cWorkers * cbWorker), "Search buffer"));
     srchjob job;
     job.phdinf = phdinf;
     job.fd = fd;
@@ -363,11 +375,15 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     job.pabHit = pabHit;
     job.iNextRun = 0;
     job.fDamage = false;
+    job.fGo = false;
     {
         std::vector<SearchWorker> aWorkers;
         aWorkers.reserve((size_t)cWorkers);
-        for (int16_t i = 0; i < cWorkers; i++)
-            aWorkers.emplace_back(&job, pchBuffers + (size_t)i * DECODE_RUNS * SEARCH_BUFFER_SIZE);
+        for (int16_t i = 0; i < cWorkers; i++) {
+            char *pch = pchBuffers + (size_t)i * cbWorker;
+            uint8_t *pbWindow = cbWindow ? reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE) : nullptr;
+            aWorkers.emplace_back(&job, pch, pbWindow, cbWindow);
+        }
         // The calling thread is the first worker. A thread that cannot be started leaves its
         // share to the others: the runs are taken in turn.
         std::vector<std::thread> aThreads;
@@ -378,6 +394,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
                 break;
             }
         }
+        job.fGo = true;
+        job.fGo.notify_all();
         aWorkers[0].Run();
         for (std::thread &t : aThreads) t.join();
     }
@@ -422,5 +440,5 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                      int32_t *pliFirstFound) {
     return SearchDigestWith(fIn, phdinf, pszSearch, fCaseSensitive, pliFirstFound,
-                            SearchWorkerCount(), TXWIN_MAP);
+                            SearchWorkerCount(), TXWIN_READ);
 }

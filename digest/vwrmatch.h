@@ -33,7 +33,10 @@ enum { SEARCH_MAX_WORKERS = 8 };
 // As many as the cores the process may run on, at most SEARCH_MAX_WORKERS.
 int16_t SearchWorkerCount();
 // SearchDigest with cWorkers threads (1 to SEARCH_MAX_WORKERS), each reading the file through
-// windows of the mode usWindowMode (TXWIN_MAP, TXWIN_READ: vwrtarea.h).
+// windows of the mode usWindowMode (TXWIN_MAP, TXWIN_READ: vwrtarea.h). SearchDigest reads
+// (TXWIN_READ): each worker reads a run's span into a buffer of its own with one pread, which
+// threads do side by side, where mapping and unmapping spans would have them wait on each
+// other for the process's address space.
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                          int32_t *pliFirstFound, int16_t cWorkers, uint16_t usWindowMode);
 

@@ -41,12 +41,26 @@ static void DropWindow(txwindow *pw) {
     pw->lStart = 0;
 }
 
+static void FreeBuffer(txwindow *pw) {
+    if (pw->pbBuffer && !pw->fGivenBuffer) MemFree(pw->pbBuffer);
+    pw->pbBuffer = nullptr;
+    pw->cbBuffer = 0;
+    pw->fGivenBuffer = false;
+}
+
+void TxWindowGiveBuffer(txwindow *pw, uint8_t *pb, size_t cb) {
+    CHECK(pw && pb);
+    DropWindow(pw);
+    FreeBuffer(pw);
+    pw->pbBuffer = pb;
+    pw->cbBuffer = cb;
+    pw->fGivenBuffer = true;
+}
+
 void TxWindowClose(txwindow *pw) {
     CHECK(pw);
     DropWindow(pw);
-    if (pw->pbBuffer) MemFree(pw->pbBuffer);
-    pw->pbBuffer = nullptr;
-    pw->cbBuffer = 0;
+    FreeBuffer(pw);
 }
 
 bool TxWindowHolds(const txwindow *pw, int64_t lPos, uint32_t cb) {
@@ -56,7 +70,7 @@ bool TxWindowHolds(const txwindow *pw, int64_t lPos, uint32_t cb) {
 // Reads cb bytes at lStart into the buffer, which grows to hold them.
 static bool ReadSpan(txwindow *pw, int64_t lStart, size_t cb) {
     if (pw->cbBuffer < cb) {
-        if (pw->pbBuffer) MemFree(pw->pbBuffer);
+        FreeBuffer(pw);
         CHECK(cb <= UINT32_MAX);
         pw->pbBuffer = static_cast<uint8_t *>(MemAlloc((uint32_t)cb, "text area window"));
         pw->cbBuffer = cb;

@@ -24,6 +24,7 @@ struct txwindow {
     size_t cbMap;
     uint8_t *pbBuffer;       // the read buffer (TXWIN_READ), kept for the next window
     size_t cbBuffer;
+    bool fGivenBuffer;       // the buffer is the caller's (TxWindowGiveBuffer)
 };
 
 // Opens a window on the file fd, which is not closed by the window. cbWindow is rounded up to
@@ -34,6 +35,10 @@ bool TxWindowOpen(txwindow *pw, int fd, uint32_t cbWindow, uint16_t usMode);
 const uint8_t *TxWindowBytes(txwindow *pw, int64_t lPos, uint32_t cb);
 // Whether the cb bytes at lPos are in the window now (so that taking them keeps the window).
 bool TxWindowHolds(const txwindow *pw, int64_t lPos, uint32_t cb);
+// Gives a window of the mode TXWIN_READ a buffer of cb bytes to read into (the caller's: the
+// window does not free it), so that moving the window allocates nothing. A span larger than
+// the buffer still gets a buffer of the window's own.
+void TxWindowGiveBuffer(txwindow *pw, uint8_t *pb, size_t cb);
 // Drops the window's bytes and its buffer.
 void TxWindowClose(txwindow *pw);
 
