@@ -1,5 +1,6 @@
 // Speed of the decoder over a generated digest of some 24 MB of text: the table decoder, one
-// record at a time and four side by side, against the one-bit tree walk and against zlib's
+// record at a time, four side by side (in fixed groups of four, and over the whole list with
+// each lane taking the next record as the search decodes them), against the one-bit tree walk and against zlib's
 // inflate of the same plain text as one stream. Each figure is measured in turns with the
 // others in the same run (the median of several rounds), and printed as MB of text per second
 // with the ratio beside it.
@@ -105,6 +106,22 @@ double RunTableFour(std::vector<char> &out) {
     return Seconds(t0);
 }
 
+void CountRun(void *pv, int32_t, const char *, uint16_t cb) { *static_cast<size_t *>(pv) += cb; }
+
+double RunTableList(std::vector<char> &out) {
+    static std::vector<decrun> runs;
+    if (runs.empty())
+        for (const Record &r : g_data->records) runs.push_back({r.pb, r.cb, r.cbText});
+    char *apsz[DECODE_RUNS];
+    for (int k = 0; k < DECODE_RUNS; k++) apsz[k] = out.data() + (size_t)k * 65536;
+    size_t cb = 0;
+    auto t0 = Clock::now();
+    DecodeRunsWithTable(g_data->table.get(), runs.data(), (int32_t)runs.size(), apsz, 65536, CountRun, &cb);
+    double sec = Seconds(t0);
+    benchmark::DoNotOptimize(cb);
+    return cb == g_data->cbText ? sec : -1;
+}
+
 double RunInflate(std::vector<char> &out) {
     auto t0 = Clock::now();
     uLongf cb = out.size();
@@ -116,15 +133,21 @@ double RunInflate(std::vector<char> &out) {
     return sec;
 }
 
-// The four in turns, seven rounds; the medians give the figures.
+// The five in turns, seven rounds; the medians give the figures.
 void BM_Decoders(benchmark::State &state) {
     std::vector<char> out(std::max<size_t>(g_data->plain.size() + 16, 4 * 65536));
-    std::vector<double> tree, table, four, zlib;
+    std::vector<double> tree, table, four, list, zlib;
     for (auto _ : state) {
         for (int round = 0; round < 7; round++) {
             tree.push_back(RunTree(out));
             table.push_back(RunTable(out));
             four.push_back(RunTableFour(out));
+            double l = RunTableList(out);
+            if (l < 0) {
+                state.SkipWithError("the list decoder gave a wrong count of bytes");
+                return;
+            }
+            list.push_back(l);
             double z = RunInflate(out);
             if (z < 0) {
                 state.SkipWithError("zlib could not inflate its own stream");
@@ -136,12 +159,16 @@ void BM_Decoders(benchmark::State &state) {
     const double mbText = (double)g_data->cbText / 1e6, mbPlain = (double)g_data->plain.size() / 1e6;
     double mbsTree = mbText / bench::Median(tree), mbsTable = mbText / bench::Median(table);
     double mbsFour = mbText / bench::Median(four), mbsZlib = mbPlain / bench::Median(zlib);
+    double mbsList = mbText / bench::Median(list);
     state.counters["MB"] = mbText;
     state.counters["tree_MBps"] = mbsTree;
     state.counters["table_MBps"] = mbsTable;
     state.counters["table4_MBps"] = mbsFour;
     state.counters["zlib_MBps"] = mbsZlib;
     state.counters["table4_vs_zlib"] = mbsFour / mbsZlib;
+    state.counters["list_MBps"] = mbsList;
+    state.counters["list_vs_zlib"] = mbsList / mbsZlib;
+    state.counters["list_vs_tree"] = mbsList / mbsTree;
     state.counters["table_vs_zlib"] = mbsTable / mbsZlib;
     state.counters["table4_vs_tree"] = mbsFour / mbsTree;
     state.counters["table_vs_tree"] = mbsTable / mbsTree;

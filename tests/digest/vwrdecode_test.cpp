@@ -197,6 +197,61 @@ TEST_F(TableDecoder, FourRunsSideBySideGiveWhatEachGivesAlone) {
     }
 }
 
+struct ListResult {
+    std::vector<std::string> texts;
+    std::vector<int> calls;
+    const std::vector<char> *pbuffers;
+    uint32_t cbBuffer;
+};
+
+void NoteRun(void *pv, int32_t iRun, const char *pch, uint16_t cb) {
+    ListResult *p = static_cast<ListResult *>(pv);
+    // The text lies in one of the four buffers.
+    const char *pchBase = p->pbuffers->data();
+    ASSERT_GE(pch, pchBase);
+    ASSERT_LE(pch + cb, pchBase + p->pbuffers->size());
+    ASSERT_EQ((size_t)(pch - pchBase) % p->cbBuffer, 0u) << "a text starts at the start of a buffer";
+    p->texts[(size_t)iRun].assign(pch, cb);
+    p->calls[(size_t)iRun]++;
+}
+
+TEST_F(TableDecoder, AListOfRunsGivesEachRunWhatItGivesAlone) {
+    std::mt19937 rng(12);
+    auto code = CodeOf(FromCounts(rng, 120));
+    auto table = std::make_unique<hdtable>();
+    BuildDecodeTable(code.get(), DECMAP_UPPER, table.get());
+    const uint32_t cbBuffer = 3000;
+    for (int round = 0; round < 40; round++) {
+        // Lists of every length up to a few dozen runs: long and short runs mixed, empty
+        // texts, runs whose bits end early and runs cut at their count.
+        int32_t cRuns = (int32_t)(rng() % 40);
+        std::vector<std::vector<uint8_t>> coded((size_t)cRuns);
+        std::vector<decrun> runs((size_t)cRuns);
+        for (int32_t i = 0; i < cRuns; i++) {
+            size_t cb = rng() % 4 == 0 ? rng() % 12 : rng() % 1500;
+            coded[(size_t)i] = RandomBytes(rng, cb);
+            uint16_t cbText = (uint16_t)(rng() % 5 == 0 ? 0 : rng() % cbBuffer);
+            runs[(size_t)i] = {coded[(size_t)i].data(), (uint32_t)cb, cbText};
+        }
+        std::vector<char> buffers(DECODE_RUNS * cbBuffer + 8, '#');
+        char *apsz[DECODE_RUNS];
+        for (int i = 0; i < DECODE_RUNS; i++) apsz[i] = buffers.data() + (size_t)i * cbBuffer;
+        ListResult r;
+        r.texts.resize((size_t)cRuns);
+        r.calls.assign((size_t)cRuns, 0);
+        r.pbuffers = &buffers;
+        r.cbBuffer = cbBuffer;
+        DecodeRunsWithTable(table.get(), runs.data(), cRuns, apsz, cbBuffer, NoteRun, &r);
+        for (int32_t i = 0; i < cRuns; i++) {
+            const decrun &run = runs[(size_t)i];
+            EXPECT_EQ(r.calls[(size_t)i], 1) << "round " << round << " run " << i;
+            std::string expect = Reference(code.get(), table->abMap, coded[(size_t)i], run.cbCoded, run.cbText);
+            ASSERT_EQ(r.texts[(size_t)i], expect) << "round " << round << " run " << i;
+        }
+        for (size_t k = DECODE_RUNS * cbBuffer; k < buffers.size(); k++) ASSERT_EQ(buffers[k], '#');
+    }
+}
+
 // Every text record of a digest file, decoded with the table and with the tree.
 // Gives the number of records compared.
 size_t CompareEveryRecord(const std::string &path) {

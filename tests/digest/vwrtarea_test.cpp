@@ -55,6 +55,33 @@ TEST_F(TextAreaWindow, GivesTheFileBytesMappedOrRead) {
     fclose(pf);
 }
 
+TEST_F(TextAreaWindow, ReadsIntoTheBufferItIsGiven) {
+    std::mt19937 rng(5);
+    std::string bytes(200000, '\0');
+    for (char &c : bytes) c = (char)rng();
+    FILE *pf = OpenBytes(bytes);
+    ASSERT_NE(pf, nullptr);
+    txwindow w;
+    ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000, TXWIN_READ));
+    std::vector<uint8_t> buffer(50000);
+    TxWindowGiveBuffer(&w, buffer.data(), buffer.size());
+    // Spans that fit are read into the buffer given, one after the other.
+    for (int64_t lPos : {0, 30000, 123, 150000}) {
+        const uint8_t *pb = TxWindowBytes(&w, lPos, 20000);
+        ASSERT_NE(pb, nullptr);
+        EXPECT_GE(pb, buffer.data());
+        EXPECT_LE(pb + 20000, buffer.data() + buffer.size());
+        EXPECT_EQ(memcmp(pb, bytes.data() + lPos, 20000), 0) << lPos;
+    }
+    // A span larger than the buffer is read all the same, into a buffer of the window's own.
+    const uint8_t *pb = TxWindowBytes(&w, 1000, 120000);
+    ASSERT_NE(pb, nullptr);
+    EXPECT_TRUE(pb < buffer.data() || pb >= buffer.data() + buffer.size());
+    EXPECT_EQ(memcmp(pb, bytes.data() + 1000, 120000), 0);
+    TxWindowClose(&w);   // frees its own buffer, not the one it was given
+    fclose(pf);
+}
+
 TEST_F(TextAreaWindow, RecordsOfADigest) {
     tvd::Digest d;
     std::mt19937 rng(8);
