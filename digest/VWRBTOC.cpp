@@ -68,6 +68,16 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
     if (phdinf->pHeadMap) memset(phdinf->pHeadMap, 0, phdinf->uscEntries * sizeof(int16_t));
     SetDigestTitle(phdinf, "");
 
+    // The texts of the last build's headings, in entry order, are taken over by this one
+    // where it lists the same heading; only the others are read from the file. What is left
+    // of them is freed at the end.
+    hdheadtext *pOld = phdinf->pHeadTexts;
+    const int16_t cOld = phdinf->cHeadTexts;
+    int16_t iOld = 0;
+    hdheadtext *pNew = static_cast<hdheadtext *>(
+        MemAlloc((uint32_t)MaxLines * sizeof(hdheadtext), "vwrbtoc heading texts"));
+    int16_t cNew = 0;
+
     char szText[CONTENTS_TEXT_SIZE];
     unsigned uHideLevel = 999;
     int16_t j = 0;
@@ -82,16 +92,30 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
             }
         } else if (pEntry->bType == HDTYPE_HEADING && pEntry->bLevel < uHideLevel &&
                    !(pEntry->ulFlags & HDFLAG_HIDDEN)) {
-            // A heading longer than the buffer shows its beginning; one that cannot be read
-            // says so rather than showing as a blank line.
-            if (ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT) != 0)
-                strcpy(szText, szDamagedHeading);
+            while (iOld < cOld && pOld[iOld].li < i) iOld++;
+            const char *pszText;
+            if (iOld < cOld && pOld[iOld].li == i) {
+                pNew[cNew++] = pOld[iOld];
+                pOld[iOld++].psz = nullptr;
+                pszText = pNew[cNew - 1].psz;
+            } else if (ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT) == 0) {
+                // A heading longer than the buffer shows its beginning.
+                size_t cb = strlen(szText) + 1;
+                char *psz = static_cast<char *>(MemAlloc((uint32_t)cb, "vwrbtoc heading text"));
+                memcpy(psz, szText, cb);
+                pNew[cNew++] = {i, psz};
+                pszText = psz;
+            } else {
+                // One that cannot be read says so rather than showing as a blank line; it is
+                // read again at the next build.
+                pszText = szDamagedHeading;
+            }
             size_t cchIndent = 2 * (size_t)pEntry->bLevel;
-            size_t cchLine = cchIndent + 2 + strlen(szText);
+            size_t cchLine = cchIndent + 2 + strlen(pszText);
             char *pszLine =
                 static_cast<char *>(MemAlloc((uint32_t)cchLine + 1, "vwrbtoc contents line"));
             memset(pszLine, ' ', cchIndent + 2);
-            strcpy(pszLine + cchIndent + 2, szText);
+            strcpy(pszLine + cchIndent + 2, pszText);
             if (pEntry->ulFlags & HDFLAG_SUBHEADS)
                 pszLine[cchIndent] = (char)((pEntry->ulFlags & HDFLAG_COLLAPSED)
                                                 ? CONTENTS_COLLAPSED
@@ -105,6 +129,11 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
             j++;
         }
     }
+    for (int16_t k = 0; k < cOld; k++)
+        if (pOld[k].psz) MemFree(pOld[k].psz);
+    if (pOld) MemFree(pOld);
+    phdinf->pHeadTexts = pNew;
+    phdinf->cHeadTexts = cNew;
     *pcHeadLines = j;
     phdinf->cContentsLinesBuilt = j;
     return 0;

@@ -31,7 +31,8 @@ extern const char szDamagedHeading[];      // "(damaged heading)"
 // marker, a blank and its text; fills pHeadMap, uscbWidestHeadLine and cContentsLinesBuilt,
 // marks found headings (their groups drawn in usFoundAttr), sets the digest title, and writes
 // the contents title into pszContentsHeading (at most cbContentsHeading - 1 characters) for
-// the caller to show. Gives 0.
+// the caller to show. A heading the last build of the same digest listed keeps the text read
+// then; only the others are read from fIn. Gives 0.
 int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig **paplnspig,
                       int16_t MaxLines, int16_t *pcHeadLines, int16_t cbContentsHeading,
                       char *pszContentsHeading, uint16_t usFoundAttr);

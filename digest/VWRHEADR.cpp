@@ -104,6 +104,9 @@ int16_t FreeDigest(hdinf *phdinf) {
     if (phdinf->piin) MemFree(phdinf->piin);
     if (phdinf->ptabText) MemFree(phdinf->ptabText);
     if (phdinf->ptabUpper) MemFree(phdinf->ptabUpper);
+    for (int16_t i = 0; i < phdinf->cHeadTexts; i++)
+        if (phdinf->pHeadTexts[i].psz) MemFree(phdinf->pHeadTexts[i].psz);
+    if (phdinf->pHeadTexts) MemFree(phdinf->pHeadTexts);
     MemFree(phdinf);
     return 0;
 }

@@ -73,6 +73,12 @@ struct hdcode {
 
 struct hdtable;   // the table decoder's tables (vwrdecode.h)
 
+// The text of a heading as the contents builder listed it (VWRBTOC).
+struct hdheadtext {
+    int32_t li;     // the heading's entry
+    char *psz;      // its text, cut as the contents show it
+};
+
 // The loaded digest.
 struct hdinf {
     uint16_t uscEntries;
@@ -92,9 +98,13 @@ struct hdinf {
     // LoadDigest did not make: the tree then decodes.
     hdtable *ptabText;
     hdtable *ptabUpper;
-    // Set by the contents builder (VWRBTOC): the lines of its last build, the digest title.
+    // Set by the contents builder (VWRBTOC): the lines of its last build, the digest title,
+    // and the texts of the headings that build listed, in entry order (so that the next
+    // build reads only the headings it did not list).
     int16_t cContentsLinesBuilt;
     char szDigestTitle[DIGEST_TITLE_MAX + 1];
+    int16_t cHeadTexts;
+    hdheadtext *pHeadTexts;
 };
 
 // ReadText: take the record at loff; a text too long for the buffer is cut, not damage.

@@ -202,6 +202,29 @@ TEST_F(ContentsTest, EachDigestKeepsItsOwnBuild) {
     EXPECT_STREQ(GetDigestTitle(second.digest()), "Second");
 }
 
+// A rebuild takes the texts of the headings the last build of the same digest listed, and
+// reads the others: a listed heading whose record has gone bad since keeps its text, one that
+// is listed for the first time shows the damage.
+TEST_F(ContentsTest, ARebuildReadsOnlyTheHeadingsItDidNotListBefore) {
+    LoadedDigest first(Tree());
+    LoadedDigest second({Title("Second"), Heading(0, "C", "c")});
+    ASSERT_TRUE(first.ok() && second.ok());
+    const std::vector<std::string> built = Build(first);
+    Build(second);   // the lines of the array are the second digest's now
+    first.entry(1).loffText = -1;   // Alpha, listed by the first build
+    first.entry(3).loffText = -1;   // A1a, under the collapsed A1
+    ExpandCollapse(EXPCOL_EXPANDSECTION, first.digest(), 2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Build(first), (std::vector<std::string>{UP + " Alpha", "  " + UP + " A1",
+                                                      "      (damaged heading)",
+                                                      "    A2 has the longest line", DOWN + " Beta",
+                                                      UP + " Gamma", "    G1"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(szDigestDamageMessage) + "\n");
+    ExpandCollapse(EXPCOL_COLLAPSESECTION, first.digest(), 2);
+    EXPECT_EQ(Build(first), built) << "the texts kept are those of the headings listed";
+    EXPECT_EQ(Build(second), std::vector<std::string>{"  C"});
+}
+
 struct TitleCase {
     const char *name;
     std::vector<tvd::Entry> entries;
