@@ -1,6 +1,7 @@
 // The search matcher and the search over a digest's paragraphs.
 #include "vwrmatch.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -175,6 +176,30 @@ int16_t SearchWorkerCount() {
 
 namespace {
 
+// The processors the workers other than the calling thread are held to: those the process
+// may run on, without the one the calling thread is on now. Left alone, the scheduler first
+// puts threads that are started and woken together on one processor and spreads them only
+// milliseconds later, about the time the whole search takes. Gives their count.
+int WorkerCpus(int aiCpu[CPU_SETSIZE]) {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    int iCaller = sched_getcpu();
+    int c = 0;
+    for (int i = 0; i < CPU_SETSIZE; i++)
+        if (CPU_ISSET(i, &set) && i != iCaller) aiCpu[c++] = i;
+    return c;
+}
+
+// Holds the calling thread to processor iCpu; -1, or a processor it may not have, leaves it
+// where it may run.
+void HoldToCpu(int iCpu) {
+    if (iCpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(iCpu, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+}
+
 enum : uint32_t {
     CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
     CB_RUN_MAX = 1024 * 1024,   // and at most: each worker holds one run's window at a time
@@ -211,6 +236,12 @@ class alignas(128) SearchWorker {
 public:
     SearchWorker(srchjob *pjob, char *pchBuffers, uint8_t *pbWindow, size_t cbWindow)
         : job_(*pjob), pchBuffers_(pchBuffers), pbWindow_(pbWindow), cbWindow_(cbWindow) {}
+
+    // Runs on a thread of its own, held to processor iCpu (-1: any).
+    void RunOn(int iCpu) {
+        HoldToCpu(iCpu);
+        Run();
+    }
 
     void Run() {
         // The workers start together once all threads are there, so that starting a thread
@@ -387,9 +418,12 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
         // The calling thread is the first worker. A thread that cannot be started leaves its
         // share to the others: the runs are taken in turn.
         std::vector<std::thread> aThreads;
+        static int aiCpu[CPU_SETSIZE];   // only ever filled by the calling thread
+        int cCpus = cWorkers > 1 ? WorkerCpus(aiCpu) : 0;
         for (int16_t i = 1; i < cWorkers; i++) {
             try {
-                aThreads.emplace_back(&SearchWorker::Run, &aWorkers[(size_t)i]);
+                int iCpu = cCpus ? aiCpu[(i - 1) % cCpus] : -1;
+                aThreads.emplace_back(&SearchWorker::RunOn, &aWorkers[(size_t)i], iCpu);
             } catch (const std::system_error &) {
                 break;
             }
