@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <sched.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "vwrerror.h"
 #include "vwrmatch.h"
 #include "vwropen.h"
+#include "vwrtarea.h"
 
 static const char szDigestSuffix[] = ".tvd";
 
@@ -73,7 +75,7 @@ std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr) {
 }
 
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound) {
+                     SHELFFOUND *pfound, int16_t cWorkers) {
     CHECK(pszSearch && pfound);
     *pfound = SHELFFOUND{};
     FILE *pf = OpenDigestFileForReading(file.strPath.c_str());
@@ -89,7 +91,7 @@ void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCase
         pfound->strNote = "passed over: not a digest in the correct format";
         return;
     }
-    SearchDigest(pf, phdinf, pszSearch, fCaseSensitive, nullptr);
+    SearchDigestWith(pf, phdinf, pszSearch, fCaseSensitive, nullptr, cWorkers, TXWIN_MAP);
     char szHeading[HEADING_TEXT_SIZE];
     for (int32_t li = 0; li < phdinf->uscEntries; li++) {
         const hdinfi &e = phdinf->phdinfi[li];
@@ -109,21 +111,31 @@ void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCase
 // tell what was wrong, and the screen belongs to the calling thread.
 static void SilentDigestError(void *, const char *) {}
 
-static int DefaultWorkers() {
-    unsigned c = std::thread::hardware_concurrency();
-    if (c == 0) c = 1;
-    return (int)std::min<unsigned>(c, MAX_SHELF_WORKERS);
+void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
+    CHECK(pcFilesAtOnce && pcWorkersPerFile);
+    // The cores the process may run on (taskset holds it to some).
+    unsigned uCores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) uCores = (unsigned)CPU_COUNT(&set);
+    if (uCores == 0) uCores = std::thread::hardware_concurrency();
+    int cCores = (int)std::clamp(uCores, 1u, (unsigned)MAX_SHELF_WORKERS);
+    *pcFilesAtOnce = (int)std::min<size_t>((size_t)cCores, cFiles > 0 ? cFiles : 1);
+    *pcWorkersPerFile = 1;
 }
 
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
-                   const SHELFAFTER &pfnAfter, int cWorkers) {
+                   const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile) {
     CHECK(pszSearch && presults);
     size_t cFiles = files.size();
     presults->assign(cFiles, SHELFFOUND{});
     if (cFiles == 0) return 0;
-    if (cWorkers <= 0) cWorkers = DefaultWorkers();
-    if ((size_t)cWorkers > cFiles) cWorkers = (int)cFiles;
+    int cAtOnce = 0, cPerFile = 0;
+    ShelfWorkers(cFiles, &cAtOnce, &cPerFile);
+    if (cFilesAtOnce > 0) cAtOnce = std::min<int>(cFilesAtOnce, MAX_SHELF_WORKERS);
+    if (cWorkersPerFile > 0) cPerFile = cWorkersPerFile;
+    if ((size_t)cAtOnce > cFiles) cAtOnce = (int)cFiles;
+    int16_t cWorkers = (int16_t)std::clamp(cPerFile, 1, (int)SEARCH_MAX_WORKERS);
 
     void *pvHandler = nullptr;
     PFN_DIGESTERROR pfnHandler = GetDigestErrorHandler(&pvHandler);
@@ -142,7 +154,7 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
             if (fStop.load()) return;
             size_t i = iNext.fetch_add(1);
             if (i >= cFiles) return;
-            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i]);
+            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers);
             {
                 std::lock_guard<std::mutex> lock(mtx);
                 afDone[i] = 1;
@@ -151,8 +163,8 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
         }
     };
     std::vector<std::thread> threads;
-    if (cWorkers > 1) {
-        for (int k = 0; k < cWorkers; k++) {
+    if (cAtOnce > 1) {
+        for (int k = 0; k < cAtOnce; k++) {
             try {
                 threads.emplace_back(work);
             } catch (const std::system_error &) {
@@ -164,7 +176,7 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
     size_t cKept = cFiles;
     for (size_t i = 0; i < cFiles; i++) {
         if (threads.empty()) {
-            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i]);
+            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers);
         } else {
             std::unique_lock<std::mutex> lock(mtx);
             cvDone.wait(lock, [&] { return afDone[i] != 0; });

@@ -39,25 +39,29 @@ struct SHELFFOUND {
 };
 
 // Searches one file as the Search dialog searches the loaded digest (vwrmatch), on its own FILE
-// and with its own tables. A file that cannot be opened, or is not a digest the viewer reads,
+// and with its own tables, with cWorkers threads (1 to SEARCH_MAX_WORKERS). A file that cannot be opened, or is not a digest the viewer reads,
 // is passed over with the reason; a digest with damaged text records keeps the hits of the
 // records that could be read, with a note. Safe to run on several threads at once (the
 // digest reader's error messages must not reach the screen meanwhile: SearchShelf silences
 // them).
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound);
+                     SHELFFOUND *pfound, int16_t cWorkers = 1);
 
 // Called on the calling thread when the results of file iDone (and of all before it) are in;
 // false stops the search there.
 using SHELFAFTER = std::function<bool(size_t iDone)>;
-// Searches the files, cWorkers at once (0: as many as the machine has cores, at most
-// MAX_SHELF_WORKERS; 1: one after another), and gives their results in the order of the files.
+// Searches the files, cFilesAtOnce at a time, each with cWorkersPerFile threads, and gives their
+// results in the order of the files. 0 for either chooses (ShelfWorkers): files at once on as
+// many cores as the process may use, at most MAX_SHELF_WORKERS, one thread each.
 // When pfnAfter (may be empty) stops the search after file i, the files after i are dropped
 // (those begun already are finished first) and *presults holds i + 1 results. Gives the number
 // of results. The digest reader's messages are silenced while the search runs.
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
-                   const SHELFAFTER &pfnAfter = {}, int cWorkers = 0);
+                   const SHELFAFTER &pfnAfter = {}, int cFilesAtOnce = 0,
+                   int cWorkersPerFile = 0);
+// The files searched at once and the threads of each that SearchShelf chooses for cFiles files.
+void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile);
 
 // Makes the result list of *pshelf (files set) from the results of its first files: one line
 // per heading with a hit, "name: heading", then per file its note first, "name: (note)";
