@@ -270,11 +270,13 @@ static void RemoveProgress(VWRCTX *pctx) {
     // clang-format on
 }
 
-// Esc stops the search. Another key waits for the list (the keys typed ahead are the list's);
-// a change of size has been laid out by the key hook already.
+// Esc stops the search. Another key waits for the list (the keys typed ahead are the list's:
+// Enter, which the key hook made the dialog's keypad Enter, goes back as the Enter that
+// chooses there); a change of size has been laid out by the key hook already.
 static bool GoOn(VWRCTX *pctx) {
     uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
     if (usKey == RK_ESC) return false;
+    if (usKey == RK_KP_ENTER) usKey = RK_ENTER;
     if (usKey != RK_NONE && usKey != RK_RESIZE) RHPungetkey(pctx->hRHP, usKey);
     return true;
 }
