@@ -26,6 +26,7 @@
 #include "vwrerror.h"
 #include "vwrmatch.h"
 #include "vwropen.h"
+#include "vwrsource.h"
 #include "vwrtarea.h"
 
 static const char szDigestSuffix[] = ".tvd";
@@ -36,9 +37,11 @@ static bool NameBefore(const SHELFFILE &a, const SHELFFILE &b) {
     return i != 0 ? i < 0 : a.strName < b.strName;
 }
 
-static bool HasDigestSuffix(const char *pszName) {
+// A digest, a Markdown file or the main file of an info manual, by its name.
+static bool IsShelfName(const char *pszName) {
     size_t cch = strlen(pszName), cchSuffix = sizeof szDigestSuffix - 1;
-    return cch >= cchSuffix && strcasecmp(pszName + cch - cchSuffix, szDigestSuffix) == 0;
+    if (cch >= cchSuffix && strcasecmp(pszName + cch - cchSuffix, szDigestSuffix) == 0) return true;
+    return SourceKindOfName(pszName) != SRCNAME_NONE;
 }
 
 static int64_t MtimeNs(const struct stat &st) {
@@ -57,7 +60,7 @@ std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr) {
     }
     while (struct dirent *pde = readdir(pdir)) {
         const char *pszName = pde->d_name;
-        if (!strcmp(pszName, ".") || !strcmp(pszName, "..") || !HasDigestSuffix(pszName)) continue;
+        if (!strcmp(pszName, ".") || !strcmp(pszName, "..") || !IsShelfName(pszName)) continue;
         SHELFFILE file;
         file.strName = pszName;
         file.strPath = strPrefix + pszName;
@@ -75,13 +78,24 @@ std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr) {
 }
 
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound, int16_t cWorkers) {
+                     SHELFFOUND *pfound, int16_t cWorkers, bool fStrictImport) {
     CHECK(pszSearch && pfound);
     *pfound = SHELFFOUND{};
-    FILE *pf = OpenDigestFileForReading(file.strPath.c_str());
+    std::string strImportError;
+    FILE *pf = nullptr;
+    if (getenv("HOME")) {
+        pf = OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError);
+    } else {
+        // The cache is then found through the password database, whose lookup is not made
+        // for several threads at once.
+        static std::mutex mtxPasswd;
+        std::lock_guard<std::mutex> lock(mtxPasswd);
+        pf = OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError);
+    }
     if (!pf) {
         pfound->fPassedOver = 1;
-        pfound->strNote = std::string("passed over: ") + strerror(errno);
+        pfound->strNote = "passed over: " + (strImportError.empty() ? std::string(strerror(errno))
+                                                                   : Utf8ToCp437(strImportError));
         return;
     }
     hdinf *phdinf = LoadDigest(pf);
@@ -125,7 +139,8 @@ void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
 
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
-                   const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile) {
+                   const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile,
+                   bool fStrictImport) {
     CHECK(pszSearch && presults);
     size_t cFiles = files.size();
     presults->assign(cFiles, SHELFFOUND{});
@@ -154,7 +169,8 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
             if (fStop.load()) return;
             size_t i = iNext.fetch_add(1);
             if (i >= cFiles) return;
-            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers);
+            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
+                            fStrictImport);
             {
                 std::lock_guard<std::mutex> lock(mtx);
                 afDone[i] = 1;
@@ -176,7 +192,8 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
     size_t cKept = cFiles;
     for (size_t i = 0; i < cFiles; i++) {
         if (threads.empty()) {
-            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers);
+            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
+                            fStrictImport);
         } else {
             std::unique_lock<std::mutex> lock(mtx);
             cvDone.wait(lock, [&] { return afDone[i] != 0; });
@@ -304,7 +321,7 @@ static void RunShelfSearch(VWRCTX *pctx) {
         return true;
     };
     SearchShelf(shelf.files, shelf.szSearch, shelf.szCaseSensitive[0] == 'Y' ? 1 : 0, &results,
-                after);
+                after, 0, 0, pctx->fStrictImport != 0);
     DialogSetDraw(pctx, nullptr);
     shelf.liSearching = -1;
     RemoveProgress(pctx);

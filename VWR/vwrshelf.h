@@ -20,8 +20,9 @@ enum {
 };
 
 // The files searched in the directory strDir: its digests (names ending in ".tvd", letter
-// case ignored) that are regular files (a symbolic link counts as what it names), none of its
-// sub-directories'; in name order as the Open Digest list has it (letter case ignored, then
+// case ignored), Markdown files (".md", ".markdown") and the main files of info manuals
+// (".info", ".info.gz"), as File > Open lists them, that are regular files (a symbolic link
+// counts as what it names), none of its sub-directories'; in name order as the Open Digest list has it (letter case ignored, then
 // the bytes); at most MAX_SHELF_FILES. Empty when the directory cannot be read (*piErr, which
 // may be null, receives the errno then, else 0).
 std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr = nullptr);
@@ -39,13 +40,15 @@ struct SHELFFOUND {
 };
 
 // Searches one file as the Search dialog searches the loaded digest (vwrmatch), on its own FILE
-// and with its own tables, with cWorkers threads (1 to SEARCH_MAX_WORKERS). A file that cannot be opened, or is not a digest the viewer reads,
+// and with its own tables, with cWorkers threads (1 to SEARCH_MAX_WORKERS). A Markdown file or
+// an info manual is read as File > Open reads it, through the import cache (fStrictImport as
+// --strict). A file that cannot be opened or imported, or is not a digest the viewer reads,
 // is passed over with the reason; a digest with damaged text records keeps the hits of the
 // records that could be read, with a note. Safe to run on several threads at once (the
 // digest reader's error messages must not reach the screen meanwhile: SearchShelf silences
 // them).
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound, int16_t cWorkers = 1);
+                     SHELFFOUND *pfound, int16_t cWorkers = 1, bool fStrictImport = false);
 
 // Called on the calling thread when the results of file iDone (and of all before it) are in;
 // false stops the search there.
@@ -59,7 +62,7 @@ using SHELFAFTER = std::function<bool(size_t iDone)>;
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
                    const SHELFAFTER &pfnAfter = {}, int cFilesAtOnce = 0,
-                   int cWorkersPerFile = 0);
+                   int cWorkersPerFile = 0, bool fStrictImport = false);
 // The files searched at once and the threads of each that SearchShelf chooses for cFiles files.
 void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile);
 

@@ -352,6 +352,24 @@ TEST(ShelfScenario, NoteLinesBeepAndFileOpenEndsTheList) {
     EXPECT_FALSE(after.Contains("[ 4 headings")) << after.Dump();
 }
 
+// A Markdown file is searched and opened as File > Open opens it, through the import cache.
+TEST(ShelfScenario, MarkdownFilesAreSearchedAndOpenedToo) {
+    ShelfDir s;
+    s.dir.Write("notes.md", "# Notes\n\nSome text.\n\n## Tools\n\nA needle and a pin.\n");
+    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEnd\nEnter\nscreen\nAlt-X\n",
+                                       InDir(s.dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    const Screen &list = r.screens[0];
+    EXPECT_TRUE(list.Contains("[ 5 headings in 4 of 6 files ]")) << list.Dump();
+    EXPECT_EQ(list.Text(2, 8, 17), "notes.md: Tools  ") << list.Dump();
+    const Screen &text = r.screens[1];
+    EXPECT_EQ(text.Text(1, 2, 5), "Tools") << text.Dump();
+    int y = text.FindRow(" A needle and a pin.");
+    ASSERT_GE(y, 3) << text.Dump();
+    EXPECT_EQ(text.Attr(4, y), kFound) << text.Dump();
+}
+
 // A directory without digests, and one that does not exist, are reported; nothing is listed.
 TEST(ShelfScenario, ADirectoryWithNothingToSearchIsReported) {
     scenario::TempDir dir;
