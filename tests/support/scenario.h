@@ -70,7 +70,8 @@ struct Result {
 };
 
 // Runs build/tarvo with the script. Unless env says otherwise, XDG_CONFIG_HOME names a fresh
-// directory that goes with the run, so that a run never writes the preferences of the user.
+// directory that goes with the run, so that a run never writes the preferences of the user,
+// and NO_COLOR, PNLMONO, PNLCOLOR and PNLCOLOUR are unset.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
 // Runs any program (absolute path) with arguments in a directory; stdin is /dev/null. The
