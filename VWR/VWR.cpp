@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 #include "PPSTRING.h"
 #include "VWRBTOC.h"
@@ -81,12 +82,13 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
 }
 
 static void PrintHelp() {
-    printf("Usage: tarvo [OPTIONS] [--] [DIGEST]\n"
-           "Reads a digest (.tvd file). Without DIGEST, opens tarvo.tvd from the current\n"
-           "directory when there is one, or else the guide: $TARVO_GUIDE (set but empty:\n"
-           "no guide), tarvo.tvd beside the program, ../share/tarvo/tarvo.tvd beside the\n"
-           "program, then tarvo/tarvo.tvd under each directory of $XDG_DATA_DIRS\n"
-           "(default /usr/local/share:/usr/share).\n"
+    printf("Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
+           "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
+           "DIGEST named, in the order given, above the digests of the directory.\n"
+           "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
+           "or else the guide: $TARVO_GUIDE (set but empty: no guide), tarvo.tvd beside\n"
+           "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
+           "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
            "\n"
            "Options:\n"
            "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
@@ -103,7 +105,7 @@ static void PrintHelp() {
 static int StdoutWritten() { return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1; }
 
 struct CommandLine {
-    const char *pszDigest = nullptr;
+    std::vector<const char *> digests;   // the names given, in their order
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
     const char *pszSize = nullptr;
@@ -111,7 +113,6 @@ struct CommandLine {
 
 // Returns -1 to go on, otherwise the exit code.
 static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
-    int cPositional = 0;
     bool fOptions = true;
     for (int i = 1; i < argc; i++) {
         const char *psz = argv[i];
@@ -136,13 +137,8 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             fprintf(stderr, "tarvo: unknown option %s; try --help\n", psz);
             return 1;
         } else {
-            cPositional++;
-            pcl->pszDigest = psz;
+            pcl->digests.push_back(psz);
         }
-    }
-    if (cPositional > 1) {
-        fprintf(stderr, "%s\n", szUsage);
-        return 1;
     }
     if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
         fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
@@ -344,7 +340,7 @@ int VwrMain(int argc, char **argv) {
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
     char szDefaultName[CB_FILENAME] = "";
-    const char *pszInFileName = cl.pszDigest;
+    const char *pszInFileName = cl.digests.empty() ? nullptr : cl.digests[0];
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
         pszInFileName = szDefaultName;
     // No name and no tarvo.tvd here: the guide, where one is found.
@@ -378,6 +374,7 @@ int VwrMain(int argc, char **argv) {
     SlwSetBeep(BeepHook, pctx);
     RHPsetrefusalhook(hRHP, OnFieldRefusal);
     InitSpecialGroups(pctx);
+    SetNamedDigests(pctx, cl.digests.data(), (int32_t)cl.digests.size());
 
     LayoutScreen(pctx);
     ColorMainPanel(pctx);

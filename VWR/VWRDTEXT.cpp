@@ -330,15 +330,31 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             iKeepFirstLine = iFirstShown;
             break;
         case TEXTCMD_FOLLOWLINK:
-            // A full stack records nothing; the link is followed.
-            RetracePush(pctx, liSelectedLine);
+            // A new link ends the way forward; a full stack records nothing, and the link is
+            // followed all the same.
+            RetraceFollow(pctx, liSelectedLine);
             liSelectedLine = pctx->liLinkTarget;
             pctx->liSelectedLink = -1;
             break;
         case TEXTCMD_RETRACE: {
-            int32_t li = RetracePop(pctx);
+            int32_t li = RetraceBack(pctx, liSelectedLine);
             if (li < 0) {
                 fKeepGoing = false;
+            } else {
+                liSelectedLine = li;
+                fRestorePosition = true;
+            }
+            break;
+        }
+        case TEXTCMD_FORWARD: {
+            // The text comes back on the link that was selected when it was left; with nowhere
+            // to go, a beep and the text stays as it is.
+            int32_t li = RetraceForward(pctx, liSelectedLine);
+            if (li < 0) {
+                ErrorBeep(pctx);
+                fReload = false;
+                fSeekFound = false;
+                iKeepFirstLine = iFirstShown;
             } else {
                 liSelectedLine = li;
                 fRestorePosition = true;

@@ -2,6 +2,7 @@
 // the commands they run.
 #include "VWRKEYEX.h"
 
+#include <climits>
 #include <cstring>
 
 #include "RHPSLW.h"
@@ -219,7 +220,7 @@ static int16_t CommandOpen(VWRCTX *pctx) {
     // The marks of the last search go whatever the dialog gives; the contents are rebuilt
     // either way, so that no heading stays drawn as found once its mark is gone.
     ClearSearch(pctx, pctx->phdinf);
-    char szFileName[CB_DRIVE_PATH];
+    char szFileName[PATH_MAX];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);
     return RebuildNext(pctx);
@@ -370,6 +371,7 @@ int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     case CMD_PREVHEADING: return TextNext(pctx, TEXTCMD_PREVHEADING);
     case CMD_NEXTFOUND: return TextNext(pctx, TEXTCMD_NEXTFOUND);
     case CMD_RETRACE: return TextNext(pctx, TEXTCMD_RETRACE);
+    case CMD_FORWARD: return TextNext(pctx, TEXTCMD_FORWARD);
     case CMD_FOLLOWLINK: return CommandFollowLink(pctx, phit);
     case CMD_NEXTLINK: return CommandMoveLink(pctx, 1);
     case CMD_PREVLINK: return CommandMoveLink(pctx, -1);

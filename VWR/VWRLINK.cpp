@@ -64,4 +64,31 @@ int32_t RetracePop(VWRCTX *pctx) {
     return r.liHeading;
 }
 
-void RetraceClear(VWRCTX *pctx) { pctx->iRetraceTop = -1; }
+int32_t RetraceBack(VWRCTX *pctx, int32_t liHeading) {
+    if (pctx->iRetraceTop < 0) return -1;
+    // Every entry of the forward list came off the retrace stack, so the two together never
+    // hold more than MAX_RETRACE and there is always room here.
+    CHECK(pctx->iForwardTop + 1 < MAX_RETRACE);
+    RETRACE &f = pctx->aForward[++pctx->iForwardTop];
+    f.liHeading = liHeading;
+    f.liSelectedLink = pctx->liSelectedLink;
+    return RetracePop(pctx);
+}
+
+int32_t RetraceForward(VWRCTX *pctx, int32_t liHeading) {
+    if (pctx->iForwardTop < 0) return -1;
+    CHECK(RetracePush(pctx, liHeading) == 0);
+    const RETRACE &f = pctx->aForward[pctx->iForwardTop--];
+    pctx->liSelectedLink = f.liSelectedLink;
+    return f.liHeading;
+}
+
+int16_t RetraceFollow(VWRCTX *pctx, int32_t liHeading) {
+    pctx->iForwardTop = -1;
+    return RetracePush(pctx, liHeading);
+}
+
+void RetraceClear(VWRCTX *pctx) {
+    pctx->iRetraceTop = -1;
+    pctx->iForwardTop = -1;
+}

@@ -1,6 +1,7 @@
 // Hypertext links of the text shown: the selected link (VWRCTX::liSelectedLink), following a
 // link to the heading it names, finding the link at a place of the text window, and the
-// retrace stack of the texts left through links (VWRCTX::aRetrace, iRetraceTop).
+// retrace stack of the texts left through links (VWRCTX::aRetrace, iRetraceTop) and the forward
+// list of the texts left by retracing (VWRCTX::aForward, iForwardTop).
 #pragma once
 
 #include <cstdint>
@@ -27,4 +28,18 @@ const char *LinkAtPosition(const VWRCTX *pctx, int16_t iLine, int16_t iColumn,
 // restores its selected link, or gives -1 when the stack is empty.
 int16_t RetracePush(VWRCTX *pctx, int32_t liHeading);
 int32_t RetracePop(VWRCTX *pctx);
+
+// Reading history, as a browser keeps it. From the heading shown (liHeading, with the selected
+// link of the context):
+// - RetraceBack goes back along the retrace stack (RetracePop); the heading shown is put on the
+//   forward list. -1, and nothing changes, when the stack is empty.
+// - RetraceForward goes forward again to the heading left last by RetraceBack, and restores
+//   its selected link; the heading shown is put on the retrace stack. -1, and nothing changes,
+//   when the forward list is empty.
+// - RetraceFollow records a new link followed: the heading shown is pushed (RetracePush, whose
+//   result it gives) and the forward list is emptied.
+// RetraceClear empties both, as leaving the text screen does.
+int32_t RetraceBack(VWRCTX *pctx, int32_t liHeading);
+int32_t RetraceForward(VWRCTX *pctx, int32_t liHeading);
+int16_t RetraceFollow(VWRCTX *pctx, int32_t liHeading);
 void RetraceClear(VWRCTX *pctx);

@@ -298,7 +298,7 @@ static void ShowPrintingBox(VWRCTX *pctx) {
     CHECK_MSG(pafpsl(&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2)) == 0, "! pafpsl (&fPRTWAIT, szMiddle, (int16_t)(fPRTWAIT.h / 2))");
     CHECK_MSG(RHPafd(hRHP, &fPRTWAIT, FOVER) == 0, "! RHPafd (hRHP, &fPRTWAIT, FOVER)");
     // clang-format on
-    RHPupdate(hRHP);
+    RHPflush(hRHP);   // shown while the job runs
 }
 
 static void HidePrintingBox(VWRCTX *pctx) {

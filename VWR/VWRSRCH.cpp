@@ -38,7 +38,7 @@ static void ShowWaitBox(VWRCTX *pctx) {
     CHECK_MSG(RHPafd(hRHP, &fSCHWAIT, FOVER) == 0, "! RHPafd (hRHP, &fSCHWAIT, FOVER)");
     CHECK_MSG(RHPafd(hRHP, &fSCHINPRG, DEFAULT) == 0, "! RHPafd (hRHP, &fSCHINPRG, DEFAULT)");
     // clang-format on
-    RHPupdate(hRHP);
+    RHPflush(hRHP);   // shown while the search runs: it reads no keys
 }
 
 static void RemoveWaitBox(VWRCTX *pctx) {

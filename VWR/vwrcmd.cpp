@@ -6,7 +6,7 @@
 #include "check.h"
 
 void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
-    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_KEEPPLACE);
+    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_FORWARD);
     pctx->iTextCommand = iCommand;
 }
 
@@ -104,7 +104,8 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_TAB, CMD_NEXTLINK),
     BindKey(RK_SHIFT_TAB, CMD_PREVLINK),
     // The keys of pagers and manual readers, beside the keys above. The letters are lower
-    // case only, except G; q and Backspace come after Esc, the key of the Retrace button.
+    // case only, except G (and L, below); q and Backspace come after Esc, the key of the Retrace
+    // button.
     BindKey(RK_CHAR('q'), CMD_RETRACE),
     BindKey(RK_BACKSPACE, CMD_RETRACE),
     BindKey(RK_CHAR(' '), CMD_READON),
@@ -120,6 +121,12 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
     BindKey(RK_CHAR('['), CMD_PREVTEXT),
     BindKey(RK_CTRL_L, CMD_REDRAW),
+    // Reading history as in a browser, with the letters of info readers beside the arrows
+    // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
+    BindKey(RK_ALT_LEFT, CMD_RETRACE),
+    BindKey(RK_CHAR('l'), CMD_RETRACE),
+    BindKey(RK_ALT_RIGHT, CMD_FORWARD),
+    BindKey(RK_CHAR('L'), CMD_FORWARD),
     BindButton(0, CMD_NEXTHEADING),   // [N=Next], NAVBTN_NEXT
     BindButton(1, CMD_PREVHEADING),   // [P=Prev], NAVBTN_PREV
     BindButton(2, CMD_CONTENTS),      // [T=Table of Contents], NAVBTN_CONTENTS
@@ -131,6 +138,7 @@ static const VWRBINDING abindText[] = {
     BindMenu(BAR_NAVIGATE, 3, CMD_NEXTFOUND),
     BindMenu(BAR_NAVIGATE, 4, CMD_CONTENTS),
     BindMenu(BAR_NAVIGATE, 5, CMD_RETRACE),
+    BindMenu(BAR_NAVIGATE, 6, CMD_FORWARD),
     BindMenu(BAR_TEXTOPTIONS, 1, CMD_COLORS),
     BindMenu(BAR_TEXTOPTIONS, 2, CMD_SOUND),
     BindMenu(BAR_TEXTHELP, 1, CMD_HELP),

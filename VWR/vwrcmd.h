@@ -50,6 +50,7 @@ enum : int16_t {
     CMD_PREVHEADING,
     CMD_NEXTFOUND,        // the next found text
     CMD_RETRACE,          // back along the last link followed, or to the contents
+    CMD_FORWARD,          // forward again to the text left last by retracing
     CMD_FOLLOWLINK,       // follow the link clicked, or with a key the selected link
     CMD_NEXTLINK,         // select the next link, the first after the last
     CMD_PREVLINK,         // select the previous link, the last before the first
@@ -67,7 +68,7 @@ enum : int16_t {
     TEXTCMD_NEXTHEADING = 1,    // N
     TEXTCMD_PREVHEADING = 2,    // P
     TEXTCMD_FOLLOWLINK = 3,     // Enter on the selected link, a click on a link
-    TEXTCMD_RETRACE = 4,        // Esc, right button
+    TEXTCMD_RETRACE = 4,        // Esc, right button, Alt+Left, l
     TEXTCMD_MENUCONTENTS = 5,   // back to the contents, as TEXTCMD_CONTENTS
     TEXTCMD_SHOWLINK = 6,       // Tab, Shift+Tab moved the selected link
     TEXTCMD_NEXTFOUND = 7,      // F
@@ -77,6 +78,7 @@ enum : int16_t {
                                 //   at or below the top line, or the next heading with one
     TEXTCMD_KEEPPLACE = 11,     // a search from the text found nothing (or was emptied): the
                                 //   text again, with its marks as they are now, in its place
+    TEXTCMD_FORWARD = 12,       // Alt+Right, L: forward again along the texts retraced
 };
 // Sets the command that the text loop carries out next (TEXTCMD_...).
 void SetTextCommand(VWRCTX *pctx, int16_t iCommand);

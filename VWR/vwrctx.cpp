@@ -76,6 +76,13 @@ void VwrEndRun(VWRCTX *pctx) {
     pctx->cCurrentLines = 0;
     pctx->ppszCurrentLines = nullptr;
     pctx->paplnspigTextCurrent = nullptr;
+    for (int16_t i = 0; i < pctx->cNamedDigests; i++) {
+        Release(pctx->ppszNamedDigests[i]);
+        Release(pctx->ppszNamedPaths[i]);
+    }
+    pctx->cNamedDigests = 0;
+    Release(pctx->ppszNamedDigests);
+    Release(pctx->ppszNamedPaths);
     Release(pctx->ppszBodyLines);
     Release(pctx->paplnspigText);
     Release(pctx->pszTextItem);

@@ -59,7 +59,8 @@ struct txinf {
     int32_t lcTextLinks;
 };
 
-// One entry of the retrace stack: a heading left through a link and the link selected there.
+// One entry of the retrace stack (a heading left through a link) or of the forward list (a
+// heading left by retracing), with the link selected there.
 struct RETRACE {
     int32_t liHeading;
     int32_t liSelectedLink;
@@ -121,6 +122,8 @@ struct VWRCTX {
                                          //   none (the formatter selects the first)
     RETRACE aRetrace[MAX_RETRACE] = {};  // the retrace stack ...
     int16_t iRetraceTop = -1;            // ... and its top, -1 when empty
+    RETRACE aForward[MAX_RETRACE] = {};  // the texts left by retracing, latest on top ...
+    int16_t iForwardTop = -1;            // ... and its top, -1 when empty
 
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
@@ -155,6 +158,12 @@ struct VWRCTX {
     char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";   // the Print dialog (VWRPRINT) ...
     int32_t lLinesPerPage = 59;
     char szFormFeedOption[2] = "N";
+
+    // -- the digests named on the command line, listed first by Open Digest (vwropen) --
+    char **ppszNamedDigests = nullptr;   // each name as given, for the list ...
+    char **ppszNamedPaths = nullptr;     // ... and as it is opened: from the directory the run
+                                         //   started in, whatever directory is current later
+    int16_t cNamedDigests = 0;
 
     // -- the screen layout (PANELS): the run-time copy of every panel --
     VWRLAYOUT layout = {};

@@ -1,6 +1,7 @@
 // The Open Digest dialog, the Set File Directory dialog and the change of directory.
 #include "vwropen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -179,6 +180,54 @@ char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszD
     return pszLine;
 }
 
+// A copy of the string in a block of the run's memory.
+static char *CopyString(const std::string &str, const char *pszTag) {
+    char *psz = (char *)MemAlloc((uint32_t)(str.size() + 1), pszTag);
+    memcpy(psz, str.c_str(), str.size() + 1);
+    return psz;
+}
+
+void SetNamedDigests(VWRCTX *pctx, const char *const *ppszNames, int32_t lcNames) {
+    CHECK(pctx && pctx->cNamedDigests == 0 && !pctx->ppszNamedDigests);
+    CHECK(lcNames == 0 || ppszNames);
+    int16_t cNames = 0;
+    for (int32_t i = 0; i < lcNames && cNames < MAX_OPEN_FILES; i++)
+        if (ppszNames[i] && ppszNames[i][0]) cNames++;
+    if (cNames == 0) return;
+    pctx->ppszNamedDigests =
+        (char **)MemAlloc((uint32_t)cNames * sizeof(char *), "vwropen ppszNamedDigests");
+    pctx->ppszNamedPaths =
+        (char **)MemAlloc((uint32_t)cNames * sizeof(char *), "vwropen ppszNamedPaths");
+    // A relative name is taken from the directory the run starts in; where that cannot be
+    // told, the name stays as it is.
+    char szCwd[PATH_MAX];
+    bool fCwd = getcwd(szCwd, sizeof szCwd) != nullptr;
+    for (int32_t i = 0; i < lcNames && pctx->cNamedDigests < cNames; i++) {
+        const char *pszName = ppszNames[i];
+        if (!pszName || !pszName[0]) continue;
+        std::string strPath = pszName;
+        if (pszName[0] != '/' && fCwd) strPath = std::string(szCwd) + "/" + pszName;
+        pctx->ppszNamedDigests[pctx->cNamedDigests] = CopyString(pszName, "vwropen named digest");
+        pctx->ppszNamedPaths[pctx->cNamedDigests] = CopyString(strPath, "vwropen named path");
+        pctx->cNamedDigests++;
+    }
+}
+
+// One line of the Open Digest list: the name shown, the name opened, the description.
+struct OPENITEM {
+    std::string strShown;
+    const char *pszOpen;
+    char szDescription[CB_DIGEST_HEADER];
+};
+
+// The file behind a name, to list each file once; false when it cannot be told.
+static bool FileIdentity(const char *pszName, std::pair<dev_t, ino_t> *pid) {
+    struct stat st;
+    if (stat(pszName, &st) != 0) return false;
+    *pid = {st.st_dev, st.st_ino};
+    return true;
+}
+
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK(pctx);
     CHECK(pszFileName && cbFileName > 0);
@@ -187,15 +236,61 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
         (char **)MemAlloc(MAX_OPEN_FILES * sizeof(char *), "FileOpenDialog ppszFileLines");
     int16_t cFiles = RHPdirlist(szDigestPattern, ppszFileLines, MAX_OPEN_FILES);
     CHECK(cFiles >= 0);
-    if (cFiles == 0) {
+
+    // Names are stored as the system has them (UTF-8) and shown in the code page of the
+    // screen, a character to a cell; the name opened is the one stored. The names padded
+    // to the longest are those of the directory's "*.tvd" files and the digests listed from
+    // the command line.
+    std::vector<OPENITEM> items;
+    std::vector<std::pair<dev_t, ino_t>> named;
+    size_t cchLongestName = 0;
+    for (int16_t i = 0; i < pctx->cNamedDigests; i++) {
+        const char *pszPath = pctx->ppszNamedPaths[i];
+        std::pair<dev_t, ino_t> id;
+        if (!FileIdentity(pszPath, &id) ||
+            std::find(named.begin(), named.end(), id) != named.end())
+            continue;
+        OPENITEM item;
+        if (!ReadDigestDescription(pszPath, item.szDescription)) continue;
+        named.push_back(id);
+        item.strShown = Utf8ToCp437(pctx->ppszNamedDigests[i]);
+        item.pszOpen = pszPath;
+        cchLongestName = std::max(cchLongestName, item.strShown.size());
+        items.push_back(std::move(item));
+    }
+    if (cFiles == 0 && items.empty()) {
         ShowError(pctx, szNoDigestsMessage);
         MemFree(ppszFileLines);
         return -1;
     }
-    char **ppszListLines = (char **)MemAlloc((uint32_t)cFiles * sizeof(char *),
+    std::vector<std::string> shownNames((size_t)cFiles);
+    for (int16_t i = 0; i < cFiles; i++) {
+        shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
+        cchLongestName = std::max(cchLongestName, shownNames[(size_t)i].size());
+    }
+    for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
+        const char *pszName = ppszFileLines[liFileItem];
+        std::pair<dev_t, ino_t> id;
+        if (!named.empty() && FileIdentity(pszName, &id) &&
+            std::find(named.begin(), named.end(), id) != named.end())
+            continue;
+        OPENITEM item;
+        if (!ReadDigestDescription(pszName, item.szDescription)) continue;
+        item.strShown = shownNames[(size_t)liFileItem];
+        item.pszOpen = pszName;
+        items.push_back(std::move(item));
+    }
+
+    int16_t cListLines = (int16_t)items.size();
+    char **ppszListLines = (char **)MemAlloc((uint32_t)(cListLines > 0 ? cListLines : 1) *
+                                                 sizeof(char *),
                                              "FileOpenDialog ppszListLines");
-    int32_t *plIndexes =
-        (int32_t *)MemAlloc((uint32_t)cFiles * sizeof(int32_t), "FileOpenDialog plIndexes");
+    size_t cchLongestLine = 0;
+    for (int16_t i = 0; i < cListLines; i++) {
+        const OPENITEM &item = items[(size_t)i];
+        ppszListLines[i] = BuildOpenLine(item.strShown.c_str(), cchLongestName, item.szDescription);
+        cchLongestLine = std::max(cchLongestLine, strlen(ppszListLines[i]));
+    }
 
     VWRPOPEN &open = pctx->layout.open;
     PCB &pVWRPOPEN = open.pcb;
@@ -205,34 +300,11 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
     // clang-format on
 
-    // Names are stored as the system has them (UTF-8) and shown in the code page of the
-    // screen, a character to a cell; the name opened is the one stored.
-    std::vector<std::string> shownNames((size_t)cFiles);
-    size_t cchLongestName = 0;
-    for (int16_t i = 0; i < cFiles; i++) {
-        shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
-        size_t cch = shownNames[(size_t)i].size();
-        if (cch > cchLongestName) cchLongestName = cch;
-    }
-    int16_t cListLines = 0;
-    size_t cchLongestLine = 0;
-    char szDigestHeader[CB_DIGEST_HEADER];
-    for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
-        if (!ReadDigestDescription(ppszFileLines[liFileItem], szDigestHeader)) continue;
-        char *pszLine = BuildOpenLine(shownNames[(size_t)liFileItem].c_str(), cchLongestName,
-                                      szDigestHeader);
-        size_t cch = strlen(pszLine);
-        if (cch > cchLongestLine) cchLongestLine = cch;
-        ppszListLines[cListLines] = pszLine;
-        plIndexes[cListLines] = liFileItem;
-        cListLines++;
-    }
-
     SLW slwFileOpen;
     int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines,
                                     cListLines, cchLongestLine, 0);
     if (iResult > 0 && iResult <= cListLines) {
-        const char *pszChosen = ppszFileLines[plIndexes[iResult - 1]];
+        const char *pszChosen = items[(size_t)(iResult - 1)].pszOpen;
         // A name that does not fit the caller's buffer is not taken: a cut name would open
         // another file.
         if (strlen(pszChosen) < cbFileName) strcpy(pszFileName, pszChosen);
@@ -250,6 +322,5 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     pctx->fListDialog = 0;
     MemFree(ppszFileLines);
     MemFree(ppszListLines);
-    MemFree(plIndexes);
     return 0;
 }

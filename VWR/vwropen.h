@@ -22,10 +22,19 @@ enum {
 extern const char szNoDigestsMessage[];    // "Tarvo is unable to find any digests ..."
 extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the specified ..."
 
-// Open Digest: empties pszFileName (cbFileName bytes, 260 will do), lists "*.tvd" (letter case
-// ignored) and lets the user pick one. -1 when no file matches (the error panel has said so),
+// Open Digest: empties pszFileName (cbFileName bytes; PATH_MAX holds any name), lists the
+// digests named on the command line (SetNamedDigests) in their order, then "*.tvd" of the
+// current directory (letter case ignored), and lets the user pick one. Each file is listed
+// once: a name given twice, or a digest of the directory that is a file named on the command
+// line, is not listed again. -1 when there is nothing to list (the error panel has said so),
 // else 0; pszFileName holds the chosen name, or stays empty when the user cancelled.
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName);
+
+// Keeps the names of the digests given on the command line (the first MAX_OPEN_FILES; empty
+// names are passed over) for the Open Digest list: each as given, to be shown, and as a path
+// from the current directory, to be opened after File Directory has changed it. Call it once,
+// at start-up, before any change of directory.
+void SetNamedDigests(VWRCTX *pctx, const char *const *ppszNames, int32_t lcNames);
 
 // Set File Directory: 0 when accepted (pszBuf holds the entry, trailing blanks removed),
 // 1 when cancelled. pszBuf has cbBuf bytes (260).

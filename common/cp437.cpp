@@ -56,13 +56,36 @@ const char szLatinBase[] =
 constexpr char32_t chLatinBaseFirst = 0xC0;
 static_assert(sizeof szLatinBase - 1 == 0x250 - chLatinBaseFirst);
 
+// Characters that text pasted from anywhere holds and code page 437 lacks, each shown by the
+// byte that looks like it.
+struct LookAlike {
+    char32_t ch;
+    uint8_t byte;
+};
+const LookAlike aLookAlikes[] = {
+    {0x00A0, ' '},                                   // no-break space
+    {0x2007, ' '}, {0x2009, ' '}, {0x200A, ' '}, {0x202F, ' '},   // narrow and figure spaces
+    {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''}, {0x2032, '\''},
+    {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'}, {0x201F, '"'}, {0x2033, '"'},
+    {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2013, '-'}, {0x2014, '-'},
+    {0x2015, '-'}, {0x2212, '-'}, {0x00AD, '-'},
+};
+
 }  // namespace
+
+int Cp437GlyphByte(char32_t ch) {
+    if (ch < 0x80) return static_cast<int>(ch);
+    for (unsigned b = 1; b < 256; b++)
+        if (aCp437Unicode[b] == ch) return static_cast<int>(b);
+    return -1;
+}
 
 uint8_t Cp437FromUnicode(char32_t ch) {
     if (ch == 0) return '?';
-    if (ch < 0x80) return static_cast<uint8_t>(ch);
-    for (unsigned b = 1; b < 256; b++)
-        if (aCp437Unicode[b] == ch) return static_cast<uint8_t>(b);
+    for (const LookAlike &l : aLookAlikes)
+        if (l.ch == ch) return l.byte;
+    const int b = Cp437GlyphByte(ch);
+    if (b >= 0) return static_cast<uint8_t>(b);
     if (ch >= chLatinBaseFirst && ch < chLatinBaseFirst + sizeof szLatinBase - 1)
         return static_cast<uint8_t>(szLatinBase[ch - chLatinBaseFirst]);
     return '?';

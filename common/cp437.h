@@ -20,10 +20,13 @@ void Utf8Append(std::string &out, char32_t ch);
 // script reader takes the U+FFFD.
 char32_t Utf8Decode(const char *pch, size_t cb, size_t *pcbUsed, bool *pfMalformed);
 
-// The code page 437 byte that shows ch: its glyph where the code page has one (U+263A gives
-// 0x01, U+00E9 0x82), otherwise the base letter of an accented Latin letter outside the code
-// page (U+0159 gives 'r'), otherwise '?'. A character below U+0080 is its own byte; U+0000
-// gives '?'.
+// The code page 437 byte whose glyph is ch (U+263A gives 0x01, U+00E9 0x82, U+00A0 0xFF), or
+// -1 when the code page has no such glyph. A character below U+0080 is its own byte.
+int Cp437GlyphByte(char32_t ch);
+// The code page 437 byte that shows ch: its glyph where the code page has one, except that a
+// no-break space gives a blank; otherwise a look-alike (curly quotes give straight ones, the
+// dashes and the minus sign '-'), otherwise the base letter of an accented Latin letter
+// outside the code page (U+0159 gives 'r'), otherwise '?'. U+0000 gives '?'.
 uint8_t Cp437FromUnicode(char32_t ch);
 // A UTF-8 text in code page 437, character by character as Cp437FromUnicode has them; a
 // malformed sequence gives one '?'.

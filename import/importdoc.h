@@ -62,6 +62,8 @@ struct Report {
     std::vector<std::string> warnings;
     size_t transliterated = 0;
     std::string error;
+    int line = 0;                  // where in the input the error lies, when a reader knows:
+    int column = 0;                // line and column from 1 (column in characters); 0 unknown
 };
 
 // The readers. Each fills doc from its input, or gives false with report.error set.
@@ -69,6 +71,10 @@ struct Report {
 // section of text before the first heading and the title when there is no level-1 heading.
 bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Document &doc,
                   Report &report);
+// The slug of a Markdown heading, which links name: lower case, characters other than
+// letters, digits, blanks and hyphens removed, blanks made hyphens ("Set-up, in two
+// commands" gives "set-up-in-two-commands"). The reader gives a repeated slug -1, -2 ...
+std::string MarkdownSlug(const std::string &utf8Title);
 // infoimport.cpp: a GNU info manual, plain or gzip-compressed, split or whole; path names its
 // main file (x.info, x.info.gz), whose tag table or name leads to the other parts.
 bool ReadInfoManual(const std::string &path, Document &doc, Report &report);

@@ -24,6 +24,7 @@ group_run() {
     need libncurses-dev     sh -c 'test -f /usr/include/ncursesw/curses.h || test -f /usr/include/curses.h'
     need zlib1g-dev         header zlib.h
     need libmd4c-dev        header md4c.h
+    need pkg-config         command -v pkg-config
 }
 
 # The tests: GoogleTest, the terminal tests in tmux, the sanitizer build and the fuzz target

@@ -147,13 +147,11 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
     int16_t cCols = p->cCols, cRows = p->cRows;
     pbe->Size(&cCols, &cRows);
     TkResizeScreen(p, cCols, cRows);
-    RHPupdate(p);
-    return p;
+    return p;   // the terminal is first written when the program first waits for a key
 }
 
 void RHPterm(HRHP hRHP) {
     if (!hRHP || hRHP != prhpsRunning) return;
-    RHPupdate(hRHP);
     TkBackendInUse()->Close();
     TkPanelRelease(hRHP);
     for (int16_t i = 0; i < hRHP->cSlots; i++) {
@@ -215,7 +213,6 @@ void TkQuit(int iExitCode) {
 
 void RHPredraw(HRHP hRHP) {
     if (!hRHP || hRHP != prhpsRunning) return;
-    RHPupdate(hRHP);
     TkBackendInUse()->Redraw();
 }
 

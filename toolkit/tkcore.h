@@ -51,7 +51,8 @@ public:
     // not count.
     virtual bool KeyReady(int ms) = 0;
     virtual bool HasMouse() = 0;
-    virtual void Redraw() {}                 // the whole screen again (the terminal's may be spoilt)
+    // The whole screen again with the next Show (the terminal's may be spoilt).
+    virtual void Redraw() {}
     virtual void Beep() = 0;
 };
 

@@ -25,7 +25,7 @@ uint16_t RHPgetkey(HRHP hRHP) {
     TkBackend *pbe = TkBackendInUse();
     for (;;) {
         if (hRHP->fCursorHidden) RHPhidecursor(hRHP);
-        RHPupdate(hRHP);
+        RHPflush(hRHP);   // the one write of the terminal for the event before
         uint32_t ulTime = 0;
         TkEvent ev = pbe->Next(&ulTime);
         uint16_t usKey = ev.usKey;
@@ -63,7 +63,7 @@ uint16_t RHPgetkey(HRHP hRHP) {
 
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms) {
     if (!hRHP || hRHP->usUnread) return RK_NONE;
-    RHPupdate(hRHP);
+    RHPflush(hRHP);
     if (!TkBackendInUse()->KeyReady(ms < 0 ? 0 : ms)) return RK_NONE;
     return RHPgetkey(hRHP);
 }

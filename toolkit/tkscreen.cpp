@@ -129,7 +129,12 @@ void RHPscrollbar(HRHP, int16_t x, int16_t y, int16_t fVertical, int16_t cBefore
     if (fCorner && !fVertical) put(chCorner);
 }
 
-void RHPupdate(HRHP) {
+// Drawing goes into the screen buffer alone. The terminal is written once per event: when the
+// toolkit next waits for one (RHPgetkey, RHPpollkey), or at RHPflush, so that the blanking and
+// redrawing a change takes never reach the terminal, only the cells that differ at the end.
+void RHPupdate(HRHP) {}
+
+void RHPflush(HRHP) {
     if (!TkInstance()) return;
     TkBackendInUse()->Show(TkCells(), fCursor, xCursor, yCursor);
 }

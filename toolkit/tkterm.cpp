@@ -261,6 +261,11 @@ public:
         if (has_colors() && start_color() == OK) {
             if (COLORS >= 16 && COLOR_PAIRS >= 257) cm = CM_16;
             else if (COLORS >= 8 && COLOR_PAIRS >= 64) cm = CM_8;
+            // Every cell is drawn in a pair of its own (pairs 1 to 256), so pair 0 can be the
+            // terminal's own colours: a blank screen is then cleared with one erase, where a
+            // terminal without back-colour erase would otherwise be sent a blank for every
+            // cell. With 8 colours pair 0 is black on black, in use.
+            if (cm == CM_16) use_default_colors();
         }
         memset(afPairMade, 0, sizeof afPairMade);
         for (Ext &e : aExt) {
@@ -475,7 +480,7 @@ public:
         if (!fOpen) return;
         clearok(curscr, TRUE);
         fFullRedraw = true;
-        CheckSize();
+        if (TooSmall()) CheckSize();
     }
     void Beep() override {
         if (fOpen) beep();
@@ -542,6 +547,29 @@ public:
         if (wc >= '1' && wc <= '9') return (uint16_t)(RK_ALT_1 + (wc - '1'));
         if (wc == '0') return RK_ALT_0;
         return RK_NONE;
+    }
+
+    // A character or key read ahead goes back to the input, to be read next.
+    static void Unget(int r, wint_t wc) {
+        if (r == OK) unget_wch((wchar_t)wc);
+        else if (r == KEY_CODE_YES) ungetch((int)wc);
+    }
+
+    // Escape Escape was read in one burst: Escape and a cursor key that the terminal
+    // description does not name (Escape [ C from a terminal in normal cursor mode) are Alt
+    // with that arrow; anything else is Escape, and what followed it is read again.
+    uint16_t EscEsc() {
+        timeout(0);
+        wint_t wc3 = 0, wc4 = 0;
+        int r3 = get_wch(&wc3);
+        if (r3 == OK && (wc3 == '[' || wc3 == 'O')) {
+            int r4 = get_wch(&wc4);
+            if (r4 == OK && wc4 == 'C') return RK_ALT_RIGHT;
+            if (r4 == OK && wc4 == 'D') return RK_ALT_LEFT;
+            Unget(r4, wc4);   // the queue is read from its head: the later one goes first
+        }
+        Unget(r3, wc3);
+        return RK_ESC;
     }
 
     // Escape O was read: the rest of a keypad or cursor key sequence that the terminal
@@ -702,7 +730,7 @@ public:
                 int r2 = get_wch(&wc2);
                 if (r2 == ERR) ev.usKey = RK_ESC;
                 else if (r2 == OK && wc2 == 3) CtrlC();
-                else if (r2 == OK && wc2 == 27) ev.usKey = RK_ESC;
+                else if (r2 == OK && wc2 == 27) ev.usKey = EscEsc();
                 else if (r2 == OK && wc2 == 'O') ev.usKey = Ss3();
                 else if (r2 == OK) ev.usKey = AltOf(wc2);
                 else if (wc2 == KEY_LEFT) ev.usKey = RK_ALT_LEFT;

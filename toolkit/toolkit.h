@@ -313,7 +313,9 @@ uint32_t RHPmousetime(HRHP hRHP);              // of the last mouse event, in 1/
 uint32_t RHPkeytime(HRHP hRHP);
 
 // ---------------------------------------------------------------------------------------------
-// Output into the screen buffer; RHPupdate hands the changed cells to the back end.
+// Output into the screen buffer. The back end is handed the changed cells once per event, when
+// the toolkit next waits for one; RHPflush hands them on at once, for a screen that must show
+// while the program works without reading keys (a wait box). RHPupdate writes nothing.
 void RHPsetpos(HRHP hRHP, int16_t x, int16_t y);
 void RHPsetcolor(HRHP hRHP, uint16_t usColor);          // colour number; outside the set: 0
 void RHPwrite(HRHP hRHP, const char *pch, int16_t cch);  // n characters at the position
@@ -325,6 +327,7 @@ void RHPwriterep(HRHP hRHP, char ch, int16_t n);
 void RHPscrollbar(HRHP hRHP, int16_t x, int16_t y, int16_t fVertical, int16_t cBefore,
                   int16_t cThumb, int16_t cAfter, int16_t fCorner, uint16_t usColor);
 void RHPupdate(HRHP hRHP);
+void RHPflush(HRHP hRHP);
 void RHPhidecursor(HRHP hRHP);
 void RHPshowcursor(HRHP hRHP, int16_t x, int16_t y);
 void RHPclearmsg(HRHP hRHP);                    // remove a transient message

@@ -15,7 +15,8 @@ static const char *const apszLocate[] = {" Keywords...          ", " Search...  
                                          " Clear Search   Alt+C "};
 static const char *const apszNavigate[] = {" Next Heading       N   ", " Previous Heading   P   ",
                                            " next Found Text    F   ", " Table of Contents  T   ",
-                                           " Retrace            Esc "};
+                                           " Retrace            Esc ",
+                                           " forWard      Alt+Right "};
 static const char szColorsItem[] = " Colors... ";
 static const char szSoundItem[] = " Sound off ";   // the sound line as a run begins
 static_assert(sizeof szSoundItem <= CB_SOUNDITEM);
@@ -54,7 +55,7 @@ static const vwrpmenu tplMenu = {
                   .bKind = FK_OUTPUT},
     .fHELPM = {.pszName = "HELPM", .x = 39, .y = 3, .sl = 16, .h = 2, .level = 1,
                .bKind = FK_OUTPUT, .ppszLines = apszHelp},
-    .fNAVGATEM = {.pszName = "NAVGATEM", .x = 10, .y = 3, .sl = 24, .h = 5, .level = 1,
+    .fNAVGATEM = {.pszName = "NAVGATEM", .x = 10, .y = 3, .sl = 24, .h = 6, .level = 1,
                   .bKind = FK_OUTPUT, .ppszLines = apszNavigate},
     .fFILES2M = {.pszName = "FILES2M", .x = 2, .y = 3, .sl = 21, .h = 3, .level = 1,
                  .bKind = FK_OUTPUT, .ppszLines = apszFiles2},

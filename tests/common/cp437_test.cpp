@@ -91,6 +91,9 @@ TEST(Utf8ToCp437, GlyphThenBaseLetterThenQuestionMark) {
         {"no_base_letter", "\xE2\x82\xAC\xE6\x97\xA5", "??"},
         {"malformed", "a\xFF" "b\xC3", "a?b?"},
         {"control_bytes_stay", "a\x01\x7F", "a\x01\x7F"},
+        {"curly_quotes_straight", "\xE2\x80\x98" "a\xE2\x80\x99\xE2\x80\x9C" "b\xE2\x80\x9D\xE2\x80\x9E", "'a'\"b\"\""},
+        {"dashes_and_minus", "\xE2\x80\x90\xE2\x80\x93\xE2\x80\x94\xE2\x80\x95\xE2\x88\x92", "-----"},
+        {"no_break_space_is_a_blank", "a\xC2\xA0" "b", "a b"},
     };
     for (const Case &c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.name;
     // Every glyph of the code page maps back to its byte.
@@ -99,6 +102,17 @@ TEST(Utf8ToCp437, GlyphThenBaseLetterThenQuestionMark) {
         EXPECT_EQ(Cp437FromUnicode(Cp437Unicode(static_cast<uint8_t>(b))), b) << b;
     }
     EXPECT_EQ(Cp437FromUnicode(0), '?');
+}
+
+// The glyph lookup alone: the code page's own characters, nothing transliterated.
+TEST(Cp437GlyphByte, OnlyTheCodePagesOwnGlyphs) {
+    EXPECT_EQ(Cp437GlyphByte(U'A'), 'A');
+    EXPECT_EQ(Cp437GlyphByte(0x00E9), 0x82);
+    EXPECT_EQ(Cp437GlyphByte(0x263A), 0x01);
+    EXPECT_EQ(Cp437GlyphByte(0x2302), 0x7F);
+    EXPECT_EQ(Cp437GlyphByte(0x00A0), 0xFF);
+    EXPECT_EQ(Cp437GlyphByte(0x2014), -1);
+    EXPECT_EQ(Cp437GlyphByte(0x0159), -1);
 }
 
 }  // namespace

@@ -19,12 +19,17 @@ shows_notice() {
     screen_text | tr -s ' \n' '  ' | grep -qF -- "TARVO needs a terminal of at least 40 by 10; this one is $1. Enlarge it, or press q to quit."
 }
 
-# key NAME CODE [literal]: sends the key to keyecho and checks the code it reports.
+# key NAME CODE [literal|hex]: sends the key (or the text, or the hexadecimal bytes) to
+# keyecho and checks the code it reports.
 key() {
     local before after shown
     before=$(screen_text | grep -o 'count=[0-9]*' | head -1 | cut -d= -f2)
     before=${before:-0}
-    if [ "${3:-}" = literal ]; then T send-keys -l "$1"; else T send-keys "$1"; fi
+    case "${3:-}" in
+    literal) T send-keys -l "$1" ;;
+    hex) T send-keys -H $1 ;;   # the bytes as the terminal would send them
+    *) T send-keys "$1" ;;
+    esac
     if ! wait_for "count=$((before + 1)) " 3; then
         fail "key $1: no key arrived"
         return
@@ -89,6 +94,19 @@ C-d 243
 t 29696
 KEYS
     key " " 8192 literal
+    # Alt with an arrow as Escape and the arrow, in either cursor mode; Escape Escape and what
+    # follows them that is no arrow stay Escape and those keys.
+    key "1b 1b 5b 43" 191 hex
+    key "1b 1b 5b 44" 190 hex
+    key "1b 1b 4f 43" 191 hex
+    key "1b 1b 4f 44" 190 hex
+    n=$(screen_text | grep -o 'count=[0-9]*' | head -1 | cut -d= -f2)
+    T send-keys -H 1b 1b 5b 41
+    if wait_for "count=$((n + 3)) " 3 && screen_text | grep -q 'last=16640 '; then
+        pass "Escape Escape [ A: Escape, [ and A"
+    else
+        fail "Escape Escape [ A: $(screen_text | grep -o 'last=[0-9]* *count=[0-9]*' | head -1)"
+    fi
     key "ä" 33792 literal
     key "░" 45056 literal
     # Escape alone is taken as Escape, and a letter typed after it has been seen is that letter,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The viewer in a real terminal, driven through tmux with keys and X10 mouse reports: the
-# contents screen, reading texts with their links and buttons, the menu bar, and the layout
-# at several terminal sizes and across resizes. Every case ends with Alt+X, exit code 0 and
-# the terminal given back.
+# contents screen, reading texts with their links and buttons, going back and forward, the
+# menu bar, and the layout at several terminal sizes and across resizes. Every case ends
+# with Alt+X, exit code 0 and the terminal given back.
 #
 #   viewer_test.sh CASE TARVO TVDC
 #
@@ -156,6 +156,32 @@ contents)
     T send-keys t
     expect "T goes back to the contents" contents_shown
     expect "the bar is on the heading read" bar_at 6 " ▲ Stones"
+    end_viewer
+    ;;
+history)
+    # Back and forward with the keys as the terminal sends them: Alt with an arrow as an
+    # extended key, as Escape and an arrow in either cursor mode, and the letters l and L.
+    start_viewer
+    T send-keys Enter
+    expect "Enter opens Birds" text_shown "Birds" "$BIRDS"
+    T send-keys Enter
+    expect "the first link leads to Owl" text_shown "Owl" " Owl line 1"
+    T send-keys Escape
+    expect "Esc retraces to Birds" text_shown "Birds" "$BIRDS"
+    T send-keys M-Right
+    expect "Alt+Right goes forward to Owl" text_shown "Owl" " Owl line 1"
+    T send-keys M-Left
+    expect "Alt+Left goes back to Birds" text_shown "Birds" "$BIRDS"
+    T send-keys -H 1b 1b 5b 43
+    expect "Escape [ C after Escape goes forward" text_shown "Owl" " Owl line 1"
+    T send-keys -H 1b 1b 4f 44
+    expect "Escape O D after Escape goes back" text_shown "Birds" "$BIRDS"
+    T send-keys L
+    expect "L goes forward" text_shown "Owl" " Owl line 1"
+    T send-keys l
+    expect "l goes back" text_shown "Birds" "$BIRDS"
+    T send-keys Escape
+    expect "Esc with nothing to retrace shows the contents" contents_shown
     end_viewer
     ;;
 reading)

@@ -26,6 +26,7 @@ struct BadSource {
     std::string source;
     std::string where;     // "LINE:COLUMN", or "LINE" for a message about a whole line
     std::string message;   // a fragment of the message
+    bool strict = false;   // an error only under --strict (a warning otherwise)
 };
 
 std::string Repeat(const std::string &s, int n) {
@@ -38,8 +39,9 @@ std::vector<BadSource> BadSources() {
     return {
         {"UnknownEscape", "# H\nbad \\q\n", "2:5", "unknown escape '\\q'"},
         {"NotInCodePage437", "# H\nsnow \xE2\x98\x83 man\n", "2:6",
-         "(U+2603) is not in code page 437"},
-        {"GlyphOfTheColonByte", "# H\n\xE2\x98\xBA\n", "2:1", "which the viewer reads as ':'"},
+         "(U+2603) is not in code page 437", true},
+        {"GlyphOfTheColonByte", "# H\n\xE2\x98\xBA\n", "2:1", "which the viewer reads as ':'",
+         true},
         {"ByteZero", "# H\nx\\x00\n", "2:2", "byte 0x00 cannot be stored"},
         {"InvalidUtf8", "# H\nab\xFF\n", "2:3", "invalid UTF-8"},
         {"TabCharacter", "# H\na\tb\n", "2:2", "tab character"},
@@ -96,7 +98,9 @@ TEST_P(BuildErrorTest, ReportsWhereAndLeavesNoDigest) {
     const BadSource &c = GetParam();
     scenario::TempDir dir;
     dir.Write("s.tvs", c.source);
-    const scenario::Result r = Tvdc({"build", "s.tvs", "-o", "out.tvd"}, dir.Path());
+    std::vector<std::string> args = {"build", "s.tvs", "-o", "out.tvd"};
+    if (c.strict) args.push_back("--strict");
+    const scenario::Result r = Tvdc(args, dir.Path());
     EXPECT_EQ(r.iExit, 1) << r.strErr;
     const std::string prefix = "s.tvs:" + c.where + ": error: ";
     EXPECT_TRUE(HasMessage(r.strErr, prefix, c.message))
@@ -135,6 +139,10 @@ struct Warned {
 std::vector<Warned> WarnedSources() {
     return {
         {"LinkWithoutText", "# A {#a}\nx [](#a)\n", "2:3", "link without text"},
+        {"CharacterOutsideCodePage437", "# H\nsnow \xE2\x98\x83 man\n", "2:6",
+         "(U+2603) is not in code page 437; written as '?'"},
+        {"GlyphOfTheColonByteInAText", "# H\nab\xE2\x98\xBA\n", "2:3",
+         "which the viewer reads as ':'; written as '?'"},
         {"TextFlagWithoutParagraphs", "# A {.text}\n", "1", "has no paragraphs"},
         {"ParagraphBeforeTheFirstHeading", "intro\n# A\n", "1", "never shown"},
         {"LinkToAHeadingWithoutText", "# A {#a}\n# B\n[x](#a)\n", "3:1",

@@ -71,6 +71,12 @@ const ParseCase kParseCases[] = {
     {"IdentifiersWithEscapes",
      "# A {#a\\ b\\}c}\n[x](#a\\ b\\}c)\n@keywords\nk -> a\\ b\\}c\n",
      "D:\n5/0/2#a b}c'A'\n3/0/0'x' [0+1>a b}c]\nK0'k'>0\n"},
+    // Without --strict a character outside the code page is transliterated (with a warning):
+    // curly quotes, dashes, an accented letter outside the page, anything else '?'.
+    {"CharactersOutsideTheCodePageAreTransliterated",
+     "# \xE2\x80\x9C" "Q\xE2\x80\x9D \xE2\x80\x94 \xC5\x99\n"
+     "it\xE2\x80\x99s a\xE2\x80\x93" "b \xE2\x82\xAC \xE2\x98\xBA\n",
+     "D:\n5/0/2'\"Q\" - r'\n3/0/0'it's a-b ? ?'\n"},
     {"DescriptionDefaultsToTheTitle",
      "@title My Guide\n# A\n",
      "D:My Guide\n1/0/0'My Guide'\n5/0/0'A'\n"},
@@ -90,6 +96,19 @@ TEST_P(ParseTest, GivesTheDigest) {
 
 INSTANTIATE_TEST_SUITE_P(Source, ParseTest, testing::ValuesIn(kParseCases),
                          [](const testing::TestParamInfo<ParseCase> &i) { return i.param.name; });
+
+TEST(ParseStrict, RefusesWhatTheDefaultTransliterates) {
+    const std::string source = "# H\nab \xE2\x80\x94 cd\n";
+    tvdc::Diagnostics lenient("t.tvs"), strict("t.tvs");
+    tvd::Digest digest;
+    ASSERT_TRUE(tvdc::ParseSource(source, digest, lenient)) << lenient.Format();
+    EXPECT_EQ(lenient.Format(),
+              "t.tvs:2:4: warning: character '\xE2\x80\x94' (U+2014) is not in code page 437; "
+              "written as '-'\n");
+    EXPECT_FALSE(tvdc::ParseSource(source, digest, strict, true));
+    EXPECT_EQ(strict.Format(),
+              "t.tvs:2:4: error: character '\xE2\x80\x94' (U+2014) is not in code page 437\n");
+}
 
 // Messages carry the line and column of what they are about, and parsing goes on after an
 // error so that one run reports them all.

@@ -18,14 +18,14 @@ std::vector<std::string> Lines() {
 
 TEST(HelpText, TitleIntroductionAndEnd) {
     auto lines = Lines();
-    ASSERT_EQ(lines.size(), 267u);
+    ASSERT_EQ(lines.size(), 285u);
     EXPECT_EQ(lines[0], "TARVO QUICK HELP");
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "Use this list to check the key functions and menu choices in TARVO.");
     EXPECT_EQ(lines[6], "the guide installed with it (or the one TARVO_GUIDE names).");
-    EXPECT_EQ(lines[265], "");
-    EXPECT_EQ(lines[266], "");
+    EXPECT_EQ(lines[283], "");
+    EXPECT_EQ(lines[284], "");
     for (const auto &l : lines) EXPECT_LE(l.size(), 70u) << l;
 }
 
@@ -71,11 +71,11 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
     const std::vector<std::string> expect = {
         "Enter", "Esc <Cancel>", "Up Arrow/Down Arrow", "PgUp/PgDn", "Home/End", "Mouse",
         "Links", "Tab/Shift Tab", "Letters", "F1", "+/-", "Alt-C", "Alt-S", "Alt-X", "F", "N/P",
-        "T", "j/k", "Space/b", "g/G", "/", "?/h", "q", "]/[", "Ctrl-L", "Ctrl-Z",
+        "T", "j/k", "Space/b", "g/G", "/", "?/h", "q", "]/[", "Alt-Left/Alt-Right", "l/L", "Ctrl-L", "Ctrl-Z",
         "File (Alt-F)", "  Open", "  Directory", "  Print", "  eXit (Alt-X)", "Locate (Alt-L)",
         "  Keywords", "  Search (Alt-S)", "  Clear (Alt-C)", "Navigate (Alt-N)",
         "  Next Heading (N)", "  Previous Heading (P)", "  next Found Text (F)",
-        "  Table of Contents (T)", "  Retrace (Esc)", "Options (Alt-O)", "  Colors",
+        "  Table of Contents (T)", "  Retrace (Esc)", "  forWard (Alt-Right)", "Options (Alt-O)", "  Colors",
         "  Sound on/off", "Tree (Alt-T)", "  expand All", "  expand Section (+)",
         "  Collapse All", "  cOllapse section (-)", "Help (Alt-H)", "  General (F1)", "  About"};
     EXPECT_EQ(names, expect);

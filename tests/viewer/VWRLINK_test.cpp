@@ -159,4 +159,41 @@ TEST_F(LinkTest, RetraceKeepsTheLatestTwoHundredAndRestoresTheSelection) {
     EXPECT_EQ(RetracePop(&ctx_), -1);
 }
 
+// Back and forward at the full depth: every text comes back, with its selected link, in the
+// order it was left, and a new link empties the way forward.
+TEST_F(LinkTest, BackAndForwardAtTheFullDepth) {
+    EXPECT_EQ(RetraceForward(&ctx_, 7), -1);
+    EXPECT_EQ(RetraceBack(&ctx_, 7), -1);
+    for (int32_t i = 0; i <= MAX_RETRACE; i++) {
+        ctx_.liSelectedLink = i % 5;
+        EXPECT_EQ(RetraceFollow(&ctx_, i), i < MAX_RETRACE ? 0 : 1) << i;
+    }
+    // The text shown is the last one reached; back from it to the first.
+    int32_t liShown = MAX_RETRACE, liShownLink = 4;
+    ctx_.liSelectedLink = liShownLink;
+    std::vector<int32_t> back, forward;
+    for (int32_t li; (li = RetraceBack(&ctx_, liShown)) >= 0; liShown = li) {
+        EXPECT_EQ(ctx_.liSelectedLink, li % 5) << li;
+        back.push_back(li);
+    }
+    ASSERT_EQ(back.size(), (size_t)MAX_RETRACE);
+    EXPECT_EQ(back.front(), MAX_RETRACE - 1);
+    EXPECT_EQ(back.back(), 0);
+    // Forward again to where it began, through the same texts in the other order.
+    for (int32_t li; (li = RetraceForward(&ctx_, liShown)) >= 0; liShown = li) forward.push_back(li);
+    ASSERT_EQ(forward.size(), (size_t)MAX_RETRACE);
+    for (size_t k = 0; k + 1 < forward.size(); k++) EXPECT_EQ(forward[k], back[back.size() - 2 - k]);
+    EXPECT_EQ(forward.back(), MAX_RETRACE);
+    EXPECT_EQ(ctx_.liSelectedLink, liShownLink);
+    // Two steps back, then a new link: nothing ahead, two texts fewer behind.
+    EXPECT_EQ(RetraceBack(&ctx_, liShown), MAX_RETRACE - 1);
+    EXPECT_EQ(RetraceBack(&ctx_, MAX_RETRACE - 1), MAX_RETRACE - 2);
+    EXPECT_EQ(RetraceFollow(&ctx_, MAX_RETRACE - 2), 0);
+    EXPECT_EQ(RetraceForward(&ctx_, 999), -1);
+    EXPECT_EQ(ctx_.iRetraceTop, MAX_RETRACE - 2);
+    RetraceClear(&ctx_);
+    EXPECT_EQ(RetraceBack(&ctx_, 1), -1);
+    EXPECT_EQ(RetraceForward(&ctx_, 1), -1);
+}
+
 }  // namespace

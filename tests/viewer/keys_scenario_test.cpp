@@ -139,6 +139,11 @@ const KeyCase kKeyCases[] = {
     {"text Q is no key", true, kText, "\"Q\"\n", "", false, 1},
     {"text B is no key", true, "Enter\nPgDn\n", "\"B\"\n", "", false, 1},
     {"text T in capitals", true, kText, "\"T\"\n", "\"t\"\n", true, 0},
+    {"text l", true, kText, "\"l\"\n", "Esc\n", true, 0},
+    {"text l after a link", true, "Enter\nEnter\n", "\"l\"\n", "Esc\n", true, 0},
+    {"text Alt-Left after a link", true, "Enter\nEnter\n", "Alt-Left\n", "Esc\n", true, 0},
+    {"text L with nothing ahead", true, "Enter\nPgDn\n", "\"L\"\n", "", false, 1},
+    {"text L after a retrace", true, "Enter\nEnter\nEsc\n", "\"L\"\n", "Alt-Right\n", true, 0},
     // The help.
     {"help q", true, kHelp, "\"q\"\n", "Esc\n", true, 0},
     {"help q from the text", true, "Enter\nPgDn\nF1\n", "\"q\"\n", "Esc\n", true, 0},
@@ -210,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases),
 // In a dialog's field the keys are typed text, on either screen.
 TEST_F(KeysTest, ADialogFieldTakesTheKeysAsText) {
     for (const char *before : {"", "Enter\n"}) {
-        scenario::Result r = Run(std::string(before) + "\"/\"\n\"qjkgG/?h b[]\"\nBackspace\nscreen\n");
+        scenario::Result r = Run(std::string(before) + "\"/\"\n\"qjkgG/?h b[]lL\"\nBackspace\nscreen\n");
         ASSERT_EQ(r.screens.size(), 2u) << before;
-        EXPECT_TRUE(r.screens[0].Contains("qjkgG/?h b[ ")) << r.screens[0].Dump();
+        EXPECT_TRUE(r.screens[0].Contains("qjkgG/?h b[]l ")) << r.screens[0].Dump();
         EXPECT_EQ(r.screens[0].cBeeps, 0u);
     }
 }

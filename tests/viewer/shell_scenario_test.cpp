@@ -26,12 +26,32 @@ tvd::Digest OneHeadingDigest() {
     return d;
 }
 
-TEST(CommandLine, TwoArgumentsGiveTheUsageLineAndLeaveTheTerminalAlone) {
+// Two names: the first is opened (the second waits in File > Open). An unknown option among
+// names is refused with its own message before the terminal is touched, wherever it stands.
+TEST(CommandLine, TwoNamesOpenTheFirstAndAnUnknownOptionKeepsItsMessage) {
     TempDir dir;
-    auto r = scenario::RunProgram(TARVO_BIN, {"a.tvd", "b.tvd"}, dir.Path());
-    EXPECT_EQ(r.iExit, 1);
-    EXPECT_EQ(r.strErr, "Usage: TARVO digest-filename\n");
-    EXPECT_EQ(r.strOut, "");   // no screen set-up, no escape sequences
+    tvd::Digest a = OneHeadingDigest(), b = OneHeadingDigest();
+    a.entries[0] = tvd::Title("First named");
+    b.entries[0] = tvd::Title("Second named");
+    ASSERT_TRUE(tvd::WriteDigestFile(a, dir.File("a.tvd")));
+    ASSERT_TRUE(tvd::WriteDigestFile(b, dir.File("b.tvd")));
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"a.tvd", "b.tvd"}, {"a.tvd", "--", "b.tvd"}}) {
+        Options opt;
+        opt.strDir = dir.Path();
+        opt.args = args;
+        auto r = scenario::Run("screen\nAlt-X\n", opt);
+        EXPECT_EQ(r.iExit, 0) << r.strErr;
+        ASSERT_GE(r.screens.size(), 1u);
+        EXPECT_NE(r.screens[0].FindRow("CONTENTS - First named"), -1) << r.screens[0].Dump();
+    }
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"a.tvd", "b.tvd", "-x"}, {"a.tvd", "-x", "b.tvd"}}) {
+        auto r = scenario::RunProgram(TARVO_BIN, args, dir.Path());
+        EXPECT_EQ(r.iExit, 1);
+        EXPECT_EQ(r.strErr, "tarvo: unknown option -x; try --help\n");
+        EXPECT_EQ(r.strOut, "");   // no screen set-up, no escape sequences
+    }
 }
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {

@@ -49,8 +49,8 @@ struct LineCase {
 TEST(CommandLine, OptionsAnswerOrAreRefusedBeforeTheTerminal) {
     const std::string strVersion = std::string("tarvo ") + TARVO_VERSION + "\n";
     const LineCase aCases[] = {
-        {"-h", {"-h"}, 0, "Usage: tarvo [OPTIONS] [--] [DIGEST]\n", ""},
-        {"--help", {"--help"}, 0, "Usage: tarvo [OPTIONS] [--] [DIGEST]\n", ""},
+        {"-h", {"-h"}, 0, "Usage: tarvo [OPTIONS] [--] [DIGEST...]\n", ""},
+        {"--help", {"--help"}, 0, "Usage: tarvo [OPTIONS] [--] [DIGEST...]\n", ""},
         {"help after a name", {"a.tvd", "-h"}, 0, "Usage: tarvo", ""},
         {"--version", {"--version"}, 0, strVersion.c_str(), ""},
         {"-x", {"-x"}, 1, "", "tarvo: unknown option -x; try --help\n"},
@@ -62,7 +62,9 @@ TEST(CommandLine, OptionsAnswerOrAreRefusedBeforeTheTerminal) {
         {"-h is a name after --", {"--", "-h"}, 1, "",
          "tarvo: the standard output is not a terminal; run it in a terminal, or play a key "
          "script with --keys FILE --screen FILE\n"},
-        {"two names after --", {"--", "-a", "-b"}, 1, "", "Usage: TARVO digest-filename\n"},
+        {"two names after --", {"--", "-a", "-b"}, 1, "",
+         "tarvo: the standard output is not a terminal; run it in a terminal, or play a key "
+         "script with --keys FILE --screen FILE\n"},
     };
     TempDir dir;
     for (const LineCase &c : aCases) {

@@ -97,6 +97,15 @@ TEST(CommandTables, KeysOfEachScreen) {
         {SAB_TEXT, RK_CHAR('P'), CMD_PREVHEADING},
         {SAB_TEXT, RK_ESC, CMD_RETRACE},
         {SAB_TEXT, RK_MOUSE_RIGHT, CMD_RETRACE},
+        {SAB_TEXT, RK_ALT_LEFT, CMD_RETRACE},
+        {SAB_TEXT, RK_CHAR('l'), CMD_RETRACE},
+        {SAB_TEXT, RK_ALT_RIGHT, CMD_FORWARD},
+        {SAB_TEXT, RK_CHAR('L'), CMD_FORWARD},
+        // Back and forward belong to the text screen alone.
+        {SAB_CONTENTS, RK_ALT_RIGHT, CMD_NONE},
+        {SAB_CONTENTS, RK_CHAR('L'), CMD_NONE},
+        {SAB_CONTENTS, RK_CHAR('l'), CMD_NONE},
+        {SAB_CONTENTSNOFILE, RK_ALT_LEFT, CMD_NONE},
         {SAB_TEXT, RK_ENTER, CMD_FOLLOWLINK},
         {SAB_TEXT, RK_TAB, CMD_NEXTLINK},
         {SAB_TEXT, RK_SHIFT_TAB, CMD_PREVLINK},
@@ -154,7 +163,8 @@ uint16_t KeyNamedBy(const std::string &line) {
         return (uint16_t)(RK_ALT_A + (name[4] - 'A'));
     static const std::map<std::string, uint16_t> names = {
         {"F1", RK_F1}, {"Esc", RK_ESC}, {"+", RK_CHAR('+')}, {"-", RK_CHAR('-')},
-        {"N", RK_CHAR('N')}, {"P", RK_CHAR('P')}, {"F", RK_CHAR('F')}, {"T", RK_CHAR('T')}};
+        {"N", RK_CHAR('N')}, {"P", RK_CHAR('P')}, {"F", RK_CHAR('F')}, {"T", RK_CHAR('T')},
+        {"Alt+Right", RK_ALT_RIGHT}};
     auto it = names.find(name);
     return it == names.end() ? (uint16_t)RK_NONE : it->second;
 }
@@ -170,7 +180,7 @@ TEST(CommandTables, AMenuItemAndTheKeyItNamesGiveTheSameCommand) {
         int cKeyed;   // items that name a key
     } bars[] = {{SAB_CONTENTS, &menu.fTOPBARC, 8},
                 {SAB_CONTENTSNOFILE, &menu.fTOPBARC2, 2},
-                {SAB_TEXT, &menu.fTOPBART, 7}};
+                {SAB_TEXT, &menu.fTOPBART, 8}};
     for (const auto &bar : bars) {
         const VWRKEYTABLE *ptab = KeyTableOf(bar.iScreen);
         int cKeyed = 0;

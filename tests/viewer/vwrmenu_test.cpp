@@ -32,7 +32,7 @@ const std::vector<std::string> kLocate = {" Keywords...          ", " Search... 
                                           " Clear Search   Alt+C "};
 const std::vector<std::string> kNavigate = {" Next Heading       N   ", " Previous Heading   P   ",
                                             " next Found Text    F   ", " Table of Contents  T   ",
-                                            " Retrace            Esc "};
+                                            " Retrace            Esc ", " forWard      Alt+Right "};
 const std::vector<std::string> kOptions = {" Colors... ", " Sound off "};
 const std::vector<std::string> kTree = {" expand All        Alt+E ", " expand Section    +     ",
                                         " Collapse all      Alt+A ", " cOllapse section  -     "};

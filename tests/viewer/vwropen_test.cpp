@@ -310,10 +310,48 @@ TEST(OpenDigestDialog, ChoosingADigestLoadsIt) {
     WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));
     scenario::TempDir other;
     WriteDigest(other, "B.TVD", SmallDigest("Second", "Beta Title"));
-    auto r = scenario::Run(std::string(kOpen) + "Enter\nAlt-X\n",
+    // B.TVD, named on the command line, is the first line; A.TVD of the directory follows.
+    auto r = scenario::Run(std::string(kOpen) + "Down\nEnter\nAlt-X\n",
                            InDir(dir.Path(), {}, {other.File("B.TVD")}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_NE(r.Last().FindRow("CONTENTS - Alpha Title"), -1) << r.Last().Dump();
+}
+
+// Several digests on the command line: the first is opened; Open lists those that are digests
+// in the order given, each file once, above the directory's digests that were not named. A
+// name keeps leading to its file after File Directory has changed the directory.
+TEST(OpenDigestDialog, DigestsNamedOnTheCommandLineComeFirstInTheirOrder) {
+    scenario::TempDir dir;
+    WriteDigest(dir, "A.TVD", SmallDigest("First", "Alpha Title"));
+    WriteDigest(dir, "B.TVD", SmallDigest("Second", "Beta Title"));
+    WriteDigest(dir, "C.TVD", SmallDigest("Third", "Gamma Title"));
+    dir.Write("JUNK.TVD", "not a digest at all\n");
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    WriteDigest(dir, "sub/Z.TVD", SmallDigest("Other", "Zeta Title"));
+    WriteDigest(dir, "sub/Y.TVD", SmallDigest("Beside", "Ypsilon Title"));
+    const std::vector<std::string> args = {"C.TVD",    "sub/Z.TVD", "missing.tvd", "",
+                                           "JUNK.TVD", "A.TVD",     "./C.TVD",     "sub/../A.TVD"};
+    auto r = scenario::Run("screen\n" + std::string(kOpen) + "screen\nEsc\n" + kDirectory +
+                               "\"sub\"\nKP-Enter\n" + kOpen + "screen\nDown 2\nEnter\nscreen\n"
+                               "Alt-X\n",
+                           InDir(dir.Path(), {}, args));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_EQ(r.screens.size(), 5u);
+    EXPECT_NE(r.screens[0].FindRow("CONTENTS - Gamma Title"), -1) << r.screens[0].Dump();
+    // The longest name is sub/Z.TVD (9): names are padded to 12 columns.
+    std::vector<std::string> rows = ListRows(r.screens[1]);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5),
+              (std::vector<std::string>{Padded("C.TVD       Third"), Padded("sub/Z.TVD   Other"),
+                                        Padded("A.TVD       First"), Padded("B.TVD       Second"),
+                                        Padded("")}))
+        << r.screens[1].Dump();
+    // In sub: the named digests, then Y.TVD; Z.TVD is the named sub/Z.TVD.
+    rows = ListRows(r.screens[2]);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{Padded("C.TVD       Third"), Padded("sub/Z.TVD   Other"),
+                                        Padded("A.TVD       First"), Padded("Y.TVD       Beside")}))
+        << r.screens[2].Dump();
+    EXPECT_NE(r.screens[3].FindRow("CONTENTS - Alpha Title"), -1) << r.screens[3].Dump();
 }
 
 TEST(OpenDigestDialog, CancelKeepsTheDigest) {
@@ -342,6 +380,21 @@ TEST(OpenDigestDialog, NoDigestGivesTheMessage) {
 }
 
 // Files that are not digests are left out; when none is left, the list is empty.
+// A digest named on the command line is listed in a directory without digests, and the
+// message is not given.
+TEST(OpenDigestDialog, ANamedDigestIsListedWhereTheDirectoryHasNone) {
+    scenario::TempDir dir, other;
+    WriteDigest(other, "B.TVD", SmallDigest("Second", "Beta Title"));
+    auto r = scenario::Run(std::string(kOpen) + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), {}, {other.File("B.TVD")}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    const std::string name = other.File("B.TVD");
+    EXPECT_EQ(ListRows(r.screens[0])[0], Padded(name + "   Second").substr(0, 65))
+        << r.screens[0].Dump();
+    EXPECT_FALSE(r.screens[0].Contains("Tarvo is unable"));
+}
+
 TEST(OpenDigestDialog, OnlyNonDigestsGivesAnEmptyList) {
     scenario::TempDir dir;
     dir.Write("ONE.TVD", "plain text\n");

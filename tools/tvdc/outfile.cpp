@@ -127,6 +127,10 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
     return WriteReplacing(target, path, data, error);
 }
 
+bool ReplaceFile(const std::string &path, const std::string &data, std::string &error) {
+    return WriteReplacing(path, path, data, error);
+}
+
 bool ReadInput(const std::string &path, std::string &data, std::string &error) {
     FILE *f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) {

@@ -12,6 +12,11 @@ namespace tvdc {
 // regular file at path is then unchanged and no temporary file is left behind.
 bool WriteOutput(const std::string &path, const std::string &data, std::string &error);
 
+// Writes data to path through a temporary file beside it and a rename, whatever path is now:
+// a symbolic link or a file there is replaced, never written through. False with error set
+// when it fails; path is then unchanged and no temporary file is left behind.
+bool ReplaceFile(const std::string &path, const std::string &data, std::string &error);
+
 // Reads a whole file ("-": standard input). False with error set when it fails.
 bool ReadInput(const std::string &path, std::string &data, std::string &error);
 

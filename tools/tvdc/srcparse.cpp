@@ -141,7 +141,7 @@ const char kHintBrace[] = "write \\{ for a brace";
 
 class Parser {
 public:
-    explicit Parser(Diagnostics &diags) : diags_(diags) {}
+    Parser(Diagnostics &diags, bool strict) : diags_(diags), strict_(strict) {}
     bool Run(const std::string &source, tvd::Digest &digest);
 
 private:
@@ -162,6 +162,7 @@ private:
     void CheckTextLines(size_t heading);
 
     Diagnostics &diags_;
+    bool strict_;
     std::vector<tvd::Entry> entries_;
     std::vector<EntryInfo> infos_;
     std::vector<KeywordSrc> keywords_;
@@ -264,14 +265,24 @@ bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bo
         const int b = UnicodeToCp437(ch);
         std::string shown;
         AppendUtf8(shown, ch);
-        if (b < 0)
-            fail(col, "character '" + shown + "' (U+" + Hex(ch, 4) +
-                          ") is not in code page 437");
-        else if (b == 0x01 && !header)
-            fail(col, "character '" + shown + "' (U+" + Hex(ch, 4) +
-                          ") is stored as byte 0x01, which the viewer reads as ':'");
-        else
+        const std::string named = "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
+        const char *why = b < 0                      ? " is not in code page 437"
+                          : b == 0x01 && !header     ? " is stored as byte 0x01, which the "
+                                                       "viewer reads as ':'"
+                                                     : nullptr;
+        if (!why) {
             push(static_cast<uint8_t>(b), true, col);
+        } else if (strict_) {
+            fail(col, named + why);
+        } else {
+            // Transliterated as the importers do: a look-alike, the base letter, or '?'.
+            uint8_t t = b < 0 ? Cp437FromUnicode(ch) : '?';
+            if (t == 0x01 || t == 0x0A) t = '?';
+            diags_.Warning(n, col, named + why + "; written as '" +
+                                       Cp437ToDisplayUtf8(std::string(1, static_cast<char>(t))) +
+                                       "'");
+            push(t, true, col);
+        }
         ++col;
     }
     return ok;
@@ -887,8 +898,9 @@ bool Parser::Run(const std::string &source, tvd::Digest &digest) {
 
 }  // namespace
 
-bool ParseSource(const std::string &source, tvd::Digest &digest, Diagnostics &diags) {
-    return Parser(diags).Run(source, digest);
+bool ParseSource(const std::string &source, tvd::Digest &digest, Diagnostics &diags,
+                 bool strict) {
+    return Parser(diags, strict).Run(source, digest);
 }
 
 }  // namespace tvdc

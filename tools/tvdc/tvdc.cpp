@@ -1,9 +1,11 @@
-// tvdc, the digest compiler: builds digests from their sources, writes the source of a
-// digest, shows a digest as plain text, and checks a digest as the viewer will read it.
+// tvdc, the digest compiler: builds digests from their sources, imports Markdown and GNU info
+// manuals, writes the source of a digest, shows a digest as plain text or as a web site, and
+// checks a digest as the viewer will read it.
 //
 // Exit codes: 0 done, 1 bad input (the messages say what and where), 2 bad usage.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "digestcheck.h"
 #include "digestfile.h"
 #include "digestwriter.h"
+#include "htmlexport.h"
+#include "importdoc.h"
 #include "outfile.h"
 #include "srcparse.h"
 #include "srcwrite.h"
@@ -27,9 +31,11 @@ const char kMainHelp[] =
     "\n"
     "Commands:\n"
     "  build SOURCE [-o DIGEST]   compile a source into a digest\n"
+    "  import FILE [-o DIGEST]    make a digest of a Markdown file or a GNU info manual\n"
     "  source DIGEST [-o FILE]    write the source of a digest\n"
     "  text DIGEST [-o FILE]      write a digest as plain text, wrapped as the viewer shows it\n"
     "  check DIGEST               list what is wrong with a digest\n"
+    "  html DIGEST -o DIR         write a digest as a web site of static pages\n"
     "\n"
     "Options:\n"
     "  -h, --help      show this help, or the help of a command (tvdc COMMAND --help)\n"
@@ -38,14 +44,32 @@ const char kMainHelp[] =
     "Exit status: 0 done, 1 bad input, 2 bad usage.\n";
 
 const char kBuildHelp[] =
-    "Usage: tvdc build SOURCE [-o DIGEST]\n"
+    "Usage: tvdc build SOURCE [-o DIGEST] [--strict]\n"
     "Compiles the digest source SOURCE (UTF-8 text; - reads the standard input) into DIGEST.\n"
     "Without -o the digest is SOURCE with its extension replaced by .tvd.\n"
     "Errors and warnings go to the standard error as FILE:LINE:COLUMN: MESSAGE. When there is\n"
     "an error no digest is written and an existing DIGEST is left as it was.\n"
+    "A character outside code page 437 is transliterated with a warning (curly quotes\n"
+    "become straight ones, dashes '-', an accented letter its base letter, others '?').\n"
     "\n"
     "  -o, --output DIGEST   the digest to write (- for the standard output)\n"
     "  -W, --werror          treat warnings as errors\n"
+    "  --strict              refuse a character outside code page 437\n"
+    "  -h, --help            show this help\n";
+
+const char kImportHelp[] =
+    "Usage: tvdc import FILE [-o DIGEST] [--strict]\n"
+    "Makes a digest of FILE, a Markdown (CommonMark) text or a GNU info manual (plain or\n"
+    "gzip-compressed, whole or split), recognised by its content and name. Headings or nodes\n"
+    "become the heading tree, links between them links, and headings, code spans or index\n"
+    "entries keywords.\n"
+    "Without -o the digest is FILE's name in the current directory with its extensions\n"
+    "(.md, .markdown, .info, .gz) replaced by .tvd. Characters outside code page 437 are\n"
+    "transliterated, and a warning says how many. On an error no digest is written and an\n"
+    "existing DIGEST is left as it was.\n"
+    "\n"
+    "  -o, --output DIGEST   the digest to write (- for the standard output)\n"
+    "  --strict              refuse a character outside code page 437\n"
     "  -h, --help            show this help\n";
 
 const char kSourceHelp[] =
@@ -78,6 +102,19 @@ const char kCheckHelp[] =
     "  -q, --quiet   print nothing when the digest is sound\n"
     "  -h, --help    show this help\n";
 
+const char kHtmlHelp[] =
+    "Usage: tvdc html DIGEST -o DIR\n"
+    "Writes DIGEST as a web site of static pages into DIR (made when missing; the site's\n"
+    "files in it are replaced): index.html with the title and the contents tree, one page\n"
+    "per heading with a text (eN.html, N the entry number), its paragraphs wrapped to 75\n"
+    "columns as the viewer shows them with their links, and keywords.html with the keyword\n"
+    "index. The pages need no server and no script, and link only to each other.\n"
+    "A text that cannot be read is named on the standard error and its page says so; the\n"
+    "other pages are written all the same, and the exit status is 1.\n"
+    "\n"
+    "  -o, --output DIR   the directory of the site\n"
+    "  -h, --help         show this help\n";
+
 struct Args {
     std::string command;
     std::vector<std::string> operands;
@@ -85,6 +122,7 @@ struct Args {
     bool hasOutput = false;
     bool werror = false;
     bool quiet = false;
+    bool strict = false;
     bool help = false;
 };
 
@@ -97,9 +135,11 @@ int Usage(const std::string &command, const std::string &message) {
 
 const char *HelpOf(const std::string &command) {
     if (command == "build") return kBuildHelp;
+    if (command == "import") return kImportHelp;
     if (command == "source") return kSourceHelp;
     if (command == "text") return kTextHelp;
     if (command == "check") return kCheckHelp;
+    if (command == "html") return kHtmlHelp;
     return nullptr;
 }
 
@@ -132,6 +172,8 @@ int ParseArgs(int argc, char **argv, Args &args) {
             args.hasOutput = true;
         } else if ((a == "-W" || a == "--werror") && args.command == "build") {
             args.werror = true;
+        } else if (a == "--strict" && (args.command == "build" || args.command == "import")) {
+            args.strict = true;
         } else if ((a == "-q" || a == "--quiet") && args.command == "check") {
             args.quiet = true;
         } else {
@@ -143,6 +185,8 @@ int ParseArgs(int argc, char **argv, Args &args) {
     if (args.operands.size() > 1)
         return Usage(args.command, "one file only ('" + args.operands[1] + "' is one too many)");
     if (args.hasOutput && args.output.empty()) return Usage(args.command, "empty output name");
+    if (args.command == "html" && (!args.hasOutput || args.output == "-"))
+        return Usage(args.command, "a site needs its directory: -o DIR");
     return -1;
 }
 
@@ -171,7 +215,7 @@ int Build(const Args &args) {
     }
     tvdc::Diagnostics diags(shown);
     tvd::Digest digest;
-    const bool ok = tvdc::ParseSource(source, digest, diags);
+    const bool ok = tvdc::ParseSource(source, digest, diags, args.strict);
     std::fputs(diags.Format().c_str(), stderr);
     const bool warned = diags.Items().size() > static_cast<size_t>(diags.ErrorCount());
     if (!ok || (args.werror && warned)) {
@@ -189,6 +233,60 @@ int Build(const Args &args) {
     }
     if (!tvdc::WriteOutput(output, bytes, error)) {
         std::fprintf(stderr, "tvdc build: %s\n", error.c_str());
+        return kExitInput;
+    }
+    return kExitOk;
+}
+
+// The default digest of an import: the file's name in the current directory, its Markdown or
+// info extensions replaced by .tvd (a manual in a system directory is imported where one
+// stands, not beside it).
+std::string DefaultImportName(const std::string &path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    auto strip = [&](const char *suffix) {
+        const size_t n = std::strlen(suffix);
+        if (name.size() > n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0) {
+            name.resize(name.size() - n);
+            return true;
+        }
+        return false;
+    };
+    strip(".gz");
+    if (!strip(".info") && !strip(".md") && !strip(".markdown")) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0) name.resize(dot);
+    }
+    return name + ".tvd";
+}
+
+int Import(const Args &args) {
+    const std::string &path = args.operands[0];
+    if (path == "-") return Usage("import", "import reads a file, not the standard input");
+    const std::string output = args.hasOutput ? args.output : DefaultImportName(path);
+    imp::Options options;
+    options.strict = args.strict;
+    imp::Report report;
+    tvd::Digest digest;
+    const bool ok = imp::ImportFile(path, options, digest, report);
+    for (const std::string &w : report.warnings)
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), w.c_str());
+    if (!ok) {
+        std::string where = path;
+        if (report.line > 0) where += ":" + std::to_string(report.line);
+        if (report.line > 0 && report.column > 0) where += ":" + std::to_string(report.column);
+        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), report.error.c_str());
+        std::fprintf(stderr, "%s: no digest written\n", path.c_str());
+        return kExitInput;
+    }
+    std::string bytes, error;
+    try {
+        bytes = tvd::WriteDigest(digest);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: error: %s\n", path.c_str(), e.what());
+        return kExitInput;
+    }
+    if (!tvdc::WriteOutput(output, bytes, error)) {
+        std::fprintf(stderr, "tvdc import: %s\n", error.c_str());
         return kExitInput;
     }
     return kExitOk;
@@ -244,6 +342,23 @@ int Check(const Args &args) {
     return status;
 }
 
+int Html(const Args &args) {
+    const std::string &path = args.operands[0];
+    tvdc::DigestFile file;
+    if (!OpenDigest(path, file)) return kExitInput;
+    tvdc::HtmlReport report;
+    std::string error;
+    const bool written = tvdc::WriteHtmlSite(file, args.output, report, error);
+    for (const std::string &l : report.lost) std::fprintf(stderr, "%s: error: %s\n", path.c_str(), l.c_str());
+    for (const std::string &n : report.notes)
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), n.c_str());
+    if (!written) {
+        std::fprintf(stderr, "tvdc html: %s\n", error.c_str());
+        return kExitInput;
+    }
+    return report.lost.empty() ? kExitOk : kExitInput;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -269,6 +384,8 @@ int main(int argc, char **argv) {
         return kExitOk;
     }
     if (args.command == "build") return Build(args);
+    if (args.command == "import") return Import(args);
     if (args.command == "check") return Check(args);
+    if (args.command == "html") return Html(args);
     return SourceOrText(args);
 }

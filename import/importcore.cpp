@@ -1,0 +1,661 @@
+// The import core: what a file holds, and the digest of a document that an importer read.
+//
+// Texts go from UTF-8 into code page 437 through the one mapping of the common library
+// (Cp437FromUnicode), link offsets following the conversion byte by byte. Anchors become
+// heading identifiers of at most 20 characters, paragraphs too long for the viewer's buffer
+// are split, sub-trees are stored collapsed as far as the contents list needs it, and the
+// keywords are capped and sorted. Only the format's entry limit drops content, with a warning.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "VWRBTOC.h"
+#include "VWRHEADR.h"
+#include "cp437.h"
+#include "digestrules.h"
+#include "importdoc.h"
+
+namespace imp {
+namespace {
+
+constexpr size_t kMaxParagraph = PARAGRAPH_TEXT_SIZE - 1;
+constexpr size_t kMaxHeading = HEADING_TEXT_SIZE - 1;
+constexpr size_t kMaxKeyword = KEYWORD_TEXT_SIZE - 1;
+constexpr size_t kMaxId = HEADID_SIZE - 1;
+constexpr size_t kMaxKeywords = MAX_INDEX_LINES;
+constexpr size_t kMaxEntries = MAX_ENTRIES;
+constexpr size_t kMaxListed = MAX_CONTENTS_LINES - 1;
+constexpr int kTabWidth = 8;
+constexpr int kMaxLevel = UINT8_MAX;
+// The largest file an import reads.
+constexpr size_t kMaxInput = 256u << 20;
+
+std::string Hex(unsigned long value, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*lX", digits, value);
+    return buf;
+}
+
+// A character named in a message: itself and its code point.
+std::string NameOf(char32_t ch) {
+    std::string shown;
+    if (ch >= 0x20 && ch != 0x7F) {
+        shown = "'";
+        Utf8Append(shown, ch);
+        shown += "' ";
+    }
+    return shown + "(U+" + Hex(ch, 4) + ")";
+}
+
+// A text of the document named in a message: cut when long.
+std::string Quoted(const std::string &utf8) {
+    size_t cut = 0, chars = 0;
+    while (cut < utf8.size() && chars < 40) {
+        ++cut;
+        while (cut < utf8.size() && (static_cast<uint8_t>(utf8[cut]) & 0xC0) == 0x80) ++cut;
+        ++chars;
+    }
+    return "\"" + utf8.substr(0, cut) + (cut < utf8.size() ? "...\"" : "\"");
+}
+
+// The byte that stores ch when the code page shows it as it is, or -1. The no-break space is
+// stored as a blank, as the formatter breaks lines at blanks; 0x01 (read as ':') and 0x0A (a
+// line feed) cannot stand for the glyphs they have.
+int StoredByte(char32_t ch) {
+    if (ch == 0xA0) return ' ';
+    if (ch < 0x20 || ch == 0x7F) return -1;
+    const int b = Cp437GlyphByte(ch);
+    return b == 0x01 || b == 0x0A ? -1 : b;
+}
+
+enum class Mode { Wrapped, Preformatted, OneLine };
+
+// UTF-8 into code page 437 for one document, counting what it transliterates.
+class Converter {
+public:
+    Converter(const Options &options, Report &report) : options_(options), report_(report) {}
+
+    // Converts in into out. map (when given) receives, for every byte position of in and
+    // the end, the position in out where it lands. A line feed ends a line (a blank in
+    // OneLine mode); a tab goes to the next multiple of 8 columns in a preformatted text and
+    // is a blank elsewhere; a carriage return is dropped. False under --strict at the first
+    // character outside the code page (report.error set); where names the text.
+    bool Convert(const std::string &in, Mode mode, const std::string &where, std::string &out,
+                 std::vector<size_t> *map) {
+        out.clear();
+        out.reserve(in.size());
+        if (map) map->assign(in.size() + 1, 0);
+        size_t col = 0;
+        size_t i = 0;
+        while (i < in.size()) {
+            const auto c = static_cast<uint8_t>(in[i]);
+            size_t cb = 1;
+            if (map) (*map)[i] = out.size();
+            if (c == '\n') {
+                out += mode == Mode::OneLine ? ' ' : '\n';
+                col = 0;
+            } else if (c == '\t') {
+                const size_t n = mode == Mode::Preformatted ? kTabWidth - col % kTabWidth : 1;
+                out.append(n, ' ');
+                col += n;
+            } else if (c == '\r') {
+            } else if (c >= 0x20 && c < 0x7F) {
+                out += static_cast<char>(c);
+                ++col;
+            } else {
+                bool malformed = false;
+                const char32_t ch = Utf8Decode(in.data() + i, in.size() - i, &cb, &malformed);
+                if (cb == 0) cb = 1;
+                if (malformed) {
+                    if (options_.strict)
+                        return Fail("invalid UTF-8 (byte 0x" + Hex(c, 2) + ")", where);
+                    if (malformed_++ == 0) firstMalformed_ = where;
+                    out += '?';
+                } else if (const int b = StoredByte(ch); b >= 0) {
+                    out += static_cast<char>(b);
+                } else {
+                    if (options_.strict)
+                        return Fail("character " + NameOf(ch) + " is not in code page 437",
+                                    where);
+                    if (transliterated_++ == 0) firstTransliterated_ = NameOf(ch) + " in " + where;
+                    const uint8_t b2 = ch < 0x20 || ch == 0x7F ? '?' : Cp437FromUnicode(ch);
+                    out += static_cast<char>(b2 == 0x01 || b2 == 0x0A || b2 == 0 ? '?' : b2);
+                }
+                ++col;
+            }
+            if (map)
+                for (size_t k = i + 1; k < i + cb && k < in.size(); ++k) (*map)[k] = out.size();
+            i += cb;
+        }
+        if (map) (*map)[in.size()] = out.size();
+        return true;
+    }
+
+    // The warnings on what was transliterated; the count goes into the report.
+    void Summarise() {
+        report_.transliterated = transliterated_ + malformed_;
+        if (transliterated_)
+            report_.warnings.push_back(
+                "transliterated " + std::to_string(transliterated_) + " character" +
+                (transliterated_ == 1 ? "" : "s") +
+                " outside code page 437 (the first: " + firstTransliterated_ + ")");
+        if (malformed_)
+            report_.warnings.push_back(std::to_string(malformed_) + " invalid UTF-8 sequence" +
+                                       (malformed_ == 1 ? "" : "s") +
+                                       " written as '?' (the first in " + firstMalformed_ + ")");
+    }
+
+private:
+    bool Fail(const std::string &what, const std::string &where) {
+        report_.error = what + " in " + where;
+        return false;
+    }
+
+    const Options &options_;
+    Report &report_;
+    size_t transliterated_ = 0, malformed_ = 0;
+    std::string firstTransliterated_, firstMalformed_;
+};
+
+// Heading identifiers: an anchor's letters, digits and - _ . (blanks as hyphens), at most 20
+// characters; an anchor that gives none, or one already taken, gets a number.
+class IdMaker {
+public:
+    std::string Make(const std::string &anchor) {
+        std::string base;
+        for (char ch : anchor) {
+            const auto c = static_cast<uint8_t>(ch);
+            if (c < 0x80 && (std::isalnum(c) || c == '-' || c == '_' || c == '.')) base += ch;
+            else if (c == ' ') base += '-';
+            if (base.size() == kMaxId) break;
+        }
+        if (!base.empty() && used_.insert(base).second) return base;
+        if (base.empty()) base = "h";
+        size_t &n = next_[base];
+        for (;;) {
+            const std::string suffix = "-" + std::to_string(++n);
+            std::string id = base.substr(0, kMaxId - suffix.size()) + suffix;
+            if (used_.insert(id).second) return id;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> used_;
+    std::unordered_map<std::string, size_t> next_;
+};
+
+// A paragraph's text in code page 437 with its links, and the section each link leads to.
+struct Para {
+    std::string text;
+    std::vector<tvd::Link> links;
+    std::vector<size_t> targets;
+};
+
+// Where a paragraph too long for one record is split: at the last line feed (for a
+// preformatted text) or blank in its second half that leaves the first piece short enough
+// (the separator is then dropped: *pfDrop), else at the limit; never inside a link, unless a
+// link alone is longer than the limit. The first piece is [0, result).
+size_t SplitPoint(const Para &p, bool preformatted, bool *pfDrop) {
+    const size_t floor = kMaxParagraph / 2;
+    size_t limit = kMaxParagraph;
+    for (;;) {
+        size_t cut = limit;
+        bool sep = false;
+        for (const char *s = preformatted ? "\n " : " \n"; *s && !sep; ++s) {
+            const size_t at = p.text.rfind(*s, limit);
+            if (at != std::string::npos && at >= floor && at > 0) cut = at, sep = true;
+        }
+        const tvd::Link *inside = nullptr;
+        for (const tvd::Link &l : p.links) {
+            const size_t begin = static_cast<size_t>(l.offset), end = begin + l.length;
+            if ((begin < cut && cut < end) || (sep && begin == cut && end > cut)) inside = &l;
+        }
+        if (!inside) {
+            *pfDrop = sep;
+            return cut;
+        }
+        const size_t begin = static_cast<size_t>(inside->offset);
+        *pfDrop = false;
+        if (begin == 0) return limit;         // one link longer than a record: cut inside it
+        if (begin >= limit) return begin;     // the link starts with the separator
+        limit = begin;
+    }
+}
+
+// Splits a paragraph into pieces that fit one record; a blank or line feed at a split is
+// dropped, as the break between the paragraphs shows it.
+std::vector<Para> SplitParagraph(Para p, bool preformatted) {
+    std::vector<Para> pieces;
+    while (p.text.size() > kMaxParagraph) {
+        bool drop = false;
+        const size_t cut = SplitPoint(p, preformatted, &drop);
+        const size_t skip = drop ? 1 : 0;
+        Para head, rest;
+        head.text = p.text.substr(0, cut);
+        rest.text = p.text.substr(cut + skip);
+        for (size_t k = 0; k < p.links.size(); ++k) {
+            tvd::Link l = p.links[k];
+            const size_t begin = static_cast<size_t>(l.offset), end = begin + l.length;
+            if (begin < cut || (begin == cut && end == begin)) {
+                tvd::Link h = l;
+                h.length = static_cast<int>(std::min(end, cut) - begin);
+                head.links.push_back(h);
+                head.targets.push_back(p.targets[k]);
+            }
+            if (end > cut + skip || (end == begin && begin > cut)) {
+                const size_t from = std::max(begin, cut + skip);
+                l.offset = static_cast<int>(from - cut - skip);
+                l.length = static_cast<int>(end - from);
+                rest.links.push_back(l);
+                rest.targets.push_back(p.targets[k]);
+            }
+        }
+        pieces.push_back(std::move(head));
+        p = std::move(rest);
+    }
+    pieces.push_back(std::move(p));
+    return pieces;
+}
+
+// Letter case ignored for sorting keywords: ASCII and the code page's letter pairs.
+uint8_t FoldCase(uint8_t b) {
+    if (b >= 'A' && b <= 'Z') return static_cast<uint8_t>(b + 32);
+    switch (b) {
+    case 0x80: return 0x87;
+    case 0x8E: return 0x84;
+    case 0x8F: return 0x86;
+    case 0x90: return 0x82;
+    case 0x92: return 0x91;
+    case 0x99: return 0x94;
+    case 0x9A: return 0x81;
+    case 0xA5: return 0xA4;
+    default: return b;
+    }
+}
+
+bool LessIgnoringCase(const std::string &a, const std::string &b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t x = FoldCase(static_cast<uint8_t>(a[i]));
+        const uint8_t y = FoldCase(static_cast<uint8_t>(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+std::string Trimmed(const std::string &s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Cuts a one-line text to max bytes; true when it was cut.
+bool CutTo(std::string &s, size_t max) {
+    if (s.size() <= max) return false;
+    s.resize(max);
+    return true;
+}
+
+std::string Plural(size_t n, const char *word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// The keyword index: the document's keywords converted, repeats of a main entry without
+// sub-entries dropped, the first 1000 kept, then sorted without regard to case (a main entry
+// keeps its sub-entries under it, sorted too).
+bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection,
+                  Converter &cv, tvd::Digest &digest, Report &report) {
+    std::vector<tvd::Keyword> kept;
+    std::unordered_set<std::string> seen;
+    size_t lost = 0;
+    const std::vector<KeywordRef> &all = doc.keywords;
+    for (size_t k = 0; k < all.size(); ++k) {
+        const KeywordRef &ref = all[k];
+        if (ref.section >= entryOfSection.size() || entryOfSection[ref.section] < 0) continue;
+        std::string text;
+        if (!cv.Convert(ref.text, Mode::OneLine, "keyword " + Quoted(ref.text), text, nullptr))
+            return false;
+        text = Trimmed(text);
+        CutTo(text, kMaxKeyword);
+        if (text.empty()) continue;
+        const bool hasSubs = k + 1 < all.size() && all[k + 1].level > 0;
+        if (ref.level == 0 && !hasSubs &&
+            !seen.insert(text + '\0' + std::to_string(ref.section)).second)
+            continue;
+        if (kept.size() == kMaxKeywords) {
+            ++lost;
+            continue;
+        }
+        tvd::Keyword kw;
+        kw.level = ref.level > 0 ? 1 : 0;
+        kw.text = text;
+        kw.target = static_cast<int16_t>(entryOfSection[ref.section]);
+        kept.push_back(kw);
+    }
+    if (lost)
+        report.warnings.push_back(Plural(kept.size() + lost, "keyword") +
+                                  "; the Keywords dialog lists 1000: the first 1000 are kept");
+    std::vector<std::vector<tvd::Keyword>> groups;
+    for (const tvd::Keyword &kw : kept) {
+        if (kw.level == 0 || groups.empty()) groups.emplace_back();
+        groups.back().push_back(kw);
+    }
+    auto less = [](const tvd::Keyword &a, const tvd::Keyword &b) {
+        return LessIgnoringCase(a.text, b.text);
+    };
+    for (auto &g : groups) std::stable_sort(g.begin() + 1, g.end(), less);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const auto &a, const auto &b) { return less(a.front(), b.front()); });
+    for (const auto &g : groups) digest.keywords.insert(digest.keywords.end(), g.begin(), g.end());
+    return true;
+}
+
+// Collapses the sub-trees below the deepest level down to which the whole tree fits the
+// contents list, so that every heading can be reached by expanding; a tree that fits whole
+// is stored expanded.
+void CollapseToFit(tvd::Digest &digest, Report &report) {
+    std::vector<size_t> perLevel(kMaxLevel + 1, 0);
+    for (const tvd::Entry &e : digest.entries)
+        if (e.type == HDTYPE_HEADING) ++perLevel[e.level];
+    size_t listed = 0;
+    int depth = -1;   // the deepest level down to which the whole tree fits
+    for (int level = 0; level <= kMaxLevel; ++level) {
+        if (listed + perLevel[level] > kMaxListed) break;
+        listed += perLevel[level];
+        depth = level;
+    }
+    // Levels follow each other without gaps, so an empty level ends the tree.
+    if (depth >= 0 && (depth == kMaxLevel || perLevel[depth + 1] == 0)) return;
+    if (depth < 0)
+        report.warnings.push_back(Plural(perLevel[0], "top-level heading") +
+                                  "; the contents list the first 999 (the others are "
+                                  "reached through links and keywords)");
+    const int collapseFrom = std::max(depth, 0);
+    for (tvd::Entry &e : digest.entries)
+        if (e.type == HDTYPE_HEADING && e.level >= collapseFrom && (e.flags & HDFLAG_SUBHEADS))
+            e.flags |= HDFLAG_COLLAPSED;
+}
+
+}  // namespace
+
+bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest &digest,
+                        Report &report) {
+    digest = tvd::Digest();
+    Converter cv(options, report);
+    const size_t cSections = doc.sections.size();
+
+    IdMaker ids;
+    std::vector<std::string> idOf(cSections);
+    std::unordered_map<std::string, size_t> sectionOf;
+    for (size_t s = 0; s < cSections; ++s) {
+        sectionOf.emplace(doc.sections[s].anchor, s);
+        idOf[s] = ids.Make(doc.sections[s].anchor);
+    }
+
+    std::string title;
+    if (!cv.Convert(doc.title, Mode::OneLine, "the title", title, nullptr)) return false;
+    title = Trimmed(title);
+    size_t cutHeadings = CutTo(title, kMaxHeading) ? 1 : 0;
+    digest.entries.push_back(tvd::Title(title));
+    digest.header.push_back(title);
+
+    std::vector<int32_t> entryOfSection(cSections, -1);
+    std::vector<std::vector<size_t>> linkTargets;   // per entry: the section of each link
+    linkTargets.emplace_back();
+    size_t firstLeftOut = cSections;                 // the first section not stored
+    size_t paragraphsLeftOut = 0, linksToNowhere = 0;
+    int prevLevel = -1;
+    for (size_t s = 0; s < cSections; ++s) {
+        const Section &sec = doc.sections[s];
+        if (digest.entries.size() >= kMaxEntries) {
+            firstLeftOut = s;
+            break;
+        }
+        const std::string where = "heading " + Quoted(sec.title);
+        tvd::Entry heading;
+        heading.type = HDTYPE_HEADING;
+        const int level = std::clamp(sec.level - 1, 0, std::min(prevLevel + 1, kMaxLevel));
+        heading.level = static_cast<uint8_t>(level);
+        prevLevel = level;
+        if (!cv.Convert(sec.title, Mode::OneLine, where, heading.text, nullptr)) return false;
+        heading.text = Trimmed(heading.text);
+        if (CutTo(heading.text, kMaxHeading)) ++cutHeadings;
+        heading.id = idOf[s];
+        entryOfSection[s] = static_cast<int32_t>(digest.entries.size());
+        digest.entries.push_back(std::move(heading));
+        linkTargets.emplace_back();
+
+        for (const Block &block : sec.blocks) {
+            Para p;
+            std::vector<size_t> map;
+            if (!cv.Convert(block.text, block.preformatted ? Mode::Preformatted : Mode::Wrapped,
+                            where, p.text, &map))
+                return false;
+            size_t lastEnd = 0;
+            for (const LinkSpan &span : block.links) {
+                const auto it = sectionOf.find(span.anchor);
+                if (it == sectionOf.end() || span.offset < lastEnd ||
+                    span.offset + span.length > block.text.size()) {
+                    ++linksToNowhere;
+                    continue;
+                }
+                lastEnd = span.offset + span.length;
+                tvd::Link l;
+                l.offset = static_cast<int>(map[span.offset]);
+                l.length = static_cast<int>(map[span.offset + span.length] - map[span.offset]);
+                l.target = idOf[it->second];
+                p.links.push_back(l);
+                p.targets.push_back(it->second);
+            }
+            for (Para &piece : SplitParagraph(std::move(p), block.preformatted)) {
+                if (digest.entries.size() >= kMaxEntries) {
+                    ++paragraphsLeftOut;
+                    continue;
+                }
+                digest.entries.push_back(tvd::Paragraph(piece.text, piece.links));
+                linkTargets.push_back(std::move(piece.targets));
+            }
+        }
+    }
+
+    // Links to headings that were left out keep their text only.
+    size_t linksLeftOut = 0;
+    for (size_t e = 0; e < digest.entries.size(); ++e) {
+        std::vector<tvd::Link> &links = digest.entries[e].links;
+        std::vector<tvd::Link> kept;
+        for (size_t k = 0; k < links.size(); ++k)
+            if (entryOfSection[linkTargets[e][k]] >= 0) kept.push_back(links[k]);
+            else ++linksLeftOut;
+        links = std::move(kept);
+    }
+
+    if (firstLeftOut < cSections || paragraphsLeftOut) {
+        std::string what = "the digest holds at most 32767 entries; left out:";
+        if (paragraphsLeftOut) {
+            const size_t last = firstLeftOut - 1;
+            what += " the last " + Plural(paragraphsLeftOut, "paragraph") + " of heading " +
+                    Quoted(doc.sections[last].title);
+            if (firstLeftOut < cSections) what += ", and";
+        }
+        if (firstLeftOut < cSections)
+            what += " " + Plural(cSections - firstLeftOut, "heading") + " from " +
+                    Quoted(doc.sections[firstLeftOut].title) + " on, with their texts";
+        if (linksLeftOut) what += " (" + Plural(linksLeftOut, "link") + " to them kept as text)";
+        report.warnings.push_back(what);
+    }
+    if (linksToNowhere)
+        report.warnings.push_back(Plural(linksToNowhere, "link") +
+                                  " lead to no heading of the document and are kept as text");
+    if (cutHeadings)
+        report.warnings.push_back(Plural(cutHeadings, "heading") +
+                                  " longer than 254 characters cut to their first 254");
+
+    const std::vector<uint32_t> derived = tvdc::DerivedFlags(digest.entries);
+    for (size_t e = 0; e < digest.entries.size(); ++e) digest.entries[e].flags |= derived[e];
+    CollapseToFit(digest, report);
+
+    if (!MakeKeywords(doc, entryOfSection, cv, digest, report)) return false;
+    cv.Summarise();
+    return true;
+}
+
+SourceKind DetectSourceKind(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return SourceKind::Unknown;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return SourceKind::Unknown;
+    }
+    std::string head(65536, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::rewind(f);
+    const bool digest = ReadDigestHeader(f) == 1;
+    std::fclose(f);
+    if (digest) return SourceKind::Digest;
+
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
+    auto endsWith = [&](const char *suffix) {
+        const size_t n = std::strlen(suffix);
+        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    if (head.size() >= 2 && static_cast<uint8_t>(head[0]) == 0x1F &&
+        static_cast<uint8_t>(head[1]) == 0x8B)
+        return endsWith(".md.gz") || endsWith(".markdown.gz") ? SourceKind::Unknown
+                                                              : SourceKind::Info;
+    if (head.find('\0') != std::string::npos) return SourceKind::Unknown;
+    // An info file's nodes (and a split manual's tables) follow a line holding only 0x1F.
+    if (head.compare(0, 2, "\x1f\n") == 0 || head.find("\n\x1f\n") != std::string::npos ||
+        head.find("\n\x1f\r\n") != std::string::npos)
+        return SourceKind::Info;
+    // Text of any other name is read as Markdown, unless it looks like binary data: control
+    // bytes or invalid UTF-8 in more than one of every 20 bytes.
+    size_t bad = 0;
+    for (size_t i = 0; i < head.size();) {
+        const auto c = static_cast<uint8_t>(head[i]);
+        size_t cb = 1;
+        if (c >= 0x80) {
+            bool malformed = false;
+            Utf8Decode(head.data() + i, head.size() - i, &cb, &malformed);
+            // A character cut by the end of the sample is no fault of the file.
+            if (malformed && i + 4 < head.size()) ++bad;
+            if (cb == 0) cb = 1;
+        } else if (c < 0x20 && !std::strchr("\t\n\r\f\v\x1b", c)) {
+            ++bad;
+        }
+        i += cb;
+    }
+    if (bad >= 4 && bad * 20 > head.size()) return SourceKind::Unknown;
+    return SourceKind::Markdown;
+}
+
+namespace {
+
+// Reads a whole regular file of at most kMaxInput bytes.
+bool ReadWholeFile(const std::string &path, std::string &data, Report &report) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        report.error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    data.clear();
+    char buf[65536];
+    size_t n;
+    bool tooLarge = false;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (data.size() + n > kMaxInput) {
+            tooLarge = true;
+            break;
+        }
+        data.append(buf, n);
+    }
+    const bool failed = std::ferror(f);
+    const int saved = errno;
+    std::fclose(f);
+    if (tooLarge) {
+        report.error = "the file is larger than 256 MB";
+        return false;
+    }
+    if (failed) {
+        report.error = std::string("cannot read: ") + std::strerror(saved);
+        return false;
+    }
+    return true;
+}
+
+// Under --strict: the first character of a UTF-8 text that code page 437 lacks, or the first
+// invalid UTF-8, as an error with its line and column.
+bool CheckStrict(const std::string &text, Report &report) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        size_t cb = 1;
+        std::string what;
+        if (c == '\n') {
+            ++line, column = 0;
+        } else if (c >= 0x80) {
+            bool malformed = false;
+            const char32_t ch = Utf8Decode(text.data() + i, text.size() - i, &cb, &malformed);
+            if (cb == 0) cb = 1;
+            if (malformed) what = "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")";
+            else if (StoredByte(ch) < 0) what = "character " + NameOf(ch) + " is not in code page 437";
+        } else if (c < 0x20 && c != '\t' && c != '\r') {
+            what = "control character " + NameOf(c) + " cannot be stored";
+        } else if (c == 0x7F) {
+            what = "control character " + NameOf(c) + " cannot be stored";
+        }
+        if (!what.empty()) {
+            report.error = what;
+            report.line = line;
+            report.column = column;
+            return false;
+        }
+        ++column;
+        i += cb;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ImportFile(const std::string &path, const Options &options, tvd::Digest &digest,
+                Report &report) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        report.error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        report.error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+        return false;
+    }
+    switch (DetectSourceKind(path)) {
+    case SourceKind::Digest:
+        report.error = "is a digest already: open it with tarvo";
+        return false;
+    case SourceKind::Unknown:
+        report.error = "neither Markdown nor a GNU info manual: the file holds binary data";
+        return false;
+    case SourceKind::Info: {
+        Document doc;
+        if (!ReadInfoManual(path, doc, report)) return false;
+        return DigestFromDocument(doc, options, digest, report);
+    }
+    case SourceKind::Markdown:
+        break;
+    }
+    std::string text;
+    if (!ReadWholeFile(path, text, report)) return false;
+    if (options.strict && !CheckStrict(text, report)) return false;
+    Document doc;
+    if (!ReadMarkdown(text, path.substr(path.find_last_of('/') + 1), doc, report)) return false;
+    return DigestFromDocument(doc, options, digest, report);
+}
+
+}  // namespace imp

@@ -1,0 +1,729 @@
+// The Markdown importer: a CommonMark text (with tables) read with md4c into the neutral
+// document. Headings become sections by level; paragraphs are wrapped by the viewer; code
+// blocks, tables, HTML blocks and everything inside a block quote keep their line breaks;
+// list items begin with their marker and nesting indent; a link to a heading of the same
+// file (by its slug) is a link, any other keeps its text followed by the address in
+// parentheses; emphasis and code ticks are dropped; headings and short code spans are
+// keywords.
+#include <md4c.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cp437.h"
+#include "importdoc.h"
+
+namespace imp {
+namespace {
+
+// The longest code span (in characters) that becomes a keyword.
+constexpr size_t kMaxCodeKeyword = 40;
+// A thematic break: a rule across the text's 75 columns.
+constexpr size_t kRuleWidth = 75;
+// The anchor of the section of text before the first heading: no slug holds a '#'.
+const char kPreambleAnchor[] = "#preamble";
+
+struct Entity {
+    const char *name;
+    char32_t ch;
+};
+// The named character references that documentation uses; others stay as written.
+const Entity kEntities[] = {
+    {"amp", '&'},      {"lt", '<'},        {"gt", '>'},        {"quot", '"'},
+    {"apos", '\''},    {"nbsp", 0xA0},     {"copy", 0xA9},     {"reg", 0xAE},
+    {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014},  {"ndash", 0x2013},
+    {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C},  {"rdquo", 0x201D},
+    {"laquo", 0xAB},   {"raquo", 0xBB},    {"deg", 0xB0},      {"middot", 0xB7},
+    {"times", 0xD7},   {"divide", 0xF7},   {"bull", 0x2022},   {"euro", 0x20AC},
+    {"pound", 0xA3},   {"yen", 0xA5},      {"cent", 0xA2},     {"sect", 0xA7},
+    {"para", 0xB6},    {"plusmn", 0xB1},   {"micro", 0xB5},    {"larr", 0x2190},
+    {"rarr", 0x2192},  {"uarr", 0x2191},   {"darr", 0x2193},   {"le", 0x2264},
+    {"ge", 0x2265},    {"ne", 0x2260},     {"shy", 0xAD},      {"iexcl", 0xA1},
+    {"iquest", 0xBF},  {"szlig", 0xDF},    {"auml", 0xE4},     {"ouml", 0xF6},
+    {"uuml", 0xFC},    {"Auml", 0xC4},     {"Ouml", 0xD6},     {"Uuml", 0xDC},
+    {"eacute", 0xE9},  {"egrave", 0xE8},   {"agrave", 0xE0},   {"ccedil", 0xE7},
+};
+
+// The text of a character reference ("&amp;", "&#233;", "&#xE9;"), or the reference itself
+// when it names no character.
+std::string DecodeEntity(const char *text, size_t size) {
+    const std::string ref(text, size);
+    std::string out;
+    if (size >= 4 && text[1] == '#') {
+        const bool hex = text[2] == 'x' || text[2] == 'X';
+        unsigned long value = 0;
+        for (size_t i = hex ? 3 : 2; i + 1 < size; ++i) {
+            const int c = static_cast<unsigned char>(text[i]);
+            const int d = std::isdigit(c) ? c - '0' : hex && std::isxdigit(c) ? std::tolower(c) - 'a' + 10 : -1;
+            if (d < 0) return ref;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+            if (value > 0x10FFFF) break;
+        }
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
+        Utf8Append(out, static_cast<char32_t>(value));
+        return out;
+    }
+    if (size >= 3) {
+        const std::string name = ref.substr(1, size - 2);
+        for (const Entity &e : kEntities)
+            if (name == e.name) {
+                Utf8Append(out, e.ch);
+                return out;
+            }
+    }
+    return ref;
+}
+
+// An attribute's text (a link's address), its character references decoded.
+std::string AttributeText(const MD_ATTRIBUTE &attr) {
+    std::string out;
+    if (!attr.text) return out;
+    for (size_t k = 0; attr.substr_offsets && attr.substr_offsets[k] < attr.size; ++k) {
+        const MD_OFFSET from = attr.substr_offsets[k], to = attr.substr_offsets[k + 1];
+        const char *p = attr.text + from;
+        if (attr.substr_types[k] == MD_TEXT_ENTITY) out += DecodeEntity(p, to - from);
+        else if (attr.substr_types[k] == MD_TEXT_NULLCHAR) out += "\xEF\xBF\xBD";
+        else out.append(p, to - from);
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An address's %XX escapes decoded (a link to "#caf%C3%A9" names the heading "Café").
+std::string PercentDecoded(const std::string &s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Whether a character outside ASCII counts as a letter or digit for a slug: symbols,
+// punctuation, arrows, box drawing and pictographs do not.
+bool IsSlugLetter(char32_t ch) {
+    if (ch == 0xAA || ch == 0xB5 || ch == 0xBA) return true;
+    if (ch < 0xC0 || ch == 0xD7 || ch == 0xF7) return false;
+    if (ch >= 0x2000 && ch <= 0x2BFF) return false;
+    if (ch >= 0x3000 && ch <= 0x303F) return false;
+    if (ch >= 0xFE00 && ch <= 0xFE0F) return false;
+    if (ch == 0xFEFF || ch == 0xFFFD || ch >= 0x1F000) return false;
+    return true;
+}
+
+// The lower case of the letters that have one in Latin-1, Latin Extended-A, Greek and
+// Cyrillic.
+char32_t LowerCase(char32_t ch) {
+    if (ch < 0x80) return static_cast<char32_t>(std::tolower(static_cast<int>(ch)));
+    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 0x20;
+    if (ch >= 0x100 && ch <= 0x137 && ch % 2 == 0) return ch + 1;
+    if (ch >= 0x139 && ch <= 0x148 && ch % 2 == 1) return ch + 1;
+    if (ch >= 0x14A && ch <= 0x177 && ch % 2 == 0) return ch + 1;
+    if (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) return ch + 0x20;
+    if (ch >= 0x410 && ch <= 0x42F) return ch + 0x20;
+    if (ch >= 0x400 && ch <= 0x40F) return ch + 0x50;
+    return ch;
+}
+
+}  // namespace
+
+// A heading's slug: lower case, characters other than letters, digits, blanks and hyphens
+// removed, blanks made hyphens.
+std::string MarkdownSlug(const std::string &utf8) {
+    std::string slug;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t cb = 1;
+        bool malformed = false;
+        const char32_t ch = Utf8Decode(utf8.data() + i, utf8.size() - i, &cb, &malformed);
+        i += cb ? cb : 1;
+        if (malformed) continue;
+        if (ch == ' ' || ch == '-') slug += '-';
+        else if (ch < 0x80 ? std::isalnum(static_cast<int>(ch)) != 0 : IsSlugLetter(ch))
+            Utf8Append(slug, LowerCase(ch));
+    }
+    return slug;
+}
+
+namespace {
+
+std::string FileStem(const std::string &fileName) {
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+// Columns a UTF-8 text takes: one per character.
+size_t Columns(const std::string &utf8) {
+    size_t n = 0;
+    for (char c : utf8)
+        if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string TrimmedBlanks(const std::string &s) {
+    const size_t first = s.find_first_not_of(" \t\n");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
+}
+
+// A container block: a block quote, or a list item with its marker.
+struct Frame {
+    bool quote = false;
+    std::string marker;          // "- ", "12. "
+    bool markerShown = false;    // the item's first line has been given its marker
+};
+
+struct List {
+    bool ordered = false;
+    unsigned next = 1;
+    char mark = '-';             // the bullet, or the delimiter after the number
+};
+
+struct Cell {
+    std::string text;
+    std::vector<LinkSpan> links;
+    MD_ALIGN align = MD_ALIGN_DEFAULT;
+};
+
+struct OpenSpan {
+    MD_SPANTYPE type;
+    size_t start = 0;
+    std::string address;
+};
+
+enum class Leaf { None, Heading, Text, Code, Html, Cell };
+
+class MarkdownReader {
+public:
+    MarkdownReader(const std::string &fileName, Document &doc)
+        : doc_(doc), fileName_(fileName), stem_(FileStem(fileName)) {}
+
+    bool Read(const std::string &text, Report &report);
+
+    static int EnterBlock(MD_BLOCKTYPE type, void *detail, void *self) {
+        return static_cast<MarkdownReader *>(self)->Enter(type, detail);
+    }
+    static int LeaveBlock(MD_BLOCKTYPE type, void *detail, void *self) {
+        return static_cast<MarkdownReader *>(self)->Leave(type, detail);
+    }
+    static int EnterSpan(MD_SPANTYPE type, void *detail, void *self) {
+        return static_cast<MarkdownReader *>(self)->SpanIn(type, detail);
+    }
+    static int LeaveSpan(MD_SPANTYPE type, void *, void *self) {
+        return static_cast<MarkdownReader *>(self)->SpanOut(type);
+    }
+    static int Text(MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *self) {
+        static_cast<MarkdownReader *>(self)->TextIn(type, text, size);
+        return 0;
+    }
+
+private:
+    int Enter(MD_BLOCKTYPE type, void *detail);
+    int Leave(MD_BLOCKTYPE type, void *detail);
+    int SpanIn(MD_SPANTYPE type, void *detail);
+    int SpanOut(MD_SPANTYPE type);
+    void TextIn(MD_TEXTTYPE type, const char *text, size_t size);
+
+    void EnsureSection();
+    void AddSection(std::string title, int markdownLevel);
+    std::string StartPrefix();
+    std::string ContinuationPrefix() const;
+    bool InQuote() const;
+    void BeginLeaf(Leaf leaf, bool preformatted);
+    void EndLeaf();
+    void EndImplicit();
+    void Append(const char *text, size_t size);
+    void AppendVerbatim(const char *text, size_t size);
+    void LineBreak(bool hard);
+    std::string &Out();
+    std::vector<LinkSpan> *Links();
+    void EndTable();
+    void ResolveLinks();
+
+    Document &doc_;
+    std::string fileName_, stem_;
+    std::vector<Frame> frames_;
+    std::vector<List> lists_;
+    Leaf leaf_ = Leaf::None;
+    bool implicit_ = false;      // a tight list item's text, which has no paragraph block
+    Block block_;
+    std::string continuation_;   // what begins each further line of a preformatted block
+    bool lineStart_ = false;     // verbatim text: the next character begins a line
+    std::string heading_;
+    unsigned headingLevel_ = 1;
+    bool titleSet_ = false;
+    std::vector<std::vector<Cell>> rows_;
+    size_t headRows_ = 0;
+    bool inHead_ = false;
+    std::string tableStart_;
+    Cell cell_;
+    std::vector<OpenSpan> spans_;
+    std::unordered_set<std::string> slugs_;
+    std::unordered_map<std::string, size_t> slugRepeats_;
+};
+
+bool MarkdownReader::InQuote() const {
+    for (const Frame &f : frames_)
+        if (f.quote) return true;
+    return false;
+}
+
+// The prefix of a block's first line: "> " for each quote, a list item's marker the first
+// time, blanks as wide as it afterwards.
+std::string MarkdownReader::StartPrefix() {
+    std::string prefix;
+    for (Frame &f : frames_) {
+        if (f.quote) {
+            prefix += "> ";
+        } else if (!f.markerShown) {
+            prefix += f.marker;
+            f.markerShown = true;
+        } else {
+            prefix.append(f.marker.size(), ' ');
+        }
+    }
+    return prefix;
+}
+
+std::string MarkdownReader::ContinuationPrefix() const {
+    std::string prefix;
+    for (const Frame &f : frames_) prefix += f.quote ? std::string("> ") : std::string(f.marker.size(), ' ');
+    return prefix;
+}
+
+void MarkdownReader::AddSection(std::string title, int markdownLevel) {
+    Section sec;
+    const int prev = doc_.sections.empty() ? 0 : doc_.sections.back().level;
+    sec.level = std::clamp(markdownLevel, 1, prev + 1);
+    sec.title = std::move(title);
+    doc_.keywords.push_back({sec.title, 0, doc_.sections.size()});
+    doc_.sections.push_back(std::move(sec));
+}
+
+// Text before the first heading goes under a heading named after the file.
+void MarkdownReader::EnsureSection() {
+    if (!doc_.sections.empty()) return;
+    AddSection(stem_, 1);
+    doc_.sections.back().anchor = kPreambleAnchor;
+}
+
+void MarkdownReader::BeginLeaf(Leaf leaf, bool preformatted) {
+    EndImplicit();
+    EnsureSection();
+    leaf_ = leaf;
+    block_ = Block();
+    block_.preformatted = preformatted || InQuote();
+    block_.text = StartPrefix();
+    continuation_ = ContinuationPrefix();
+    lineStart_ = false;
+}
+
+void MarkdownReader::EndLeaf() {
+    if (leaf_ != Leaf::Text && leaf_ != Leaf::Code && leaf_ != Leaf::Html) return;
+    const Leaf leaf = leaf_;
+    leaf_ = Leaf::None;
+    implicit_ = false;
+    while (!block_.text.empty() && block_.text.back() == '\n') block_.text.pop_back();
+    const std::string body = TrimmedBlanks(block_.text);
+    if (body.empty()) return;
+    // An HTML block that is only a comment shows nothing.
+    if (leaf == Leaf::Html && body.rfind("<!--", 0) == 0 && body.size() >= 7 &&
+        body.compare(body.size() - 3, 3, "-->") == 0 &&
+        body.find("-->") == body.size() - 3)
+        return;
+    doc_.sections.back().blocks.push_back(std::move(block_));
+    block_ = Block();
+}
+
+void MarkdownReader::EndImplicit() {
+    if (implicit_) EndLeaf();
+}
+
+std::string &MarkdownReader::Out() {
+    if (leaf_ == Leaf::Heading) return heading_;
+    if (leaf_ == Leaf::Cell) return cell_.text;
+    return block_.text;
+}
+
+std::vector<LinkSpan> *MarkdownReader::Links() {
+    if (leaf_ == Leaf::Heading) return nullptr;
+    if (leaf_ == Leaf::Cell) return &cell_.links;
+    return &block_.links;
+}
+
+void MarkdownReader::Append(const char *text, size_t size) {
+    if (leaf_ == Leaf::None) {
+        // A tight list item's text comes without a paragraph around it.
+        BeginLeaf(Leaf::Text, false);
+        implicit_ = true;
+    }
+    Out().append(text, size);
+}
+
+// Code and HTML blocks: line feeds as they are, each further line with its prefix.
+void MarkdownReader::AppendVerbatim(const char *text, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        if (lineStart_) {
+            block_.text += continuation_;
+            lineStart_ = false;
+        }
+        block_.text += text[i];
+        if (text[i] == '\n') lineStart_ = true;
+    }
+}
+
+void MarkdownReader::LineBreak(bool hard) {
+    if (leaf_ == Leaf::Heading || leaf_ == Leaf::Cell) {
+        Out() += ' ';
+    } else if (hard || block_.preformatted) {
+        Append("\n", 1);
+        block_.text += continuation_;
+    } else {
+        Append(" ", 1);
+    }
+}
+
+int MarkdownReader::Enter(MD_BLOCKTYPE type, void *detail) {
+    switch (type) {
+    case MD_BLOCK_DOC:
+        break;
+    case MD_BLOCK_QUOTE:
+        EndImplicit();
+        frames_.push_back({true, "", false});
+        break;
+    case MD_BLOCK_UL: {
+        EndImplicit();
+        const auto *d = static_cast<MD_BLOCK_UL_DETAIL *>(detail);
+        lists_.push_back({false, 1, d->mark});
+        break;
+    }
+    case MD_BLOCK_OL: {
+        EndImplicit();
+        const auto *d = static_cast<MD_BLOCK_OL_DETAIL *>(detail);
+        lists_.push_back({true, d->start, d->mark_delimiter});
+        break;
+    }
+    case MD_BLOCK_LI: {
+        EndImplicit();
+        Frame f;
+        if (!lists_.empty() && lists_.back().ordered)
+            f.marker = std::to_string(lists_.back().next++) + lists_.back().mark + " ";
+        else
+            f.marker = std::string(1, lists_.empty() ? '-' : lists_.back().mark) + " ";
+        frames_.push_back(f);
+        break;
+    }
+    case MD_BLOCK_HR: {
+        BeginLeaf(Leaf::Text, false);
+        for (size_t i = 0; i < kRuleWidth; ++i) block_.text += "\xE2\x94\x80";   // U+2500
+        EndLeaf();
+        break;
+    }
+    case MD_BLOCK_H:
+        EndImplicit();
+        leaf_ = Leaf::Heading;
+        heading_.clear();
+        headingLevel_ = static_cast<MD_BLOCK_H_DETAIL *>(detail)->level;
+        break;
+    case MD_BLOCK_CODE:
+        BeginLeaf(Leaf::Code, true);
+        break;
+    case MD_BLOCK_HTML:
+        BeginLeaf(Leaf::Html, true);
+        break;
+    case MD_BLOCK_P:
+        BeginLeaf(Leaf::Text, false);
+        break;
+    case MD_BLOCK_TABLE:
+        EndImplicit();
+        EnsureSection();
+        rows_.clear();
+        headRows_ = 0;
+        tableStart_ = StartPrefix();
+        continuation_ = ContinuationPrefix();
+        break;
+    case MD_BLOCK_THEAD:
+        inHead_ = true;
+        break;
+    case MD_BLOCK_TBODY:
+        break;
+    case MD_BLOCK_TR:
+        rows_.emplace_back();
+        if (inHead_) ++headRows_;
+        break;
+    case MD_BLOCK_TH:
+    case MD_BLOCK_TD:
+        leaf_ = Leaf::Cell;
+        cell_ = Cell();
+        cell_.align = static_cast<MD_BLOCK_TD_DETAIL *>(detail)->align;
+        break;
+    }
+    return 0;
+}
+
+int MarkdownReader::Leave(MD_BLOCKTYPE type, void *) {
+    switch (type) {
+    case MD_BLOCK_QUOTE:
+        EndImplicit();
+        if (!frames_.empty()) frames_.pop_back();
+        break;
+    case MD_BLOCK_UL:
+    case MD_BLOCK_OL:
+        EndImplicit();
+        if (!lists_.empty()) lists_.pop_back();
+        break;
+    case MD_BLOCK_LI:
+        EndImplicit();
+        // An empty item still shows its marker.
+        if (!frames_.empty() && !frames_.back().markerShown) {
+            BeginLeaf(Leaf::Text, false);
+            EndLeaf();
+        }
+        if (!frames_.empty()) frames_.pop_back();
+        break;
+    case MD_BLOCK_H: {
+        leaf_ = Leaf::None;
+        std::string title = TrimmedBlanks(heading_);
+        if (headingLevel_ == 1 && !titleSet_) {
+            doc_.title = title;
+            titleSet_ = true;
+        }
+        std::string slug = MarkdownSlug(title);
+        if (slugs_.count(slug)) {
+            size_t &n = slugRepeats_[slug];
+            const std::string base = slug;
+            do slug = base + "-" + std::to_string(++n);
+            while (slugs_.count(slug));
+        }
+        slugs_.insert(slug);
+        AddSection(std::move(title), static_cast<int>(headingLevel_));
+        doc_.sections.back().anchor = slug;
+        break;
+    }
+    case MD_BLOCK_CODE:
+    case MD_BLOCK_HTML:
+    case MD_BLOCK_P:
+        EndLeaf();
+        break;
+    case MD_BLOCK_THEAD:
+        inHead_ = false;
+        break;
+    case MD_BLOCK_TH:
+    case MD_BLOCK_TD:
+        leaf_ = Leaf::None;
+        if (!rows_.empty()) rows_.back().push_back(std::move(cell_));
+        break;
+    case MD_BLOCK_TABLE:
+        EndTable();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// A table as lines: the cells of each column padded to the widest (as the column is
+// aligned), " │ " between them, a rule under the head rows.
+void MarkdownReader::EndTable() {
+    size_t cColumns = 0;
+    for (const auto &row : rows_) cColumns = std::max(cColumns, row.size());
+    std::vector<size_t> widths(cColumns, 0);
+    for (auto &row : rows_)
+        for (size_t c = 0; c < row.size(); ++c) {
+            std::string &t = row[c].text;
+            std::replace(t.begin(), t.end(), '\t', ' ');
+            std::replace(t.begin(), t.end(), '\n', ' ');
+            widths[c] = std::max(widths[c], Columns(t));
+        }
+    Block table;
+    table.preformatted = true;
+    table.text = tableStart_;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        if (r > 0) table.text += "\n" + continuation_;
+        std::vector<Cell> &row = rows_[r];
+        for (size_t c = 0; c < cColumns; ++c) {
+            if (c > 0) table.text += " \xE2\x94\x82 ";   // U+2502
+            const Cell empty;
+            const Cell &cell = c < row.size() ? row[c] : empty;
+            const size_t pad = widths[c] - Columns(cell.text);
+            const size_t before = cell.align == MD_ALIGN_RIGHT    ? pad
+                                  : cell.align == MD_ALIGN_CENTER ? pad / 2
+                                                                  : 0;
+            table.text.append(before, ' ');
+            for (LinkSpan l : cell.links) {
+                l.offset += table.text.size();
+                table.links.push_back(l);
+            }
+            table.text += cell.text;
+            table.text.append(pad - before, ' ');
+        }
+        while (!table.text.empty() && table.text.back() == ' ') table.text.pop_back();
+        if (r + 1 == headRows_ && rows_.size() > headRows_) {
+            table.text += "\n" + continuation_;
+            for (size_t c = 0; c < cColumns; ++c) {
+                if (c > 0) table.text += "\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80";   // ─┼─
+                for (size_t i = 0; i < widths[c]; ++i) table.text += "\xE2\x94\x80";
+            }
+        }
+    }
+    rows_.clear();
+    if (!TrimmedBlanks(table.text).empty()) doc_.sections.back().blocks.push_back(std::move(table));
+}
+
+int MarkdownReader::SpanIn(MD_SPANTYPE type, void *detail) {
+    if (leaf_ == Leaf::None) {
+        BeginLeaf(Leaf::Text, false);
+        implicit_ = true;
+    }
+    OpenSpan span{type, Out().size(), ""};
+    if (type == MD_SPAN_A) span.address = AttributeText(static_cast<MD_SPAN_A_DETAIL *>(detail)->href);
+    else if (type == MD_SPAN_IMG) span.address = AttributeText(static_cast<MD_SPAN_IMG_DETAIL *>(detail)->src);
+    spans_.push_back(std::move(span));
+    return 0;
+}
+
+int MarkdownReader::SpanOut(MD_SPANTYPE type) {
+    if (spans_.empty() || spans_.back().type != type) return 0;
+    const OpenSpan span = std::move(spans_.back());
+    spans_.pop_back();
+    std::string &out = Out();
+    const std::string text = out.substr(std::min(span.start, out.size()));
+    const bool inLink = std::any_of(spans_.begin(), spans_.end(),
+                                    [](const OpenSpan &s) { return s.type == MD_SPAN_A; });
+    switch (type) {
+    case MD_SPAN_CODE: {
+        const std::string word = TrimmedBlanks(text);
+        if (leaf_ != Leaf::Heading && !word.empty() && Columns(word) <= kMaxCodeKeyword &&
+            !doc_.sections.empty())
+            doc_.keywords.push_back({word, 0, doc_.sections.size() - 1});
+        break;
+    }
+    case MD_SPAN_A: {
+        if (leaf_ == Leaf::Heading) break;
+        if (!span.address.empty() && span.address[0] == '#') {
+            if (std::vector<LinkSpan> *links = Links())
+                links->push_back({span.start, text.size(), PercentDecoded(span.address.substr(1))});
+        } else if (text.empty()) {
+            out += span.address;
+        } else if (text != span.address && "mailto:" + text != span.address) {
+            out += " (" + span.address + ")";
+        }
+        break;
+    }
+    case MD_SPAN_IMG:
+        if (leaf_ != Leaf::Heading && !inLink && !span.address.empty())
+            out += text.empty() ? "(" + span.address + ")" : " (" + span.address + ")";
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void MarkdownReader::TextIn(MD_TEXTTYPE type, const char *text, size_t size) {
+    switch (type) {
+    case MD_TEXT_NORMAL:
+    case MD_TEXT_LATEXMATH:
+        Append(text, size);
+        break;
+    case MD_TEXT_NULLCHAR:
+        Append("\xEF\xBF\xBD", 3);
+        break;
+    case MD_TEXT_BR:
+        LineBreak(true);
+        break;
+    case MD_TEXT_SOFTBR:
+        LineBreak(false);
+        break;
+    case MD_TEXT_ENTITY: {
+        const std::string decoded = DecodeEntity(text, size);
+        Append(decoded.data(), decoded.size());
+        break;
+    }
+    case MD_TEXT_CODE:
+        if (leaf_ == Leaf::Code) AppendVerbatim(text, size);
+        else Append(text, size);
+        break;
+    case MD_TEXT_HTML:
+        if (leaf_ == Leaf::Html) {
+            AppendVerbatim(text, size);
+        } else {
+            // Inline tags are markup and are dropped; a <br> breaks the line.
+            std::string tag(text, size);
+            for (char &c : tag) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
+            tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
+            if (tag == "<br>" || tag == "<br/>") LineBreak(true);
+        }
+        break;
+    }
+}
+
+// A link whose anchor is no heading's slug is tried once more made a slug itself (so
+// "#Install" finds "install", and "#my_func", as other renderers write it, the slug "myfunc"
+// of the heading "my_func"); one that still names no heading keeps its text followed by its
+// address.
+void MarkdownReader::ResolveLinks() {
+    for (Section &sec : doc_.sections)
+        for (Block &block : sec.blocks)
+            for (size_t k = block.links.size(); k-- > 0;) {
+                LinkSpan &l = block.links[k];
+                if (slugs_.count(l.anchor)) continue;
+                const std::string slug = MarkdownSlug(l.anchor);
+                if (slugs_.count(slug)) {
+                    l.anchor = slug;
+                    continue;
+                }
+                const std::string address = " (#" + l.anchor + ")";
+                block.text.insert(l.offset + l.length, address);
+                for (size_t j = k + 1; j < block.links.size(); ++j)
+                    block.links[j].offset += address.size();
+                block.links.erase(block.links.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+}
+
+bool MarkdownReader::Read(const std::string &text, Report &report) {
+    if (text.size() >= 0x7FFFFFFFu) {
+        report.error = "the file is too large to read as Markdown";
+        return false;
+    }
+    MD_PARSER parser{};
+    parser.abi_version = 0;
+    parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH;
+    parser.enter_block = EnterBlock;
+    parser.leave_block = LeaveBlock;
+    parser.enter_span = EnterSpan;
+    parser.leave_span = LeaveSpan;
+    parser.text = Text;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (md_parse(text.data() + start, static_cast<MD_SIZE>(text.size() - start), &parser, this) != 0) {
+        report.error = "the Markdown text could not be parsed (out of memory)";
+        return false;
+    }
+    EndImplicit();
+    EnsureSection();
+    ResolveLinks();
+    if (!titleSet_) doc_.title = fileName_;
+    return true;
+}
+
+}  // namespace
+
+bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Document &doc,
+                  Report &report) {
+    doc = Document();
+    return MarkdownReader(fileName, doc).Read(utf8Text, report);
+}
+
+}  // namespace imp

@@ -1,0 +1,94 @@
+// The Markdown reader: what each construct gives in the document.
+#include <gtest/gtest.h>
+
+#include "import_util.h"
+
+namespace {
+
+using importtest::DescribeDocument;
+
+struct MdCase {
+    const char *name;
+    const char *markdown;
+    const char *expected;   // DescribeDocument() of what it reads
+};
+
+const MdCase kMdCases[] = {
+    {"AtxAndSetextHeadingsByLevelDeeperJumpsClamped",
+     "# One\n\nTwo\n---\n\n#### Four\n\nThree\n===\n",
+     "T:One\nS1#one'One'\nS2#two'Two'\nS3#four'Four'\nS1#three'Three'\n"
+     "K0'One'>0\nK0'Two'>1\nK0'Four'>2\nK0'Three'>3\n"},
+    {"TextBeforeTheFirstHeadingAndNoLevelOneHeading",
+     "Intro.\n\n## Later\n",
+     "T:notes.md\nS1##preamble'notes'\n  P'Intro.'\nS2#later'Later'\n"
+     "K0'notes'>0\nK0'Later'>1\n"},
+    {"TheTitleIsTheFirstLevelOneHeading",
+     "## A\n# B\n# C\n",
+     "T:B\nS1#a'A'\nS1#b'B'\nS1#c'C'\nK0'A'>0\nK0'B'>1\nK0'C'>2\n"},
+    {"EmphasisAndCodeTicksDroppedSoftBreaksJoin",
+     "# H\n*a* **b** _c_ ~~d~~ `e`\nnext line  \nhard\n",
+     "T:H\nS1#h'H'\n  P'a b c d e next line\\x0Ahard'\nK0'H'>0\nK0'e'>0\n"},
+    {"SlugsLowerCasePunctuationRemovedRepeatsNumbered",
+     "# Set-up, in two commands!\n# Caf\xC3\xA9 & Co\n# A b\n# A  b\n# a B\n",
+     "T:Set-up, in two commands!\nS1#set-up-in-two-commands'Set-up, in two commands!'\n"
+     "S1#caf\\xC3\\xA9--co'Caf\\xC3\\xA9 & Co'\nS1#a-b'A b'\nS1#a--b'A  b'\nS1#a-b-1'a B'\n"
+     "K0'Set-up, in two commands!'>0\nK0'Caf\\xC3\\xA9 & Co'>1\nK0'A b'>2\nK0'A  b'>3\n"
+     "K0'a B'>4\n"},
+    {"LinksToHeadingsAndOthers",
+     "# Top\nSee [the end](#the-end), [site](http://x.org), <http://a.b>, "
+     "[lost](#nowhere), [again](#The-End) and ![logo](l.png).\n# The End\n",
+     "T:Top\nS1#top'Top'\n  P'See the end, site (http://x.org), http://a.b, lost (#nowhere), "
+     "again and logo (l.png).' [the end>the-end] [again>the-end]\nS1#the-end'The End'\n"
+     "K0'Top'>0\nK0'The End'>1\n"},
+    {"LinkToARepeatedSlugAndAnEscapedAnchor",
+     "# A\n[2nd](#a-1) [caf](#caf%C3%A9)\n# A\n# Caf\xC3\xA9\n",
+     "T:A\nS1#a'A'\n  P'2nd caf' [2nd>a-1] [caf>caf\\xC3\\xA9]\nS1#a-1'A'\n"
+     "S1#caf\\xC3\\xA9'Caf\\xC3\\xA9'\nK0'A'>0\nK0'A'>1\nK0'Caf\\xC3\\xA9'>2\n"},
+    {"ListsWithMarkersAndNestingIndent",
+     "# L\n- one\n- two\n  * inner\n\n    more\n3. three\n4) four\n-\n",
+     "T:L\nS1#l'L'\n  P'- one'\n  P'- two'\n  P'  * inner'\n  P'    more'\n  P'3. three'\n"
+     "  P'4) four'\n  P'- '\nK0'L'>0\n"},
+    {"CodeBlocksKeepTheirLines",
+     "# C\n```\nint x;\n  y();\n```\n\n    indented\n    code\n",
+     "T:C\nS1#c'C'\n  C'int x;\\x0A  y();'\n  C'indented\\x0Acode'\nK0'C'>0\n"},
+    {"BlockQuotesKeepTheirLinesWithTheirMarks",
+     "# Q\n> one\n> two\n>\n> > deep\n",
+     "T:Q\nS1#q'Q'\n  C'> one\\x0A> two'\n  C'> > deep'\nK0'Q'>0\n"},
+    {"TablesAlignedInColumns",
+     "# T\n| a | bbb |\n|:-:|---:|\n| ccc | d |\n",
+     "T:T\nS1#t'T'\n  C' a  \\xE2\\x94\\x82 bbb\\x0A\\xE2\\x94\\x80\\xE2\\x94\\x80\\xE2\\x94\\x80"
+     "\\xE2\\x94\\x80\\xE2\\x94\\xBC\\xE2\\x94\\x80\\xE2\\x94\\x80\\xE2\\x94\\x80\\xE2\\x94\\x80"
+     "\\x0Accc \\xE2\\x94\\x82   d'\nK0'T'>0\n"},
+    {"HtmlBlocksKeptCommentsDroppedInlineTagsDropped",
+     "# H\n<div>\nx\n</div>\n\n<!-- note -->\n\na <kbd>b</kbd><br>c\n",
+     "T:H\nS1#h'H'\n  C'<div>\\x0Ax\\x0A</div>'\n  P'a b\\x0Ac'\nK0'H'>0\n"},
+    {"EntitiesDecoded",
+     "# H\n&amp; &copy; &#233; &#x2014; &bogus;\n",
+     "T:H\nS1#h'H'\n  P'& \\xC2\\xA9 \\xC3\\xA9 \\xE2\\x80\\x94 &bogus;'\nK0'H'>0\n"},
+    {"CodeSpansOfUpTo40CharactersAreKeywords",
+     "# H\n`short` `" "0123456789012345678901234567890123456789" "` `"
+     "01234567890123456789012345678901234567890" "`\n",
+     "T:H\nS1#h'H'\n  P'short 0123456789012345678901234567890123456789 "
+     "01234567890123456789012345678901234567890'\nK0'H'>0\nK0'short'>0\n"
+     "K0'0123456789012345678901234567890123456789'>0\n"},
+    {"AnEmptyFileIsOneHeadingNamedAfterIt",
+     "",
+     "T:notes.md\nS1##preamble'notes'\nK0'notes'>0\n"},
+};
+
+void PrintTo(const MdCase &c, std::ostream *os) { *os << c.name; }
+
+class MarkdownTest : public testing::TestWithParam<MdCase> {};
+
+TEST_P(MarkdownTest, GivesTheDocument) {
+    const MdCase &c = GetParam();
+    imp::Document doc;
+    imp::Report report;
+    ASSERT_TRUE(imp::ReadMarkdown(c.markdown, "notes.md", doc, report)) << report.error;
+    EXPECT_EQ(DescribeDocument(doc), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markdown, MarkdownTest, testing::ValuesIn(kMdCases),
+                         [](const testing::TestParamInfo<MdCase> &i) { return i.param.name; });
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A digest as a static web site that needs no server and no script: index.html with the title
+// and the contents tree, one page per heading with a text (its paragraphs wrapped as the viewer
+// wraps them), and keywords.html with the keyword index. Every link of the site leads to a
+// page and an anchor of the site. File names and anchors come from entry numbers, never from
+// the digest's texts or identifiers, and every character of the digest is escaped.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "digestfile.h"
+
+namespace tvdc {
+
+// Receives each page of a site: its file name (no directory) and its content. A false result
+// stops the export.
+using HtmlSink = std::function<bool(const std::string &name, const std::string &html)>;
+
+struct HtmlReport {
+    std::vector<std::string> lost;    // records that could not be read (the pages say so)
+    std::vector<std::string> notes;   // links and keywords that lead nowhere (shown as text)
+    size_t pages = 0;                 // files handed to the sink
+};
+
+// Makes every page of the site of the digest open in file and hands each to sink. False when
+// the sink refused a page; the pages before it have been handed over.
+bool ExportHtml(DigestFile &file, const HtmlSink &sink, HtmlReport &report);
+
+// Writes the site into dir, which is made when it does not exist (its parent must). Each file
+// is written to a temporary file in dir and renamed over its name, so a page is whole or as it
+// was. False with error set when dir cannot be made or a file cannot be written.
+bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report,
+                   std::string &error);
+
+// The file name of the page of heading entry i: "e" and the entry number, ".html".
+std::string HtmlPageName(int entry);
+
+// Code page 437 text as HTML text: each byte as the screen shows it (control bytes as their
+// pictures), with & < > " and ' as character references.
+std::string HtmlEscape(const std::string &cp437);
+
+}  // namespace tvdc
