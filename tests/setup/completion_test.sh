@@ -5,10 +5,11 @@
 # Usage: completion_test.sh SOURCE_DIR TARVO TVDC
 set -u
 src=${1:?usage: completion_test.sh SOURCE_DIR TARVO TVDC}
-tarvo=${2:?}; tvdc=${3:?}
+tarvo=$(readlink -f "${2:?}"); tvdc=$(readlink -f "${3:?}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-completion.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 mkdir -p "$work/bin" "$work/files/sub dir" "$work/info1" "$work/info2"
 ln -s "$tarvo" "$work/bin/tarvo"
@@ -56,7 +57,7 @@ help_options() { # help_options PROGRAM [COMMAND]
 words() { sort -u | tr '\n' ' ' | sed 's/ $//'; }
 tarvo_options=$(help_options tarvo)
 for opt in --keys --screen --size --help --version -h --; do
-    grep -q -x -e "$opt" <<<"$tarvo_options" || echo "FAIL: tarvo --help lists no $opt"
+    grep -q -x -e "$opt" <<<"$tarvo_options" || fail "tarvo --help lists no $opt"
 done
 expect "tarvo -" "$(printf '%s\n' $tarvo_options | words)"
 expect "tarvo --" "$(printf '%s\n' $tarvo_options | grep -e '^--' | words)"
@@ -87,22 +88,26 @@ done
 
 # tvdc: every command its help lists, and help; options of the command; its files.
 commands=$("$tvdc" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort | tr '\n' ' ')
-[[ $commands == *"build "*"check "*"source "*"text "* ]] || echo "FAIL: tvdc --help lists '$commands'"
+[[ $commands == *"build "*"check "*"source "*"text "* ]] || fail "tvdc --help lists '$commands'"
 expect "tvdc " "$(printf '%s\n' $commands help | sort | tr '\n' ' ' | sed 's/ $//')"
 expect "tvdc b" "build"
 expect "tvdc -" "--help --version"
 expect "tvdc help " "$(printf '%s\n' $commands help | sort | tr '\n' ' ' | sed 's/ $//')"
 expect "tvdc build " "notes.tvs sub dir"
-expect "tvdc build --" "-- --help --output --werror"
+expect "tvdc build --" "$(printf '%s\n' $(help_options tvdc build) -- | grep -e '^--' | words)"
 expect "tvdc build -" "$(printf '%s\n' $(help_options tvdc build) -- | words)"
-[[ $(help_options tvdc build | words) == "--help --output --werror -W -h -o" ]] ||
-    echo "note: tvdc build --help lists $(help_options tvdc build | words)"
+for opt in --help --output --werror -W -h -o; do
+    grep -q -x -e "$opt" <<<"$(help_options tvdc build)" || fail "tvdc build --help lists no $opt"
+done
 expect "tvdc build notes.tvs -o " "OLD.TVD README.MD a.tvd big.info-1.gz big.info.gz emacs.info guide.markdown notes.md notes.tvs other.txt sub dir"
 expect "tvdc check " "OLD.TVD a.tvd sub dir"
 expect "tvdc check -" "-- --help --quiet -h -q"
 expect "tvdc source a.tvd --" "-- --help --output"
 expect "tvdc text " "OLD.TVD a.tvd sub dir"
 expect "tvdc frob " ""
+if [[ " $commands" == *" import "* ]]; then
+    expect "tvdc import " "README.MD big.info.gz emacs.info guide.markdown notes.md sub dir"
+fi
 
 if ((failures)); then
     echo "$failures completion cases failed"

@@ -5,7 +5,7 @@
 # Usage: manpages_test.sh SOURCE_DIR TARVO TVDC
 set -u
 src=${1:?usage: manpages_test.sh SOURCE_DIR TARVO TVDC}
-tarvo=${2:?}; tvdc=${3:?}
+tarvo=$(readlink -f "${2:?}"); tvdc=$(readlink -f "${3:?}")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
