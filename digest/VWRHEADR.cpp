@@ -13,6 +13,7 @@
 
 #include "check.h"
 #include "memalloc.h"
+#include "vwrdecode.h"
 
 // The tables are read into memory as they lie in the file, which is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -101,6 +102,8 @@ int16_t FreeDigest(hdinf *phdinf) {
     if (phdinf->paszHeadId) MemFree(phdinf->paszHeadId);
     if (phdinf->plnkinfi) MemFree(phdinf->plnkinfi);
     if (phdinf->piin) MemFree(phdinf->piin);
+    if (phdinf->ptabText) MemFree(phdinf->ptabText);
+    if (phdinf->ptabUpper) MemFree(phdinf->ptabUpper);
     MemFree(phdinf);
     return 0;
 }
@@ -183,7 +186,12 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
     long lPos = ftell(pfIn);
     if (lPos < 0) return false;
     phdinf->loffTextBase = (int32_t)lPos;
-    return (long)phdinf->loffTextBase == lPos;
+    if ((long)phdinf->loffTextBase != lPos) return false;
+    phdinf->ptabText = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "hdinf ptabText"));
+    BuildDecodeTable(pcode, DECMAP_TEXT, phdinf->ptabText);
+    phdinf->ptabUpper = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "hdinf ptabUpper"));
+    BuildDecodeTable(pcode, DECMAP_UPPER, phdinf->ptabUpper);
+    return true;
 }
 
 FILE *OpenDigestFileForReading(const char *pszPath) {
@@ -354,36 +362,77 @@ int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32
 // ---------------------------------------------------------------------------------------------
 // Text records
 
+// Reads cb bytes at file position lPos; false when the file ends first or cannot be read.
+static bool ReadAt(int fd, int64_t lPos, uint8_t *pb, size_t cb) {
+    size_t cbDone = 0;
+    while (cbDone < cb) {
+        ssize_t n = pread(fd, pb + cbDone, cb - cbDone, (off_t)(lPos + (int64_t)cbDone));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        cbDone += (size_t)n;
+    }
+    return true;
+}
+
 // Reads the record at file position lPos into pszText; false when it is damaged. fCut: a
-// text not shorter than cbText gives its first cbText - 1 bytes instead of damage.
-static bool ReadRecord(FILE *fpIn, const hdcode *pcode, int64_t lPos, char *pszText,
-                       uint16_t cbText, bool fCut) {
-    if (lPos < 0 || lPos > (int64_t)LONG_MAX || fseek(fpIn, (long)lPos, SEEK_SET) != 0)
-        return false;
-    uint16_t uscbCompressedBuf, uscbUncompressedBuf;
-    if (!ReadU16(fpIn, &uscbCompressedBuf) || !ReadU16(fpIn, &uscbUncompressedBuf)) return false;
+// text not shorter than cbText gives its first cbText - 1 bytes instead of damage. One pread
+// takes the record's lengths with the coded bytes of a short record; a long one takes a
+// second into a block of its own.
+static bool ReadRecord(int fd, const hdinf *phdinf, int64_t lPos, char *pszText, uint16_t cbText,
+                       bool fCut) {
+    if (fd < 0 || lPos < 0) return false;
+    // The coded bytes go into a buffer of this call's own, so that readers of one digest
+    // on several threads do not share one.
+    uint8_t abFixed[4 + CB_FIXED_CODED];
+    size_t cbGot = 0;
+    for (;;) {
+        ssize_t n = pread(fd, abFixed + cbGot, sizeof abFixed - cbGot, (off_t)(lPos + (int64_t)cbGot));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        cbGot += (size_t)n;
+        if (cbGot == sizeof abFixed) break;
+    }
+    if (cbGot < 4) return false;
+    uint16_t uscbCompressedBuf = (uint16_t)(abFixed[0] | abFixed[1] << 8);
+    uint16_t uscbUncompressedBuf = (uint16_t)(abFixed[2] | abFixed[3] << 8);
     if (uscbUncompressedBuf >= cbText) {
         if (!fCut) return false;
-        // The decoder stops after the bytes asked for: the rest of the record is not read.
+        // The decoder stops after the bytes asked for: the rest of the record is not decoded.
         uscbUncompressedBuf = (uint16_t)(cbText - 1);
     }
 
-    // The coded bytes go into a buffer of this call's own, so that readers of one digest
-    // on several threads do not share one.
-    uint8_t abFixedCoded[CB_FIXED_CODED];
-    uint8_t *pbCoded = abFixedCoded;
-    if (uscbCompressedBuf > CB_FIXED_CODED)
-        pbCoded = static_cast<uint8_t *>(MemAlloc(uscbCompressedBuf, "vwrheadr pbCoded"));
-    bool fOk = ReadBytes(fpIn, pbCoded, uscbCompressedBuf) &&
-               DecompressTextBounded(pcode, pbCoded, uscbCompressedBuf, uscbUncompressedBuf,
-                                     pszText) == uscbUncompressedBuf;
-    if (pbCoded != abFixedCoded) MemFree(pbCoded);
-    if (!fOk) return false;
-
+    const uint8_t *pbCoded = abFixed + 4;
+    uint8_t *pbAllocated = nullptr;
+    if (uscbCompressedBuf > CB_FIXED_CODED) {
+        pbAllocated = static_cast<uint8_t *>(MemAlloc(uscbCompressedBuf, "vwrheadr pbCoded"));
+        if (!ReadAt(fd, lPos + 4, pbAllocated, uscbCompressedBuf)) {
+            MemFree(pbAllocated);
+            return false;
+        }
+        pbCoded = pbAllocated;
+    } else if (cbGot < 4 + (size_t)uscbCompressedBuf) {
+        return false;   // the record ends early
+    }
+    uint16_t cbProduced;
+    if (phdinf->ptabText) {
+        cbProduced = DecodeWithTable(phdinf->ptabText, pbCoded, uscbCompressedBuf,
+                                     uscbUncompressedBuf, pszText);
+    } else {
+        cbProduced = DecompressTextBounded(&phdinf->code, pbCoded, uscbCompressedBuf,
+                                           uscbUncompressedBuf, pszText);
+        for (uint16_t ich = 0; ich < cbProduced; ich++)
+            if (pszText[ich] == 0x01) pszText[ich] = ':';
+    }
+    if (pbAllocated) MemFree(pbAllocated);
+    if (cbProduced != uscbUncompressedBuf) return false;
     pszText[uscbUncompressedBuf] = '\0';
-    for (uint16_t ich = 0; ich < uscbUncompressedBuf; ich++)
-        if (pszText[ich] == 0x01) pszText[ich] = ':';
     return true;
+}
+
+void ReportTextDamage(hdinf *phdinf) {
+    CHECK(phdinf);
+    // Once per digest, also when several threads meet damage at the same time.
+    if (std::atomic_ref<uint16_t>(phdinf->fDamageShown).exchange(1) == 0) ReportDamage();
 }
 
 int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int32_t liEntry,
@@ -399,11 +448,10 @@ int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int3
     }
     // A record lies in the text area: a negative position is damage, as is one past the end.
     if (loffRecord >= 0 &&
-        ReadRecord(fpIn, &phdinf->code, (int64_t)phdinf->loffTextBase + loffRecord, pszText,
+        ReadRecord(fileno(fpIn), phdinf, (int64_t)phdinf->loffTextBase + loffRecord, pszText,
                    cbText, (usOptions & RTOPT_CUT) != 0))
         return 0;
     pszText[0] = '\0';
-    // Once per digest, also when several threads meet damage at the same time.
-    if (std::atomic_ref<uint16_t>(phdinf->fDamageShown).exchange(1) == 0) ReportDamage();
+    ReportTextDamage(phdinf);
     return 1;
 }

@@ -71,6 +71,8 @@ struct hdcode {
     int16_t iNulLeafSlot;           // the slot of the leaf of byte 0x00, -1 none
 };
 
+struct hdtable;   // the table decoder's tables (vwrdecode.h)
+
 // The loaded digest.
 struct hdinf {
     uint16_t uscEntries;
@@ -85,6 +87,11 @@ struct hdinf {
     iin *piin;                     // null when lcIndexEntries is 0
     uint16_t fDamageShown;         // a damaged text record has been reported for this digest
     hdcode code;                   // the code tables of this digest and its decode tree
+    // The decode tables built from it by LoadDigest: the texts as ReadText gives them, and
+    // the same with a to z upper-cased (for a search without case). Null in a record that
+    // LoadDigest did not make: the tree then decodes.
+    hdtable *ptabText;
+    hdtable *ptabUpper;
     // Set by the contents builder (VWRBTOC): the lines of its last build, the digest title.
     int16_t cContentsLinesBuilt;
     char szDigestTitle[DIGEST_TITLE_MAX + 1];
@@ -136,7 +143,8 @@ int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32
                              uint16_t cbText, char *pszDest, uint16_t *pcbProduced);
 
 // Reads one text record into pszText (cbText bytes, not 0), NUL-terminated, with every 0x01
-// turned into ':'. usOptions RTOPT_OFFSET clear: the record of entry liEntry; set: the record
+// turned into ':'. The record is read with pread on the file's descriptor: the position of
+// fpIn does not move, and a FILE without a descriptor reads nothing (damage). usOptions RTOPT_OFFSET clear: the record of entry liEntry; set: the record
 // at text-area position loff. RTOPT_CUT: a text not below cbText gives its first cbText - 1
 // bytes. Gives 0. A damaged record (without RTOPT_CUT its text not below cbText, a position
 // outside the file, a record that ends early, coded bytes that run out) gives an empty text
@@ -144,6 +152,9 @@ int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32
 // loaded digest. The digest stays open.
 int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int32_t liEntry,
                  int32_t loff, uint16_t usOptions);
+
+// Reports damage of a text record of phdinf, once per loaded digest (as ReadText does).
+void ReportTextDamage(hdinf *phdinf);
 
 // How a damaged or refused digest is reported: the handler is called with the context it was
 // installed with. The default writes the message to the error output; the viewer installs the

@@ -1,57 +1,154 @@
 // The search matcher and the search over a digest's paragraphs.
 #include "vwrmatch.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "VWRBTOC.h"
 #include "check.h"
 #include "memalloc.h"
+#include "vwrdecode.h"
+#include "vwrtarea.h"
 
-// Only the letters a to z change; every other byte (the national letters of code page 437
-// included) is compared as it is.
-static void UpperAscii(char *psz) {
-    // A counted loop without branches: the search runs it over every paragraph.
-    size_t cch = strlen(psz);
-    for (size_t i = 0; i < cch; i++) {
-        unsigned char ch = (unsigned char)psz[i];
-        psz[i] = (char)(ch - ((unsigned char)(ch - 'a') < 26 ? 'a' - 'A' : 0));
+// ---------------------------------------------------------------------------------------------
+// The matcher. The pattern is folded once (a to z as A to Z when case does not matter; no other
+// byte changes) and the text is compared through the same fold, so the text is never changed.
+// The longest piece of the pattern without '?' is looked for first, by its first and last
+// bytes sixteen places at a time, and each place where both agree is checked in full.
+
+namespace {
+
+struct srchpat {
+    const uint8_t *pb;    // the folded pattern
+    size_t cb;
+    size_t offPiece;      // its longest run without '?'
+    size_t cbPiece;
+    bool fFoldText;       // the text's a to z are compared as A to Z
+};
+
+inline uint8_t FoldByte(uint8_t b) { return (uint8_t)(b - ((uint8_t)(b - 'a') < 26 ? 'a' - 'A' : 0)); }
+
+// Folds the pattern into pbFolded (cb bytes) and finds its longest piece without '?'.
+void PreparePattern(const char *pszSearch, size_t cb, bool fFold, bool fFoldText, uint8_t *pbFolded,
+                    srchpat *pp) {
+    for (size_t i = 0; i < cb; i++) {
+        uint8_t b = (uint8_t)pszSearch[i];
+        pbFolded[i] = fFold ? FoldByte(b) : b;
+    }
+    pp->pb = pbFolded;
+    pp->cb = cb;
+    pp->offPiece = 0;
+    pp->cbPiece = 0;
+    pp->fFoldText = fFoldText;
+    for (size_t i = 0; i < cb;) {
+        if (pbFolded[i] == '?') {
+            i++;
+            continue;
+        }
+        size_t j = i;
+        while (j < cb && pbFolded[j] != '?') j++;
+        if (j - i > pp->cbPiece) {
+            pp->offPiece = i;
+            pp->cbPiece = j - i;
+        }
+        i = j;
     }
 }
 
-// The first start position at which every character of the pattern agrees with the text,
-// '?' agreeing with any one character. A pattern never reaches beyond the end of the text.
-static char *WildcardFind(char *pszText, const char *pszPattern) {
-    for (char *pszStart = pszText; *pszStart; pszStart++) {
-        const char *pchPat = pszPattern;
-        const char *pchText = pszStart;
-        while (*pchPat && *pchText && (*pchPat == '?' || *pchPat == *pchText)) {
-            pchPat++;
-            pchText++;
+// Whether the whole pattern agrees with the text at pb ('?' with any byte).
+inline bool AgreesAt(const uint8_t *pb, const srchpat *pp) {
+    const uint8_t *pbPat = pp->pb;
+    if (pp->fFoldText) {
+        for (size_t i = 0; i < pp->cb; i++)
+            if (pbPat[i] != '?' && FoldByte(pb[i]) != pbPat[i]) return false;
+    } else {
+        for (size_t i = 0; i < pp->cb; i++)
+            if (pbPat[i] != '?' && pb[i] != pbPat[i]) return false;
+    }
+    return true;
+}
+
+#ifdef __SSE2__
+inline __m128i FoldVector(__m128i x) {
+    // (x - 'a') below 26, as an unsigned byte: moved down by 128 for the signed compare.
+    __m128i xShift = _mm_add_epi8(x, _mm_set1_epi8((char)(128 - 'a')));
+    __m128i xLower = _mm_cmplt_epi8(xShift, _mm_set1_epi8((char)(-128 + 26)));
+    return _mm_sub_epi8(x, _mm_and_si128(xLower, _mm_set1_epi8('a' - 'A')));
+}
+#endif
+
+// The first place at which the pattern agrees with the cb bytes of text, or null. A pattern
+// never reaches past the end of the text; an empty one agrees at once.
+const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) {
+    const size_t cbPat = pp->cb;
+    if (cbPat == 0) return pbText;
+    if (cbPat > cb) return nullptr;
+    if (pp->cbPiece == 0) return pbText;   // only '?': the first place with room
+    const size_t off = pp->offPiece, cbPiece = pp->cbPiece;
+    const uint8_t bFirst = pp->pb[off], bLast = pp->pb[off + cbPiece - 1];
+    // The piece's first byte at text position h, for h from off to hLast.
+    size_t h = off;
+    const size_t hLast = cb - cbPat + off;
+#ifdef __SSE2__
+    const __m128i xFirst = _mm_set1_epi8((char)bFirst), xLast = _mm_set1_epi8((char)bLast);
+    // Sixteen places at a time while the loads stay inside the text: the last byte loaded is
+    // h + 15 + cbPiece - 1 <= hLast + cbPiece - 1 < cb.
+    while (h + 15 <= hLast) {
+        __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pbText + h));
+        __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pbText + h + cbPiece - 1));
+        if (pp->fFoldText) {
+            x0 = FoldVector(x0);
+            x1 = FoldVector(x1);
         }
-        if (*pchPat == '\0') return pszStart;
+        unsigned uMask = (unsigned)_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(x0, xFirst), _mm_cmpeq_epi8(x1, xLast)));
+        while (uMask) {
+            size_t s = h + (size_t)__builtin_ctz(uMask) - off;
+            if (AgreesAt(pbText + s, pp)) return pbText + s;
+            uMask &= uMask - 1;
+        }
+        h += 16;
+    }
+#endif
+    for (; h <= hLast; h++) {
+        uint8_t b0 = pbText[h], b1 = pbText[h + cbPiece - 1];
+        if (pp->fFoldText) {
+            b0 = FoldByte(b0);
+            b1 = FoldByte(b1);
+        }
+        if (b0 == bFirst && b1 == bLast && AgreesAt(pbText + h - off, pp)) return pbText + h - off;
     }
     return nullptr;
 }
 
+}  // namespace
+
 char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensitive) {
     CHECK(pszText);
     CHECK(pszSearch);
-    // The pattern is copied so that it can be upper-cased. A pattern that fits the search
-    // string buffer is copied on the stack: the formatter calls this for every display line.
-    char szPatternBuf[SEARCH_STRING_SIZE];
-    size_t cbPattern = strlen(pszSearch) + 1;
-    char *pszPattern = cbPattern <= sizeof szPatternBuf
-                           ? szPatternBuf
-                           : static_cast<char *>(MemAlloc((uint32_t)cbPattern, "search pattern"));
-    memcpy(pszPattern, pszSearch, cbPattern);
-    if (!fCaseSensitive) {
-        UpperAscii(pszText);
-        UpperAscii(pszPattern);
-    }
-    char *pszHit = strchr(pszPattern, '?') ? WildcardFind(pszText, pszPattern)
-                                           : strstr(pszText, pszPattern);
-    if (pszPattern != szPatternBuf) MemFree(pszPattern);
-    return pszHit;
+    // A pattern that fits the search string buffer is folded on the stack: the formatter
+    // calls this for every display line.
+    uint8_t abPatternBuf[SEARCH_STRING_SIZE];
+    size_t cbPattern = strlen(pszSearch);
+    uint8_t *pbPattern = cbPattern < sizeof abPatternBuf
+                             ? abPatternBuf
+                             : static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    srchpat pat;
+    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, !fCaseSensitive, pbPattern, &pat);
+    const uint8_t *pbText = reinterpret_cast<const uint8_t *>(pszText);
+    const uint8_t *pbHit = FindPattern(pbText, strlen(pszText), &pat);
+    if (pbPattern != abPatternBuf) MemFree(pbPattern);
+    return pbHit ? pszText + (pbHit - pbText) : nullptr;
 }
 
 void ClearFoundFlags(hdinf *phdinf) {
@@ -60,35 +157,270 @@ void ClearFoundFlags(hdinf *phdinf) {
         phdinf->phdinfi[i].ulFlags &= ~(uint32_t)HDFLAG_FOUND;
 }
 
-int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                     int32_t *pliFirstFound) {
+// ---------------------------------------------------------------------------------------------
+// The search over a digest. The paragraphs are cut into runs of consecutive entries whose
+// records lie together in the file; workers take runs in turn, read their records through a
+// window of their own onto the file and decode four at a time into buffers of their own,
+// through the table that folds the text as the pattern is folded. Each worker notes which
+// paragraphs hold a hit; the marks, the count and the first heading are then set in document
+// order by the calling thread, as a search of one paragraph after the other sets them.
+
+int16_t SearchWorkerCount() {
+    unsigned cCores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cCores = (unsigned)CPU_COUNT(&set);
+    if (cCores == 0) cCores = std::thread::hardware_concurrency();
+    return (int16_t)std::clamp(cCores, 1u, (unsigned)SEARCH_MAX_WORKERS);
+}
+
+namespace {
+
+enum : uint32_t {
+    CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
+    CB_RUN_MAX = 1024 * 1024,   // and at most: each worker holds one run's window at a time
+    RUNS_PER_WORKER = 6,        // so that a worker slowed by the machine's load holds no one up
+};
+
+struct srchrun {
+    int32_t liFirst, liEnd;   // the entries
+    int64_t lStart;           // the file span its records are expected in
+    int64_t cbSpan;
+};
+
+struct srchjob {
+    hdinf *phdinf;
+    int fd;
+    const hdtable *ptable;
+    const srchpat *ppat;
+    uint16_t usWindowMode;
+    const srchrun *arun;
+    int32_t cRuns;
+    uint8_t *pabHit;                 // per entry: the paragraph holds a hit
+    std::atomic<int32_t> iNextRun;
+    std::atomic<bool> fDamage;
+};
+
+struct srchpending {
+    int32_t li;
+    txrecord rec;
+};
+
+class SearchWorker {
+public:
+    SearchWorker(srchjob *pjob, char *pchBuffers) : job_(*pjob), pchBuffers_(pchBuffers) {}
+
+    void Run() {
+        if (!TxWindowOpen(&win_, job_.fd, CB_RUN_MIN, job_.usWindowMode)) {
+            // The file cannot be read at all: every paragraph is damaged, and none holds a hit.
+            job_.fDamage = true;
+            return;
+        }
+        for (int32_t iRun; (iRun = job_.iNextRun.fetch_add(1)) < job_.cRuns;) {
+            const srchrun &run = job_.arun[iRun];
+            // The run's records in one window where they lie together, as they do.
+            if (run.cbSpan > 0) TxWindowBytes(&win_, run.lStart, (uint32_t)run.cbSpan);
+            for (int32_t li = run.liFirst; li < run.liEnd; li++)
+                if (job_.phdinf->phdinfi[li].bType == HDTYPE_PARAGRAPH) Take(li);
+            Flush();
+        }
+        TxWindowClose(&win_);
+    }
+
+private:
+    // Takes the record of paragraph li into the pending ones; a window that must move first
+    // has the pending ones decoded while their bytes are still in it.
+    void Take(int32_t li) {
+        const hdinf *phdinf = job_.phdinf;
+        int32_t loff = phdinf->phdinfi[li].loffText;
+        int64_t lPos = (int64_t)phdinf->loffTextBase + loff;
+        if (loff < 0) return Damage();
+        if (!TxWindowHolds(&win_, lPos, 4)) Flush();
+        const uint8_t *pb = TxWindowBytes(&win_, lPos, 4);
+        if (!pb) return Damage();
+        uint16_t cbCoded = (uint16_t)(pb[0] | pb[1] << 8);
+        if (!TxWindowHolds(&win_, lPos + 4, cbCoded)) Flush();
+        txrecord rec;
+        if (!TxWindowRecord(&win_, phdinf, loff, &rec)) return Damage();
+        if (rec.cbText >= SEARCH_BUFFER_SIZE) return Damage();
+        apend_[cPending_++] = {li, rec};
+        if (cPending_ == DECODE_RUNS) Flush();
+    }
+
+    void Damage() { job_.fDamage.store(true, std::memory_order_relaxed); }
+
+    // Decodes the pending records and tests them.
+    void Flush() {
+        if (cPending_ == 0) return;
+        const uint8_t *apb[DECODE_RUNS];
+        uint32_t acb[DECODE_RUNS];
+        uint16_t acbText[DECODE_RUNS], acbProduced[DECODE_RUNS];
+        char *apsz[DECODE_RUNS];
+        for (int i = 0; i < DECODE_RUNS; i++) {
+            bool f = i < cPending_;
+            apb[i] = f ? apend_[i].rec.pbCoded : nullptr;
+            acb[i] = f ? apend_[i].rec.cbCoded : 0;
+            acbText[i] = f ? apend_[i].rec.cbText : 0;
+            apsz[i] = pchBuffers_ + (size_t)i * SEARCH_BUFFER_SIZE;
+        }
+        if (cPending_ == DECODE_RUNS) {
+            DecodeFourWithTable(job_.ptable, apb, acb, acbText, apsz, acbProduced);
+        } else {
+            for (int i = 0; i < cPending_; i++)
+                acbProduced[i] = DecodeWithTable(job_.ptable, apb[i], acb[i], acbText[i], apsz[i]);
+        }
+        for (int i = 0; i < cPending_; i++) {
+            if (acbProduced[i] != acbText[i]) {
+                Damage();
+                continue;
+            }
+            // A NUL ends the text, as it ends the string the matcher is handed elsewhere.
+            const uint8_t *pb = reinterpret_cast<const uint8_t *>(apsz[i]);
+            size_t cch = strnlen(apsz[i], acbText[i]);
+            if (FindPattern(pb, cch, job_.ppat)) job_.pabHit[apend_[i].li] = 1;
+        }
+        cPending_ = 0;
+    }
+
+    srchjob &job_;
+    char *pchBuffers_;   // DECODE_RUNS buffers of SEARCH_BUFFER_SIZE bytes
+    txwindow win_{};
+    srchpending apend_[DECODE_RUNS];
+    int cPending_ = 0;
+};
+
+// Cuts the entries into runs whose paragraphs' records start within cbRun bytes of the run's
+// first; a record that lies before the one ahead of it starts a run too.
+std::vector<srchrun> CutRuns(const hdinf *phdinf, int64_t cbFile, int64_t cbRun) {
+    std::vector<srchrun> aRuns;
+    srchrun cur = {0, 0, -1, 0};
+    int64_t lLast = -1;
+    for (int32_t li = 0; li < phdinf->uscEntries; li++) {
+        const hdinfi &e = phdinf->phdinfi[li];
+        if (e.bType != HDTYPE_PARAGRAPH || e.loffText < 0) continue;
+        int64_t lPos = (int64_t)phdinf->loffTextBase + e.loffText;
+        if (cur.lStart < 0) {
+            cur.lStart = lPos;
+        } else if (lPos < lLast || lPos - cur.lStart >= cbRun) {
+            cur.liEnd = li;
+            cur.cbSpan = lPos > cur.lStart ? lPos - cur.lStart : 0;
+            aRuns.push_back(cur);
+            cur = {li, 0, lPos, 0};
+        }
+        lLast = lPos;
+    }
+    cur.liEnd = phdinf->uscEntries;
+    cur.cbSpan = cur.lStart >= 0 && cbFile > cur.lStart ? cbFile - cur.lStart : 0;
+    aRuns.push_back(cur);
+    for (srchrun &r : aRuns) r.cbSpan = std::min<int64_t>(r.cbSpan, 2 * (int64_t)CB_RUN_MAX);
+    return aRuns;
+}
+
+}  // namespace
+
+int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+                         int32_t *pliFirstFound, int16_t cWorkers, uint16_t usWindowMode) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(pszSearch);
+    CHECK(cWorkers >= 1 && cWorkers <= SEARCH_MAX_WORKERS);
     if (pliFirstFound) *pliFirstFound = -1;
     if (pszSearch[0] == '\0') return 0;
-    char *pszBuffer = static_cast<char *>(MemAlloc(SEARCH_BUFFER_SIZE, "Search buffer"));
+
+    // The table folds the text as the pattern is folded; the text is then compared as it is.
+    hdtable *ptabMade = nullptr;
+    const hdtable *ptable = fCaseSensitive ? phdinf->ptabText : phdinf->ptabUpper;
+    if (!ptable) {
+        ptabMade = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "search table"));
+        BuildDecodeTable(&phdinf->code, fCaseSensitive ? DECMAP_TEXT : DECMAP_UPPER, ptabMade);
+        ptable = ptabMade;
+    }
+    size_t cbPattern = strlen(pszSearch);
+    uint8_t *pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    srchpat pat;
+    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, pbPattern, &pat);
+
+    struct stat st;
+    int fd = fileno(fIn);
+    int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
+    int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
+    int64_t cbRun = std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
+    std::vector<srchrun> aRuns = CutRuns(phdinf, cbFile, cbRun);
+    cWorkers = (int16_t)std::min<size_t>((size_t)cWorkers, aRuns.size());
+
+    uint8_t *pabHit = phdinf->uscEntries
+                          ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
+                          : nullptr;
+    char *pchBuffers = static_cast<char *>(
+        MemAlloc((uint32_t)cWorkers * DECODE_RUNS * SEARCH_BUFFER_SIZE, "Search buffer"));
+    srchjob job;
+    job.phdinf = phdinf;
+    job.fd = fd;
+    job.ptable = ptable;
+    job.ppat = &pat;
+    job.usWindowMode = usWindowMode;
+    job.arun = aRuns.data();
+    job.cRuns = (int32_t)aRuns.size();
+    job.pabHit = pabHit;
+    job.iNextRun = 0;
+    job.fDamage = false;
+    {
+        std::vector<SearchWorker> aWorkers;
+        aWorkers.reserve((size_t)cWorkers);
+        for (int16_t i = 0; i < cWorkers; i++)
+            aWorkers.emplace_back(&job, pchBuffers + (size_t)i * DECODE_RUNS * SEARCH_BUFFER_SIZE);
+        // The calling thread is the first worker. A thread that cannot be started leaves its
+        // share to the others: the runs are taken in turn.
+        std::vector<std::thread> aThreads;
+        for (int16_t i = 1; i < cWorkers; i++) {
+            try {
+                aThreads.emplace_back(&SearchWorker::Run, &aWorkers[(size_t)i]);
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        aWorkers[0].Run();
+        for (std::thread &t : aThreads) t.join();
+    }
+    MemFree(pchBuffers);
+    MemFree(pbPattern);
+    if (ptabMade) MemFree(ptabMade);
+    if (job.fDamage) ReportTextDamage(phdinf);
+
+    // In document order: the marks, the count, the first heading, and the headings above each
+    // marked one opened (the chain of headings above is kept as the entries go by, so that
+    // each heading is opened once, as RevealHeading would open it).
     int32_t lcHits = 0;
     int32_t liFirstFound = -1;
     int32_t liCurrentHeading = -1;
+    bool fCurrentMarked = false;
+    int32_t aliChain[256];   // the current heading and the ones above it, levels rising
+    int cChain = 0;
+    hdinfi *phdinfi = phdinf->phdinfi;
     for (int32_t li = 0; li < phdinf->uscEntries; li++) {
-        hdinfi *pEntry = &phdinf->phdinfi[li];
+        hdinfi *pEntry = &phdinfi[li];
         pEntry->ulFlags &= ~(uint32_t)HDFLAG_FOUND;
         if (pEntry->bType == HDTYPE_HEADING) {
             liCurrentHeading = li;
-        } else if (pEntry->bType == HDTYPE_PARAGRAPH) {
-            ReadText(fIn, pszBuffer, SEARCH_BUFFER_SIZE, phdinf, li, 0, 0);
-            if (MatchSearchString(pszBuffer, pszSearch, fCaseSensitive)) {
-                lcHits++;
-                if (liCurrentHeading >= 0) {
-                    if (liFirstFound < 0) liFirstFound = liCurrentHeading;
-                    phdinf->phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
-                    RevealHeading(phdinf, liCurrentHeading);
-                }
+            fCurrentMarked = false;
+            while (cChain > 0 && phdinfi[aliChain[cChain - 1]].bLevel >= pEntry->bLevel) cChain--;
+            aliChain[cChain++] = li;
+        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pabHit[li]) {
+            lcHits++;
+            if (liCurrentHeading >= 0 && !fCurrentMarked) {
+                fCurrentMarked = true;
+                if (liFirstFound < 0) liFirstFound = liCurrentHeading;
+                phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
+                for (int k = 0; k < cChain; k++) phdinfi[aliChain[k]].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
             }
         }
     }
-    MemFree(pszBuffer);
+    if (pabHit) MemFree(pabHit);
     if (pliFirstFound) *pliFirstFound = liFirstFound;
     return lcHits;
+}
+
+int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+                     int32_t *pliFirstFound) {
+    return SearchDigestWith(fIn, phdinf, pszSearch, fCaseSensitive, pliFirstFound,
+                            SearchWorkerCount(), TXWIN_MAP);
 }

@@ -13,9 +13,9 @@ enum {
     SEARCH_BUFFER_SIZE = 10001,  // the buffer each paragraph is read into for the search
 };
 
-// The first hit of pszSearch in pszText, or null. Without case sensitivity (fCaseSensitive
-// 0) the letters a to z of pszText are turned to upper case in place: callers hand in a copy
-// they may spoil.
+// The first hit of pszSearch in pszText, or null: '?' stands for any one character and never
+// for one past the end of the text. Without case sensitivity (fCaseSensitive 0) the letters a
+// to z of both compare as A to Z, and no other character changes. The text is not changed.
 char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensitive);
 
 // Reads every paragraph of the digest and tests it with pszSearch: each heading whose
@@ -23,8 +23,19 @@ char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensi
 // other entries are cleared. Gives the number of paragraphs with a hit; *pliFirstFound (may
 // be null) receives the first heading marked, or -1. With an empty search string nothing is
 // read or changed and the result is 0.
+// The paragraphs are searched by SearchWorkerCount() threads, the calling one among them; the
+// result is that of a search of one paragraph after the other. A damaged record holds no hit
+// and is reported once per digest (after the search), as ReadText reports it.
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                      int32_t *pliFirstFound);
+
+enum { SEARCH_MAX_WORKERS = 8 };
+// As many as the cores the process may run on, at most SEARCH_MAX_WORKERS.
+int16_t SearchWorkerCount();
+// SearchDigest with cWorkers threads (1 to SEARCH_MAX_WORKERS), each reading the file through
+// windows of the mode usWindowMode (TXWIN_MAP, TXWIN_READ: vwrtarea.h).
+int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+                         int32_t *pliFirstFound, int16_t cWorkers, uint16_t usWindowMode);
 
 // Clears HDFLAG_FOUND in every entry; phdinf may be null.
 void ClearFoundFlags(hdinf *phdinf);

@@ -18,12 +18,19 @@
 #include "VWRHEADR.h"
 #include "cp437.h"
 #include "digestrules.h"
+#include "displaylines.h"
 #include "importdoc.h"
 
 namespace imp {
 namespace {
 
 constexpr size_t kMaxParagraph = PARAGRAPH_TEXT_SIZE - 1;
+// The display lines of one heading's text that the viewer shows; a longer text goes on under
+// headings of its own.
+constexpr size_t kMaxTextLines = MAX_BODY_LINES;
+// The most line feeds one paragraph holds, so that a paragraph alone never takes more than
+// a part of the text screen's lines.
+constexpr size_t kMaxFeeds = 2000;
 constexpr size_t kMaxHeading = HEADING_TEXT_SIZE - 1;
 constexpr size_t kMaxKeyword = KEYWORD_TEXT_SIZE - 1;
 constexpr size_t kMaxId = HEADID_SIZE - 1;
@@ -196,13 +203,22 @@ struct Para {
     std::vector<size_t> targets;
 };
 
-// Where a paragraph too long for one record is split: at the last line feed (for a
+// Where a paragraph too long for one record (or holding too many line feeds) is split: at
+// the last line feed (for a
 // preformatted text) or blank in its second half that leaves the first piece short enough
 // (the separator is then dropped: *pfDrop), else at the limit; never inside a link, unless a
 // link alone is longer than the limit. The first piece is [0, result).
+// The position of the kMaxFeeds-th line feed of a text, or npos.
+size_t LastFeedAllowed(const std::string &text) {
+    size_t feeds = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' && ++feeds == kMaxFeeds) return i;
+    return std::string::npos;
+}
+
 size_t SplitPoint(const Para &p, bool preformatted, bool *pfDrop) {
-    const size_t floor = kMaxParagraph / 2;
-    size_t limit = kMaxParagraph;
+    size_t limit = std::min(kMaxParagraph, LastFeedAllowed(p.text));
+    const size_t floor = limit / 2;
     for (;;) {
         size_t cut = limit;
         bool sep = false;
@@ -231,7 +247,7 @@ size_t SplitPoint(const Para &p, bool preformatted, bool *pfDrop) {
 // dropped, as the break between the paragraphs shows it.
 std::vector<Para> SplitParagraph(Para p, bool preformatted) {
     std::vector<Para> pieces;
-    while (p.text.size() > kMaxParagraph) {
+    while (p.text.size() > kMaxParagraph || LastFeedAllowed(p.text) != std::string::npos) {
         bool drop = false;
         const size_t cut = SplitPoint(p, preformatted, &drop);
         const size_t skip = drop ? 1 : 0;
@@ -258,7 +274,8 @@ std::vector<Para> SplitParagraph(Para p, bool preformatted) {
         pieces.push_back(std::move(head));
         p = std::move(rest);
     }
-    pieces.push_back(std::move(p));
+    // Nothing after a split at the very end gives no empty paragraph.
+    if (pieces.empty() || !p.text.empty() || !p.links.empty()) pieces.push_back(std::move(p));
     return pieces;
 }
 
@@ -430,6 +447,7 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
         digest.entries.push_back(std::move(heading));
         linkTargets.emplace_back();
 
+        size_t textLines = 0, parts = 0;
         for (const Block &block : sec.blocks) {
             Para p;
             std::vector<size_t> map;
@@ -453,10 +471,28 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
                 p.targets.push_back(it->second);
             }
             for (Para &piece : SplitParagraph(std::move(p), block.preformatted)) {
+                std::vector<int> offsets;
+                for (const tvd::Link &l : piece.links) offsets.push_back(l.offset);
+                const size_t lines = tvdc::WrapForDisplay(piece.text, offsets).lines.size();
+                // A text longer than the text screen shows goes on under a sub-heading.
+                if (textLines > 0 && textLines + lines > kMaxTextLines &&
+                    digest.entries.size() + 1 < kMaxEntries) {
+                    tvd::Entry more;
+                    more.type = HDTYPE_HEADING;
+                    more.level = static_cast<uint8_t>(std::min(level + 1, kMaxLevel));
+                    more.text = digest.entries[entryOfSection[s]].text;
+                    const std::string part = " (part " + std::to_string(++parts + 1) + ")";
+                    more.text = more.text.substr(0, kMaxHeading - part.size()) + part;
+                    more.id = ids.Make(sec.anchor + part);
+                    digest.entries.push_back(std::move(more));
+                    linkTargets.emplace_back();
+                    textLines = 0;
+                }
                 if (digest.entries.size() >= kMaxEntries) {
                     ++paragraphsLeftOut;
                     continue;
                 }
+                textLines += lines;
                 digest.entries.push_back(tvd::Paragraph(piece.text, piece.links));
                 linkTargets.push_back(std::move(piece.targets));
             }

@@ -34,6 +34,8 @@ if(TARVO_FUZZ)
       ${CMAKE_SOURCE_DIR}/digest/NEXTID.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrfmt.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrmatch.cpp
+      ${CMAKE_SOURCE_DIR}/digest/vwrdecode.cpp
+      ${CMAKE_SOURCE_DIR}/digest/vwrtarea.cpp
       ${CMAKE_SOURCE_DIR}/common/memalloc.cpp
       ${CMAKE_SOURCE_DIR}/common/check.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/digest_fuzz.cpp)
@@ -50,7 +52,8 @@ if(TARVO_FUZZ)
               ${FUZZ_SOURCES} -o ${FUZZ_BIN}
       DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.h
               ${CMAKE_SOURCE_DIR}/digest/vwrfmt.h ${CMAKE_SOURCE_DIR}/digest/vwrmatch.h
-              ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
+              ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/digest/vwrdecode.h
+              ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
               ${CMAKE_SOURCE_DIR}/common/check.h
       COMMENT "Building the digest reader's fuzz target with clang++"
       VERBATIM)

@@ -2,7 +2,7 @@
 # formatter and the screen's glyphs (toolkit) to compare tvdc text with, and the built tvdc run
 # as a process.
 if(TARGET tvdc_tests)
-  target_link_libraries(tvdc_tests PRIVATE tvdclib toolkit)
+  target_link_libraries(tvdc_tests PRIVATE tvdclib toolkit tvdimport)
   add_dependencies(tvdc_tests tvdc guide)
   target_compile_definitions(tvdc_tests PRIVATE
     TVDC_BIN="$<TARGET_FILE:tvdc>"

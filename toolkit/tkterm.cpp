@@ -48,12 +48,9 @@
 #endif
 
 #include "tkglyph.h"
+#include "tkout.h"
 
 namespace {
-
-// PC colour index -> curses colour.
-const short asPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                               COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 const int REPEAT_FIRST = 25, REPEAT_NEXT = 5;   // hundredths of a second
 const int MS_SIGNAL_POLL = 200;                 // longest key wait between signal checks
@@ -93,16 +90,19 @@ public:
     bool fLinuxConsole = false;
     ColorMode cm = CM_NONE;
     SCREEN *pscr = nullptr;
-    // The toolkit's screen as the back end has it: what it asked for last and what the
-    // terminal shows, cRowsBuf rows of cColsBuf cells each.
+    // The toolkit's screen as the back end has it: what it asked for last, cRowsBuf rows of
+    // cColsBuf cells each. The writer keeps what the terminal shows.
     TkCell *pWanted = nullptr;
-    TkCell *pShown = nullptr;
     int cColsBuf = 0, cRowsBuf = 0;
+    TkWriter writer;
+    TkTermCaps caps;
+    // The row of the first column where curses last left the cursor: curses takes the
+    // terminal over from there (a notice, a resize, a suspend, the end).
+    int yCurses = 0;
     bool fResizeSeen = false;   // a resize came behind an Escape: taken at the next wait
     bool fFullRedraw = true;
     bool fCursorWanted = false;
     int xCursor = 0, yCursor = 0;
-    bool afPairMade[257] = {};
     struct timespec tsStart{};
     // Mouse state for repeats and drags.
     bool fHeld = false;
@@ -157,6 +157,7 @@ public:
     void Suspend() {
         fPendingSuspend = 0;
         if (!fOpen) return;
+        Emit(writer.Leave(caps, yCurses));
         if (fMouse) {
             fputs("\033[?1002l", stdout);
             fflush(stdout);
@@ -182,7 +183,8 @@ public:
         keypad(stdscr, TRUE);
         curs_set(0);
         StartMouse();
-        clearok(curscr, TRUE);
+        caps = TkCapsFromTerminfo(caps.iColors, fUtf8, STDOUT_FILENO);
+        CursesRefresh(true);
         fFullRedraw = true;
         CheckSize();
     }
@@ -261,18 +263,20 @@ public:
         if (has_colors() && start_color() == OK) {
             if (COLORS >= 16 && COLOR_PAIRS >= 257) cm = CM_16;
             else if (COLORS >= 8 && COLOR_PAIRS >= 64) cm = CM_8;
-            // Every cell is drawn in a pair of its own (pairs 1 to 256), so pair 0 can be the
-            // terminal's own colours: a blank screen is then cleared with one erase, where a
-            // terminal without back-colour erase would otherwise be sent a blank for every
-            // cell. With 8 colours pair 0 is black on black, in use.
-            if (cm == CM_16) use_default_colors();
+            // The cells are written by the back end's own writer; what curses draws (the
+            // too-small notice, the blank screen it leaves after a resize) is in the
+            // terminal's own colours, which clear with one erase on every terminal.
+            use_default_colors();
         }
-        memset(afPairMade, 0, sizeof afPairMade);
+        caps = TkCapsFromTerminfo(cm == CM_16 ? 16 : cm == CM_8 ? 8 : 0, fUtf8, STDOUT_FILENO);
+        if (cm != CM_NONE && (caps.strSetaf.empty() || caps.strSetab.empty())) caps.iColors = 0;
+        writer.Forget();
         for (Ext &e : aExt) {
             const char *psz = tigetstr(e.pszName);
             e.iCode = (psz && psz != (char *)-1) ? key_defined(psz) : -1;
         }
         StartMouse();
+        CursesRefresh(true);
         fHeld = false;
         mbHeld = 0;
         fOpen = true;
@@ -295,19 +299,43 @@ public:
     }
 
     // Button-event tracking in place of the mode curses chose, sent once curses has written
-    // its own mouse set-up (with the first update after StartMouse), so that it comes last.
+    // its own mouse set-up (with the first refresh after StartMouse), so that it comes last.
     void SetMouseMode() {
         if (!fMouse || fMouseModeSet) return;
-        fputs("\033[?1003l\033[?1002h", stdout);
-        fflush(stdout);
+        Emit("\033[?1003l\033[?1002h");
         fMouseModeSet = true;
+    }
+
+    // Writes the bytes to the terminal whole (curses has flushed its own by then).
+    static void Emit(const std::string &str) {
+        size_t off = 0;
+        while (off < str.size()) {
+            ssize_t cb = write(STDOUT_FILENO, str.data() + off, str.size() - off);
+            if (cb < 0 && errno == EINTR) continue;
+            if (cb <= 0) return;   // the terminal is gone: nothing more can be shown
+            off += (size_t)cb;
+        }
+    }
+
+    // Lets curses write what it has to (its set-up, a resume, the blank screen after a
+    // resize) with the cursor left at the start of the bottom row, where it will next look
+    // for it; what it shows then is not known to the writer. fClear clears the screen.
+    void CursesRefresh(bool fClear) {
+        if (fClear) {
+            erase();
+            clearok(curscr, TRUE);
+        }
+        move(LINES - 1, 0);
+        refresh();
+        yCurses = LINES - 1;
+        writer.Forget();
+        SetMouseMode();
     }
 
     void Close() override {
         Restore();
         TkFree(pWanted);
-        TkFree(pShown);
-        pWanted = pShown = nullptr;
+        pWanted = nullptr;
         cColsBuf = cRowsBuf = 0;
     }
 
@@ -317,15 +345,9 @@ public:
         size_t cbRow = (size_t)cCols * sizeof(TkCell);
         if (cCols < 1 || cRows < 1 || cRows > UINT16_MAX || cbRow > UINT16_MAX) return false;
         TkCell *pw = (TkCell *)TkAlloc((uint16_t)cRows, (uint16_t)cbRow);
-        TkCell *ps = pw ? (TkCell *)TkAlloc((uint16_t)cRows, (uint16_t)cbRow) : nullptr;
-        if (!pw || !ps) {
-            TkFree(pw);
-            return false;
-        }
+        if (!pw) return false;
         TkFree(pWanted);
-        TkFree(pShown);
         pWanted = pw;
-        pShown = ps;
         cColsBuf = cCols;
         cRowsBuf = cRows;
         fFullRedraw = true;
@@ -335,6 +357,7 @@ public:
     void Restore() override {
         if (!fOpen) return;
         fOpen = false;
+        Emit(writer.Leave(caps, yCurses));
         if (fMouse) {
             fputs("\033[?1002l", stdout);
             fflush(stdout);
@@ -346,69 +369,21 @@ public:
         fflush(stdout);
     }
 
-    attr_t Attr(uint8_t bAttr, short *psPair) {
-        int fg = bAttr & 15, bg = bAttr >> 4;
-        attr_t a = A_NORMAL;
-        *psPair = 0;
-        switch (cm) {
-        case CM_16: {
-            short sPair = (short)(1 + fg * 16 + bg);
-            if (!afPairMade[sPair]) {
-                init_pair(sPair, (short)(asPcToCurses[fg & 7] + (fg & 8)),
-                          (short)(asPcToCurses[bg & 7] + (bg & 8)));
-                afPairMade[sPair] = true;
-            }
-            *psPair = sPair;
-            break;
-        }
-        case CM_8: {
-            // Pairs 1 to 63 hold the combinations; black on black takes the default pair.
-            short sPair = (short)((fg & 7) * 8 + (bg & 7));
-            if (sPair && !afPairMade[sPair]) {
-                init_pair(sPair, asPcToCurses[fg & 7], asPcToCurses[bg & 7]);
-                afPairMade[sPair] = true;
-            }
-            *psPair = sPair;
-            // Bright foregrounds become bold; a foreground that would vanish into the
-            // background is made bold too.
-            if ((fg & 8) || (fg & 7) == (bg & 7)) a |= A_BOLD;
-            break;
-        }
-        case CM_NONE:
-            // Light backgrounds are shown reversed, bright foregrounds bold.
-            if (bg == 7 || bg >= 8) a |= A_REVERSE;
-            if (fg >= 8) a |= A_BOLD;
-            break;
-        }
-        return a;
-    }
-
-    void PutCell(int x, int y, const TkCell &c) {
-        short sPair;
-        attr_t a = Attr(c.attr, &sPair);
-        if (fUtf8) {
-            wchar_t awc[2] = {(wchar_t)TkGlyphUnicode(c.ch), 0};
-            cchar_t cc;
-            setcchar(&cc, awc, a, sPair, nullptr);
-            mvadd_wch(y, x, &cc);
-        } else {
-            mvaddch(y, x, (chtype)(unsigned char)TkGlyphAscii(c.ch) | a | COLOR_PAIR(sPair));
-        }
-    }
-
     static bool TooSmall() { return COLS < RSZ_COLS_MIN || LINES < RSZ_ROWS_MIN; }
 
     // The terminal as it is now: the notice when it is too small, else the screen drawn whole.
     void CheckSize() {
         fSmall = TooSmall();
         if (fSmall) {
+            Emit(writer.Leave(caps, yCurses));
             erase();
             attrset(A_NORMAL);
             std::vector<std::string> aLines = TkWrapText(TkSmallNotice(COLS, LINES), COLS);
             for (size_t i = 0; i < aLines.size() && (int)i < LINES; i++)
                 mvaddnstr((int)i, 0, aLines[i].c_str(), COLS);
             curs_set(0);
-            refresh();
+            clearok(curscr, TRUE);
+            CursesRefresh(false);
         } else {
             fFullRedraw = true;
             Draw();
@@ -440,28 +415,20 @@ public:
 
     void Draw() {
         if (!fOpen || fSmall || !pWanted) return;
+        // Curses has a screen of its own to write first after a resize (its windows were
+        // resized and are due to be refreshed): it goes out now, blank, not after the frame.
+        if (is_wintouched(stdscr)) {
+            Emit(writer.Leave(caps, yCurses));
+            CursesRefresh(true);
+            fFullRedraw = true;
+        }
         // The toolkit's screen is drawn as far as the terminal holds it: it can be ahead of
         // the toolkit by a resize not yet taken.
         int cCols = cColsBuf < COLS ? cColsBuf : COLS, cRows = cRowsBuf < LINES ? cRowsBuf : LINES;
-        if (fFullRedraw) erase();
-        for (int y = 0; y < cRows; y++)
-            for (int x = 0; x < cCols; x++) {
-                const TkCell &c = pWanted[(size_t)y * cColsBuf + x];
-                TkCell &cShown = pShown[(size_t)y * cColsBuf + x];
-                if (!fFullRedraw && c.ch == cShown.ch && c.attr == cShown.attr) continue;
-                PutCell(x, y, c);
-                cShown = c;
-            }
+        bool fCursor = fCursorWanted && xCursor < cCols && yCursor < cRows;
+        Emit(writer.Frame(caps, pWanted, cColsBuf, cCols, cRows, fFullRedraw, fCursor, xCursor,
+                          yCursor));
         fFullRedraw = false;
-        if (fCursorWanted && xCursor < cCols && yCursor < cRows) {
-            curs_set(1);
-            move(yCursor, xCursor);
-        } else {
-            curs_set(0);
-            move(cRows - 1, cCols - 1);
-        }
-        refresh();
-        SetMouseMode();
     }
 
     void Show(const TkScreen &screen, bool fCursor, int x, int y) override {
@@ -478,7 +445,7 @@ public:
 
     void Redraw() override {
         if (!fOpen) return;
-        clearok(curscr, TRUE);
+        writer.Forget();
         fFullRedraw = true;
         if (TooSmall()) CheckSize();
     }

@@ -1,10 +1,12 @@
-// Speed of reading GNU info manuals: the coreutils manual (the largest one commonly
-// installed, about 240 kB compressed and 2 MB of text) read into the import document.
+// Speed of importing GNU info manuals: the coreutils manual (the largest one commonly
+// installed, about 240 kB compressed and 2 MB of text) decompressed, read into the import
+// document, and made a digest.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "gzfile.h"
+#include "digestwriter.h"
 #include "importdoc.h"
 
 namespace {
@@ -45,6 +47,25 @@ void BM_ReadInfoCoreutils(benchmark::State &state) {
     state.counters["keywords"] = (double)doc.keywords.size();
 }
 BENCHMARK(BM_ReadInfoCoreutils)->Unit(benchmark::kMillisecond);
+
+// The whole import: the manual read, made a digest (code page 437, identifiers, keywords
+// sorted and capped) and written as file bytes (target: under a second).
+void BM_ImportCoreutils(benchmark::State &state) {
+    size_t cbDigest = 0;
+    for (auto _ : state) {
+        imp::Report r;
+        tvd::Digest digest;
+        if (!imp::ImportFile(kCoreutils, imp::Options(), digest, r)) {
+            state.SkipWithError((std::string(kCoreutils) + ": " + r.error).c_str());
+            return;
+        }
+        std::string bytes = tvd::WriteDigest(digest);
+        cbDigest = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["digest_bytes"] = (double)cbDigest;
+}
+BENCHMARK(BM_ImportCoreutils)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

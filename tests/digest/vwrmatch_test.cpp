@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "search_table.h"
 #include "loaded_digest.h"
+#include "digest_files.h"
+#include "VWRBTOC.h"
+#include "vwrtarea.h"
 
 using tvd::Heading;
 using tvd::Paragraph;
@@ -60,14 +64,59 @@ TEST_F(SearchTest, MatcherFollowsTheWildcardAndCaseRules) {
     }
 }
 
-TEST_F(SearchTest, MatcherUpperCasesTheTextOnlyWithoutCaseSensitivity) {
-    // Only a to z change: the characters next to them, and bytes above 127, stay.
-    std::string text = "mixed Case \x82 `az{ @AZ[ \xE1";
-    MatchSearchString(text.data(), "zzz", 0);
-    EXPECT_EQ(text, "MIXED CASE \x82 `AZ{ @AZ[ \xE1");
-    text = "mixed Case";
-    MatchSearchString(text.data(), "zzz", 1);
-    EXPECT_EQ(text, "mixed Case");
+TEST_F(SearchTest, MatcherFoldsOnlyAToZAndLeavesTheTextAlone) {
+    // Only a to z fold: the characters next to them, and bytes above 127, compare as they are.
+    const std::string original = "mixed Case \x82 `az{ @AZ[ \xE1";
+    for (const char *pszCase : {"N", "Y"}) {
+        std::string text = original;
+        EXPECT_EQ(MatchSearchString(text.data(), "zzz", CaseSensitive(pszCase)), nullptr);
+        EXPECT_EQ(text, original) << pszCase;
+    }
+    std::string text = original;
+    EXPECT_EQ(MatchSearchString(text.data(), "@az[", 0), text.data() + 18);
+    EXPECT_EQ(MatchSearchString(text.data(), "`AZ{", 0), text.data() + 13);
+    EXPECT_EQ(MatchSearchString(text.data(), "`az[", 0), nullptr);
+    EXPECT_EQ(MatchSearchString(text.data(), "\xE1", 0), text.data() + 23);
+    EXPECT_EQ(text, original);
+}
+
+// The matcher against the definition, one start after the other: long texts with the pattern's
+// pieces strewn about, so that hits and near misses fall at every place of the scan.
+const char *NaiveFind(const std::string &text, const std::string &pattern, bool fCase) {
+    auto fold = [&](char c) { return (!fCase && c >= 'a' && c <= 'z') ? (char)(c - 32) : c; };
+    for (size_t s = 0; s < text.size(); s++) {
+        size_t i = 0;
+        while (i < pattern.size() && s + i < text.size() &&
+               (pattern[i] == '?' || fold(pattern[i]) == fold(text[s + i])))
+            i++;
+        if (i == pattern.size()) return text.data() + s;
+    }
+    return pattern.empty() ? text.data() : nullptr;
+}
+
+TEST_F(SearchTest, MatcherAgreesWithTheStartByStartDefinition) {
+    std::mt19937 rng(17);
+    const char *patterns[] = {"quetzal", "qu?tz?l", "Q", "?", "??", "a?", "?z", "zZ", "ab?ab",
+                              "?quetzal?", "x?????????????????y", "QUETZALQUETZALQUETZAL"};
+    const char alphabet[] = "qQuUeEtTzZaAlLxy? \x82";
+    for (int round = 0; round < 300; round++) {
+        std::string text;
+        size_t n = rng() % 200;
+        while (text.size() < n) {
+            if (rng() % 6 == 0) text += patterns[rng() % 12];
+            else text += alphabet[rng() % (sizeof alphabet - 1)];
+        }
+        text.resize(n);
+        for (const char *pattern : patterns) {
+            for (int16_t fCase : {0, 1}) {
+                std::string copy = text;
+                char *pszHit = MatchSearchString(copy.data(), pattern, fCase);
+                const char *pszExpect = NaiveFind(text, pattern, fCase);
+                ASSERT_EQ(pszHit ? pszHit - copy.data() : -1, pszExpect ? pszExpect - text.data() : -1)
+                    << pattern << " in '" << text << "' case " << fCase;
+            }
+        }
+    }
 }
 
 TEST_F(SearchTest, MatcherTakesAPatternLongerThanTheSearchString) {
@@ -201,6 +250,134 @@ TEST_F(SearchTest, ClearFoundFlagsClearsTheMarksOnly) {
         EXPECT_EQ(digest.flags(i) & HDFLAG_FOUND, 0u) << i;
     EXPECT_EQ(digest.flags(6), 0u) << "the heading stays revealed";
     ClearFoundFlags(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The search of one paragraph after the other, as a reference: every paragraph read with
+// ReadText, tested with the definition, its heading marked and revealed on a hit.
+int32_t SerialSearch(FILE *pf, hdinf *p, const std::string &pattern, bool fCase, int32_t *pliFirst) {
+    std::vector<char> buf(SEARCH_BUFFER_SIZE);
+    int32_t lcHits = 0, liCurrent = -1;
+    *pliFirst = -1;
+    for (int32_t li = 0; li < p->uscEntries; li++) {
+        hdinfi &e = p->phdinfi[li];
+        e.ulFlags &= ~(uint32_t)HDFLAG_FOUND;
+        if (e.bType == HDTYPE_HEADING) liCurrent = li;
+        if (e.bType != HDTYPE_PARAGRAPH) continue;
+        ReadText(pf, buf.data(), SEARCH_BUFFER_SIZE, p, li, 0, 0);
+        if (!NaiveFind(buf.data(), pattern, fCase)) continue;
+        lcHits++;
+        if (liCurrent < 0) continue;
+        if (*pliFirst < 0) *pliFirst = liCurrent;
+        p->phdinfi[liCurrent].ulFlags |= HDFLAG_FOUND;
+        RevealHeading(p, liCurrent);
+    }
+    return lcHits;
+}
+
+// A digest of some 1800 paragraphs under headings of levels 0 to 4, half of them collapsed,
+// with the words searched for in paragraphs all through it.
+tvd::Digest ManyRanges() {
+    std::mt19937 rng(2024);
+    const char *words[] = {"the ", "disk ", "drive: ", "memory ", "quetzel ", "Quetzal ", "quetzal ",
+                           "QUETZAL, ", "tzal ", "\n", "colour ", "\x82t\xE9 "};
+    tvd::Digest d;
+    d.entries.push_back(tvd::Paragraph("quetzal before any heading"));
+    d.entries.push_back(tvd::Title("many ranges"));
+    int level = 0;
+    for (int h = 0; h < 600; h++) {
+        level = std::clamp(level + (int)(rng() % 3) - 1, 0, 4);
+        uint32_t flags = HDFLAG_TEXT | HDFLAG_SUBHEADS | (rng() % 2 ? (uint32_t)HDFLAG_COLLAPSED : 0u);
+        d.entries.push_back(tvd::Heading(level, "H" + std::to_string(h), "h" + std::to_string(h), flags));
+        for (int k = (int)(rng() % 6); k > 0; k--) {
+            std::string s;
+            size_t n = rng() % 8 == 0 ? 3000 + rng() % 6900 : rng() % 700;
+            bool fHit = rng() % 10 == 0;
+            while (s.size() < n) s += fHit ? words[rng() % 12] : words[(rng() % 2) ? 0 : 10];
+            s.resize(n);
+            d.entries.push_back(tvd::Paragraph(s));
+        }
+    }
+    return d;
+}
+
+TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
+    SetDigestErrorHandler(nullptr);
+    const tvd::Digest d = ManyRanges();
+    tvd::DigestLayout lay;
+    const std::string bytes = tvd::WriteDigest(d, &lay);
+    ASSERT_GT(bytes.size(), 12u * 64 * 1024) << "more runs of paragraphs than workers";
+    digesttest::Loaded l(bytes);
+    ASSERT_NE(l.p, nullptr);
+    const uint16_t cEntries = l.p->uscEntries;
+    std::vector<uint32_t> start(cEntries);
+    for (uint16_t i = 0; i < cEntries; i++) start[i] = l.p->phdinfi[i].ulFlags;
+    struct Case {
+        const char *pattern;
+        bool fCase;
+    } cases[] = {{"quetzal", false}, {"quetzal", true}, {"Q??tz?l", false}, {"QUETZAL,", true},
+                 {"zebra", false}, {"e", true}, {"dr?ve:", false}};
+    int cCompared = 0;
+    for (const Case &c : cases) {
+        for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i];
+        int32_t liExpect;
+        int32_t lcExpect = SerialSearch(l.pf, l.p, c.pattern, c.fCase, &liExpect);
+        std::vector<uint32_t> expect(cEntries);
+        for (uint16_t i = 0; i < cEntries; i++) expect[i] = l.p->phdinfi[i].ulFlags;
+        for (int16_t cWorkers : {1, 2, 3, 5, 8}) {
+            for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
+                SCOPED_TRACE(std::string(c.pattern) + (c.fCase ? " with case, " : " without case, ") +
+                             std::to_string(cWorkers) + " workers, mode " + std::to_string(usMode));
+                for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
+                int32_t liFirst = -2;
+                EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers, usMode),
+                          lcExpect);
+                EXPECT_EQ(liFirst, liExpect);
+                for (uint16_t i = 0; i < cEntries; i++)
+                    ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+                cCompared++;
+            }
+        }
+        if (std::string(c.pattern) == "quetzal" && !c.fCase) {
+            // Hits in many places, some headings left collapsed.
+            EXPECT_GT(lcExpect, 100);
+            int cCollapsed = 0;
+            for (uint32_t f : expect) cCollapsed += (f & HDFLAG_COLLAPSED) != 0;
+            EXPECT_GT(cCollapsed, 10);
+        }
+    }
+    EXPECT_EQ(cCompared, 70);
+}
+
+TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
+    std::vector<std::string> messages;
+    SetDigestErrorHandler([](void *pv, const char *psz) { static_cast<std::vector<std::string> *>(pv)->push_back(psz); },
+                          &messages);
+    tvd::Digest d;
+    d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"),
+                 Paragraph("the disk here"), Paragraph("and a disk"), Heading(0, "C", "c"), Paragraph("disk")};
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(d, &lay);
+    // Entry 3 points past the file; entry 6's record claims more text than the buffer holds.
+    const int32_t loffFar = 0x7FFFFF00;
+    memcpy(&bytes[lay.entryTable + 12 * 3 + 6], &loffFar, 4);
+    const uint16_t cbTooLong = SEARCH_BUFFER_SIZE;
+    memcpy(&bytes[lay.textArea + lay.entryText[6] + 2], &cbTooLong, 2);
+    for (int16_t cWorkers : {1, 4}) {
+        messages.clear();
+        digesttest::Loaded l(bytes);
+        ASSERT_NE(l.p, nullptr);
+        int32_t liFirst;
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers, TXWIN_MAP), 2);
+        EXPECT_EQ(liFirst, 0);
+        EXPECT_EQ(l.p->phdinfi[2].ulFlags & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
+        EXPECT_EQ(l.p->phdinfi[5].ulFlags & HDFLAG_FOUND, 0u);
+        EXPECT_EQ(messages, std::vector<std::string>{szDigestDamageMessage});
+    }
+    SetDigestErrorHandler(nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "VWRBTOC.h"
 #include "VWRHEADR.h"
@@ -66,11 +70,28 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
+// The bytes as a regular file in memory: the reader wants a file with a descriptor, which it
+// reads with pread and maps.
+static FILE *OpenInput(const uint8_t *pbData, size_t cbData) {
+    int fd = memfd_create("digest", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    size_t cbDone = 0;
+    while (cbDone < cbData) {
+        ssize_t n = write(fd, pbData + cbDone, cbData - cbDone);
+        if (n <= 0) {
+            close(fd);
+            return nullptr;
+        }
+        cbDone += (size_t)n;
+    }
+    FILE *pf = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!pf) close(fd);
+    return pf;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pbData, size_t cbData) {
-    std::vector<uint8_t> abFile(pbData, pbData + cbData);
-    if (abFile.empty()) abFile.push_back(0);   // fmemopen wants a buffer
-    FILE *pf = fmemopen(abFile.data(), cbData ? cbData : 1, "rb");
-    if (!pf) return 0;
+    FILE *pf = OpenInput(pbData, cbData);
+    if (!pf) abort();
     hdinf *phdinf = LoadDigest(pf);
     if (phdinf) {
         static char szText[10000];

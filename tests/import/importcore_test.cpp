@@ -7,6 +7,7 @@
 #include <set>
 
 #include "VWRHEADR.h"
+#include "digestcheck.h"
 #include "import_util.h"
 #include "scenario.h"
 
@@ -192,6 +193,43 @@ TEST(DigestFromDocument, LongParagraphsAreSplitWithTheirLinks) {
         EXPECT_EQ(linked, want);
         EXPECT_NO_THROW(tvd::WriteDigest(d));
     }
+}
+
+// A text longer than the text screen's 5000 display lines goes on under sub-headings "(part
+// 2)" ..., and a block of many short lines is split into paragraphs, so that the viewer shows
+// all of it: the digest checks without a warning, and every paragraph is there.
+TEST(DigestFromDocument, LongTextsGoOnUnderPartHeadings) {
+    imp::Document doc;
+    doc.title = "T";
+    imp::Section log = Sec(1, "Changes", "changes");
+    for (int i = 0; i < 3000; ++i) log.blocks.push_back(Text("- change " + std::to_string(i)));
+    std::string lines;
+    for (int i = 0; i < 6000; ++i) lines += "l" + std::to_string(i % 10) + "\n";
+    imp::Section code = Sec(2, "Code", "code", {Text(lines, {}, true)});
+    doc.sections = {log, code, Sec(1, "End", "end", {Text("e")})};
+    imp::Report report;
+    const tvd::Digest d = Make(doc, report);
+    std::vector<std::string> headings;
+    size_t changes = 0;
+    std::string joined;
+    for (const tvd::Entry &e : d.entries) {
+        EXPECT_FALSE(e.text.empty());
+        if (e.type == HDTYPE_HEADING)
+            headings.push_back(std::to_string(e.level) + " " + e.text);
+        else if (e.type == HDTYPE_PARAGRAPH && e.text.rfind("- change ", 0) == 0)
+            ++changes;
+        else if (e.type == HDTYPE_PARAGRAPH && e.text[0] == 'l')
+            joined += e.text + "\n";
+    }
+    EXPECT_EQ(changes, 3000u);
+    EXPECT_EQ(joined, lines);
+    EXPECT_EQ(headings, (std::vector<std::string>{"0 Changes", "1 Changes (part 2)", "1 Code",
+                                                  "2 Code (part 2)", "0 End"}));
+    scenario::TempDir dir;
+    ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File("long.tvd")));
+    const tvdc::CheckReport check = tvdc::CheckDigest(dir.File("long.tvd"));
+    EXPECT_TRUE(check.faults.empty());
+    EXPECT_TRUE(check.warnings.empty()) << check.warnings.front();
 }
 
 // Sub-trees are collapsed from the deepest level down to which the whole tree fits the

@@ -268,13 +268,17 @@ int Import(const Args &args) {
     imp::Report report;
     tvd::Digest digest;
     const bool ok = imp::ImportFile(path, options, digest, report);
+    // A reader's message may name the file already (a split manual names the part).
+    auto shown = [&](const std::string &m) {
+        return m.rfind(path + ": ", 0) == 0 ? m.substr(path.size() + 2) : m;
+    };
     for (const std::string &w : report.warnings)
-        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), w.c_str());
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), shown(w).c_str());
     if (!ok) {
         std::string where = path;
         if (report.line > 0) where += ":" + std::to_string(report.line);
         if (report.line > 0 && report.column > 0) where += ":" + std::to_string(report.column);
-        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), report.error.c_str());
+        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), shown(report.error).c_str());
         std::fprintf(stderr, "%s: no digest written\n", path.c_str());
         return kExitInput;
     }

@@ -1,0 +1,274 @@
+// The search as a user meets it, against grep on the same text: build/tarvo driven by a keys
+// file that searches and ends, less a run that only ends, against `LC_ALL=C grep -c[i]F` (or
+// `grep -c[i]` with '.' for each '?') on the digest's text as a plain file with its output in a
+// regular file, less grep on an empty file. Held to two cores (as `taskset -c 0,1` holds a
+// process) and on every core; a rare word, a '?' pattern and a common word, with case on and
+// off. Then the viewer's peak resident memory, file pages included, on a digest of 33 MB of
+// text through a search and through opening and paging through its largest text.
+//
+// Each process is started by this program anew in a helper mode (--spawn), so that the peak
+// memory the kernel reports for it is the process's own and not this program's, which holds
+// the generated digests. Timings are medians of seven runs taken in turns.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "bench_digest.h"
+
+extern char **environ;
+
+namespace {
+
+// --spawn OUT CPUS PROGRAM ARGS...: runs PROGRAM with its output in OUT (CPUS "all" or a
+// list such as "0,1"), and prints its seconds, its peak resident KB and its exit status.
+int SpawnMode(int argc, char **argv) {
+    if (argc < 5) return 2;
+    const char *pszOut = argv[2], *pszCpus = argv[3];
+    if (strcmp(pszCpus, "all") != 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const char *p = pszCpus; *p;) {
+            CPU_SET(atoi(p), &set);
+            p = strchr(p, ',');
+            if (!p) break;
+            p++;
+        }
+        if (sched_setaffinity(0, sizeof set, &set) != 0) return 2;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) return 2;
+    if (pid == 0) {
+        int fdOut = open(pszOut, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int fdNull = open("/dev/null", O_RDWR);
+        if (fdOut < 0 || fdNull < 0) _exit(127);
+        dup2(fdNull, 0);
+        dup2(fdOut, 1);
+        dup2(fdNull, 2);
+        execvp(argv[4], argv + 4);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru;
+    if (wait4(pid, &status, 0, &ru) != pid) return 2;
+    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("%.9f %ld %d\n", sec, ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
+}
+
+struct ProcRun {
+    double sec = -1;
+    long kbPeak = 0;
+    int iExit = -1;
+};
+
+std::string g_self;
+std::string g_dir;   // the temporary directory of the run
+
+ProcRun Spawn(const std::string &cpus, const std::vector<std::string> &args,
+              const std::vector<std::string> &env) {
+    std::vector<std::string> all = {g_self, "--spawn", g_dir + "/out", cpus};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &s : all) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore(env);
+    for (char **pp = environ; *pp; pp++) envStore.push_back(*pp);
+    std::vector<char *> envp;
+    for (std::string &s : envStore) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    int afd[2];
+    ProcRun r;
+    if (pipe(afd) != 0) return r;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, afd[1], 1);
+    posix_spawn_file_actions_addclose(&fa, afd[0]);
+    pid_t pid;
+    int i = posix_spawn(&pid, g_self.c_str(), &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(afd[1]);
+    if (i != 0) {
+        close(afd[0]);
+        return r;
+    }
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(afd[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
+    close(afd[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    if (sscanf(out.c_str(), "%lf %ld %d", &r.sec, &r.kbPeak, &r.iExit) != 3) r.sec = -1;
+    return r;
+}
+
+struct Files {
+    std::string digest24, plain24, digest33, empty;
+    double mbText24 = 0;
+};
+Files g_files;
+
+const std::vector<std::string> kViewerEnv = {"TARVO_GUIDE=", "TERM=dumb"};
+
+std::string WriteKeys(const std::string &name, const std::string &keys) {
+    std::string path = g_dir + "/" + name;
+    std::ofstream(path) << keys;
+    return path;
+}
+
+ProcRun Viewer(const std::string &cpus, const std::string &keys, const std::string &digest) {
+    std::vector<std::string> env = kViewerEnv;
+    env.push_back("XDG_CONFIG_HOME=" + g_dir + "/config");
+    return Spawn(cpus, {TARVO_PATH, "--keys", keys, "--screen", g_dir + "/screen", digest}, env);
+}
+
+ProcRun Grep(const std::string &cpus, const std::string &options, const std::string &pattern,
+             const std::string &file) {
+    return Spawn(cpus, {"grep", options, pattern, file}, {"LC_ALL=C"});
+}
+
+struct SearchCase {
+    const char *name;
+    const char *pattern;       // as typed in the Search dialog
+    const char *grepPattern;   // as grep is given it
+    bool fFixed;               // grep -F
+};
+
+const SearchCase aCases[] = {
+    {"rare", bench::szRareWord, bench::szRareWord, true},
+    {"wildcard", "qu?tz?l", "qu.tz.l", false},
+    {"common", bench::szCommonWord, bench::szCommonWord, true},
+};
+
+// One benchmark per core setting and case option: every pattern's search and grep's scan, in
+// turns, seven times.
+void BM_SearchAgainstGrep(benchmark::State &state) {
+    const std::string cpus = state.range(0) ? "0,1" : "all";
+    const bool fCase = state.range(1) != 0;
+    state.SetLabel(std::string(state.range(0) ? "taskset -c 0,1" : "every core") +
+                   (fCase ? ", case on" : ", case off"));
+    const std::string exitKeys = WriteKeys("exit.keys", "nomouse\nAlt-X\n");
+    std::map<std::string, std::vector<double>> times;
+    bool fFailed = false;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; round++) {
+            ProcRun r = Viewer(cpus, exitKeys, g_files.digest24);
+            fFailed |= r.iExit != 0;
+            times["exit"].push_back(r.sec);
+            for (const SearchCase &c : aCases) {
+                std::string keys = WriteKeys(std::string(c.name) + ".keys",
+                                             std::string("nomouse\nAlt-S\n\"") + c.pattern + "\"\nTab\n\"" +
+                                                 (fCase ? "Y" : "N") + "\"\nEnter\nAlt-X\n");
+                r = Viewer(cpus, keys, g_files.digest24);
+                fFailed |= r.iExit != 0;
+                times[std::string("tarvo ") + c.name].push_back(r.sec);
+                std::string options = std::string("-c") + (fCase ? "" : "i") + (c.fFixed ? "F" : "");
+                r = Grep(cpus, options, c.grepPattern, g_files.plain24);
+                fFailed |= r.iExit != 0;
+                times[std::string("grep ") + c.name].push_back(r.sec);
+                r = Grep(cpus, options, c.grepPattern, g_files.empty);
+                times[std::string("grep empty ") + c.name].push_back(r.sec);
+            }
+        }
+    }
+    if (fFailed) {
+        state.SkipWithError("a run ended with an error, or grep found nothing");
+        return;
+    }
+    const double mb = g_files.mbText24;
+    const double secExit = bench::Median(times["exit"]);
+    for (const SearchCase &c : aCases) {
+        double secWhole = bench::Median(times[std::string("tarvo ") + c.name]);
+        double secGrepWhole = bench::Median(times[std::string("grep ") + c.name]);
+        double secSearch = secWhole - secExit;
+        double secGrep = secGrepWhole - bench::Median(times[std::string("grep empty ") + c.name]);
+        std::string n = c.name;
+        state.counters[n + "_ratio"] = secSearch / secGrep;
+        state.counters[n + "_MBps"] = mb / secSearch;
+        state.counters[n + "_grep_MBps"] = mb / secGrep;
+        state.counters[n + "_whole_ratio"] = secWhole / secGrepWhole;
+    }
+    state.counters["common_vs_rare"] = (bench::Median(times["tarvo common"]) - secExit) /
+                                       (bench::Median(times["tarvo rare"]) - secExit);
+    state.counters["exit_ms"] = secExit * 1e3;
+}
+BENCHMARK(BM_SearchAgainstGrep)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"two_cores", "case"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the viewer on the 33 MB digest: a search on all cores (as many
+// workers as they allow, at most 8), and opening the largest text and paging to its end.
+void BM_PeakMemory(benchmark::State &state) {
+    const std::string searchKeys = WriteKeys("mem_search.keys", std::string("nomouse\nAlt-S\n\"") +
+                                                                     bench::szRareWord + "\"\nEnter\nAlt-X\n");
+    const std::string readKeys = WriteKeys("mem_read.keys", "nomouse\nHome\nEnter\nPgDn 600\nAlt-X\n");
+    std::vector<double> search, read, exitOnly;
+    bool fFailed = false;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; round++) {
+            ProcRun r = Viewer("all", searchKeys, g_files.digest33);
+            fFailed |= r.iExit != 0;
+            search.push_back((double)r.kbPeak / 1024);
+            r = Viewer("all", readKeys, g_files.digest33);
+            fFailed |= r.iExit != 0;
+            read.push_back((double)r.kbPeak / 1024);
+            r = Viewer("all", WriteKeys("mem_exit.keys", "nomouse\nAlt-X\n"), g_files.digest33);
+            exitOnly.push_back((double)r.kbPeak / 1024);
+        }
+    }
+    if (fFailed) state.SkipWithError("a run ended with an error");
+    state.counters["search_peak_MB"] = bench::Median(search);
+    state.counters["largest_text_peak_MB"] = bench::Median(read);
+    state.counters["exit_only_peak_MB"] = bench::Median(exitOnly);
+}
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool Prepare() {
+    char szDir[] = "/tmp/tarvo_bench_grep_XXXXXX";
+    if (!mkdtemp(szDir)) return false;
+    g_dir = szDir;
+    std::filesystem::create_directories(g_dir + "/config");
+    bench::Generated g24 = bench::MakeDigest(24u * 1000 * 1000, 20240601);
+    g_files.mbText24 = (double)g24.plain.size() / 1e6;
+    g_files.digest24 = g_dir + "/text24.tvd";
+    g_files.plain24 = g_dir + "/text24.txt";
+    g_files.empty = g_dir + "/empty.txt";
+    std::ofstream(g_files.digest24, std::ios::binary) << tvd::WriteDigest(g24.digest);
+    std::ofstream(g_files.plain24, std::ios::binary) << g24.plain;
+    std::ofstream(g_files.empty, std::ios::binary) << "";
+    fprintf(stderr, "bench_grep: %zu paragraphs, %.1f MB of text in a digest of %.1f MB\n",
+            g24.cParagraphs, g_files.mbText24, (double)std::filesystem::file_size(g_files.digest24) / 1e6);
+    bench::Generated g33 = bench::MakeDigest(33u * 1000 * 1000, 7, 500);
+    g_files.digest33 = g_dir + "/text33.tvd";
+    std::ofstream(g_files.digest33, std::ios::binary) << tvd::WriteDigest(g33.digest);
+    fprintf(stderr, "bench_grep: %zu paragraphs, %.1f MB of text in a digest of %.1f MB\n",
+            g33.cParagraphs, (double)g33.cbText / 1e6, (double)std::filesystem::file_size(g_files.digest33) / 1e6);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 1 && strcmp(argv[1], "--spawn") == 0) return SpawnMode(argc, argv);
+    g_self = std::filesystem::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!Prepare()) {
+        fprintf(stderr, "bench_grep: the benchmark files could not be written\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir, ec);
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The project's own Markdown (README.md and every docs/*.md) imports, and every link between
+// headings of the same file works: it becomes a link of the digest that leads to the heading
+// its anchor names, and the digest is sound as the viewer reads it.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "VWRHEADR.h"
+#include "digestcheck.h"
+#include "importdoc.h"
+#include "scenario.h"
+
+namespace {
+
+std::vector<std::string> ProjectMarkdown() {
+    const std::string root = TARVO_SOURCE_DIR;
+    std::vector<std::string> files = {root + "/README.md"};
+    if (DIR *d = opendir((root + "/docs").c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 3 && n.compare(n.size() - 3, 3, ".md") == 0)
+                files.push_back(root + "/docs/" + n);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Links written in the Markdown as [text](#anchor) outside code: counted from the source,
+// apart from the reader, by a scan that skips fenced and indented code and code spans.
+size_t SameFileLinksIn(const std::string &markdown) {
+    size_t count = 0;
+    bool fenced = false, prevBlank = true;
+    size_t pos = 0;
+    while (pos < markdown.size()) {
+        size_t end = markdown.find('\n', pos);
+        if (end == std::string::npos) end = markdown.size();
+        const std::string line = markdown.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t first = line.find_first_not_of(' ');
+        const bool blank = first == std::string::npos;
+        if (!blank && line.compare(first, 3, "```") == 0) {
+            fenced = !fenced;
+            continue;
+        }
+        const bool indentedCode = !blank && first >= 4 && prevBlank;
+        if (!blank && !indentedCode) prevBlank = false;
+        if (blank) prevBlank = true;
+        if (fenced || indentedCode || blank) continue;
+        bool inCode = false;
+        for (size_t i = 0; i + 3 < line.size(); ++i) {
+            if (line[i] == '`') inCode = !inCode;
+            if (!inCode && line.compare(i, 3, "](#") == 0) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ProjectDocs, ImportWithEveryLinkBetweenHeadingsWorking) {
+    size_t totalLinks = 0;
+    for (const std::string &path : ProjectMarkdown()) {
+        SCOPED_TRACE(path);
+        const std::string markdown = scenario::ReadFile(path);
+        ASSERT_FALSE(markdown.empty());
+        imp::Document doc;
+        imp::Report report;
+        ASSERT_TRUE(imp::ReadMarkdown(markdown, path.substr(path.rfind('/') + 1), doc, report))
+            << report.error;
+        // Every link the file writes to one of its headings is a link to an existing anchor.
+        std::unordered_map<std::string, size_t> sectionOf;
+        for (size_t s = 0; s < doc.sections.size(); ++s) sectionOf[doc.sections[s].anchor] = s;
+        size_t docLinks = 0;
+        std::vector<std::string> anchors;
+        for (const imp::Section &s : doc.sections)
+            for (const imp::Block &b : s.blocks)
+                for (const imp::LinkSpan &l : b.links) {
+                    ++docLinks;
+                    EXPECT_TRUE(sectionOf.count(l.anchor)) << l.anchor;
+                    anchors.push_back(l.anchor);
+                }
+        EXPECT_EQ(docLinks, SameFileLinksIn(markdown));
+
+        tvd::Digest digest;
+        ASSERT_TRUE(imp::DigestFromDocument(doc, imp::Options(), digest, report)) << report.error;
+        // The same links in the digest, each to the heading of the section its anchor names.
+        std::unordered_map<std::string, size_t> entryOfId;
+        for (size_t e = 0; e < digest.entries.size(); ++e)
+            if (digest.entries[e].type == HDTYPE_HEADING) entryOfId[digest.entries[e].id] = e;
+        std::vector<size_t> headingOfSection;
+        for (size_t e = 0; e < digest.entries.size(); ++e)
+            if (digest.entries[e].type == HDTYPE_HEADING) headingOfSection.push_back(e);
+        size_t k = 0;
+        for (const tvd::Entry &e : digest.entries)
+            for (const tvd::Link &l : e.links) {
+                ASSERT_LT(k, anchors.size());
+                ASSERT_TRUE(entryOfId.count(l.target)) << l.target;
+                EXPECT_EQ(entryOfId[l.target], headingOfSection[sectionOf[anchors[k]]]);
+                ++k;
+            }
+        EXPECT_EQ(k, docLinks);
+        totalLinks += docLinks;
+
+        scenario::TempDir dir;
+        ASSERT_TRUE(tvd::WriteDigestFile(digest, dir.File("doc.tvd")));
+        const tvdc::CheckReport check = tvdc::CheckDigest(dir.File("doc.tvd"));
+        EXPECT_TRUE(check.faults.empty()) << check.faults.front();
+        EXPECT_EQ(check.links, docLinks);
+    }
+    // The README links between its own sections, so the check above is never empty.
+    EXPECT_GT(totalLinks, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// The terminal writer: its bytes, played on a small model of a terminal, make the terminal
+// show exactly the frame, for terminals with and without back-colour erase, repeat, erase of
+// characters and the held margin, with 16, 8 and no colours; and it sends only what changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tkglyph.h"
+#include "tkout.h"
+
+namespace {
+
+// A model of an ANSI terminal: the sequences the writer can be given (cursor moves, erases,
+// repeat, colours, bold, reverse, automatic margins), with or without back-colour erase and
+// the held margin.
+struct ModelTerm {
+    struct Cell {
+        char32_t wc = U' ';
+        int fg = -1, bg = -1;
+        bool fBold = false, fRev = false;
+    };
+    int cCols, cRows;
+    bool fBce, fAm, fXenl;
+    std::vector<Cell> aCells;
+    int x = 0, y = 0;
+    bool fHeld = false;      // the cursor at the margin, waiting for the next character
+    bool fMargins = true;    // automatic margins on (?7h)
+    bool fScrolled = false;  // something made the screen scroll: never wanted
+    bool fCursorShown = true;
+    Cell pen;                // the attributes in force (wc unused)
+    char32_t wcLast = U' ';
+
+    ModelTerm(int c, int r, bool bce, bool am, bool xenl)
+        : cCols(c), cRows(r), fBce(bce), fAm(am), fXenl(xenl), aCells((size_t)c * r) {}
+
+    Cell &At(int cx, int cy) { return aCells[(size_t)cy * cCols + cx]; }
+
+    Cell Blank() const {
+        Cell c;
+        if (fBce) {
+            c.bg = pen.bg;
+            c.fRev = false;
+        }
+        return c;
+    }
+
+    void Put(char32_t wc) {
+        if (fHeld) {
+            fHeld = false;
+            x = 0;
+            LineFeed();
+        }
+        Cell c = pen;
+        c.wc = wc;
+        At(x, y) = c;
+        wcLast = wc;
+        if (x + 1 < cCols) {
+            x++;
+        } else if (fAm && fMargins) {
+            if (fXenl) {
+                fHeld = true;
+            } else {
+                x = 0;
+                LineFeed();
+            }
+        }
+    }
+
+    void LineFeed() {
+        if (y + 1 < cRows) y++;
+        else fScrolled = true;
+    }
+
+    void Sgr(const std::vector<int> &aParams) {
+        std::vector<int> a = aParams.empty() ? std::vector<int>{0} : aParams;
+        for (int p : a) {
+            if (p == 0) pen = Cell{};
+            else if (p == 1) pen.fBold = true;
+            else if (p == 7) pen.fRev = true;
+            else if (p >= 30 && p <= 37) pen.fg = p - 30;
+            else if (p == 39) pen.fg = -1;
+            else if (p >= 40 && p <= 47) pen.bg = p - 40;
+            else if (p == 49) pen.bg = -1;
+            else if (p >= 90 && p <= 97) pen.fg = p - 90 + 8;
+            else if (p >= 100 && p <= 107) pen.bg = p - 100 + 8;
+            else ADD_FAILURE() << "rendition " << p << " not expected";
+        }
+    }
+
+    void Play(const std::string &str) {
+        size_t i = 0;
+        while (i < str.size()) {
+            unsigned char b = (unsigned char)str[i];
+            if (b == '\033') {
+                ASSERT_LT(i + 1, str.size());
+                if (str[i + 1] == '(') {   // a character set: plain
+                    i += 3;
+                    continue;
+                }
+                ASSERT_EQ(str[i + 1], '[') << "at " << i << " of " << str;
+                size_t j = i + 2;
+                bool fPrivate = j < str.size() && str[j] == '?';
+                if (fPrivate) j++;
+                std::vector<int> aParams;
+                std::string strNum;
+                while (j < str.size() && ((str[j] >= '0' && str[j] <= '9') || str[j] == ';')) {
+                    if (str[j] == ';') {
+                        aParams.push_back(strNum.empty() ? 0 : std::stoi(strNum));
+                        strNum.clear();
+                    } else {
+                        strNum += str[j];
+                    }
+                    j++;
+                }
+                if (!strNum.empty()) aParams.push_back(std::stoi(strNum));
+                ASSERT_LT(j, str.size());
+                char f = str[j];
+                int p1 = aParams.empty() ? 1 : aParams[0];
+                if (fPrivate) {
+                    for (int p : aParams) {
+                        if (p == 25) fCursorShown = f == 'h';
+                        if (p == 7) fMargins = f == 'h';
+                    }
+                } else {
+                    Csi(f, aParams, p1);
+                }
+                i = j + 1;
+                continue;
+            }
+            if (b == '\r') {
+                x = 0;
+                fHeld = false;
+                i++;
+                continue;
+            }
+            if (b == '\n') {
+                fHeld = false;
+                LineFeed();
+                i++;
+                continue;
+            }
+            ASSERT_GE(b, 0x20) << "a control byte " << (int)b << " sent";
+            // UTF-8.
+            char32_t wc = b;
+            size_t n = 1;
+            if (b >= 0xF0) wc = b & 7, n = 4;
+            else if (b >= 0xE0) wc = b & 15, n = 3;
+            else if (b >= 0xC0) wc = b & 31, n = 2;
+            for (size_t k = 1; k < n; k++) wc = (wc << 6) | ((unsigned char)str[i + k] & 63);
+            Put(wc);
+            i += n;
+        }
+    }
+
+    void Csi(char f, const std::vector<int> &a, int p1) {
+        switch (f) {
+        case 'H':
+            y = (a.size() > 0 && a[0] ? a[0] : 1) - 1;
+            x = (a.size() > 1 && a[1] ? a[1] : 1) - 1;
+            fHeld = false;
+            break;
+        case 'G': x = p1 - 1; fHeld = false; break;
+        case 'd': y = p1 - 1; fHeld = false; break;
+        case 'C':
+            x = x + p1 < cCols ? x + p1 : cCols - 1;
+            fHeld = false;
+            break;
+        case 'X':
+            for (int k = 0; k < p1 && x + k < cCols; k++) At(x + k, y) = Blank();
+            break;
+        case 'K':
+            for (int k = x; k < cCols; k++) At(k, y) = Blank();
+            break;
+        case 'J':
+            ASSERT_EQ(p1, 2);
+            for (Cell &c : aCells) c = Blank();
+            break;
+        case 'b':
+            for (int k = 0; k < p1; k++) Put(wcLast);
+            break;
+        case 'm': Sgr(a); break;
+        default: ADD_FAILURE() << "sequence ending in " << f << " not expected";
+        }
+    }
+};
+
+struct CapsCase {
+    const char *pszName;
+    TkTermCaps caps;
+};
+
+// Terminal descriptions as terminfo has them for xterm and tmux, and variants.
+TkTermCaps XtermCaps() {
+    TkTermCaps c;
+    c.strCup = "\033[%i%p1%d;%p2%dH";
+    c.strHpa = "\033[%i%p1%dG";
+    c.strCuf = "\033[%p1%dC";
+    c.strCr = "\r";
+    c.strEch = "\033[%p1%dX";
+    c.strRep = "%p1%c\033[%p2%{1}%-%db";
+    c.strEl = "\033[K";
+    c.strClear = "\033[H\033[2J";
+    c.strSgr0 = "\033(B\033[m";
+    c.strSetaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    c.strSetab = "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+    c.strBold = "\033[1m";
+    c.strRev = "\033[7m";
+    c.strCivis = "\033[?25l";
+    c.strCnorm = "\033[?12l\033[?25h";
+    c.strSmam = "\033[?7h";
+    c.strRmam = "\033[?7l";
+    c.fBce = c.fAm = c.fXenl = true;
+    c.strNextRow = "\r\n";
+    c.iColors = 16;
+    return c;
+}
+
+std::vector<CapsCase> AllCaps() {
+    std::vector<CapsCase> a;
+    a.push_back({"xterm", XtermCaps()});
+    TkTermCaps tmux = XtermCaps();   // no back-colour erase, no erase of characters, no repeat
+    tmux.fBce = false;
+    tmux.strEch.clear();
+    tmux.strRep.clear();
+    tmux.strHpa.clear();
+    a.push_back({"tmux", tmux});
+    TkTermCaps wrap = XtermCaps();   // the margin moves the cursor on at once
+    wrap.fXenl = false;
+    a.push_back({"no held margin", wrap});
+    TkTermCaps bare = wrap;          // ... and the margin cannot be held off; no row feed
+    bare.strSmam.clear();
+    bare.strRmam.clear();
+    bare.strNextRow.clear();
+    bare.strCuf.clear();
+    a.push_back({"bare", bare});
+    TkTermCaps eight = XtermCaps();
+    eight.strSetaf = "\033[3%p1%dm";
+    eight.strSetab = "\033[4%p1%dm";
+    eight.iColors = 8;
+    a.push_back({"8 colours", eight});
+    TkTermCaps mono = tmux;
+    mono.iColors = 0;
+    a.push_back({"no colours", mono});
+    TkTermCaps monobce = XtermCaps();
+    monobce.iColors = 0;
+    a.push_back({"no colours, erases", monobce});
+    return a;
+}
+
+// What a cell must look like on the terminal.
+ModelTerm::Cell Expected(const TkTermCaps &caps, const TkCell &c) {
+    static const int aiPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int fg = c.attr & 15, bg = c.attr >> 4;
+    ModelTerm::Cell e;
+    e.wc = TkGlyphUnicode(c.ch);
+    if (caps.iColors == 16) {
+        e.fg = aiPc[fg & 7] + (fg & 8);
+        e.bg = aiPc[bg & 7] + (bg & 8);
+    } else if (caps.iColors == 8) {
+        e.fg = aiPc[fg & 7];
+        e.bg = aiPc[bg & 7];
+        e.fBold = (fg & 8) || (fg & 7) == (bg & 7);
+    } else {
+        e.fRev = bg == 7 || bg >= 8;
+        e.fBold = fg >= 8;
+    }
+    return e;
+}
+
+// Where the model shows the frame otherwise, the first such cell; "" when it shows it all.
+std::string Difference(const TkTermCaps &caps, ModelTerm &term, const std::vector<TkCell> &aFrame,
+                       bool fSkipLastCell) {
+    for (int y = 0; y < term.cRows; y++)
+        for (int x = 0; x < term.cCols; x++) {
+            if (fSkipLastCell && y == term.cRows - 1 && x == term.cCols - 1) continue;
+            ModelTerm::Cell e = Expected(caps, aFrame[(size_t)y * term.cCols + x]);
+            ModelTerm::Cell &g = term.At(x, y);
+            bool fOk = g.wc == e.wc && g.bg == e.bg && g.fRev == e.fRev;
+            if (e.wc != U' ') fOk = fOk && g.fg == e.fg && g.fBold == e.fBold;
+            if (!fOk)
+                return "cell " + std::to_string(x) + "," + std::to_string(y) + ": shows " +
+                       std::to_string((uint32_t)g.wc) + " fg " + std::to_string(g.fg) + " bg " +
+                       std::to_string(g.bg) + ", wanted " + std::to_string((uint32_t)e.wc) +
+                       " fg " + std::to_string(e.fg) + " bg " + std::to_string(e.bg);
+        }
+    return std::string();
+}
+
+// Frames as the viewer makes them: a frame, a title, text rows in one colour on blank rows of
+// another, a bar of a third, a scroll bar; each next one differs in a few places.
+struct Frames {
+    int cCols, cRows;
+    std::mt19937 rng;
+    std::vector<TkCell> a;
+    Frames(int c, int r, unsigned uSeed) : cCols(c), cRows(r), rng(uSeed), a((size_t)c * r) {
+        for (int y = 0; y < r; y++)
+            for (int x = 0; x < c; x++) {
+                bool fEdge = x == 0 || y == 0 || x == c - 1 || y == r - 1;
+                a[(size_t)y * c + x] = fEdge ? TkCell{(uint8_t)(y == 0 || y == r - 1 ? 0xC4 : 0xB3), 0x70}
+                                             : TkCell{' ', 0xF1};
+            }
+        Edit(20);
+    }
+    int Pick(int n) { return (int)(rng() % (unsigned)n); }
+    void Edit(int cEdits) {
+        static const uint8_t abAttr[] = {0xF1, 0x1F, 0x70, 0x07, 0x4E, 0x8F, 0x00, 0x08, 0xF0};
+        static const uint8_t abCh[] = {' ', 'a', 'Z', 0xC4, 0xB1, 0xDB, 0x1E, 0x00, 0xFF, '-'};
+        for (int k = 0; k < cEdits; k++) {
+            int y = Pick(cRows), x = Pick(cCols), n = 1 + Pick(cCols);
+            uint8_t attr = abAttr[Pick(sizeof abAttr)];
+            int iKind = Pick(4);
+            for (int i = x; i < x + n && i < cCols; i++) {
+                uint8_t ch = iKind == 0 ? ' ' : iKind == 1 ? abCh[Pick(sizeof abCh)]
+                           : iKind == 2 ? (uint8_t)('a' + Pick(26)) : abCh[k % sizeof abCh];
+                a[(size_t)y * cCols + i] = TkCell{ch, attr};
+            }
+        }
+    }
+};
+
+TEST(TerminalWriter, EveryFrameShowsExactlyOnEveryKindOfTerminal) {
+    for (const CapsCase &cc : AllCaps()) {
+        SCOPED_TRACE(cc.pszName);
+        const TkTermCaps &caps = cc.caps;
+        // Without a held margin or a way to hold it off, the last cell cannot be written.
+        bool fSkipLast = caps.fAm && !caps.fXenl && caps.strRmam.empty();
+        for (unsigned uSeed = 1; uSeed <= 6; uSeed++) {
+            int cCols = 40 + (int)uSeed * 7, cRows = 10 + (int)uSeed;
+            Frames frames(cCols, cRows, uSeed);
+            ModelTerm term(cCols, cRows, caps.fBce, caps.fAm, caps.fXenl);
+            TkWriter writer;
+            for (int iFrame = 0; iFrame < 25; iFrame++) {
+                bool fCursor = iFrame % 3 == 1;
+                int xCursor = iFrame % cCols, yCursor = iFrame % cRows;
+                std::string out = writer.Frame(caps, frames.a.data(), cCols, cCols, cRows,
+                                               iFrame == 12, fCursor, xCursor, yCursor);
+                term.Play(out);
+                ASSERT_FALSE(term.fScrolled) << "seed " << uSeed << " frame " << iFrame;
+                std::string strDiff = Difference(caps, term, frames.a, fSkipLast);
+                ASSERT_EQ(strDiff, "") << "seed " << uSeed << " frame " << iFrame;
+                EXPECT_EQ(term.fCursorShown, fCursor);
+                if (fCursor) {
+                    EXPECT_EQ(term.x, xCursor);
+                    EXPECT_EQ(term.y, yCursor);
+                }
+                frames.Edit(1 + iFrame % 5);
+            }
+        }
+    }
+}
+
+TEST(TerminalWriter, AnUnchangedFrameSendsNothing) {
+    for (const CapsCase &cc : AllCaps()) {
+        SCOPED_TRACE(cc.pszName);
+        Frames frames(80, 24, 7);
+        TkWriter writer;
+        writer.Frame(cc.caps, frames.a.data(), 80, 80, 24, false, false, 0, 0);
+        EXPECT_EQ(writer.Frame(cc.caps, frames.a.data(), 80, 80, 24, false, false, 0, 0), "");
+    }
+}
+
+// A change of one cell sends that cell, its attributes and a move: a few bytes, whatever the
+// blanking and drawing behind it.
+TEST(TerminalWriter, OneChangedCellIsAFewBytes) {
+    TkTermCaps caps = XtermCaps();
+    Frames frames(80, 24, 3);
+    TkWriter writer;
+    writer.Frame(caps, frames.a.data(), 80, 80, 24, false, false, 0, 0);
+    frames.a[10 * 80 + 40] = TkCell{'Q', 0x4E};
+    std::string out = writer.Frame(caps, frames.a.data(), 80, 80, 24, false, false, 0, 0);
+    EXPECT_NE(out.find('Q'), std::string::npos);
+    EXPECT_LE(out.size(), 20u) << out;
+}
+
+// The blanks of a frame on a terminal without back-colour erase are characters; with it, an
+// erase. Either way the model shows them in their colour (checked above); here the bytes.
+TEST(TerminalWriter, ColouredBlanksAreErasedOnlyWhereTheTerminalErasesInColour) {
+    std::vector<TkCell> a(80 * 24, TkCell{' ', 0x1F});
+    TkTermCaps xterm = XtermCaps();
+    TkTermCaps tmux = AllCaps()[1].caps;
+    TkWriter wx, wt;
+    std::string strX = wx.Frame(xterm, a.data(), 80, 80, 24, true, false, 0, 0);
+    std::string strT = wt.Frame(tmux, a.data(), 80, 80, 24, true, false, 0, 0);
+    EXPECT_LT(strX.size(), 40u) << "one erase in the colour: " << strX;
+    EXPECT_GE(strT.size(), 80u * 24u - 1) << "every blank a character";
+}
+
+// A line of one character is one character and a repeat where the terminal repeats.
+TEST(TerminalWriter, ARunOfOneCharacterIsRepeated) {
+    std::vector<TkCell> a(80 * 24, TkCell{' ', 0x07});
+    for (int x = 0; x < 80; x++) a[x] = TkCell{0xC4, 0x70};
+    TkWriter writer;
+    std::string out = writer.Frame(XtermCaps(), a.data(), 80, 80, 24, true, false, 0, 0);
+    EXPECT_NE(out.find("\033[78b"), std::string::npos) << out;
+    EXPECT_LT(out.size(), 60u) << out;
+}
+
+// After Leave the attributes are plain and the cursor where the terminal library expects it.
+TEST(TerminalWriter, LeaveResetsTheAttributesAndPutsTheCursorAtTheRowStart) {
+    TkTermCaps caps = XtermCaps();
+    Frames frames(80, 24, 5);
+    ModelTerm term(80, 24, true, true, true);
+    TkWriter writer;
+    term.Play(writer.Frame(caps, frames.a.data(), 80, 80, 24, false, true, 5, 5));
+    term.Play(writer.Leave(caps, 23));
+    EXPECT_EQ(term.x, 0);
+    EXPECT_EQ(term.y, 23);
+    EXPECT_EQ(term.pen.fg, -1);
+    EXPECT_EQ(term.pen.bg, -1);
+    EXPECT_FALSE(term.fCursorShown);
+    // What the terminal shows stays known: the next frame sends nothing more.
+    EXPECT_EQ(writer.Frame(caps, frames.a.data(), 80, 80, 24, false, false, 0, 0), "");
+}
+
+}  // namespace

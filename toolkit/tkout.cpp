@@ -1,0 +1,430 @@
+// The terminal writer.
+#include "tkout.h"
+
+#include <termios.h>
+
+#define NCURSES_WIDECHAR 1
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#else
+#include <curses.h>
+#include <term.h>
+#endif
+
+#include "tkglyph.h"
+
+namespace {
+
+// PC colour index -> the terminal's colour number (black, blue, green, cyan, red, magenta,
+// brown, white in the PC's order).
+const int aiPcToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The longest run of unchanged cells written again instead of moving over them.
+const int CCH_THROUGH_MAX = 8;
+
+std::string Param1(const std::string &str, int i) {
+    if (str.empty()) return std::string();
+    const char *psz = tiparm(str.c_str(), i);
+    return psz ? std::string(psz) : std::string();
+}
+
+std::string Param2(const std::string &str, int i, int j) {
+    if (str.empty()) return std::string();
+    const char *psz = tiparm(str.c_str(), i, j);
+    return psz ? std::string(psz) : std::string();
+}
+
+// The parameters of a select-graphic-rendition sequence (ESC [ params m); false for any other
+// string.
+bool SgrParams(const std::string &str, std::string *pstrParams) {
+    if (str.size() < 4 || str[0] != '\033' || str[1] != '[' || str.back() != 'm') return false;
+    for (size_t i = 2; i + 1 < str.size(); i++)
+        if (!((str[i] >= '0' && str[i] <= '9') || str[i] == ';')) return false;
+    *pstrParams = str.substr(2, str.size() - 3);
+    return !pstrParams->empty();
+}
+
+// Attribute changes as one sequence where each of them is a plain rendition sequence.
+std::string MergeSgr(const std::vector<std::string> &aParts) {
+    std::string strJoined, strAll;
+    bool fPlain = true;
+    for (const std::string &str : aParts) {
+        strAll += str;
+        std::string strParams;
+        if (!SgrParams(str, &strParams)) fPlain = false;
+        else strJoined += (strJoined.empty() ? "" : ";") + strParams;
+    }
+    if (!fPlain || aParts.size() < 2) return strAll;
+    return "\033[" + strJoined + "m";
+}
+
+// A string without its padding marks ($<5>, $<2*/>): they ask for delays that only slow
+// serial terminals need, and that only tputs understands.
+std::string Unpadded(const char *psz) {
+    std::string str;
+    for (const char *p = psz; *p; p++) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char *q = p + 2;
+            while (*q && ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/')) q++;
+            if (*q == '>') {
+                p = q;
+                continue;
+            }
+        }
+        str += *p;
+    }
+    return str;
+}
+
+std::string Str(const char *pszName) {
+    const char *psz = tigetstr(pszName);
+    return (psz && psz != (const char *)-1) ? Unpadded(psz) : std::string();
+}
+
+}  // namespace
+
+TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
+    TkTermCaps caps;
+    caps.strCup = Str("cup");
+    caps.strHpa = Str("hpa");
+    caps.strCuf = Str("cuf");
+    caps.strCr = Str("cr");
+    caps.strEch = Str("ech");
+    caps.strRep = Str("rep");
+    caps.strEl = Str("el");
+    caps.strClear = Str("clear");
+    caps.strSgr0 = Str("sgr0");
+    caps.strSetaf = Str("setaf");
+    caps.strSetab = Str("setab");
+    caps.strBold = Str("bold");
+    caps.strRev = Str("rev");
+    caps.strCivis = Str("civis");
+    caps.strCnorm = Str("cnorm");
+    caps.strSmam = Str("smam");
+    caps.strRmam = Str("rmam");
+    caps.fBce = tigetflag("bce") > 0;
+    caps.fAm = tigetflag("am") > 0;
+    caps.fXenl = tigetflag("xenl") > 0;
+    caps.iColors = iColors;
+    caps.fUtf8 = fUtf8;
+    // A line feed that only moves down, and a return, as the driver passes them on.
+    struct termios t;
+    if (Str("cud1") == "\n" && caps.strCr == "\r" && tcgetattr(fd, &t) == 0) {
+        tcflag_t ulOdd = OCRNL | ONOCR | ONLRET;
+#ifdef OLCUC
+        ulOdd |= OLCUC;
+#endif
+        if (!(t.c_oflag & OPOST)) caps.strNextRow = "\r\n";
+        else if (!(t.c_oflag & ulOdd)) caps.strNextRow = (t.c_oflag & ONLCR) ? "\n" : "\r\n";
+    }
+    return caps;
+}
+
+void TkWriter::Forget() {
+    afKnown.assign(afKnown.size(), 0);
+    xCur = yCur = -1;
+    fSgrKnown = false;
+    fCursorKnown = false;
+}
+
+TkWriter::Rendition TkWriter::RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const {
+    int fg = bAttr & 15, bg = bAttr >> 4;
+    Rendition r;
+    switch (caps.iColors) {
+    case 16:
+        r.fg = aiPcToTerm[fg & 7] + (fg & 8);
+        r.bg = aiPcToTerm[bg & 7] + (bg & 8);
+        break;
+    case 8:
+        // Bright foregrounds become bold; a foreground that would vanish into the background
+        // is made bold too.
+        r.fg = aiPcToTerm[fg & 7];
+        r.bg = aiPcToTerm[bg & 7];
+        r.fBold = (fg & 8) || (fg & 7) == (bg & 7);
+        break;
+    default:
+        // Light backgrounds are shown reversed, bright foregrounds bold.
+        r.fRev = bg == 7 || bg >= 8;
+        r.fBold = fg >= 8;
+        break;
+    }
+    return r;
+}
+
+bool TkWriter::Blank(const TkTermCaps &caps, uint8_t ch) const {
+    return caps.fUtf8 ? TkGlyphUnicode(ch) == U' ' : TkGlyphAscii(ch) == ' ';
+}
+
+// Two cells look the same: the same character in the same rendition, or blanks on the same
+// background (a blank shows no foreground).
+bool TkWriter::Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) const {
+    Rendition ra = RenditionOf(caps, a.attr), rb = RenditionOf(caps, b.attr);
+    if (Blank(caps, a.ch) && Blank(caps, b.ch)) return ra.bg == rb.bg && ra.fRev == rb.fRev;
+    return a.ch == b.ch && ra == rb;
+}
+
+// An erase can make a blank of this attribute: with back-colour erase any background, else
+// only the terminal's own (no colours, not reversed).
+bool TkWriter::Erasable(const TkTermCaps &caps, uint8_t bAttr) const {
+    if (caps.iColors > 0) return caps.fBce;
+    return !RenditionOf(caps, bAttr).fRev;
+}
+
+// The attributes in force show the cell as it should be.
+bool TkWriter::SgrFits(const TkTermCaps &caps, const TkCell &c) const {
+    if (!fSgrKnown) return false;
+    Rendition r = RenditionOf(caps, c.attr);
+    if (Blank(caps, c.ch)) return r.bg == sgr.bg && r.fRev == sgr.fRev;
+    return r == sgr;
+}
+
+void TkWriter::SetSgr(const TkTermCaps &caps, const TkCell &c, std::string &out) {
+    if (SgrFits(caps, c)) return;
+    Rendition t = RenditionOf(caps, c.attr);
+    if (Blank(caps, c.ch) && fSgrKnown) {
+        // A blank keeps the foreground and boldness in force: only its background shows.
+        t.fg = sgr.fg;
+        t.fBold = sgr.fBold;
+    }
+    if (!fSgrKnown || (sgr.fBold && !t.fBold) || (sgr.fRev && !t.fRev) ||
+        (sgr.fg >= 0 && t.fg < 0) || (sgr.bg >= 0 && t.bg < 0)) {
+        out += caps.strSgr0;
+        sgr = Rendition{};
+        fSgrKnown = true;
+    }
+    std::vector<std::string> aParts;
+    if (t.fBold && !sgr.fBold) aParts.push_back(caps.strBold);
+    if (t.fRev && !sgr.fRev) aParts.push_back(caps.strRev);
+    if (t.fg >= 0 && t.fg != sgr.fg) aParts.push_back(Param1(caps.strSetaf, t.fg));
+    if (t.bg >= 0 && t.bg != sgr.bg) aParts.push_back(Param1(caps.strSetab, t.bg));
+    out += MergeSgr(aParts);
+    sgr = t;
+}
+
+std::string TkWriter::Glyph(const TkTermCaps &caps, uint8_t ch) const {
+    if (!caps.fUtf8) return std::string(1, TkGlyphAscii(ch));
+    char sz[8];
+    int cb = TkGlyphUtf8(ch, sz);
+    return std::string(sz, (size_t)cb);
+}
+
+// The shortest way from the cursor to (x, y): an absolute move, a move along the row or to
+// the next one, or the unchanged cells in between written again.
+std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const {
+    if (xCur == x && yCur == y) return std::string();
+    std::string strBest = Param2(caps.strCup, y, x);
+    auto offer = [&](const std::string &str) {
+        if (!str.empty() && str.size() < strBest.size()) strBest = str;
+    };
+    auto along = [&](int xFrom) {   // from column xFrom of row y to x, forward
+        if (x == xFrom) return std::string();
+        return Param1(caps.strCuf, x - xFrom);
+    };
+    if (yCur == y && xCur >= 0) {
+        if (xCur < cColsShown && x > xCur) {
+            offer(along(xCur));
+            if (x - xCur <= CCH_THROUGH_MAX) {
+                std::string str;
+                bool fOk = true;
+                for (int i = xCur; i < x && fOk; i++) {
+                    size_t k = (size_t)y * (size_t)cColsShown + (size_t)i;
+                    fOk = afKnown[k] && Alike(caps, aShown[k], pRow[i]) && SgrFits(caps, pRow[i]);
+                    if (fOk) str += Glyph(caps, pRow[i].ch);
+                }
+                if (fOk) offer(str);
+            }
+        }
+        offer(Param1(caps.strHpa, x));
+        if (!caps.strCr.empty() && (x == 0 || !caps.strCuf.empty())) offer(caps.strCr + along(0));
+    }
+    if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !caps.strNextRow.empty()) {
+        if (x == 0) offer(caps.strNextRow);
+        std::string strAlong = along(0), strHpa = Param1(caps.strHpa, x);
+        if (x > 0 && !strAlong.empty()) offer(caps.strNextRow + strAlong);
+        if (x > 0 && !strHpa.empty()) offer(caps.strNextRow + strHpa);
+    }
+    return strBest;
+}
+
+void TkWriter::MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out) {
+    out += MoveBytes(caps, pRow, x, y);
+    xCur = x;
+    yCur = y;
+}
+
+// The cursor after cCells characters from it (never past the last column).
+void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
+    xCur += cCells;
+    if (xCur < cColsShown) return;
+    if (!caps.fAm) {
+        xCur = cColsShown - 1;
+    } else if (caps.fXenl) {
+        xCur = cColsShown;   // held at the margin until the next character
+    } else if (yCur + 1 < cRowsShown) {
+        xCur = 0;
+        yCur++;
+    } else {
+        xCur = yCur = -1;
+    }
+}
+
+std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
+                            int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor) {
+    std::string out;
+    if (cCols < 1 || cRows < 1) return out;
+    size_t cCells = (size_t)cCols * (size_t)cRows;
+    bool fAnyKnown = false;
+    if (cCols != cColsShown || cRows != cRowsShown) {
+        aShown.assign(cCells, TkCell{' ', 0x07});
+        afKnown.assign(cCells, 0);
+        cColsShown = cCols;
+        cRowsShown = cRows;
+    } else {
+        for (uint8_t f : afKnown)
+            if (f) {
+                fAnyKnown = true;
+                break;
+            }
+    }
+    if (fWhole || !fAnyKnown) {
+        // The screen cleared first, in the background most of its blanks have where an erase
+        // can make them, so that those blanks need not be sent.
+        int acLook[256] = {};
+        int iBest = -1;
+        for (int y = 0; y < cRows; y++)
+            for (int x = 0; x < cCols; x++) {
+                const TkCell &c = pCells[(size_t)y * (size_t)cStride + (size_t)x];
+                if (!Blank(caps, c.ch) || !Erasable(caps, c.attr)) continue;
+                if (++acLook[c.attr] > (iBest < 0 ? 0 : acLook[iBest])) iBest = c.attr;
+            }
+        afKnown.assign(cCells, 0);
+        xCur = yCur = -1;
+        if (iBest < 0 && caps.iColors == 0) iBest = 0x07;   // the terminal's own blank
+        if (!caps.strClear.empty()) {
+            TkCell cBlank{' ', (uint8_t)(iBest < 0 ? 0x07 : iBest)};
+            if (iBest >= 0) {
+                SetSgr(caps, cBlank, out);
+            } else {
+                out += caps.strSgr0;
+                sgr = Rendition{};
+                fSgrKnown = true;
+            }
+            out += caps.strClear;
+            xCur = yCur = 0;
+            if (iBest >= 0) {
+                aShown.assign(cCells, cBlank);
+                afKnown.assign(cCells, 1);
+            }
+        }
+    }
+    for (int y = 0; y < cRows; y++) {
+        const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+        TkCell *pShown = aShown.data() + (size_t)y * (size_t)cCols;
+        uint8_t *pfKnown = afKnown.data() + (size_t)y * (size_t)cCols;
+        auto mark = [&](int x0, int n) {
+            for (int i = x0; i < x0 + n; i++) {
+                pShown[i] = pRow[i];
+                pfKnown[i] = 1;
+            }
+        };
+        int x = 0;
+        while (x < cCols) {
+            const TkCell &c = pRow[x];
+            if (pfKnown[x] && Alike(caps, pShown[x], c)) {
+                x++;
+                continue;
+            }
+            bool fLastCell = y == cRows - 1 && x == cCols - 1;
+            // A run of blanks that an erase can make.
+            if (Blank(caps, c.ch) && Erasable(caps, c.attr)) {
+                int n = 1;
+                while (x + n < cCols && Blank(caps, pRow[x + n].ch) && Alike(caps, pRow[x + n], c)) n++;
+                if (x + n == cCols && !caps.strEl.empty() && n > (int)caps.strEl.size()) {
+                    MoveTo(caps, pRow, x, y, out);
+                    SetSgr(caps, c, out);
+                    out += caps.strEl;
+                    mark(x, n);
+                    x += n;
+                    continue;
+                }
+                std::string strEch = Param1(caps.strEch, n);
+                if (!strEch.empty() && (int)strEch.size() + 5 < n) {
+                    MoveTo(caps, pRow, x, y, out);
+                    SetSgr(caps, c, out);
+                    out += strEch;
+                    mark(x, n);
+                    x += n;
+                    continue;
+                }
+            }
+            // A run of one character, repeated by the terminal (never into the last column, so
+            // that no repeat wraps).
+            if (!caps.strRep.empty()) {
+                int n = 1;
+                while (x + n < cCols - 1 && Alike(caps, pRow[x + n], c) && pRow[x + n].ch == c.ch) n++;
+                if (n >= 2) {
+                    std::string strGlyph = Glyph(caps, c.ch), strRep;
+                    if (caps.strRep.compare(0, 5, "%p1%c") == 0)
+                        strRep = strGlyph + Param2(caps.strRep.substr(5), 0, n);
+                    else if (strGlyph.size() == 1)
+                        strRep = Param2(caps.strRep, (unsigned char)strGlyph[0], n);
+                    if (!strRep.empty() && strRep.size() < strGlyph.size() * (size_t)n) {
+                        MoveTo(caps, pRow, x, y, out);
+                        SetSgr(caps, c, out);
+                        out += strRep;
+                        mark(x, n);
+                        Advance(caps, n);
+                        x += n;
+                        continue;
+                    }
+                }
+            }
+            if (fLastCell && caps.fAm && !caps.fXenl) {
+                // The bottom right cell would scroll the screen: written with the margin held
+                // off, or not at all.
+                if (caps.strRmam.empty() || caps.strSmam.empty()) {
+                    x++;
+                    continue;
+                }
+                MoveTo(caps, pRow, x, y, out);
+                SetSgr(caps, c, out);
+                out += caps.strRmam + Glyph(caps, c.ch) + caps.strSmam;
+                mark(x, 1);
+                xCur = yCur = -1;
+                x++;
+                continue;
+            }
+            MoveTo(caps, pRow, x, y, out);
+            SetSgr(caps, c, out);
+            out += Glyph(caps, c.ch);
+            mark(x, 1);
+            Advance(caps, 1);
+            x++;
+        }
+    }
+    if (fCursor && xCursor >= 0 && yCursor >= 0 && xCursor < cCols && yCursor < cRows) {
+        MoveTo(caps, pCells + (size_t)yCursor * (size_t)cStride, xCursor, yCursor, out);
+        if (!fCursorKnown || !fCursorShown) out += caps.strCnorm;
+        fCursorShown = true;
+    } else {
+        if (!fCursorKnown || fCursorShown) out += caps.strCivis;
+        fCursorShown = false;
+    }
+    fCursorKnown = true;
+    return out;
+}
+
+std::string TkWriter::Leave(const TkTermCaps &caps, int yRest) {
+    std::string out;
+    if (!fSgrKnown || !(sgr == Rendition{})) out += caps.strSgr0;
+    sgr = Rendition{};
+    fSgrKnown = true;
+    if (!fCursorKnown || fCursorShown) out += caps.strCivis;
+    fCursorShown = false;
+    fCursorKnown = true;
+    out += Param2(caps.strCup, yRest < 0 ? 0 : yRest, 0);
+    xCur = 0;
+    yCur = yRest < 0 ? 0 : yRest;
+    return out;
+}

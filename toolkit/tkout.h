@@ -1,0 +1,76 @@
+// The terminal writer: the bytes that take a terminal from what it shows to the cells of a
+// frame, in the terminal's own control strings. Only the cells that differ are sent; a run of
+// one character goes out as one character and a repeat where the terminal can repeat, blanks
+// as an erase where the terminal erases in the background colour (back-colour erase) and as
+// characters where it does not; the cursor takes the shortest of the moves the terminal has.
+// The writer is pure: it keeps what it has sent, and the back end writes the bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tkcore.h"
+
+// What the writer may send. The strings are terminfo's (parameterised ones are expanded with
+// tiparm), empty where the terminal has none.
+struct TkTermCaps {
+    std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
+    std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
+    std::string strSmam, strRmam;
+    bool fBce = false;       // an erase fills with the background colour in force
+    bool fAm = false;        // writing the last column moves the cursor on ...
+    bool fXenl = false;      // ... only with the next character
+    // The bytes that move the cursor to the first column of the next row ("\r\n", or "\n"
+    // where the terminal driver adds the return); empty when there are none.
+    std::string strNextRow;
+    int iColors = 16;        // 16 colours, 8 with bold for the bright ones, or 0: reverse and bold
+    bool fUtf8 = true;       // glyphs as UTF-8; otherwise ASCII stand-ins
+};
+
+// The terminal's own strings, from the description set up for it (setupterm or newterm);
+// strNextRow from the terminal driver's output settings of fd.
+TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd);
+
+class TkWriter {
+public:
+    // Nothing is known of what the terminal shows, its attributes or its cursor: the next
+    // frame is drawn whole.
+    void Forget();
+    // The bytes for a frame of cCols by cRows cells (row y at pCells + y * cStride); the
+    // screen is drawn whole when fWhole, or when nothing is known, or the size changed.
+    std::string Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
+                      int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor);
+    // The attributes back to normal, the cursor hidden, and the cursor at the start of row
+    // yRest: the state in which another writer (the terminal library) takes over. What the
+    // terminal shows stays known.
+    std::string Leave(const TkTermCaps &caps, int yRest);
+
+private:
+    struct Rendition {
+        int fg = -1, bg = -1;   // terminal colour numbers, -1 the terminal's own
+        bool fBold = false, fRev = false;
+        bool operator==(const Rendition &r) const {
+            return fg == r.fg && bg == r.bg && fBold == r.fBold && fRev == r.fRev;
+        }
+    };
+    std::vector<TkCell> aShown;
+    std::vector<uint8_t> afKnown;
+    int cColsShown = 0, cRowsShown = 0;
+    int xCur = -1, yCur = -1;   // -1: unknown; xCur == cColsShown: held at the margin
+    bool fSgrKnown = false;
+    Rendition sgr;
+    bool fCursorShown = false;
+    bool fCursorKnown = false;
+
+    Rendition RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const;
+    bool Blank(const TkTermCaps &caps, uint8_t ch) const;
+    bool Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) const;
+    bool Erasable(const TkTermCaps &caps, uint8_t bAttr) const;
+    bool SgrFits(const TkTermCaps &caps, const TkCell &c) const;
+    void SetSgr(const TkTermCaps &caps, const TkCell &c, std::string &out);
+    std::string Glyph(const TkTermCaps &caps, uint8_t ch) const;
+    std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
+    void MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out);
+    void Advance(const TkTermCaps &caps, int cCells);
+};
