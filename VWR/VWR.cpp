@@ -27,6 +27,7 @@
 #include "vwrgroups.h"
 #include "vwrguide.h"
 #include "vwrscreen.h"
+#include "vwrsource.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
 // SLWMODE_SELECT; the screen hook sees every event first (SLWMODE_HOOKFIRST).
@@ -83,6 +84,7 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
 
 static void PrintHelp() {
     printf("Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
+           "       tarvo [OPTIONS] --info NAME\n"
            "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
            "DIGEST named, in the order given, above the digests of the directory.\n"
            "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
@@ -90,7 +92,15 @@ static void PrintHelp() {
            "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
            "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
            "\n"
+           "A Markdown file (.md, .markdown) or a GNU info manual (.info, .info.gz) is\n"
+           "imported into a digest, which is kept in $XDG_CACHE_HOME/tarvo (default\n"
+           "~/.cache/tarvo) until the file changes.\n"
+           "\n"
            "Options:\n"
+           "  --info NAME     open the info manual NAME, found in the directories of\n"
+           "                  $INFOPATH, then /usr/local/share/info and /usr/share/info\n"
+           "  --strict        refuse a Markdown or info file with characters that code\n"
+           "                  page 437 lacks, instead of replacing them\n"
            "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
            "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
            "                  and when it ends\n"
@@ -106,6 +116,8 @@ static int StdoutWritten() { return fflush(stdout) == 0 && !ferror(stdout) ? 0 :
 
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
+    const char *pszInfo = nullptr;       // --info NAME
+    bool fStrict = false;
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
     const char *pszSize = nullptr;
@@ -124,6 +136,14 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
             return StdoutWritten();
+        } else if (fOptions && strcmp(psz, "--strict") == 0) {
+            pcl->fStrict = true;
+        } else if (fOptions && strcmp(psz, "--info") == 0) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "tarvo: --info needs the name of a manual\n%s\n", szUsage);
+                return 1;
+            }
+            pcl->pszInfo = argv[++i];
         } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0 ||
                                 strcmp(psz, "--size") == 0)) {
             if (i + 1 >= argc) {
@@ -139,6 +159,11 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
         } else {
             pcl->digests.push_back(psz);
         }
+    }
+    // --info names the manual to open: no digest goes beside it.
+    if (pcl->pszInfo && !pcl->digests.empty()) {
+        fprintf(stderr, "%s\n", szUsage);
+        return 1;
     }
     if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
         fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
@@ -337,10 +362,22 @@ int VwrMain(int argc, char **argv) {
     int iExit = ParseCommandLine(argc, argv, &cl);
     if (iExit >= 0) return iExit;
 
+    // --info NAME: the manual's file is found before the screen is touched.
+    std::string strInfo;
+    if (cl.pszInfo) {
+        strInfo = FindInfoManual(cl.pszInfo, getenv("INFOPATH"));
+        if (strInfo.empty()) {
+            fprintf(stderr, "tarvo: no info manual named %s\n", cl.pszInfo);
+            return 1;
+        }
+    }
+
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
     char szDefaultName[CB_FILENAME] = "";
-    const char *pszInFileName = cl.digests.empty() ? nullptr : cl.digests[0];
+    const char *pszInFileName = cl.pszInfo        ? strInfo.c_str()
+                                : cl.digests.empty() ? nullptr
+                                                     : cl.digests[0];
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
         pszInFileName = szDefaultName;
     // No name and no tarvo.tvd here: the guide, where one is found.
@@ -361,6 +398,7 @@ int VwrMain(int argc, char **argv) {
     VWRCTX ctx;
     VWRCTX *pctx = &ctx;
     VwrContextInit(pctx);
+    pctx->fStrictImport = cl.fStrict ? 1 : 0;
     RHPsetallochooks(MemAllocHook, MemFreeHook);
     HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
     VwrAttach(pctx, hRHP);
@@ -386,7 +424,7 @@ int VwrMain(int argc, char **argv) {
 
     if (pszInFileName && !pszInFileName[0])
         ReportOpenFailure(pctx, pszInFileName, ENOENT);   // an empty name opens nothing
-    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName) == 0)
+    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName, cl.pszInfo != nullptr) == 0)
         BuildContentsLines(pctx);
     if (!pctx->phdinf) {
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);

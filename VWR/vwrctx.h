@@ -90,6 +90,9 @@ struct VWRCTX {
     HRHP hRHP = nullptr;                 // the toolkit instance, for the whole run
     FILE *fIn = nullptr;                 // the open digest file, or null
     hdinf *phdinf = nullptr;             // the loaded digest, or null (with fIn)
+    int16_t fStrictImport = 0;           // --strict: a Markdown or info file with characters
+                                         //   outside code page 437 is refused, not
+                                         //   transliterated
 
     // -- the contents screen (VWR) --
     SLW slwContents = {};                // its list window record, on MAICONT

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,15 +18,20 @@
 #include "VWRMENU.h"
 #include "check.h"
 #include "cp437.h"
+#include "importdoc.h"
 #include "memalloc.h"
+#include "vwrcache.h"
 #include "vwrerror.h"
+#include "vwrsource.h"
 
 const char szNoDigestsMessage[] =
     "Tarvo is unable to find any digests in the current directory.  You may use the File "
     "Directory menu choice to specify a directory containing digests.";
 const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
 
-static const char szDigestPattern[] = "*.tvd";
+// What the list shows: digests, and the Markdown files and info manuals the viewer imports
+// (the further parts of a split manual are read through its main file, not listed).
+static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
@@ -115,7 +121,55 @@ void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr) {
     ShowError(pctx, szMsg);
 }
 
-int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
+// The importer's message in the error panel.
+static void ReportImportFailure(VWRCTX *pctx, const char *pszInFileName, const std::string &strError) {
+    std::string strMsg = std::string("Tarvo can not import the file ") + pszInFileName + ": " +
+                         Utf8ToCp437(strError);
+    if (strMsg.back() != '.') strMsg += '.';
+    // Only the panel's first lines are shown; the message is cut well past them.
+    if (strMsg.size() > 1000) strMsg.resize(1000);
+    ShowError(pctx, strMsg.c_str());
+}
+
+bool ImportsAsSource(const char *pszFileName, bool fSource) {
+    CHECK(pszFileName);
+    struct stat st;
+    if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    switch (imp::DetectSourceKind(pszFileName)) {
+    case imp::SourceKind::Digest:
+        return false;
+    case imp::SourceKind::Info:
+        return true;
+    default:
+        return fSource || SourceKindOfName(pszFileName) != SRCNAME_NONE;
+    }
+}
+
+static bool IsDigestName(const char *pszName) {
+    size_t cch = strlen(pszName);
+    return cch >= 4 && strcasecmp(pszName + cch - 4, ".tvd") == 0;
+}
+
+FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
+                    std::string *pstrImportError) {
+    CHECK(pszInFileName && pstrImportError);
+    pstrImportError->clear();
+    CACHEWHERE where = CacheWhereOfEnvironment();
+    // A Markdown or info file opened before and unchanged since has its digest in the cache:
+    // only a file that was imported has one there, so what the file holds need not be told
+    // again, and the second open costs what opening the digest costs.
+    bool fSourceName = fSource || SourceKindOfName(pszInFileName) != SRCNAME_NONE;
+    if (fSourceName)
+        if (FILE *pf = OpenCachedDigest(pszInFileName, fStrict, where)) return pf;
+    // A .tvd file is read as a digest, as it always was, and refused as one.
+    if (!fSourceName && IsDigestName(pszInFileName)) return OpenDigestFileForReading(pszInFileName);
+    if (!ImportsAsSource(pszInFileName, fSource)) return OpenDigestFileForReading(pszInFileName);
+    FILE *pf = OpenImported(pszInFileName, fStrict, where, pstrImportError);
+    if (!pf && pstrImportError->empty()) *pstrImportError = "the file could not be imported";
+    return pf;
+}
+
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     CHECK(pszInFileName && pszInFileName[0]);
     FILE *&fIn = pctx->fIn;
     hdinf *&phdinf = pctx->phdinf;
@@ -125,9 +179,13 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName) {
         fIn = nullptr;
         phdinf = nullptr;
     }
-    fIn = OpenDigestFileForReading(pszInFileName);
+    std::string strImportError;
+    fIn = OpenInputFile(pszInFileName, fSource, pctx->fStrictImport != 0, &strImportError);
     if (!fIn) {
-        ReportOpenFailure(pctx, pszInFileName, errno);
+        if (!strImportError.empty())
+            ReportImportFailure(pctx, pszInFileName, strImportError);
+        else
+            ReportOpenFailure(pctx, pszInFileName, errno);
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);
         return 1;
     }
@@ -180,6 +238,67 @@ char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszD
     return pszLine;
 }
 
+// Name order as the directory listing has it: letter case ignored, then the bytes.
+static bool NameBefore(const char *pszA, const char *pszB) {
+    int i = strcasecmp(pszA, pszB);
+    return i != 0 ? i < 0 : strcmp(pszA, pszB) < 0;
+}
+
+int16_t ListOpenNames(char **ppszNames, int16_t cMax) {
+    CHECK(ppszNames && cMax > 0);
+    std::vector<char *> names;
+    char **ppszOne = (char **)MemAlloc((uint32_t)cMax * sizeof(char *), "ListOpenNames ppszOne");
+    for (const char *pszPattern : apszListPatterns) {
+        int16_t c = RHPdirlist(pszPattern, ppszOne, cMax);
+        CHECK(c >= 0);
+        names.insert(names.end(), ppszOne, ppszOne + c);
+    }
+    MemFree(ppszOne);
+    std::sort(names.begin(), names.end(), NameBefore);
+    int16_t cNames = 0;
+    for (size_t i = 0; i < names.size(); i++) {
+        // The patterns share no name; the first cMax in name order are kept.
+        if (cNames < cMax && (cNames == 0 || strcmp(ppszNames[cNames - 1], names[i]) != 0))
+            ppszNames[cNames++] = names[i];
+        else
+            MemFree(names[i]);
+    }
+    return cNames;
+}
+
+void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine) {
+    CHECK(pszFileName && pszLine);
+    pszLine[0] = '\0';
+    std::string strCacheDir = CacheDirectory(CacheWhereOfEnvironment());
+    std::string strCached = strCacheDir.empty() ? std::string()
+                                                : CachePath(strCacheDir, pszFileName, fStrict);
+    if (!strCached.empty() && ReadDigestDescription(strCached.c_str(), pszLine)) return;
+    int iKind = SourceKindOfName(pszFileName);
+    std::string strTitle = iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
+                           : iKind == SRCNAME_INFO   ? InfoManualTitle(pszFileName)
+                                                     : std::string();
+    std::string strLine = Utf8ToCp437(strTitle);
+    if (strLine.empty()) {
+        // Without a title the import names the digest after the file.
+        std::string strName = pszFileName;
+        size_t iSlash = strName.rfind('/');
+        if (iSlash != std::string::npos) strName.erase(0, iSlash + 1);
+        for (const char *pszSuffix : {".info.gz", ".info", ".markdown", ".md"}) {
+            size_t cch = strlen(pszSuffix);
+            if (strName.size() > cch && strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0) {
+                strName.erase(strName.size() - cch);
+                break;
+            }
+        }
+        strLine = Utf8ToCp437(strName);
+    }
+    // Control bytes would show as pictures in the list; a title is one line of text.
+    for (char &ch : strLine)
+        if ((unsigned char)ch < 0x20) ch = ' ';
+    if (strLine.size() > CB_DIGEST_HEADER - 1) strLine.resize(CB_DIGEST_HEADER - 1);
+    memcpy(pszLine, strLine.c_str(), strLine.size() + 1);
+}
+
 // A copy of the string in a block of the run's memory.
 static char *CopyString(const std::string &str, const char *pszTag) {
     char *psz = (char *)MemAlloc((uint32_t)(str.size() + 1), pszTag);
@@ -228,18 +347,26 @@ static bool FileIdentity(const char *pszName, std::pair<dev_t, ino_t> *pid) {
     return true;
 }
 
+// The description line of a file of the list: a digest's own (false when it is no digest of
+// a version the viewer reads), a Markdown file's or info manual's title (always listed).
+static bool ReadListDescription(const char *pszName, bool fStrict, char *pszLine) {
+    if (SourceKindOfName(pszName) == SRCNAME_NONE) return ReadDigestDescription(pszName, pszLine) != 0;
+    ReadSourceDescription(pszName, fStrict, pszLine);
+    return true;
+}
+
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK(pctx);
     CHECK(pszFileName && cbFileName > 0);
     pszFileName[0] = '\0';
     char **ppszFileLines =
         (char **)MemAlloc(MAX_OPEN_FILES * sizeof(char *), "FileOpenDialog ppszFileLines");
-    int16_t cFiles = RHPdirlist(szDigestPattern, ppszFileLines, MAX_OPEN_FILES);
+    int16_t cFiles = ListOpenNames(ppszFileLines, MAX_OPEN_FILES);
     CHECK(cFiles >= 0);
 
     // Names are stored as the system has them (UTF-8) and shown in the code page of the
     // screen, a character to a cell; the name opened is the one stored. The names padded
-    // to the longest are those of the directory's "*.tvd" files and the digests listed from
+    // to the longest are those of the directory's files listed and the digests listed from
     // the command line.
     std::vector<OPENITEM> items;
     std::vector<std::pair<dev_t, ino_t>> named;
@@ -251,7 +378,7 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
             std::find(named.begin(), named.end(), id) != named.end())
             continue;
         OPENITEM item;
-        if (!ReadDigestDescription(pszPath, item.szDescription)) continue;
+        if (!ReadListDescription(pszPath, pctx->fStrictImport != 0, item.szDescription)) continue;
         named.push_back(id);
         item.strShown = Utf8ToCp437(pctx->ppszNamedDigests[i]);
         item.pszOpen = pszPath;
@@ -275,7 +402,7 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
             std::find(named.begin(), named.end(), id) != named.end())
             continue;
         OPENITEM item;
-        if (!ReadDigestDescription(pszName, item.szDescription)) continue;
+        if (!ReadListDescription(pszName, pctx->fStrictImport != 0, item.szDescription)) continue;
         item.strShown = shownNames[(size_t)liFileItem];
         item.pszOpen = pszName;
         items.push_back(std::move(item));

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "vwrctx.h"
 
@@ -23,10 +24,12 @@ extern const char szNoDigestsMessage[];    // "Tarvo is unable to find any diges
 extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the specified ..."
 
 // Open Digest: empties pszFileName (cbFileName bytes; PATH_MAX holds any name), lists the
-// digests named on the command line (SetNamedDigests) in their order, then "*.tvd" of the
-// current directory (letter case ignored), and lets the user pick one. Each file is listed
-// once: a name given twice, or a digest of the directory that is a file named on the command
-// line, is not listed again. -1 when there is nothing to list (the error panel has said so),
+// digests named on the command line (SetNamedDigests) in their order, then the current
+// directory's digests ("*.tvd", letter case ignored) with their description lines and its
+// Markdown files and info manuals ("*.md", "*.markdown", "*.info", "*.info.gz") with their
+// titles, and lets the user pick one. Each file is listed once: a name given twice, or a
+// file of the directory that is a file named on the command line, is not listed again. -1
+// when there is nothing to list (the error panel has said so),
 // else 0; pszFileName holds the chosen name, or stays empty when the user cancelled.
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName);
 
@@ -53,7 +56,21 @@ int16_t DirectoryCommand(VWRCTX *pctx);
 // loaded before: 0 loaded, 1 not (the error panel has said why, and no digest is loaded
 // then). The menu bar follows: SAB_CONTENTS, or SAB_CONTENTSNOFILE. A null or empty name is a
 // fatal internal error.
-int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName);
+// A file that is not a digest is imported through the cache (OpenImported, with
+// VWRCTX::fStrictImport) when its name is that of a Markdown file or an info manual, when its
+// content is that of an info manual (the part of a split manual, a manual without a suffix),
+// and always when fSource is set (a manual found by name); a failed import shows the
+// importer's message. Any other file is read as a digest, and refused as one.
+int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource = false);
+// The file OpenDigestFile loads, opened for reading at its start: for a Markdown or info name
+// (or fSource) its cached digest when the cache holds one of the file as it is now; else the
+// file itself when it is read as a digest, else its import (OpenImported). Null with errno set
+// when the file cannot be opened, or with the importer's message in *pstrImportError.
+FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
+                    std::string *pstrImportError);
+// Whether OpenDigestFile imports the file: a regular file that is not a digest, and that is
+// a Markdown file or info manual by its name or (info) its content, or fSource is set.
+bool ImportsAsSource(const char *pszFileName, bool fSource);
 // The can-not-open message with the system's text for iErr, in the error panel.
 void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr);
 
@@ -70,6 +87,15 @@ int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut);
 // of a supported version with a non-empty first line, else 0. pszLine has CB_DIGEST_HEADER
 // bytes.
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine);
+// The names the Open Digest list shows, of ordinary files of the current directory: "*.tvd",
+// "*.md", "*.markdown", "*.info" and "*.info.gz" (letter case ignored), in name order (letter
+// case ignored), the first cMax of them. Each name is a new block (MemAlloc). The count.
+int16_t ListOpenNames(char **ppszNames, int16_t cMax);
+// The description line of a Markdown file or an info manual in the Open Digest list (code
+// page 437, at most 199 characters, into CB_DIGEST_HEADER bytes): the description of its
+// cached digest when the cache holds one of the file as it is now, else its title read from
+// the file (MarkdownTitle, InfoManualTitle), else its name without the suffix.
+void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine);
 // The display line of one digest: pszName padded with blanks to cchLongestName + 3, then
 // pszDescription. A new block (MemAlloc, tag "vwropen ppszListLines [liFileItem]").
 char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszDescription);

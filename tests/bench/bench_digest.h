@@ -108,27 +108,6 @@ inline Generated MakeDigest(size_t cbWanted, uint32_t ulSeed, int cLargest = 0) 
     return g;
 }
 
-// A temporary file holding the bytes; its name, or empty when it cannot be written.
-inline std::string WriteTemp(const std::string &bytes, const char *pszSuffix) {
-    std::string path = std::string("/tmp/tarvo_bench_XXXXXX") + pszSuffix;
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    int fd = mkstemps(name.data(), (int)strlen(pszSuffix));
-    if (fd < 0) return "";
-    size_t cbDone = 0;
-    while (cbDone < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + cbDone, bytes.size() - cbDone);
-        if (n <= 0) break;
-        cbDone += (size_t)n;
-    }
-    close(fd);
-    if (cbDone != bytes.size()) {
-        remove(name.data());
-        return "";
-    }
-    return name.data();
-}
-
 inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());

@@ -310,9 +310,14 @@ Result RunViewer(const std::string &strProgram, const std::string &strScript, co
     std::vector<std::pair<std::string, std::string>> env;
     if (opt.fNoGuide) env.emplace_back("TARVO_GUIDE", "");
     env.insert(env.end(), opt.env.begin(), opt.env.end());
-    bool fConfigGiven = false;
-    for (const auto &kv : env) fConfigGiven |= kv.first == "XDG_CONFIG_HOME";
+    bool fConfigGiven = false, fCacheGiven = false;
+    for (const auto &kv : env) {
+        fConfigGiven |= kv.first == "XDG_CONFIG_HOME";
+        fCacheGiven |= kv.first == "XDG_CACHE_HOME";
+    }
     if (!fConfigGiven) env.emplace_back("XDG_CONFIG_HOME", strIo + "/config");
+    // Imported Markdown and info files are cached there: never in the user's own cache.
+    if (!fCacheGiven) env.emplace_back("XDG_CACHE_HOME", strIo + "/cache");
     // Under a file size limit the screen file could not be written: it is a FIFO then, read
     // while the program runs (the limit holds for regular files only).
     std::string strScreenContent;

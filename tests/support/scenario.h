@@ -69,9 +69,10 @@ struct Result {
     const Screen &Last() const;
 };
 
-// Runs build/tarvo with the script. Unless env says otherwise, XDG_CONFIG_HOME names a fresh
-// directory that goes with the run, so that a run never writes the preferences of the user,
-// and NO_COLOR, PNLMONO, PNLCOLOR and PNLCOLOUR are unset.
+// Runs build/tarvo with the script. Unless env says otherwise, XDG_CONFIG_HOME and
+// XDG_CACHE_HOME name fresh directories that go with the run, so that a run never writes the
+// preferences or the import cache of the user; NO_COLOR, PNLMONO, PNLCOLOR and PNLCOLOUR
+// are unset.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
 // Runs any program (absolute path) with arguments in a directory; stdin is /dev/null. The

@@ -18,14 +18,15 @@ std::vector<std::string> Lines() {
 
 TEST(HelpText, TitleIntroductionAndEnd) {
     auto lines = Lines();
-    ASSERT_EQ(lines.size(), 285u);
+    ASSERT_EQ(lines.size(), 296u);
     EXPECT_EQ(lines[0], "TARVO QUICK HELP");
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "Use this list to check the key functions and menu choices in TARVO.");
     EXPECT_EQ(lines[6], "the guide installed with it (or the one TARVO_GUIDE names).");
-    EXPECT_EQ(lines[283], "");
-    EXPECT_EQ(lines[284], "");
+    EXPECT_EQ(lines[8], "TARVO also reads Markdown files and GNU info manuals: tarvo README.md,");
+    EXPECT_EQ(lines[294], "");
+    EXPECT_EQ(lines[295], "");
     for (const auto &l : lines) EXPECT_LE(l.size(), 70u) << l;
 }
 
