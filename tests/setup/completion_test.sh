@@ -18,9 +18,10 @@ PATH="$work/bin:$PATH"
 cd "$work/files" || exit 1
 touch a.tvd OLD.TVD notes.md README.MD emacs.info notes.tvs other.txt "sub dir/x.tvd" \
       guide.markdown big.info.gz big.info-1.gz
-touch "$work/info1/coreutils.info.gz" "$work/info1/coreutils.info-1.gz" "$work/info1/dir" \
-      "$work/info1/sed.info" "$work/info2/gawk.info.xz" "$work/info2/coreutils.info.gz" \
-      "$work/info2/notes.txt"
+# Manuals of names no system has, so that those of /usr/share/info do not mix in.
+touch "$work/info1/tvx-core.info.gz" "$work/info1/tvx-core.info-1.gz" "$work/info1/dir" \
+      "$work/info1/tvx-sed.info" "$work/info2/tvx-awk.info.xz" "$work/info2/tvx-core.info.gz" \
+      "$work/info2/tvx-notes.txt"
 
 . "$src/packaging/completion/tvdc"   # it loads the completion of tarvo too
 complete -p tarvo >/dev/null 2>&1 || { echo "FAIL: tarvo has no completion"; exit 1; }
@@ -72,19 +73,24 @@ expect "tarvo -- -" ""
 expect "tarvo -- b" "big.info.gz"
 expect "tarvo a.tvd --ver" "--version"
 if tarvo --help | grep -q -- '--info'; then
-    INFOPATH="$work/info1:$work/info2" expect "tarvo --info " "coreutils gawk sed"
-    INFOPATH="$work/info1" expect "tarvo --info c" "coreutils"
+    INFOPATH="$work/info1:$work/info2" expect "tarvo --info tvx-" "tvx-awk tvx-core tvx-sed"
+    INFOPATH="$work/info1" expect "tarvo --info tvx-c" "tvx-core"
+    expect "tarvo --info tvx-" ""
 fi
-# The manuals of the info directories (the test only reads them).
-INFOPATH="$work/info1:$work/info2" _tarvo_info_manuals "co"
-[[ " ${COMPREPLY[*]} " == *" coreutils "* ]] || { echo "FAIL: no manual coreutils"; failures=$((failures + 1)); }
+# The parts of a split manual, the directory file and other files are no manuals.
 COMPREPLY=()
 INFOPATH="$work/info1:$work/info2" _tarvo_info_manuals ""
 for name in "${COMPREPLY[@]}"; do
     case $name in
-        dir|coreutils-1|*.info*|notes*) echo "FAIL: '$name' is offered as a manual"; failures=$((failures + 1)) ;;
+        dir|*-1|*.info*|*notes*) fail "'$name' is offered as a manual" ;;
     esac
 done
+# The system's info directories are searched too, after INFOPATH.
+system=$(ls /usr/local/share/info /usr/share/info 2>/dev/null | grep -E '\.info(\.gz|\.xz|\.bz2)?$' | head -n 1)
+if [ -n "$system" ]; then
+    name=${system%%.info*}
+    [[ " ${COMPREPLY[*]} " == *" $name "* ]] || fail "the system's manual $name is not offered"
+fi
 
 # tvdc: every command its help lists, and help; options of the command; its files.
 commands=$("$tvdc" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort | tr '\n' ' ')
