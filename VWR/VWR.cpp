@@ -111,6 +111,10 @@ static void PrintHelp() {
            "  --              end of the options: a DIGEST that starts with - follows it\n");
 }
 
+// The exit code after an answer on the standard output: 1 when it could not be written (a
+// full disk, a closed pipe), so that a lost answer is not reported as done.
+static int StdoutWritten() { return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1; }
+
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
     const char *pszInfo = nullptr;       // --info NAME
@@ -129,10 +133,10 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             fOptions = false;
         } else if (fOptions && (strcmp(psz, "--help") == 0 || strcmp(psz, "-h") == 0)) {
             PrintHelp();
-            return 0;
+            return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
-            return 0;
+            return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--strict") == 0) {
             pcl->fStrict = true;
         } else if (fOptions && strcmp(psz, "--info") == 0) {
