@@ -362,24 +362,37 @@ std::string TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cS
             for (int x = 0; x < cCols; x++)
                 if (!Blank(caps, cellAt(x, y).ch) && differs(x, y))
                     aiPass[(size_t)y * cCols + x] = passOf(RenditionOf(caps, cellAt(x, y).attr));
-        for (int y = 0; y < cRows; y++)
-            for (int x = 0; x < cCols; x++) {
-                const TkCell &c = cellAt(x, y);
-                if (!Blank(caps, c.ch) || !differs(x, y)) continue;
-                int iPass = -1;
-                for (int iDir = -1; iDir <= 1 && iPass < 0; iDir += 2)
-                    for (int i = x + iDir; i >= 0 && i < cCols; i += iDir) {
-                        const TkCell &n = cellAt(i, y);
-                        if (!Fits(caps, c, RenditionOf(caps, n.attr))) break;
-                        if (Blank(caps, n.ch)) continue;
-                        iPass = passOf(RenditionOf(caps, n.attr));
-                        break;
+        // A row is taken in stretches of one background: each blank to write in a stretch
+        // goes with the character before it there, or else the first one after it.
+        for (int y = 0; y < cRows; y++) {
+            int *piRow = aiPass.data() + (size_t)y * (size_t)cCols;
+            for (int x0 = 0; x0 < cCols;) {
+                Rendition r0 = RenditionOf(caps, cellAt(x0, y).attr);
+                int x1 = x0 + 1;
+                while (x1 < cCols) {
+                    Rendition r1 = RenditionOf(caps, cellAt(x1, y).attr);
+                    if (r1.bg != r0.bg || r1.fRev != r0.fRev) break;
+                    x1++;
+                }
+                int iBefore = -1, iAfter = -1;
+                for (int x = x0; x < x1 && iAfter < 0; x++)
+                    if (!Blank(caps, cellAt(x, y).ch)) iAfter = passOf(RenditionOf(caps, cellAt(x, y).attr));
+                for (int x = x0; x < x1; x++) {
+                    const TkCell &c = cellAt(x, y);
+                    if (!Blank(caps, c.ch)) {
+                        iBefore = passOf(RenditionOf(caps, c.attr));
+                        continue;
                     }
-                for (size_t i = 0; i < aPasses.size() && iPass < 0; i++)
-                    if (Fits(caps, c, aPasses[i])) iPass = (int)i;
-                if (iPass < 0) iPass = passOf(RenditionOf(caps, c.attr));
-                aiPass[(size_t)y * cCols + x] = iPass;
+                    if (!differs(x, y)) continue;
+                    int iPass = iBefore >= 0 ? iBefore : iAfter;
+                    for (size_t i = 0; i < aPasses.size() && iPass < 0; i++)
+                        if (Fits(caps, c, aPasses[i])) iPass = (int)i;
+                    if (iPass < 0) iPass = passOf(RenditionOf(caps, c.attr));
+                    piRow[x] = iPass;
+                }
+                x0 = x1;
             }
+        }
     } else {
         aPasses.push_back(Rendition{});   // one pass over every cell
     }
