@@ -37,6 +37,7 @@ dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 for path in usr/bin/tarvo usr/bin/tvdc usr/share/tarvo/tarvo.tvd \
             usr/share/man/man1/tarvo.1.gz usr/share/man/man1/tvdc.1.gz \
             usr/share/doc/tarvo/README.md.gz usr/share/doc/tarvo/changelog.gz \
+            usr/share/doc/tarvo/docs/key-scripts.md.gz usr/share/doc/tarvo/docs/source-format.md.gz \
             usr/share/bash-completion/completions/tarvo usr/share/bash-completion/completions/tvdc; do
     [ -f "$root/$path" ] || fail "the package has no /$path"
 done
@@ -47,6 +48,12 @@ done
 extra=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr/?)?$|^\./usr/(bin|share)(/|$)')
 [ -z "$extra" ] || fail "files outside /usr/bin and /usr/share: $extra"
 cmp -s "$root/usr/share/tarvo/tarvo.tvd" "$build/tarvo.tvd" || fail "the guide is not the built one"
+# Every page of docs/ that the README links to is beside it, under the same relative path.
+linked=$(zcat "$root/usr/share/doc/tarvo/README.md.gz" | grep -o -E '\]\(docs/[^)#]+\.md' | sed 's/^](//' | sort -u)
+[ -n "$linked" ] || fail "the packaged README links to no page of docs/"
+for page in $linked; do
+    [ -f "$root/usr/share/doc/tarvo/$page.gz" ] || fail "the README links to $page, which the package lacks"
+done
 zcat "$root/usr/share/man/man1/tarvo.1.gz" | grep -q '^\.TH TARVO' || fail "tarvo.1.gz is no man page"
 
 # The changelog: Debian's format, its latest entry for this version.
