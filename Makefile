@@ -90,5 +90,16 @@ bench:
 		cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The Debian package, build/package/tarvo_VERSION_ARCH.deb: the programs, the guide, the man
+# pages, the README, the changelog and the bash completions, Depends from dpkg-shlibdeps.
+package:
+	@scripts/ensure-deps.sh package
+	@$(STEP) $(BUILD)/build.log "Configuring $(BUILD)" \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@$(STEP) $(BUILD)/build.log "Building what the package holds" \
+		cmake --build $(BUILD) -j$(JOBS) --target package_files
+	@$(STEP) $(BUILD)/build.log "Packing" sh -c 'cd $(BUILD) && cpack --config CPackConfig.cmake'
+	@ls $(BUILD)/package/*.deb
+
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)

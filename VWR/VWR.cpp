@@ -27,6 +27,7 @@
 #include "vwrgroups.h"
 #include "vwrguide.h"
 #include "vwrscreen.h"
+#include "vwrshelf.h"
 #include "vwrsource.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
@@ -110,6 +111,10 @@ static void PrintHelp() {
            "  --              end of the options: a DIGEST that starts with - follows it\n");
 }
 
+// The exit code after an answer on the standard output: 1 when it could not be written (a
+// full disk, a closed pipe), so that a lost answer is not reported as done.
+static int StdoutWritten() { return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1; }
+
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
     const char *pszInfo = nullptr;       // --info NAME
@@ -128,10 +133,10 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             fOptions = false;
         } else if (fOptions && (strcmp(psz, "--help") == 0 || strcmp(psz, "-h") == 0)) {
             PrintHelp();
-            return 0;
+            return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
-            return 0;
+            return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--strict") == 0) {
             pcl->fStrict = true;
         } else if (fOptions && strcmp(psz, "--info") == 0) {
@@ -320,6 +325,35 @@ static const char szStatusContents[] =
 // Without a digest the status line says how to go on.
 static const char szStatusNoDigest[] = "No digest open: Alt+F O to open one, F1 for help";
 
+// The result list of a search across a directory, while the contents loop is asked to show
+// it: a heading chosen there opens in its file, with the search marks, on its first hit; Esc
+// with nothing to retrace on a text opened so shows the list again. Cancelled, the contents
+// of the digest loaded then show.
+static void RunShelfList(VWRCTX *pctx) {
+    while (pctx->fShelfShow) {
+        pctx->fShelfShow = 0;
+        int32_t liLine = ShelfListDialog(pctx);
+        if (liLine < 0) break;
+        int32_t h = ShelfOpenLine(pctx, liLine);
+        // Another digest may be loaded now, or none: the contents follow it.
+        RebuildContents(pctx, h);
+        if (h < 0 || !pctx->phdinf) {
+            pctx->fShelfShow = 1;
+            continue;
+        }
+        int32_t liRestore = -1;
+        bool fRebuild = false;
+        pctx->fTextFromShelf = 1;
+        pctx->fBackToShelf = 0;
+        OpenHeading(pctx, h, &liRestore, &fRebuild);
+        pctx->fTextFromShelf = 0;
+        if (fRebuild || pctx->fRebuildContents) RebuildContents(pctx, liRestore);
+        pctx->fRebuildContents = 0;
+        if (pctx->fBackToShelf) pctx->fShelfShow = 1;
+        pctx->fBackToShelf = 0;
+    }
+}
+
 // A character that a dialog's field does not take is a refused action: it beeps.
 static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
 
@@ -350,6 +384,7 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
         pctx->liHeadingToOpen = -1;
         pctx->fRebuildContents = 0;
         if (fRebuild) RebuildContents(pctx, liRestore);
+        RunShelfList(pctx);
     }
 }
 

@@ -170,7 +170,8 @@ static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
 }
 
 int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const *ppszLines,
-                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent) {
+                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent,
+                      int16_t iStartLine) {
     CHECK(pslw && pfcbList);
     HRHP hRHP = pctx->hRHP;
     memset(pslw, 0, sizeof *pslw);
@@ -190,6 +191,12 @@ int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const 
     // clang-format off
     CHECK_MSG(RHPslwinit(hRHP, pslw) == 0, "! RHPslwinit(hRHP, pslw)");
     // clang-format on
+    if (iStartLine > 0 && iStartLine < cLines) {
+        // On its row when it lies on the first page, else in the middle of the window.
+        int16_t cRows = (int16_t)(pfcbList->h - (int16_t)pslw->fHScroll);
+        pslw->iCurLine = iStartLine;
+        pslw->iCurRow = iStartLine < cRows ? iStartLine : (int16_t)(cRows / 2);
+    }
     DialogSetList(pctx, pslw);
     int16_t iResult = RHPslw(hRHP, pslw);
     CHECK(iResult >= 0);

@@ -35,7 +35,8 @@ void ErrorBeep(VWRCTX *pctx);          // silent while sound is off
 // Runs the selection list of a list dialog (Keywords, Open Digest) in its list area: the area
 // in the Text colour, the cursor bar in the Contents Cursor colour, scroll bars where the lines
 // need them. The record is cleared and set up here and released again; returns the list
-// window's result (line + 1, or 0).
+// window's result (line + 1, or 0). The bar starts on line iStartLine (the first when it lies
+// outside the list).
 //
 // Typed characters jump ahead (type-ahead): to the first line, from the cursor's line on and
 // round past the end, whose text starts with what has been typed, letter case ignored (with
@@ -45,7 +46,8 @@ void ErrorBeep(VWRCTX *pctx);          // silent while sound is off
 // is not kept.
 enum : uint32_t { TYPEAHEAD_GAP = 100 };
 int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const *ppszLines,
-                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent);
+                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent,
+                      int16_t iStartLine = 0);
 // The first line from iFrom on, round past the end, whose text starts with pszPrefix, letter
 // case ignored (with fSkipIndent, the text without its leading blanks); -1 none.
 int16_t FindTypedLine(const char *const *ppszLines, int16_t cLines, int16_t iFrom,

@@ -339,6 +339,9 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         case TEXTCMD_RETRACE: {
             int32_t li = RetraceBack(pctx, liSelectedLine);
             if (li < 0) {
+                // A text opened from the result list of a search across a directory goes
+                // back to that list.
+                if (pctx->fTextFromShelf) pctx->fBackToShelf = 1;
                 fKeepGoing = false;
             } else {
                 liSelectedLine = li;

@@ -5,7 +5,7 @@
 
 #include "vwrctx.h"
 
-enum { HELP_LINES = 296 };
+enum { HELP_LINES = 318 };
 
 // Shows the help list from its first line until the user leaves it (Esc or [Cancel]).
 void GeneralHelp(VWRCTX *pctx);

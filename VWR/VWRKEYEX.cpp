@@ -19,6 +19,7 @@
 #include "vwrcmd.h"
 #include "vwridx.h"
 #include "vwropen.h"
+#include "vwrshelf.h"
 #include "vwrscreen.h"
 
 void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
@@ -218,8 +219,10 @@ static int16_t CommandPrint(VWRCTX *pctx) {
 
 static int16_t CommandOpen(VWRCTX *pctx) {
     // The marks of the last search go whatever the dialog gives; the contents are rebuilt
-    // either way, so that no heading stays drawn as found once its mark is gone.
+    // either way, so that no heading stays drawn as found once its mark is gone. The result
+    // list of a search across a directory goes with them.
     ClearSearch(pctx, pctx->phdinf);
+    ShelfClear(pctx);
     char szFileName[PATH_MAX];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);
@@ -336,6 +339,20 @@ static int16_t CommandSearch(VWRCTX *pctx) {
     return TextNext(pctx, lcHits > 0 ? TEXTCMD_SEARCHHIT : TEXTCMD_KEEPPLACE);
 }
 
+// Search all digests: the dialog and the search run here; the contents loop shows the result
+// list, so a text shown is left for it. A cancelled dialog changes nothing.
+static int16_t CommandSearchAll(VWRCTX *pctx) {
+    if (ShelfSearchCommand(pctx) == 0) return CMDRES_DONE;
+    if (CurrentScreen(pctx) == SAB_TEXT) return TextNext(pctx, TEXTCMD_CONTENTS);
+    return RebuildNext(pctx);
+}
+
+// File > Directory: another directory ends the result list of a search across one.
+static int16_t CommandDirectory(VWRCTX *pctx) {
+    if (DirectoryCommand(pctx) == 0) ShelfClear(pctx);
+    return CMDRES_DONE;
+}
+
 int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     CHECK(pctx);
     switch (iCommand) {
@@ -354,7 +371,8 @@ int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
     case CMD_LASTLINE: return CommandMove(pctx, iCommand, phit);
     case CMD_CLOSE: return CMDRES_END;
     case CMD_OPEN: return CommandOpen(pctx);
-    case CMD_DIRECTORY: DirectoryCommand(pctx); return CMDRES_DONE;
+    case CMD_DIRECTORY: return CommandDirectory(pctx);
+    case CMD_SEARCHALL: return CommandSearchAll(pctx);
     case CMD_KEYWORDS: return CommandKeywords(pctx);
     case CMD_SEARCH: return CommandSearch(pctx);
     case CMD_CLEARSEARCH:

@@ -68,7 +68,7 @@ static void DrawNothingFound(VWRCTX *pctx) {
 
 // The box until a closing key or the button; a change of size draws it again over the
 // dialog.
-static void ShowNothingFound(VWRCTX *pctx) {
+void ShowNothingFound(VWRCTX *pctx) {
     HRHP hRHP = pctx->hRHP;
     VWRPSRCH &srch = pctx->layout.srch;
     FCB &fSCHNOMCH = srch.fSCHNOMCH, &fSCHNOFND = srch.fSCHNOFND;

@@ -26,5 +26,8 @@ void SetCaseOption(VWRCTX *pctx, const char *psz);
 // dialog was cancelled.
 int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
 
+// The "Nothing found" box, until a closing key or its button.
+void ShowNothingFound(VWRCTX *pctx);
+
 // Clears HDFLAG_FOUND in every entry (phdinf may be null) and empties the search string.
 void ClearSearch(VWRCTX *pctx, hdinf *phdinf);

@@ -90,6 +90,25 @@ static bool RealPathAndState(const char *pszPath, std::string *pstrReal, struct 
     return false;
 }
 
+// A split info manual keeps its nodes in x.info-1, x.info-2 ... (or .gz): their sizes and
+// times join the state of the main file, so that a changed part is imported again. The parts
+// are looked for by name, 1 upwards, up to the first number that has neither form.
+static uint64_t HashSplitParts(const std::string &strReal, uint64_t h) {
+    std::string strStem = strReal;
+    if (strStem.size() > 3 && strStem.compare(strStem.size() - 3, 3, ".gz") == 0)
+        strStem.resize(strStem.size() - 3);
+    if (strStem.size() < 5 || strStem.compare(strStem.size() - 5, 5, ".info") != 0) return h;
+    for (int i = 1; i < 1000; i++) {
+        std::string strPart = strStem + "-" + std::to_string(i);
+        struct stat st;
+        if (stat(strPart.c_str(), &st) != 0 && stat((strPart + ".gz").c_str(), &st) != 0) break;
+        int64_t al[4] = {i, (int64_t)st.st_size, (int64_t)st.st_mtim.tv_sec,
+                         (int64_t)st.st_mtim.tv_nsec};
+        h = Fnv1a(al, sizeof al, h);
+    }
+    return h;
+}
+
 std::string CachePath(const std::string &strCacheDir, const char *pszSource, bool fStrict) {
     if (strCacheDir.empty() || !pszSource) {
         errno = EINVAL;
@@ -103,6 +122,7 @@ std::string CachePath(const std::string &strCacheDir, const char *pszSource, boo
     int64_t al[4] = {(int64_t)st.st_size, (int64_t)st.st_mtim.tv_sec,
                      (int64_t)st.st_mtim.tv_nsec, fStrict ? 1 : 0};
     uint64_t hState = Fnv1a(al, sizeof al);
+    hState = HashSplitParts(strReal, hState);
     hState = Fnv1a(TARVO_VERSION, strlen(TARVO_VERSION), hState);
     return strCacheDir + "/" + Hex(hPath) + "-" + Hex(hState) + szCacheSuffix;
 }

@@ -27,7 +27,8 @@ CACHEWHERE CacheWhereOfEnvironment();
 std::string CacheDirectory(const CACHEWHERE &where);
 
 // The path of the cached digest of pszSource in strCacheDir: strCacheDir/P-S.tvd, P sixteen
-// hexadecimal digits of a hash of the source's real path, S of its size, modification time,
+// hexadecimal digits of a hash of the source's real path, S of its size, modification time
+// (and those of the parts of a split info manual),
 // fStrict and the viewer's version. Empty (errno set) when the source cannot be found.
 std::string CachePath(const std::string &strCacheDir, const char *pszSource, bool fStrict);
 

@@ -37,6 +37,7 @@ enum : int16_t {
     CMD_DIRECTORY,        // Set File Directory
     CMD_KEYWORDS,         // the Keywords dialog
     CMD_SEARCH,           // the Search dialog
+    CMD_SEARCHALL,        // Search all digests: the search across a directory (any screen)
     CMD_CLEARSEARCH,      // clear the search marks
     CMD_EXPANDALL,        // the Tree commands (EXPCOL_ ...)
     CMD_EXPANDSECTION,

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "RHPHMENU.h"
 #include "RHPSLW.h"
@@ -70,6 +72,40 @@ struct RETRACE {
 struct RPLSIG {
     SLW *pslw;
     lnspig **paplnspig;
+};
+
+// The search across a directory (vwrshelf): a file searched, with its size and modification
+// time when it was listed (a file changed since then is not opened from the result list).
+struct SHELFFILE {
+    std::string strName;           // the name in the directory, as the system has it
+    std::string strPath;           // the directory and the name
+    int64_t llSize = -1;
+    int64_t llMtimeNs = -1;
+};
+// One line of the result list: a heading with a hit (liHeading, an entry of the file's digest),
+// or the note of a file that was passed over or is damaged (liHeading -1).
+struct SHELFLINE {
+    std::string strLine;           // "name: heading" or "name: (note)", in code page 437
+    int16_t iFile;                 // its file, an index into SHELF::files
+    int32_t liHeading;
+};
+// The result list of the last search across a directory.
+struct SHELF {
+    int16_t fCurrent = 0;                 // a list is kept (until the next such search, File >
+                                          //   Open or File > Directory)
+    std::vector<SHELFFILE> files;         // the files searched, in name order
+    std::vector<SHELFLINE> lines;         // the lines of the list, in file and document order
+    int32_t lcHeadings = 0;               // lines that are headings with a hit
+    int32_t lcFilesWithHits = 0;
+    int32_t lcFilesListed = 0;            // files in the directory that could be searched
+    int16_t fStopped = 0;                 // Esc stopped the search before its end
+    char szSearch[SEARCH_STRING_SIZE] = {};   // the search string and case option of the list
+    char szCaseSensitive[2] = "N";
+    char szTitle[81] = {};                // the title of the list's box
+    int32_t liCursor = 0;                 // the line the list shows its bar on
+    int32_t liSearching = -1;             // while the search runs: the file it waits for
+    int16_t iLoadedFile = -1;             // the file of the list that is the loaded digest (the
+                                          //   list opened it), -1 none
 };
 
 struct VWRCTX;
@@ -153,6 +189,12 @@ struct VWRCTX {
 
     // -- the special-item groups registered for the list window's drawing (vwrgroups) --
     RPLSIG arplsig[2] = {};              // [0] the contents window, [1] the text window
+
+    // -- the search across a directory (vwrshelf; the flags also VWR, VWRDTEXT) --
+    SHELF shelf = {};                    // the result list
+    int16_t fShelfShow = 0;              // the contents loop shows the result list next
+    int16_t fTextFromShelf = 0;          // the text shown was opened from the result list ...
+    int16_t fBackToShelf = 0;            // ... and Esc with nothing to retrace left it
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)

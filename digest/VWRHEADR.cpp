@@ -41,6 +41,11 @@ void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext) {
     pvDigestErrorContext = pfn ? pvContext : nullptr;
 }
 
+PFN_DIGESTERROR GetDigestErrorHandler(void **ppvContext) {
+    if (ppvContext) *ppvContext = pvDigestErrorContext;
+    return pfnDigestError == DefaultDigestError ? nullptr : pfnDigestError;
+}
+
 static void ReportFormatError() { pfnDigestError(pvDigestErrorContext, szDigestFormatError); }
 static void ReportDamage() { pfnDigestError(pvDigestErrorContext, szDigestDamageMessage); }
 

@@ -171,5 +171,8 @@ void ReportTextDamage(hdinf *phdinf);
 // error panel. Null restores the default.
 typedef void (*PFN_DIGESTERROR)(void *pvContext, const char *pszMessage);
 void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext = nullptr);
+// The handler installed and its context (*ppvContext, may be null); null for the default. A
+// caller that installs another handler for a while puts this one back with it.
+PFN_DIGESTERROR GetDigestErrorHandler(void **ppvContext);
 extern const char szDigestFormatError[];   // "The digest is not in the correct format ..."
 extern const char szDigestDamageMessage[]; // "Part of this digest is damaged: ..."

@@ -565,11 +565,13 @@ SourceKind DetectSourceKind(const std::string &path) {
         static_cast<uint8_t>(head[1]) == 0x8B)
         return endsWith(".md.gz") || endsWith(".markdown.gz") ? SourceKind::Unknown
                                                               : SourceKind::Info;
-    if (head.find('\0') != std::string::npos) return SourceKind::Unknown;
-    // An info file's nodes (and a split manual's tables) follow a line holding only 0x1F.
+    // An info file's nodes (and a split manual's tables) follow a line holding only 0x1F. This
+    // comes before the test for NUL bytes: the index marks of an info file hold NULs
+    // ("\0\b[index\0\b]"), and the info reader refuses binary data of its own.
     if (head.compare(0, 2, "\x1f\n") == 0 || head.find("\n\x1f\n") != std::string::npos ||
         head.find("\n\x1f\r\n") != std::string::npos)
         return SourceKind::Info;
+    if (head.find('\0') != std::string::npos) return SourceKind::Unknown;
     // Text of any other name is read as Markdown, unless it looks like binary data: control
     // bytes or invalid UTF-8 in more than one of every 20 bytes.
     size_t bad = 0;

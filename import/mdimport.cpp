@@ -23,6 +23,8 @@ namespace {
 constexpr size_t kMaxCodeKeyword = 40;
 // A thematic break: a rule across the text's 75 columns.
 constexpr size_t kRuleWidth = 75;
+// The narrowest a table column is made when a table is narrowed to fit those columns.
+constexpr size_t kMinTableColumn = 6;
 // The anchor of the section of text before the first heading: no slug holds a '#'.
 const char kPreambleAnchor[] = "#preamble";
 
@@ -534,8 +536,40 @@ int MarkdownReader::Leave(MD_BLOCKTYPE type, void *) {
     return 0;
 }
 
+// Byte ranges [first, second) of the lines a cell's text wraps into at `width` columns: at
+// blanks where it can, inside a word only when the word alone is wider than the column.
+static std::vector<std::pair<size_t, size_t>> WrapCell(const std::string &text, size_t width) {
+    if (width == 0) width = 1;
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    while (pos < text.size()) {
+        size_t cols = 0, i = pos, lastBlank = std::string::npos;
+        while (i < text.size() && cols < width) {
+            if (text[i] == ' ') lastBlank = i;
+            ++i;
+            while (i < text.size() && (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) ++i;
+            ++cols;
+        }
+        size_t end = i;
+        if (i < text.size() && text[i] != ' ' && lastBlank != std::string::npos &&
+            lastBlank > pos)
+            end = lastBlank;
+        size_t last = end;
+        while (last > pos && text[last - 1] == ' ') --last;
+        lines.emplace_back(pos, last);
+        pos = end;
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+    }
+    if (lines.empty()) lines.emplace_back(0, 0);
+    return lines;
+}
+
 // A table as lines: the cells of each column padded to the widest (as the column is
-// aligned), " │ " between them, a rule under the head rows.
+// aligned), " │ " between them, a rule under the head rows. A table wider than the text's
+// 74 columns has its widest columns narrowed until it fits, and their cells wrap within the
+// column, so that the viewer never breaks a row across its own lines; with too many columns
+// for that, each row is one line of its cells, which the viewer wraps.
 void MarkdownReader::EndTable() {
     size_t cColumns = 0;
     for (const auto &row : rows_) cColumns = std::max(cColumns, row.size());
@@ -547,30 +581,70 @@ void MarkdownReader::EndTable() {
             std::replace(t.begin(), t.end(), '\n', ' ');
             widths[c] = std::max(widths[c], Columns(t));
         }
+    const size_t cSeparators = cColumns > 0 ? 3 * (cColumns - 1) : 0;
+    const size_t cPrefix = std::max(Columns(tableStart_), Columns(continuation_));
+    // 74 columns, not 75: a line feed right after a full 75-column line gives the viewer an
+    // empty line of its own.
+    const size_t kTableWidth = kRuleWidth - 1;
+    const size_t available = kTableWidth > cPrefix + cSeparators
+                                 ? kTableWidth - cPrefix - cSeparators : 0;
+    size_t total = 0;
+    for (size_t w : widths) total += w;
+    const bool unpadded = total > available && available < kMinTableColumn * cColumns;
+    while (!unpadded && total > available) {
+        // Narrow the widest column by one; the loop ends because every column stays at least
+        // kMinTableColumn wide and those together fit.
+        size_t widest = 0;
+        for (size_t c = 1; c < cColumns; ++c)
+            if (widths[c] > widths[widest]) widest = c;
+        --widths[widest];
+        --total;
+    }
     Block table;
     table.preformatted = true;
     table.text = tableStart_;
+    const Cell empty;
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (r > 0) table.text += "\n" + continuation_;
         std::vector<Cell> &row = rows_[r];
+        std::vector<std::vector<std::pair<size_t, size_t>>> cellLines(cColumns);
+        size_t cLines = 1;
         for (size_t c = 0; c < cColumns; ++c) {
-            if (c > 0) table.text += " \xE2\x94\x82 ";   // U+2502
-            const Cell empty;
             const Cell &cell = c < row.size() ? row[c] : empty;
-            const size_t pad = widths[c] - Columns(cell.text);
-            const size_t before = cell.align == MD_ALIGN_RIGHT    ? pad
-                                  : cell.align == MD_ALIGN_CENTER ? pad / 2
-                                                                  : 0;
-            table.text.append(before, ' ');
-            for (LinkSpan l : cell.links) {
-                l.offset += table.text.size();
-                table.links.push_back(l);
-            }
-            table.text += cell.text;
-            table.text.append(pad - before, ' ');
+            cellLines[c] = unpadded ? std::vector<std::pair<size_t, size_t>>{{0, cell.text.size()}}
+                                    : WrapCell(cell.text, widths[c]);
+            cLines = std::max(cLines, cellLines[c].size());
         }
-        while (!table.text.empty() && table.text.back() == ' ') table.text.pop_back();
-        if (r + 1 == headRows_ && rows_.size() > headRows_) {
+        for (size_t k = 0; k < cLines; ++k) {
+            if (k > 0) table.text += "\n" + continuation_;
+            for (size_t c = 0; c < cColumns; ++c) {
+                if (c > 0) table.text += " \xE2\x94\x82 ";   // U+2502
+                const Cell &cell = c < row.size() ? row[c] : empty;
+                const auto range = k < cellLines[c].size() ? cellLines[c][k]
+                                                           : std::pair<size_t, size_t>{0, 0};
+                const std::string piece = cell.text.substr(range.first, range.second - range.first);
+                const size_t cols = Columns(piece);
+                const size_t pad = unpadded || cols >= widths[c] ? 0 : widths[c] - cols;
+                const size_t before = cell.align == MD_ALIGN_RIGHT    ? pad
+                                      : cell.align == MD_ALIGN_CENTER ? pad / 2
+                                                                      : 0;
+                table.text.append(before, ' ');
+                // The part of each link that lies on this line of the cell.
+                for (const LinkSpan &l : cell.links) {
+                    const size_t first = std::max(l.offset, range.first);
+                    const size_t last = std::min(l.offset + l.length, range.second);
+                    if (first >= last) continue;
+                    LinkSpan part = l;
+                    part.offset = table.text.size() + (first - range.first);
+                    part.length = last - first;
+                    table.links.push_back(part);
+                }
+                table.text += piece;
+                table.text.append(pad - before, ' ');
+            }
+            while (!table.text.empty() && table.text.back() == ' ') table.text.pop_back();
+        }
+        if (r + 1 == headRows_ && rows_.size() > headRows_ && !unpadded) {
             table.text += "\n" + continuation_;
             for (size_t c = 0; c < cColumns; ++c) {
                 if (c > 0) table.text += "\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80";   // ─┼─

@@ -121,8 +121,11 @@ HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
         TkFree(p);
         InitFailed();
     }
-    // The colour set unless the environment asks for the monochrome one.
-    RHPsetmonochrome(getenv("PNLMONO") && !getenv("PNLCOLOR") && !getenv("PNLCOLOUR"));
+    // The colour set unless the environment asks for the monochrome one: PNLMONO set, or
+    // NO_COLOR set and not empty. PNLCOLOR or PNLCOLOUR, which ask for colour by name, win.
+    const char *pszNoColor = getenv("NO_COLOR");
+    const bool fMonoAsked = getenv("PNLMONO") || (pszNoColor && pszNoColor[0]);
+    RHPsetmonochrome(fMonoAsked && !getenv("PNLCOLOR") && !getenv("PNLCOLOUR"));
     TkScreenReset();
     TkBackend *pbe = TkBackendInUse();
     SetCheckRestoreHook(RHPemergencyrestore);

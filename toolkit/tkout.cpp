@@ -59,6 +59,39 @@ std::string MergeSgr(const std::vector<std::string> &aParts) {
     return "\033[" + strJoined + "m";
 }
 
+// The reset of the attributes followed by the changes, as short as the reset allows: where it
+// is a plain rendition reset (ESC [ m or ESC [ 0 m) with only character-set resets (ESC ( B,
+// SI) beside it, the changes join the reset's sequence, and the character-set resets are left
+// out when the standard set is known to be in force already.
+std::string ResetThen(const std::string &strSgr0, const std::vector<std::string> &aParts,
+                      bool fCharsetPlain) {
+    std::string strPlain = strSgr0 + MergeSgr(aParts);
+    size_t cchReset = 3, off = strSgr0.find("\033[m");
+    if (off == std::string::npos) {
+        off = strSgr0.find("\033[0m");
+        cchReset = 4;
+    }
+    if (off == std::string::npos) return strPlain;
+    std::string strPrefix = strSgr0.substr(0, off), strSuffix = strSgr0.substr(off + cchReset);
+    auto charsetOnly = [](const std::string &str) {
+        for (size_t i = 0; i < str.size();) {
+            if (str.compare(i, 3, "\033(B") == 0) i += 3;
+            else if (str[i] == '\017') i++;
+            else return false;
+        }
+        return true;
+    };
+    if (!charsetOnly(strPrefix) || !charsetOnly(strSuffix)) return strPlain;
+    std::string strJoined = "0";
+    for (const std::string &str : aParts) {
+        std::string strParams;
+        if (!SgrParams(str, &strParams)) return strPlain;
+        strJoined += ";" + strParams;
+    }
+    if (fCharsetPlain) strPrefix.clear(), strSuffix.clear();
+    return strPrefix + "\033[" + (aParts.empty() ? std::string() : strJoined) + "m" + strSuffix;
+}
+
 // A string without its padding marks ($<5>, $<2*/>): they ask for delays that only slow
 // serial terminals need, and that only tputs understands.
 std::string Unpadded(const char *psz) {
@@ -126,6 +159,15 @@ void TkWriter::Forget() {
     xCur = yCur = -1;
     fSgrKnown = false;
     fCursorKnown = false;
+    fCharsetPlain = false;
+}
+
+void TkWriter::AssumePlain() {
+    sgr = Rendition{};
+    fSgrKnown = true;
+    fCharsetPlain = true;
+    fCursorShown = false;
+    fCursorKnown = true;
 }
 
 TkWriter::Rendition TkWriter::RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const {
@@ -171,35 +213,55 @@ bool TkWriter::Erasable(const TkTermCaps &caps, uint8_t bAttr) const {
     return !RenditionOf(caps, bAttr).fRev;
 }
 
-// The attributes in force show the cell as it should be.
-bool TkWriter::SgrFits(const TkTermCaps &caps, const TkCell &c) const {
-    if (!fSgrKnown) return false;
-    Rendition r = RenditionOf(caps, c.attr);
-    if (Blank(caps, c.ch)) return r.bg == sgr.bg && r.fRev == sgr.fRev;
-    return r == sgr;
+// The cell shows as it should in the rendition: a blank needs only its background.
+bool TkWriter::Fits(const TkTermCaps &caps, const TkCell &c, const Rendition &r) const {
+    Rendition rc = RenditionOf(caps, c.attr);
+    if (Blank(caps, c.ch)) return rc.bg == r.bg && rc.fRev == r.fRev;
+    return rc == r;
 }
 
-void TkWriter::SetSgr(const TkTermCaps &caps, const TkCell &c, std::string &out) {
+// The attributes in force show the cell as it should be.
+bool TkWriter::SgrFits(const TkTermCaps &caps, const TkCell &c) const {
+    return fSgrKnown && Fits(caps, c, sgr);
+}
+
+// The attributes in force made exactly t, in one sequence.
+void TkWriter::SetRendition(const TkTermCaps &caps, Rendition t, std::string &out) {
+    if (fSgrKnown && sgr == t) return;
+    bool fReset = !fSgrKnown || (sgr.fBold && !t.fBold) || (sgr.fRev && !t.fRev) ||
+                  (sgr.fg >= 0 && t.fg < 0) || (sgr.bg >= 0 && t.bg < 0);
+    Rendition from = fReset ? Rendition{} : sgr;
+    std::vector<std::string> aParts;
+    if (t.fBold && !from.fBold) aParts.push_back(caps.strBold);
+    if (t.fRev && !from.fRev) aParts.push_back(caps.strRev);
+    if (t.fg >= 0 && t.fg != from.fg) aParts.push_back(Param1(caps.strSetaf, t.fg));
+    if (t.bg >= 0 && t.bg != from.bg) aParts.push_back(Param1(caps.strSetab, t.bg));
+    if (fReset) {
+        out += ResetThen(caps.strSgr0, aParts, fCharsetPlain);
+        fCharsetPlain = true;
+    } else {
+        out += MergeSgr(aParts);
+    }
+    sgr = t;
+    fSgrKnown = true;
+}
+
+// The attributes for the cell. A blank shows only its background: it takes the foreground of
+// *prBlank where that has the same background (the character written after the blanks), and
+// otherwise keeps the foreground and boldness in force.
+void TkWriter::SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank,
+                      std::string &out) {
     if (SgrFits(caps, c)) return;
     Rendition t = RenditionOf(caps, c.attr);
-    if (Blank(caps, c.ch) && fSgrKnown) {
-        // A blank keeps the foreground and boldness in force: only its background shows.
-        t.fg = sgr.fg;
-        t.fBold = sgr.fBold;
+    if (Blank(caps, c.ch)) {
+        if (prBlank && prBlank->bg == t.bg && prBlank->fRev == t.fRev) {
+            t = *prBlank;
+        } else if (fSgrKnown) {
+            t.fg = sgr.fg;
+            t.fBold = sgr.fBold;
+        }
     }
-    if (!fSgrKnown || (sgr.fBold && !t.fBold) || (sgr.fRev && !t.fRev) ||
-        (sgr.fg >= 0 && t.fg < 0) || (sgr.bg >= 0 && t.bg < 0)) {
-        out += caps.strSgr0;
-        sgr = Rendition{};
-        fSgrKnown = true;
-    }
-    std::vector<std::string> aParts;
-    if (t.fBold && !sgr.fBold) aParts.push_back(caps.strBold);
-    if (t.fRev && !sgr.fRev) aParts.push_back(caps.strRev);
-    if (t.fg >= 0 && t.fg != sgr.fg) aParts.push_back(Param1(caps.strSetaf, t.fg));
-    if (t.bg >= 0 && t.bg != sgr.bg) aParts.push_back(Param1(caps.strSetab, t.bg));
-    out += MergeSgr(aParts);
-    sgr = t;
+    SetRendition(caps, t, out);
 }
 
 std::string TkWriter::Glyph(const TkTermCaps &caps, uint8_t ch) const {
@@ -269,6 +331,188 @@ void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
     }
 }
 
+// The bytes that bring the cells that differ to the terminal, row by row, or (fByColour) one
+// rendition after the other, each in the order of the screen.
+std::string TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                            bool fByColour) {
+    std::string out;
+    int cCols = cColsShown, cRows = cRowsShown;
+    auto cellAt = [&](int x, int y) -> const TkCell & {
+        return pCells[(size_t)y * (size_t)cStride + (size_t)x];
+    };
+    auto differs = [&](int x, int y) {
+        size_t k = (size_t)y * (size_t)cCols + (size_t)x;
+        return !afKnown[k] || !Alike(caps, aShown[k], cellAt(x, y));
+    };
+    // The renditions of the characters to write, in the order they first appear, and the
+    // pass of each cell to write: a character's rendition; for a blank, that of the character
+    // before it on the row with the same background (so the blanks after a word go with the
+    // word), else of the one after it, else the first with its background, else its own.
+    std::vector<Rendition> aPasses;
+    std::vector<int> aiPass;
+    if (fByColour) {
+        aiPass.assign((size_t)cCols * (size_t)cRows, -1);
+        auto passOf = [&](const Rendition &r) {
+            for (size_t i = 0; i < aPasses.size(); i++)
+                if (aPasses[i] == r) return (int)i;
+            aPasses.push_back(r);
+            return (int)aPasses.size() - 1;
+        };
+        for (int y = 0; y < cRows; y++)
+            for (int x = 0; x < cCols; x++)
+                if (!Blank(caps, cellAt(x, y).ch) && differs(x, y))
+                    aiPass[(size_t)y * cCols + x] = passOf(RenditionOf(caps, cellAt(x, y).attr));
+        // A row is taken in stretches of one background: each blank to write in a stretch
+        // goes with the character before it there, or else the first one after it.
+        for (int y = 0; y < cRows; y++) {
+            int *piRow = aiPass.data() + (size_t)y * (size_t)cCols;
+            for (int x0 = 0; x0 < cCols;) {
+                Rendition r0 = RenditionOf(caps, cellAt(x0, y).attr);
+                int x1 = x0 + 1;
+                while (x1 < cCols) {
+                    Rendition r1 = RenditionOf(caps, cellAt(x1, y).attr);
+                    if (r1.bg != r0.bg || r1.fRev != r0.fRev) break;
+                    x1++;
+                }
+                int iBefore = -1, iAfter = -1;
+                for (int x = x0; x < x1 && iAfter < 0; x++)
+                    if (!Blank(caps, cellAt(x, y).ch)) iAfter = passOf(RenditionOf(caps, cellAt(x, y).attr));
+                for (int x = x0; x < x1; x++) {
+                    const TkCell &c = cellAt(x, y);
+                    if (!Blank(caps, c.ch)) {
+                        iBefore = passOf(RenditionOf(caps, c.attr));
+                        continue;
+                    }
+                    if (!differs(x, y)) continue;
+                    int iPass = iBefore >= 0 ? iBefore : iAfter;
+                    for (size_t i = 0; i < aPasses.size() && iPass < 0; i++)
+                        if (Fits(caps, c, aPasses[i])) iPass = (int)i;
+                    if (iPass < 0) iPass = passOf(RenditionOf(caps, c.attr));
+                    piRow[x] = iPass;
+                }
+                x0 = x1;
+            }
+        }
+    } else {
+        aPasses.push_back(Rendition{});   // one pass over every cell
+    }
+    for (size_t iPass = 0; iPass < aPasses.size(); iPass++) {
+        const Rendition &rPass = aPasses[iPass];
+        // The attributes for the cell at x of the row: the pass's own, or in a pass over
+        // every cell the cell's, a blank taking the foreground of the character after it.
+        auto setSgr = [&](const TkCell *pRow, int x) {
+            const TkCell &c = pRow[x];
+            if (SgrFits(caps, c)) return;
+            if (fByColour) {
+                SetRendition(caps, rPass, out);
+                return;
+            }
+            if (!Blank(caps, c.ch)) {
+                SetSgr(caps, c, nullptr, out);
+                return;
+            }
+            Rendition rc = RenditionOf(caps, c.attr), rNext;
+            const Rendition *prNext = nullptr;
+            for (int i = x + 1; i < cCols; i++) {
+                Rendition ri = RenditionOf(caps, pRow[i].attr);
+                if (ri.bg != rc.bg || ri.fRev != rc.fRev) break;
+                if (Blank(caps, pRow[i].ch)) continue;
+                rNext = ri;
+                prNext = &rNext;
+                break;
+            }
+            SetSgr(caps, c, prNext, out);
+        };
+        for (int y = 0; y < cRows; y++) {
+            const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+            TkCell *pShown = aShown.data() + (size_t)y * (size_t)cCols;
+            uint8_t *pfKnown = afKnown.data() + (size_t)y * (size_t)cCols;
+            auto mark = [&](int x0, int n) {
+                for (int i = x0; i < x0 + n; i++) {
+                    pShown[i] = pRow[i];
+                    pfKnown[i] = 1;
+                }
+            };
+            int x = 0;
+            while (x < cCols) {
+                const TkCell &c = pRow[x];
+                if ((pfKnown[x] && Alike(caps, pShown[x], c)) ||
+                    (fByColour && aiPass[(size_t)y * cCols + x] != (int)iPass)) {
+                    x++;
+                    continue;
+                }
+                bool fLastCell = y == cRows - 1 && x == cCols - 1;
+                // A run of blanks that an erase can make.
+                if (Blank(caps, c.ch) && Erasable(caps, c.attr)) {
+                    int n = 1;
+                    while (x + n < cCols && Blank(caps, pRow[x + n].ch) && Alike(caps, pRow[x + n], c)) n++;
+                    if (x + n == cCols && !caps.strEl.empty() && n > (int)caps.strEl.size()) {
+                        MoveTo(caps, pRow, x, y, out);
+                        setSgr(pRow, x);
+                        out += caps.strEl;
+                        mark(x, n);
+                        x += n;
+                        continue;
+                    }
+                    std::string strEch = Param1(caps.strEch, n);
+                    if (!strEch.empty() && (int)strEch.size() + 5 < n) {
+                        MoveTo(caps, pRow, x, y, out);
+                        setSgr(pRow, x);
+                        out += strEch;
+                        mark(x, n);
+                        x += n;
+                        continue;
+                    }
+                }
+                // A run of one character, repeated by the terminal (never into the last column, so
+                // that no repeat wraps).
+                if (!caps.strRep.empty()) {
+                    int n = 1;
+                    while (x + n < cCols - 1 && Alike(caps, pRow[x + n], c) && pRow[x + n].ch == c.ch) n++;
+                    if (n >= 2) {
+                        std::string strGlyph = Glyph(caps, c.ch), strRep;
+                        if (caps.strRep.compare(0, 5, "%p1%c") == 0)
+                            strRep = strGlyph + Param2(caps.strRep.substr(5), 0, n);
+                        else if (strGlyph.size() == 1)
+                            strRep = Param2(caps.strRep, (unsigned char)strGlyph[0], n);
+                        if (!strRep.empty() && strRep.size() < strGlyph.size() * (size_t)n) {
+                            MoveTo(caps, pRow, x, y, out);
+                            setSgr(pRow, x);
+                            out += strRep;
+                            mark(x, n);
+                            Advance(caps, n);
+                            x += n;
+                            continue;
+                        }
+                    }
+                }
+                if (fLastCell && caps.fAm && !caps.fXenl) {
+                    // The bottom right cell would scroll the screen: written with the margin held
+                    // off, or not at all.
+                    if (caps.strRmam.empty() || caps.strSmam.empty()) {
+                        x++;
+                        continue;
+                    }
+                    MoveTo(caps, pRow, x, y, out);
+                    setSgr(pRow, x);
+                    out += caps.strRmam + Glyph(caps, c.ch) + caps.strSmam;
+                    mark(x, 1);
+                    xCur = yCur = -1;
+                    x++;
+                    continue;
+                }
+                MoveTo(caps, pRow, x, y, out);
+                setSgr(pRow, x);
+                out += Glyph(caps, c.ch);
+                mark(x, 1);
+                Advance(caps, 1);
+                x++;
+            }
+        }
+    }
+    return out;
+}
+
 std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
                             int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor) {
     std::string out;
@@ -303,13 +547,8 @@ std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cS
         if (iBest < 0 && caps.iColors == 0) iBest = 0x07;   // the terminal's own blank
         if (!caps.strClear.empty()) {
             TkCell cBlank{' ', (uint8_t)(iBest < 0 ? 0x07 : iBest)};
-            if (iBest >= 0) {
-                SetSgr(caps, cBlank, out);
-            } else {
-                out += caps.strSgr0;
-                sgr = Rendition{};
-                fSgrKnown = true;
-            }
+            if (iBest >= 0) SetSgr(caps, cBlank, nullptr, out);
+            else SetRendition(caps, Rendition{}, out);
             out += caps.strClear;
             xCur = yCur = 0;
             if (iBest >= 0) {
@@ -318,90 +557,15 @@ std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cS
             }
         }
     }
-    for (int y = 0; y < cRows; y++) {
-        const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
-        TkCell *pShown = aShown.data() + (size_t)y * (size_t)cCols;
-        uint8_t *pfKnown = afKnown.data() + (size_t)y * (size_t)cCols;
-        auto mark = [&](int x0, int n) {
-            for (int i = x0; i < x0 + n; i++) {
-                pShown[i] = pRow[i];
-                pfKnown[i] = 1;
-            }
-        };
-        int x = 0;
-        while (x < cCols) {
-            const TkCell &c = pRow[x];
-            if (pfKnown[x] && Alike(caps, pShown[x], c)) {
-                x++;
-                continue;
-            }
-            bool fLastCell = y == cRows - 1 && x == cCols - 1;
-            // A run of blanks that an erase can make.
-            if (Blank(caps, c.ch) && Erasable(caps, c.attr)) {
-                int n = 1;
-                while (x + n < cCols && Blank(caps, pRow[x + n].ch) && Alike(caps, pRow[x + n], c)) n++;
-                if (x + n == cCols && !caps.strEl.empty() && n > (int)caps.strEl.size()) {
-                    MoveTo(caps, pRow, x, y, out);
-                    SetSgr(caps, c, out);
-                    out += caps.strEl;
-                    mark(x, n);
-                    x += n;
-                    continue;
-                }
-                std::string strEch = Param1(caps.strEch, n);
-                if (!strEch.empty() && (int)strEch.size() + 5 < n) {
-                    MoveTo(caps, pRow, x, y, out);
-                    SetSgr(caps, c, out);
-                    out += strEch;
-                    mark(x, n);
-                    x += n;
-                    continue;
-                }
-            }
-            // A run of one character, repeated by the terminal (never into the last column, so
-            // that no repeat wraps).
-            if (!caps.strRep.empty()) {
-                int n = 1;
-                while (x + n < cCols - 1 && Alike(caps, pRow[x + n], c) && pRow[x + n].ch == c.ch) n++;
-                if (n >= 2) {
-                    std::string strGlyph = Glyph(caps, c.ch), strRep;
-                    if (caps.strRep.compare(0, 5, "%p1%c") == 0)
-                        strRep = strGlyph + Param2(caps.strRep.substr(5), 0, n);
-                    else if (strGlyph.size() == 1)
-                        strRep = Param2(caps.strRep, (unsigned char)strGlyph[0], n);
-                    if (!strRep.empty() && strRep.size() < strGlyph.size() * (size_t)n) {
-                        MoveTo(caps, pRow, x, y, out);
-                        SetSgr(caps, c, out);
-                        out += strRep;
-                        mark(x, n);
-                        Advance(caps, n);
-                        x += n;
-                        continue;
-                    }
-                }
-            }
-            if (fLastCell && caps.fAm && !caps.fXenl) {
-                // The bottom right cell would scroll the screen: written with the margin held
-                // off, or not at all.
-                if (caps.strRmam.empty() || caps.strSmam.empty()) {
-                    x++;
-                    continue;
-                }
-                MoveTo(caps, pRow, x, y, out);
-                SetSgr(caps, c, out);
-                out += caps.strRmam + Glyph(caps, c.ch) + caps.strSmam;
-                mark(x, 1);
-                xCur = yCur = -1;
-                x++;
-                continue;
-            }
-            MoveTo(caps, pRow, x, y, out);
-            SetSgr(caps, c, out);
-            out += Glyph(caps, c.ch);
-            mark(x, 1);
-            Advance(caps, 1);
-            x++;
-        }
+    // The changed cells row by row, and colour by colour; the shorter is sent.
+    TkWriter wByColour = *this;
+    std::string strRows = Cells(caps, pCells, cStride, false);
+    std::string strColours = wByColour.Cells(caps, pCells, cStride, true);
+    if (strColours.size() < strRows.size()) {
+        *this = std::move(wByColour);
+        out += strColours;
+    } else {
+        out += strRows;
     }
     if (fCursor && xCursor >= 0 && yCursor >= 0 && xCursor < cCols && yCursor < cRows) {
         MoveTo(caps, pCells + (size_t)yCursor * (size_t)cStride, xCursor, yCursor, out);

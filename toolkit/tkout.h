@@ -3,6 +3,10 @@
 // one character goes out as one character and a repeat where the terminal can repeat, blanks
 // as an erase where the terminal erases in the background colour (back-colour erase) and as
 // characters where it does not; the cursor takes the shortest of the moves the terminal has.
+// The cells go out row by row, or colour by colour (all the cells of one rendition, then the
+// next, in the order the renditions first appear), whichever is shorter: a screen whose rows
+// each hold several colours costs one change of attributes per colour instead of several per
+// row. A change of attributes is one sequence, a reset included.
 // The writer is pure: it keeps what it has sent, and the back end writes the bytes.
 #pragma once
 
@@ -37,6 +41,10 @@ public:
     // Nothing is known of what the terminal shows, its attributes or its cursor: the next
     // frame is drawn whole.
     void Forget();
+    // The terminal as its library leaves it after an update of its own: the attributes
+    // normal (the terminal's own colours, the standard character set) and the cursor hidden.
+    // What it shows and where its cursor is stay unknown.
+    void AssumePlain();
     // The bytes for a frame of cCols by cRows cells (row y at pCells + y * cStride); the
     // screen is drawn whole when fWhole, or when nothing is known, or the size changed.
     std::string Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
@@ -63,12 +71,17 @@ private:
     bool fCursorShown = false;
     bool fCursorKnown = false;
 
+    bool fCharsetPlain = false;   // the standard character set is known to be in force
+
     Rendition RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const;
     bool Blank(const TkTermCaps &caps, uint8_t ch) const;
     bool Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) const;
     bool Erasable(const TkTermCaps &caps, uint8_t bAttr) const;
+    bool Fits(const TkTermCaps &caps, const TkCell &c, const Rendition &r) const;
     bool SgrFits(const TkTermCaps &caps, const TkCell &c) const;
-    void SetSgr(const TkTermCaps &caps, const TkCell &c, std::string &out);
+    void SetRendition(const TkTermCaps &caps, Rendition t, std::string &out);
+    void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank, std::string &out);
+    std::string Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour);
     std::string Glyph(const TkTermCaps &caps, uint8_t ch) const;
     std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
     void MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out);

@@ -328,7 +328,9 @@ public:
         move(LINES - 1, 0);
         refresh();
         yCurses = LINES - 1;
+        // Curses ends its update with the attributes normal, and its cursor is kept hidden.
         writer.Forget();
+        writer.AssumePlain();
         SetMouseMode();
     }
 

@@ -32,7 +32,7 @@ enum : uint16_t {
     RK_CTRL_HOME = 194, RK_CTRL_END = 195, RK_CTRL_LEFT = 196, RK_CTRL_RIGHT = 197,
     RK_SHIFT_F3 = 198, RK_SHIFT_F6 = 199, RK_KP_ENTER = 200,
     RK_ALT_A = 201,      // Alt-A .. Alt-Z = 201 .. 226
-    RK_ALT_C = 203, RK_ALT_E = 205, RK_ALT_S = 219, RK_ALT_X = 224, RK_ALT_Z = 226,
+    RK_ALT_C = 203, RK_ALT_E = 205, RK_ALT_G = 207, RK_ALT_S = 219, RK_ALT_X = 224, RK_ALT_Z = 226,
     RK_ALT_1 = 227,      // Alt-1 .. Alt-9 = 227 .. 235, Alt-0 = 236
     RK_ALT_0 = 236,
     RK_SHIFT_TAB = 237,

@@ -11,6 +11,7 @@ void MakeLayout(VWRLAYOUT *pl) {
     MakeVWRPDIR(&pl->dir);
     MakeVWRPIDX(&pl->idx);
     MakeVWRPSRCH(&pl->srch);
+    MakeVWRPSHLF(&pl->shelf);
     MakeVWRPPRNT(&pl->prnt);
     MakeVWRPCLR(&pl->clr);
     MakeVWRPHELP(&pl->help);
@@ -87,6 +88,11 @@ static_assert(offsetof(VWRPDIR, apfcb) == 6 * sizeof(FCB));
 static_assert(offsetof(VWRPIDX, apfcb) == 4 * sizeof(FCB));
 static_assert(offsetof(VWRPSRCH, apfcb) == 16 * sizeof(FCB));
 static_assert(offsetof(VWRPPRNT, apfcb) == 13 * sizeof(FCB));
+static_assert(offsetof(VWRPSHLF, apfcb) ==
+              (SHELF_DIALOG_FIELDS + SHELF_WAIT_FIELDS + SHELF_LIST_FIELDS) * sizeof(FCB));
+static_assert(offsetof(VWRPSHLF, fSHLWAIT) == SHELF_DIALOG_FIELDS * sizeof(FCB));
+static_assert(offsetof(VWRPSHLF, fSHRBRDR) ==
+              (SHELF_DIALOG_FIELDS + SHELF_WAIT_FIELDS) * sizeof(FCB));
 static_assert(offsetof(VWRPCLR, apfcbClrValue) == 39 * sizeof(FCB));
 static_assert(offsetof(VWRPABT, apfcb) == 4 * sizeof(FCB));
 
@@ -156,6 +162,11 @@ void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     PlaceDialog(&pl->dir, &tpl.dir, &VWRPDIR::fDIRBRDR, 6, cCols, cRows);
     PlaceDialog(&pl->idx, &tpl.idx, &VWRPIDX::fIDXBRDR, 4, cCols, cRows);
     PlaceDialog(&pl->srch, &tpl.srch, &VWRPSRCH::fSCHBRDR, 16, cCols, cRows);
+    // The search across a directory: the dialog, its progress box and the result list each
+    // keep their own place.
+    PlaceDialog(&pl->shelf, &tpl.shelf, &VWRPSHLF::fSHLBRDR, SHELF_DIALOG_FIELDS, cCols, cRows);
+    PlaceDialog(&pl->shelf, &tpl.shelf, &VWRPSHLF::fSHLWAIT, SHELF_WAIT_FIELDS, cCols, cRows);
+    PlaceDialog(&pl->shelf, &tpl.shelf, &VWRPSHLF::fSHRBRDR, SHELF_LIST_FIELDS, cCols, cRows);
     PlaceDialog(&pl->prnt, &tpl.prnt, &VWRPPRNT::fPRTBRDR, 13, cCols, cRows);
     PlaceDialog(&pl->clr, &tpl.clr, &VWRPCLR::fCLRBRDR, 39, cCols, cRows);
     PlaceDialog(&pl->abt, &tpl.abt, &VWRPABT::fABTBODY, 4, cCols, cRows);

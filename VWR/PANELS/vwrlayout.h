@@ -10,6 +10,7 @@
 #include "VWRPMAIN.h"
 #include "VWRPOPEN.h"
 #include "VWRPPRNT.h"
+#include "VWRPSHLF.h"
 #include "VWRPSRCH.h"
 #include "vwrpmenu.h"
 
@@ -24,6 +25,7 @@ struct VWRLAYOUT {
     VWRPDIR dir;      // Set File Directory
     VWRPIDX idx;      // Keywords
     VWRPSRCH srch;    // Search
+    VWRPSHLF shelf;   // Search All Digests and its result list
     VWRPPRNT prnt;    // Print
     VWRPCLR clr;      // Colors
     VWRPHELP help;    // General Help

@@ -6,11 +6,13 @@
 
 // Each pull-down holds one line per item, each line the field's width long; the first
 // capital letter of a line is the item's letter. The key names on the right are text only.
-static const char *const apszFiles[] = {" Open...             ", " Directory...        ",
-                                        " Print...            ", " eXit          Alt+X "};
-static const char *const apszFiles2[] = {" Open...             ", " Directory...        ",
-                                         " eXit          Alt+X "};
-static const char *const apszFiles3[] = {" Print...            ", " eXit          Alt+X "};
+static const char *const apszFiles[] = {" Open...                     ", " Directory...                ",
+                                        " Search all digests... Alt+G ", " Print...                    ",
+                                        " eXit                  Alt+X "};
+static const char *const apszFiles2[] = {" Open...                     ", " Directory...                ",
+                                         " Search all digests... Alt+G ", " eXit                  Alt+X "};
+static const char *const apszFiles3[] = {" Search all digests... Alt+G ", " Print...                    ",
+                                         " eXit                  Alt+X "};
 static const char *const apszLocate[] = {" Keywords...          ", " Search...      Alt+S ",
                                          " Clear Search   Alt+C "};
 static const char *const apszNavigate[] = {" Next Heading       N   ", " Previous Heading   P   ",
@@ -44,7 +46,7 @@ static const vwrpmenu tplMenu = {
     .fTOPBARC2 = {.pszName = "TOPBARC2", .x = 1, .y = 15, .sl = 78, .h = 1, .level = 0,
                   .bKind = FK_OUTPUT, .pszText = szBarNoFile, .cPull = 3},
     // The pull-downs (OPTIONSM, TREEM and HELPM take their columns from the markers).
-    .fFILESM = {.pszName = "FILESM", .x = 2, .y = 3, .sl = 21, .h = 4, .level = 1,
+    .fFILESM = {.pszName = "FILESM", .x = 2, .y = 3, .sl = 29, .h = 5, .level = 1,
                 .bKind = FK_OUTPUT, .ppszLines = apszFiles},
     .fTREEM = {.pszName = "TREEM", .x = 31, .y = 3, .sl = 25, .h = 4, .level = 1,
                .bKind = FK_OUTPUT, .ppszLines = apszTree},
@@ -57,9 +59,9 @@ static const vwrpmenu tplMenu = {
                .bKind = FK_OUTPUT, .ppszLines = apszHelp},
     .fNAVGATEM = {.pszName = "NAVGATEM", .x = 10, .y = 3, .sl = 24, .h = 6, .level = 1,
                   .bKind = FK_OUTPUT, .ppszLines = apszNavigate},
-    .fFILES2M = {.pszName = "FILES2M", .x = 2, .y = 3, .sl = 21, .h = 3, .level = 1,
+    .fFILES2M = {.pszName = "FILES2M", .x = 2, .y = 3, .sl = 29, .h = 4, .level = 1,
                  .bKind = FK_OUTPUT, .ppszLines = apszFiles2},
-    .fFILES3M = {.pszName = "FILES3M", .x = 2, .y = 3, .sl = 21, .h = 2, .level = 1,
+    .fFILES3M = {.pszName = "FILES3M", .x = 2, .y = 3, .sl = 29, .h = 3, .level = 1,
                  .bKind = FK_OUTPUT, .ppszLines = apszFiles3},
     // Column markers: the column of each marker is where the pull-down of that bar item opens.
     .fABCPOS3 = {.pszName = "ABCPOS3", .x = 20, .y = 12, .sl = 1, .h = 1, .bKind = FK_OUTPUT},

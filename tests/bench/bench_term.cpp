@@ -34,8 +34,10 @@ const char *const pszGuide = GUIDE_PATH;
 // descriptions give the same strings).
 const char *const pszDown = "\033OB";
 const char *const pszPgDn = "\033[6~";
-// The contents line of the guide's longest text ("Quick keys"), counted from the first line.
-const int cDownsToLongText = 30;
+// The guide's longest text: the bar is moved down until its heading is drawn in the bar's
+// colours (the Down that reaches the line writes its characters again), at most this often.
+const char *const pszLongHeading = "Quick keys";
+const int cDownsMax = 80;
 
 // A program running on a pseudo-terminal of 80 by 24.
 struct PtyProgram {
@@ -172,10 +174,11 @@ Figures MeasureViewer(const char *pszTerm) {
     bool fContents = prog.Take().find("Welcome to TARVO") != std::string::npos;
     prog.Send(pszDown);
     fig.cbDown = (double)prog.ReadQuiet();
-    prog.Take();
-    for (int i = 1; i < cDownsToLongText; i++) {
+    bool fOnLong = prog.Take().find(pszLongHeading) != std::string::npos;
+    for (int i = 1; i < cDownsMax && !fOnLong; i++) {
         prog.Send(pszDown);
         prog.ReadQuiet(100);
+        fOnLong = prog.Take().find(pszLongHeading) != std::string::npos;
     }
     prog.Send("\r");
     prog.ReadQuiet();

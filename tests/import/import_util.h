@@ -5,25 +5,12 @@
 #include <string>
 
 #include "digestwriter.h"
+#include "escape.h"
 #include "importdoc.h"
 
 namespace importtest {
 
-// Bytes as a C-like string: printable ASCII as is, others as \xHH.
-inline std::string Esc(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && b != '\\') {
-            out += c;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", b);
-            out += buf;
-        }
-    }
-    return out;
-}
+using testsupport::Esc;
 
 // One line per entry and keyword:
 //   type/level/flags#id'text' [offset+length>target]...

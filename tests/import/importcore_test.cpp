@@ -342,6 +342,9 @@ TEST(ImportFile, RecognisesFilesAndRefusesWhatItCannotImport) {
     dir.Write("nul.md", std::string("text\0more", 9));
     dir.Write("m.info", "This is m.info.\n\x1f\nFile: m.info,  Node: Top,  Up: (dir)\n\nTop\n");
     dir.Write("m.info.gz", "\x1f\x8b\x08\x00rest");
+    // A plain manual whose index node carries the NUL-bracketed index mark.
+    dir.Write("ix.info", std::string("This is ix.info.\n\x1f\nFile: ix.info,  Node: Index\n\n"
+                                     "\0\b[index\0\b]\n* Menu:\n", 68));
     tvd::Digest small;
     small.entries = {tvd::Title("T"), tvd::Heading(0, "H", "h")};
     small.header = {"T"};
@@ -352,6 +355,7 @@ TEST(ImportFile, RecognisesFilesAndRefusesWhatItCannotImport) {
     EXPECT_EQ(imp::DetectSourceKind(dir.File("nul.md")), imp::SourceKind::Unknown);
     EXPECT_EQ(imp::DetectSourceKind(dir.File("m.info")), imp::SourceKind::Info);
     EXPECT_EQ(imp::DetectSourceKind(dir.File("m.info.gz")), imp::SourceKind::Info);
+    EXPECT_EQ(imp::DetectSourceKind(dir.File("ix.info")), imp::SourceKind::Info);
     EXPECT_EQ(imp::DetectSourceKind(dir.File("old.bin")), imp::SourceKind::Digest);
 
     struct Refused {

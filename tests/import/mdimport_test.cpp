@@ -1,6 +1,10 @@
 // The Markdown reader: what each construct gives in the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "import_util.h"
 
 namespace {
@@ -86,6 +90,84 @@ TEST_P(MarkdownTest, GivesTheDocument) {
     imp::Report report;
     ASSERT_TRUE(imp::ReadMarkdown(c.markdown, "notes.md", doc, report)) << report.error;
     EXPECT_EQ(DescribeDocument(doc), c.expected);
+}
+
+// Columns of a UTF-8 line: one per character.
+size_t LineColumns(const std::string &line) {
+    size_t n = 0;
+    for (char c : line)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// A table wider than the text is narrowed: its widest column wraps within the column, each
+// line fits 74 columns (a full 75-column line before a line feed would show an empty line
+// after it), no word is lost or reordered, and a link that wraps keeps every piece of its
+// text as a link to its heading.
+TEST(MarkdownTable, WiderThanTheTextWrapsWithinItsColumns) {
+    const std::string longCell =
+        "the quick brown fox jumps over the lazy dog and then [runs far away](#end) home again";
+    const std::string markdown = "# T\n| name | what it does |\n|---|---|\n| short | " + longCell +
+                                 " and " + longCell + " |\n| x | y |\n\n# End\n";
+    imp::Document doc;
+    imp::Report report;
+    ASSERT_TRUE(imp::ReadMarkdown(markdown, "notes.md", doc, report)) << report.error;
+    ASSERT_EQ(doc.sections.size(), 2u);
+    ASSERT_EQ(doc.sections[0].blocks.size(), 1u);
+    const imp::Block &table = doc.sections[0].blocks[0];
+    ASSERT_TRUE(table.preformatted);
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = table.text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(table.text.substr(start, nl - start));
+    lines.push_back(table.text.substr(start));
+    ASSERT_GT(lines.size(), 4u);   // the head, the rule, the wrapped row, the last row
+    const size_t bar = lines[0].find("\xE2\x94\x82");
+    for (const std::string &line : lines) {
+        EXPECT_LE(LineColumns(line), 74u) << line;
+        if (&line != &lines[1]) {   // every row line has its column edge at one place
+            EXPECT_EQ(line.find("\xE2\x94\x82"), bar) << line;
+        }
+    }
+    // The second column's words, read line after line, are the cell's text again.
+    std::string second;
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
+        const size_t at = lines[i].find("\xE2\x94\x82");
+        ASSERT_NE(at, std::string::npos) << lines[i];
+        if (!second.empty()) second += ' ';
+        second += lines[i].substr(at + 4);
+    }
+    EXPECT_EQ(second, "the quick brown fox jumps over the lazy dog and then runs far away home "
+                      "again and the quick brown fox jumps over the lazy dog and then runs far "
+                      "away home again");
+    // Both links, each whole or cut only where its line wraps, in order.
+    std::string linked;
+    for (const imp::LinkSpan &l : table.links) {
+        EXPECT_EQ(l.anchor, "end");
+        if (!linked.empty()) linked += ' ';
+        linked += table.text.substr(l.offset, l.length);
+    }
+    EXPECT_EQ(linked, "runs far away runs far away");
+}
+
+// With more columns than 74 columns can hold at a useful width, each row is one line of its
+// cells and the viewer wraps it.
+TEST(MarkdownTable, TooManyColumnsGivesOneLinePerRow) {
+    std::string head = "|", rule = "|", row = "|";
+    for (int i = 0; i < 14; ++i) {
+        head += " column" + std::to_string(i) + " |";
+        rule += "---|";
+        row += " value" + std::to_string(i) + " |";
+    }
+    imp::Document doc;
+    imp::Report report;
+    ASSERT_TRUE(imp::ReadMarkdown("# T\n" + head + "\n" + rule + "\n" + row + "\n", "notes.md",
+                                  doc, report));
+    const imp::Block &table = doc.sections[0].blocks[0];
+    EXPECT_EQ(std::count(table.text.begin(), table.text.end(), '\n'), 1);
+    EXPECT_NE(table.text.find("value0 \xE2\x94\x82 value1 \xE2\x94\x82 value2"),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Markdown, MarkdownTest, testing::ValuesIn(kMdCases),

@@ -32,16 +32,16 @@ std::vector<std::string> ProjectMarkdown() {
     return files;
 }
 
-// Links written in the Markdown as [text](#anchor) outside code: counted from the source,
-// apart from the reader, by a scan that skips fenced and indented code and code spans.
-size_t SameFileLinksIn(const std::string &markdown) {
-    size_t count = 0;
+// Calls fn with every line of the Markdown that lies outside code blocks, fenced or indented,
+// and with its code spans blanked out.
+template <typename Fn>
+void ForEachProseLine(const std::string &markdown, Fn fn) {
     bool fenced = false, prevBlank = true;
     size_t pos = 0;
     while (pos < markdown.size()) {
         size_t end = markdown.find('\n', pos);
         if (end == std::string::npos) end = markdown.size();
-        const std::string line = markdown.substr(pos, end - pos);
+        std::string line = markdown.substr(pos, end - pos);
         pos = end + 1;
         const size_t first = line.find_first_not_of(' ');
         const bool blank = first == std::string::npos;
@@ -54,12 +54,52 @@ size_t SameFileLinksIn(const std::string &markdown) {
         if (blank) prevBlank = true;
         if (fenced || indentedCode || blank) continue;
         bool inCode = false;
-        for (size_t i = 0; i + 3 < line.size(); ++i) {
-            if (line[i] == '`') inCode = !inCode;
-            if (!inCode && line.compare(i, 3, "](#") == 0) ++count;
+        for (char &c : line) {
+            if (c == '`') inCode = !inCode;
+            else if (inCode) c = ' ';
         }
+        fn(line);
     }
+}
+
+// Links written in the Markdown as [text](#anchor) outside code: counted from the source,
+// apart from the reader.
+size_t SameFileLinksIn(const std::string &markdown) {
+    size_t count = 0;
+    ForEachProseLine(markdown, [&](const std::string &line) {
+        for (size_t i = 0; i + 3 < line.size(); ++i)
+            if (line.compare(i, 3, "](#") == 0) ++count;
+    });
     return count;
+}
+
+// The targets of links outside code to other Markdown files of the project, as written:
+// "docs/page.md", "../README.md#a-heading". Addresses with a scheme are no project files.
+std::vector<std::string> LinksToProjectFilesIn(const std::string &markdown) {
+    std::vector<std::string> targets;
+    ForEachProseLine(markdown, [&](const std::string &line) {
+        for (size_t i = line.find("]("); i != std::string::npos; i = line.find("](", i + 2)) {
+            const size_t close = line.find(')', i + 2);
+            if (close == std::string::npos) break;
+            const std::string target = line.substr(i + 2, close - i - 2);
+            const std::string file = target.substr(0, target.find('#'));
+            if (file.empty() || file.find("://") != std::string::npos) continue;
+            if (file.size() > 3 && file.compare(file.size() - 3, 3, ".md") == 0)
+                targets.push_back(target);
+        }
+    });
+    return targets;
+}
+
+// The path of a relative link from the file at path, with "dir/../" taken out.
+std::string ResolveLink(const std::string &path, const std::string &file) {
+    std::string dir = path.substr(0, path.rfind('/'));
+    std::string rest = file;
+    while (rest.compare(0, 3, "../") == 0) {
+        dir = dir.substr(0, dir.rfind('/'));
+        rest = rest.substr(3);
+    }
+    return dir + "/" + rest;
 }
 
 TEST(ProjectDocs, ImportWithEveryLinkBetweenHeadingsWorking) {
@@ -114,6 +154,38 @@ TEST(ProjectDocs, ImportWithEveryLinkBetweenHeadingsWorking) {
     }
     // The README links between its own sections, so the check above is never empty.
     EXPECT_GT(totalLinks, 0u);
+}
+
+// A link from one of these files to another leads to a file of the project and, with an
+// anchor, to a heading of that file by its exact slug.
+TEST(ProjectDocs, EveryLinkToAnotherPageLeadsToItsHeading) {
+    const std::vector<std::string> files = ProjectMarkdown();
+    std::unordered_map<std::string, std::vector<std::string>> anchorsOf;
+    for (const std::string &path : files) {
+        imp::Document doc;
+        imp::Report report;
+        ASSERT_TRUE(imp::ReadMarkdown(scenario::ReadFile(path),
+                                      path.substr(path.rfind('/') + 1), doc, report))
+            << path << ": " << report.error;
+        for (const imp::Section &s : doc.sections) anchorsOf[path].push_back(s.anchor);
+    }
+    size_t cLinks = 0;
+    for (const std::string &path : files) {
+        SCOPED_TRACE(path);
+        for (const std::string &target : LinksToProjectFilesIn(scenario::ReadFile(path))) {
+            ++cLinks;
+            const size_t hash = target.find('#');
+            const std::string file = ResolveLink(path, target.substr(0, hash));
+            ASSERT_TRUE(anchorsOf.count(file)) << target << " names no page of the project";
+            if (hash == std::string::npos) continue;
+            const std::vector<std::string> &anchors = anchorsOf[file];
+            EXPECT_NE(std::find(anchors.begin(), anchors.end(), target.substr(hash + 1)),
+                      anchors.end())
+                << target << " names no heading of " << file;
+        }
+    }
+    // The README links to the pages beside it, and they link back.
+    EXPECT_GT(cLinks, 0u);
 }
 
 }  // namespace

@@ -342,7 +342,10 @@ Result RunViewer(const std::string &strProgram, const std::string &strScript, co
             close(fd);
         });
     }
-    Result r = RunProgram(strProgram, args, strDir, env, opt.secTimeout, {"TARVO_GUIDE"},
+    // The colour choices of the environment the tests run in are taken out: a run draws the
+    // colour set unless env asks for another.
+    Result r = RunProgram(strProgram, args, strDir, env, opt.secTimeout,
+                          {"TARVO_GUIDE", "NO_COLOR", "PNLMONO", "PNLCOLOR", "PNLCOLOUR"},
                           opt.cbFileSizeLimit);
     if (reader.joinable()) {
         fEnded = true;

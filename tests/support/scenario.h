@@ -71,7 +71,8 @@ struct Result {
 
 // Runs build/tarvo with the script. Unless env says otherwise, XDG_CONFIG_HOME and
 // XDG_CACHE_HOME name fresh directories that go with the run, so that a run never writes the
-// preferences or the import cache of the user.
+// preferences or the import cache of the user; NO_COLOR, PNLMONO, PNLCOLOR and PNLCOLOUR
+// are unset.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
 // Runs any program (absolute path) with arguments in a directory; stdin is /dev/null. The

@@ -253,7 +253,8 @@ menubar)
     start_viewer
     # File at column 3 of the bar (row 1), Options at 21, Help at 40; the pull-downs open
     # below them.
-    file_open() { row_has 3 "│ Open...             │" && row_has 6 "│ eXit          Alt+X │"; }
+    file_open() { row_has 3 "│ Open...                     │" && row_has 5 "│ Search all digests... Alt+G │" &&
+                  row_has 7 "│ eXit                  Alt+X │"; }
     options_open() { row_has 3 "│ Colors... │" && row_has 4 "│ $1 │"; }
     help_open() { row_has 3 "│ General...  F1 │" && row_has 4 "│ About...       │"; }
     closed() { contents_shown && row_is 3 " ▲ Birds"; }

@@ -228,8 +228,9 @@ TEST_F(FrameTest, AResizeDrawsTheNewScreenWholeOnce) {
     struct winsize ws{};
     ws.ws_row = 30;
     ws.ws_col = 90;
+    // The new size sends SIGWINCH to the program by itself: a second signal could come after
+    // the program has drawn the new size and give it a second resize to draw.
     ASSERT_EQ(ioctl(fd, TIOCSWINSZ, &ws), 0);
-    kill(pid, SIGWINCH);
     std::string str = Frame(1);
     EXPECT_EQ(Count(str, "alpha beta gamma"), 1u) << str;
     EXPECT_EQ(Count(str, "one two three"), 1u) << str;

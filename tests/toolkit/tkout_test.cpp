@@ -398,6 +398,118 @@ TEST(TerminalWriter, ARunOfOneCharacterIsRepeated) {
     EXPECT_LT(out.size(), 60u) << out;
 }
 
+// The attribute sequences (ESC [ ... m) in the bytes.
+size_t SgrCount(const std::string &str) {
+    size_t c = 0;
+    for (size_t off = str.find("\033["); off != std::string::npos; off = str.find("\033[", off + 1)) {
+        size_t i = off + 2;
+        while (i < str.size() && ((str[i] >= '0' && str[i] <= '9') || str[i] == ';')) i++;
+        if (i < str.size() && str[i] == 'm') c++;
+    }
+    return c;
+}
+
+// A screen as the viewer's contents: a frame of one colour whose sides hold characters on
+// every row, a body of another with a word on every row, a bar of a third, a letter of a
+// fourth in the top row.
+std::vector<TkCell> ContentsScreen(int cCols, int cRows) {
+    std::vector<TkCell> a((size_t)cCols * cRows, TkCell{' ', 0xF1});
+    auto put = [&](int x, int y, const char *psz, uint8_t attr) {
+        for (; *psz && x < cCols; psz++, x++) a[(size_t)y * cCols + x] = TkCell{(uint8_t)*psz, attr};
+    };
+    for (int y = 0; y < cRows; y++) {
+        bool fEdge = y == 0 || y == cRows - 1;
+        for (int x = 0; x < cCols; x++)
+            if (fEdge || x < 2 || x >= cCols - 3) a[(size_t)y * cCols + x] = TkCell{(uint8_t)(fEdge ? 0xC4 : ' '), 0x70};
+        if (fEdge) continue;
+        a[(size_t)y * cCols] = a[(size_t)y * cCols + cCols - 1] = TkCell{0xB3, 0x70};
+        a[(size_t)y * cCols + cCols - 3] = TkCell{0xB1, 0x70};
+        put(2 + (y % 3) * 2, y, y == 3 ? "Chosen heading" : "A heading", y == 3 ? 0x1F : 0xF1);
+        if (y == 3)
+            for (int x = 16; x < cCols - 3; x++) a[(size_t)y * cCols + x] = TkCell{' ', 0x1F};
+    }
+    put(3, 1, "F", 0xFC);
+    return a;
+}
+
+// Rows that each hold three colours go out colour by colour: one attribute change per colour,
+// not two or three per row, and the terminal shows the screen exactly.
+TEST(TerminalWriter, RowsOfSeveralColoursGoOutColourByColour) {
+    for (const CapsCase &cc : AllCaps()) {
+        SCOPED_TRACE(cc.pszName);
+        bool fSkipLast = cc.caps.fAm && !cc.caps.fXenl && cc.caps.strRmam.empty();
+        std::vector<TkCell> a = ContentsScreen(80, 24);
+        ModelTerm term(80, 24, cc.caps.fBce, cc.caps.fAm, cc.caps.fXenl);
+        TkWriter writer;
+        std::string out = writer.Frame(cc.caps, a.data(), 80, 80, 24, true, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(cc.caps, term, a, fSkipLast), "");
+        EXPECT_LE(SgrCount(out), 6u) << out;
+        // And so do changes on many rows.
+        for (int y = 2; y < 22; y++) a[(size_t)y * 80 + 10] = TkCell{'x', 0xF1};
+        for (int y = 2; y < 22; y++) a[(size_t)y * 80 + 77] = TkCell{0xDB, 0x70};
+        out = writer.Frame(cc.caps, a.data(), 80, 80, 24, false, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(cc.caps, term, a, fSkipLast), "");
+        EXPECT_LE(SgrCount(out), 3u) << out;
+    }
+}
+
+// Blanks to be written as characters take the colours of the word after them: one attribute
+// change for the row, not one for the blanks and one for the word.
+TEST(TerminalWriter, BlanksBeforeAWordTakeItsColours) {
+    TkTermCaps tmux = AllCaps()[1].caps;
+    std::vector<TkCell> a(40 * 10, TkCell{' ', 0x07});
+    const char *psz = "   Word";
+    for (int x = 0; psz[x]; x++) a[(size_t)2 * 40 + 5 + x] = TkCell{(uint8_t)psz[x], 0x1F};
+    TkWriter writer;
+    ModelTerm term(40, 10, false, true, true);
+    std::string out = writer.Frame(tmux, a.data(), 40, 40, 10, true, false, 0, 0);
+    term.Play(out);
+    EXPECT_EQ(Difference(tmux, term, a, false), "");
+    EXPECT_NE(out.find("\033[97;44m   Word"), std::string::npos) << out;
+}
+
+// A reset of the attributes (bold taken away) and the colours after it are one sequence; the
+// character-set part of the reset is sent until the standard set is known to be in force.
+TEST(TerminalWriter, AResetAndTheColoursAfterItAreOneSequence) {
+    TkTermCaps eight = AllCaps()[4].caps;
+    std::vector<TkCell> a(40 * 10, TkCell{' ', 0x07});
+    for (int x = 0; x < 6; x++) a[(size_t)x * 40 + 3] = TkCell{(uint8_t)('a' + x), (uint8_t)(x % 2 ? 0x12 : 0x1E)};
+    for (bool fPlain : {false, true}) {
+        SCOPED_TRACE(fPlain ? "known plain" : "state unknown");
+        TkWriter writer;
+        ModelTerm term(40, 10, true, true, true);
+        if (fPlain) {
+            writer.AssumePlain();
+            term.fCursorShown = false;
+        }
+        std::string out = writer.Frame(eight, a.data(), 40, 40, 10, true, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(eight, term, a, false), "");
+        EXPECT_EQ(out.find("\033[m\033["), std::string::npos) << out;
+        EXPECT_NE(out.find("\033[0;"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\033(B") != std::string::npos, !fPlain) << out;
+    }
+}
+
+// After AssumePlain the writer sends no reset and no cursor hiding of its own before the
+// first frame, and the frame shows exactly on a terminal in that state.
+TEST(TerminalWriter, ATerminalLeftPlainIsNotResetAgain) {
+    TkTermCaps caps = XtermCaps();
+    Frames frames(80, 24, 9);
+    TkWriter writer;
+    writer.AssumePlain();
+    ModelTerm term(80, 24, true, true, true);
+    term.fCursorShown = false;
+    std::string out = writer.Frame(caps, frames.a.data(), 80, 80, 24, true, false, 0, 0);
+    term.Play(out);
+    EXPECT_EQ(Difference(caps, term, frames.a, false), "");
+    EXPECT_FALSE(term.fCursorShown);
+    EXPECT_EQ(out.find(caps.strSgr0), std::string::npos) << out;
+    EXPECT_EQ(out.find(caps.strCivis), std::string::npos) << out;
+}
+
 // After Leave the attributes are plain and the cursor where the terminal library expects it.
 TEST(TerminalWriter, LeaveResetsTheAttributesAndPutsTheCursorAtTheRowStart) {
     TkTermCaps caps = XtermCaps();

@@ -199,22 +199,35 @@ TEST(ScreenFile, ScriptScreenLinesAndFinalDumpAreWritten) {
 namespace {
 
 TEST(ColorSet, EnvironmentChoosesTheSetAtInitialisation) {
+    // PNLMONO set (even empty) or NO_COLOR set and not empty ask for the monochrome set;
+    // PNLCOLOUR asks for colour and wins over both.
     struct Case {
-        const char *pszMono, *pszColor;
+        const char *pszMono, *pszNoColor, *pszColor;
         int16_t fMono;
-    } aCases[] = {{nullptr, nullptr, 0}, {"1", nullptr, 1}, {"1", "1", 0}, {nullptr, "1", 0}};
+    } aCases[] = {
+        {nullptr, nullptr, nullptr, 0}, {"1", nullptr, nullptr, 1},  {"1", nullptr, "1", 0},
+        {nullptr, nullptr, "1", 0},     {nullptr, "1", nullptr, 1},  {nullptr, "yes", nullptr, 1},
+        {nullptr, "", nullptr, 0},      {nullptr, "1", "1", 0},      {"", "", nullptr, 1},
+    };
+    auto Put = [](const char *pszName, const char *pszValue) {
+        if (pszValue) setenv(pszName, pszValue, 1);
+        else unsetenv(pszName);
+    };
     for (const Case &c : aCases) {
-        if (c.pszMono) setenv("PNLMONO", c.pszMono, 1);
-        else unsetenv("PNLMONO");
-        if (c.pszColor) setenv("PNLCOLOUR", c.pszColor, 1);
-        else unsetenv("PNLCOLOUR");
+        Put("PNLMONO", c.pszMono);
+        Put("NO_COLOR", c.pszNoColor);
+        Put("PNLCOLOUR", c.pszColor);
         ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
         HRHP h = RHPinit(0, nullptr);
-        EXPECT_EQ(RHPgetmonochrome(), c.fMono) << (c.pszMono ? "mono " : "") << (c.pszColor ? "colour" : "");
+        EXPECT_EQ(RHPgetmonochrome(), c.fMono)
+            << "PNLMONO=" << (c.pszMono ? c.pszMono : "(unset)")
+            << " NO_COLOR=" << (c.pszNoColor ? c.pszNoColor : "(unset)")
+            << " PNLCOLOUR=" << (c.pszColor ? c.pszColor : "(unset)");
         EXPECT_EQ(RHPcolorattr(199), c.fMono ? 0x07 : 0xF1);
         RHPterm(h);
     }
     unsetenv("PNLMONO");
+    unsetenv("NO_COLOR");
     unsetenv("PNLCOLOUR");
 }
 

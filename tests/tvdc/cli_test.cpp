@@ -58,6 +58,36 @@ TEST(Help, EveryCommandHasItsOwn) {
     EXPECT_EQ(Tvdc({"--version"}, ".").strOut, "tvdc " TARVO_VERSION "\n");
 }
 
+// tvdc --version answers as tarvo --version does: "NAME VERSION" on the standard output, exit
+// status 0, wherever it stands among the options, and exit status 1 when the answer cannot be
+// written.
+TEST(Version, AnswersAsTheViewerDoes) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> tarvo, tvdc;
+    } const cases[] = {
+        {"alone", {"--version"}, {"--version"}},
+        {"after a name", {"a.tvd", "--version"}, {"build", "a.tvs", "--version"}},
+        {"before a name", {"--version", "a.tvd"}, {"check", "--version", "a.tvd"}},
+    };
+    scenario::TempDir dir;
+    for (const Case &c : cases) {
+        const scenario::Result viewer = scenario::RunProgram(TARVO_BIN, c.tarvo, dir.Path());
+        const scenario::Result compiler = Tvdc(c.tvdc, dir.Path());
+        EXPECT_EQ(viewer.strOut, "tarvo " TARVO_VERSION "\n") << c.what;
+        EXPECT_EQ(compiler.strOut, "tvdc " TARVO_VERSION "\n") << c.what;
+        EXPECT_EQ(compiler.iExit, viewer.iExit) << c.what;
+        EXPECT_EQ(viewer.iExit, 0) << c.what;
+        EXPECT_EQ(compiler.strErr, viewer.strErr) << c.what;
+        EXPECT_EQ(viewer.strErr, "") << c.what;
+    }
+    for (const char *program : {TARVO_BIN, TVDC_BIN}) {
+        const scenario::Result full =
+            scenario::RunProgram("/bin/sh", {"-c", "exec \"$0\" --version >/dev/full", program}, dir.Path());
+        EXPECT_EQ(full.iExit, 1) << program << " with its output on a full disk";
+    }
+}
+
 TEST(InputErrors, AMissingFileIsExitStatusOne) {
     scenario::TempDir dir;
     for (const char *command : {"build", "source", "text", "check"}) {

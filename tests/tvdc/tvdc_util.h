@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "digestwriter.h"
+#include "escape.h"
 #include "scenario.h"
 
 namespace tvdctest {
@@ -44,21 +45,7 @@ inline std::vector<std::string> Listing(const std::string &dir) {
     return names;
 }
 
-// Bytes as a C-like string: printable ASCII as is, others as \xHH.
-inline std::string Esc(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && b != '\\') {
-            out += c;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", b);
-            out += buf;
-        }
-    }
-    return out;
-}
+using testsupport::Esc;
 
 // One line per header line, entry and keyword:
 //   D:text / H:text            description, further header lines

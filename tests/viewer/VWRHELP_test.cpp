@@ -18,15 +18,15 @@ std::vector<std::string> Lines() {
 
 TEST(HelpText, TitleIntroductionAndEnd) {
     auto lines = Lines();
-    ASSERT_EQ(lines.size(), 296u);
+    ASSERT_EQ(lines.size(), 318u);
     EXPECT_EQ(lines[0], "TARVO QUICK HELP");
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "Use this list to check the key functions and menu choices in TARVO.");
     EXPECT_EQ(lines[6], "the guide installed with it (or the one TARVO_GUIDE names).");
     EXPECT_EQ(lines[8], "TARVO also reads Markdown files and GNU info manuals: tarvo README.md,");
-    EXPECT_EQ(lines[294], "");
-    EXPECT_EQ(lines[295], "");
+    EXPECT_EQ(lines[HELP_LINES - 2], "");
+    EXPECT_EQ(lines[HELP_LINES - 1], "");
     for (const auto &l : lines) EXPECT_LE(l.size(), 70u) << l;
 }
 
@@ -71,9 +71,9 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
     }
     const std::vector<std::string> expect = {
         "Enter", "Esc <Cancel>", "Up Arrow/Down Arrow", "PgUp/PgDn", "Home/End", "Mouse",
-        "Links", "Tab/Shift Tab", "Letters", "F1", "+/-", "Alt-C", "Alt-S", "Alt-X", "F", "N/P",
+        "Links", "Tab/Shift Tab", "Letters", "F1", "+/-", "Alt-C", "Alt-S", "Alt-G", "Alt-X", "F", "N/P",
         "T", "j/k", "Space/b", "g/G", "/", "?/h", "q", "]/[", "Alt-Left/Alt-Right", "l/L", "Ctrl-L", "Ctrl-Z",
-        "File (Alt-F)", "  Open", "  Directory", "  Print", "  eXit (Alt-X)", "Locate (Alt-L)",
+        "File (Alt-F)", "  Open", "  Directory", "  Search all digests", "  Print", "  eXit (Alt-X)", "Locate (Alt-L)",
         "  Keywords", "  Search (Alt-S)", "  Clear (Alt-C)", "Navigate (Alt-N)",
         "  Next Heading (N)", "  Previous Heading (P)", "  next Found Text (F)",
         "  Table of Contents (T)", "  Retrace (Esc)", "  forWard (Alt-Right)", "Options (Alt-O)", "  Colors",

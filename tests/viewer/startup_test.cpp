@@ -213,6 +213,36 @@ TEST(StartUp, WhereTheDigestComesFrom) {
     }
 }
 
+// NO_COLOR set and not empty draws the screen with the monochrome set, as PNLMONO does; empty,
+// it asks for nothing.
+TEST(StartUp, NoColorDrawsWithTheMonochromeSet) {
+    auto AttrsOfRun = [](std::vector<std::pair<std::string, std::string>> env) {
+        Options opt;
+        opt.args = {TARVO_BUILD_DIR "/tarvo.tvd"};
+        opt.env = std::move(env);
+        // The contents, then a pull-down over a text: frame, bars, links, menus.
+        scenario::Result r = scenario::Run("screen\nEnter\nAlt-F\nscreen\nEsc\nAlt-X\n", opt);
+        EXPECT_EQ(r.iExit, 0) << r.strErr;
+        std::vector<std::vector<uint8_t>> attrs;
+        for (const scenario::Screen &s : r.screens)
+            if (!s.fEnd) attrs.insert(attrs.end(), s.attrs.begin(), s.attrs.end());
+        EXPECT_EQ(attrs.size(), 50u);
+        return attrs;
+    };
+    const auto colour = AttrsOfRun({});
+    const auto mono = AttrsOfRun({{"PNLMONO", "1"}});
+    ASSERT_NE(mono, colour);
+    EXPECT_EQ(AttrsOfRun({{"NO_COLOR", "1"}}), mono);
+    EXPECT_EQ(AttrsOfRun({{"NO_COLOR", "anything"}}), mono);
+    EXPECT_EQ(AttrsOfRun({{"NO_COLOR", ""}}), colour);
+    // The monochrome set knows only black, grey and white, bright or not.
+    for (const auto &row : mono)
+        for (uint8_t attr : row)
+            for (uint8_t colour4 : {uint8_t(attr & 0x0F), uint8_t(attr >> 4)})
+                EXPECT_TRUE(colour4 == 0x0 || colour4 == 0x7 || colour4 == 0x8 || colour4 == 0xF)
+                    << std::hex << int(attr);
+}
+
 // An installed copy, started from another directory without a name, opens the installed guide;
 // without it, the guide under the data directories; without either, no digest.
 TEST(StartUp, AnInstalledCopyFindsItsGuide) {

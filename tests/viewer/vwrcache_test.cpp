@@ -90,6 +90,25 @@ TEST(CachePath, KeyedByRealPathSizeMtimeAndStrictness) {
     std::string strB = CachePath(strCache, dir.File("b.md").c_str(), false);
     EXPECT_NE(strB.substr(0, strCache.size() + 18), strBase.substr(0, strCache.size() + 18));
 
+    // A split manual: a part that changes, appears or goes changes the name; the main
+    // file's path prefix stays.
+    dir.Write("m.info", "main");
+    dir.Write("m.info-1", "part one");
+    dir.Write("m.info-2.gz", "part two");
+    for (const char *name : {"m.info", "m.info-1", "m.info-2.gz"})
+        SetMtime(dir.File(name), 1700000000, 5);
+    const std::string strSplit = CachePath(strCache, dir.File("m.info").c_str(), false);
+    ASSERT_FALSE(strSplit.empty());
+    dir.Write("m.info-2.gz", "part two, longer");
+    SetMtime(dir.File("m.info-2.gz"), 1700000000, 5);
+    const std::string strPartChanged = CachePath(strCache, dir.File("m.info").c_str(), false);
+    EXPECT_NE(strPartChanged, strSplit);
+    EXPECT_EQ(strPartChanged.substr(0, strCache.size() + 18), strSplit.substr(0, strCache.size() + 18));
+    dir.Write("m.info-3", "part three");
+    EXPECT_NE(CachePath(strCache, dir.File("m.info").c_str(), false), strPartChanged);
+    ASSERT_EQ(unlink(dir.File("m.info-3").c_str()), 0);
+    EXPECT_EQ(CachePath(strCache, dir.File("m.info").c_str(), false), strPartChanged);
+
     EXPECT_EQ(CachePath(strCache, dir.File("missing.md").c_str(), false), "");
     EXPECT_EQ(CachePath("", dir.File("a.md").c_str(), false), "");
 }

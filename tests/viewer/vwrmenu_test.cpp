@@ -23,11 +23,16 @@ namespace {
 
 using scenario::Screen;
 
-const std::vector<std::string> kFilesContents = {" Open...             ", " Directory...        ",
-                                                 " Print...            ", " eXit          Alt+X "};
-const std::vector<std::string> kFilesNoFile = {" Open...             ", " Directory...        ",
-                                               " eXit          Alt+X "};
-const std::vector<std::string> kFilesText = {" Print...            ", " eXit          Alt+X "};
+const std::vector<std::string> kFilesContents = {
+    " Open...                     ", " Directory...                ",
+    " Search all digests... Alt+G ", " Print...                    ",
+    " eXit                  Alt+X "};
+const std::vector<std::string> kFilesNoFile = {
+    " Open...                     ", " Directory...                ",
+    " Search all digests... Alt+G ", " eXit                  Alt+X "};
+const std::vector<std::string> kFilesText = {" Search all digests... Alt+G ",
+                                             " Print...                    ",
+                                             " eXit                  Alt+X "};
 const std::vector<std::string> kLocate = {" Keywords...          ", " Search...      Alt+S ",
                                           " Clear Search   Alt+C "};
 const std::vector<std::string> kNavigate = {" Next Heading       N   ", " Previous Heading   P   ",

@@ -1,5 +1,5 @@
 // The digest source format: a line-oriented UTF-8 text that people write by hand, turned
-// into the digest it describes. The format is described in the README and in the guide.
+// into the digest it describes. The format is described in docs/source-format.md and in the guide.
 #pragma once
 
 #include <string>

@@ -144,6 +144,12 @@ const char *HelpOf(const std::string &command) {
 }
 
 // Parses the options after the command; gives an exit code for bad usage, or -1.
+// "tvdc VERSION" on the standard output, the form of tarvo --version.
+int PrintVersion() {
+    std::printf("tvdc %s\n", TARVO_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitInput;
+}
+
 int ParseArgs(int argc, char **argv, Args &args) {
     bool optionsDone = false;
     for (int i = 2; i < argc; ++i) {
@@ -154,6 +160,9 @@ int ParseArgs(int argc, char **argv, Args &args) {
             optionsDone = true;
         } else if (a == "-h" || a == "--help") {
             args.help = true;
+        } else if (a == "--version") {
+            // As tarvo does: the version answers wherever it stands among the options.
+            return PrintVersion();
         } else if ((a == "-o" || a == "--output") && args.command != "check") {
             if (i + 1 == argc) return Usage(args.command, "option '" + a + "' needs a file name");
             args.output = argv[++i];
@@ -364,10 +373,7 @@ int main(int argc, char **argv) {
         std::fputs(kMainHelp, stdout);
         return kExitOk;
     }
-    if (args.command == "--version") {
-        std::printf("tvdc %s\n", TARVO_VERSION);
-        return kExitOk;
-    }
+    if (args.command == "--version") return PrintVersion();
     if (args.command == "help") {
         const char *help = argc > 2 ? HelpOf(argv[2]) : kMainHelp;
         if (!help) return Usage("", "unknown command '" + std::string(argv[2]) + "'");

@@ -1,0 +1,488 @@
+// The search across a directory and its result list.
+#include "vwrshelf.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <sched.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "PPSTRING.h"
+#include "VWRBTOC.h"
+#include "VWRDLG.h"
+#include "VWRHEADR.h"
+#include "VWRSRCH.h"
+#include "check.h"
+#include "cp437.h"
+#include "memalloc.h"
+#include "vwrerror.h"
+#include "vwrmatch.h"
+#include "vwropen.h"
+#include "vwrsource.h"
+#include "vwrtarea.h"
+
+static const char szDigestSuffix[] = ".tvd";
+
+// Name order as the Open Digest list has it: letter case ignored, then the bytes.
+static bool NameBefore(const SHELFFILE &a, const SHELFFILE &b) {
+    int i = strcasecmp(a.strName.c_str(), b.strName.c_str());
+    return i != 0 ? i < 0 : a.strName < b.strName;
+}
+
+// A digest, a Markdown file or the main file of an info manual, by its name.
+static bool IsShelfName(const char *pszName) {
+    size_t cch = strlen(pszName), cchSuffix = sizeof szDigestSuffix - 1;
+    if (cch >= cchSuffix && strcasecmp(pszName + cch - cchSuffix, szDigestSuffix) == 0) return true;
+    return SourceKindOfName(pszName) != SRCNAME_NONE;
+}
+
+static int64_t MtimeNs(const struct stat &st) {
+    return (int64_t)st.st_mtim.tv_sec * 1000000000 + (int64_t)st.st_mtim.tv_nsec;
+}
+
+std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr) {
+    if (piErr) *piErr = 0;
+    std::vector<SHELFFILE> files;
+    std::string strPrefix = strDir.empty() ? "./" : strDir;
+    if (strPrefix.back() != '/') strPrefix += '/';
+    DIR *pdir = opendir(strPrefix.c_str());
+    if (!pdir) {
+        if (piErr) *piErr = errno;
+        return files;
+    }
+    while (struct dirent *pde = readdir(pdir)) {
+        const char *pszName = pde->d_name;
+        if (!strcmp(pszName, ".") || !strcmp(pszName, "..") || !IsShelfName(pszName)) continue;
+        SHELFFILE file;
+        file.strName = pszName;
+        file.strPath = strPrefix + pszName;
+        // Only regular files: a FIFO or a device would block the search or never end.
+        struct stat st;
+        if (stat(file.strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        file.llSize = (int64_t)st.st_size;
+        file.llMtimeNs = MtimeNs(st);
+        files.push_back(std::move(file));
+    }
+    closedir(pdir);
+    std::sort(files.begin(), files.end(), NameBefore);
+    if (files.size() > MAX_SHELF_FILES) files.resize(MAX_SHELF_FILES);
+    return files;
+}
+
+void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
+                     SHELFFOUND *pfound, int16_t cWorkers, bool fStrictImport) {
+    CHECK(pszSearch && pfound);
+    *pfound = SHELFFOUND{};
+    std::string strImportError;
+    FILE *pf = nullptr;
+    if (getenv("HOME")) {
+        pf = OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError);
+    } else {
+        // The cache is then found through the password database, whose lookup is not made
+        // for several threads at once.
+        static std::mutex mtxPasswd;
+        std::lock_guard<std::mutex> lock(mtxPasswd);
+        pf = OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError);
+    }
+    if (!pf) {
+        pfound->fPassedOver = 1;
+        pfound->strNote = "passed over: " + (strImportError.empty() ? std::string(strerror(errno))
+                                                                   : Utf8ToCp437(strImportError));
+        return;
+    }
+    hdinf *phdinf = LoadDigest(pf);
+    if (!phdinf) {
+        CHECK(fclose(pf) == 0);
+        pfound->fPassedOver = 1;
+        pfound->strNote = "passed over: not a digest in the correct format";
+        return;
+    }
+    SearchDigestWith(pf, phdinf, pszSearch, fCaseSensitive, nullptr, cWorkers, TXWIN_MAP);
+    char szHeading[HEADING_TEXT_SIZE];
+    for (int32_t li = 0; li < phdinf->uscEntries; li++) {
+        const hdinfi &e = phdinf->phdinfi[li];
+        if (e.bType != HDTYPE_HEADING || !(e.ulFlags & HDFLAG_FOUND)) continue;
+        bool fRead = ReadText(pf, szHeading, sizeof szHeading, phdinf, li, 0, RTOPT_CUT) == 0;
+        pfound->hits.push_back(SHELFHIT{li, fRead ? szHeading : szDamagedHeading});
+    }
+    // The reader has met a damaged record (it reports one per digest): what it could read was
+    // searched.
+    if (phdinf->fDamageShown)
+        pfound->strNote = "part of this digest is damaged: some texts could not be searched";
+    FreeDigest(phdinf);
+    CHECK(fclose(pf) == 0);
+}
+
+// The reader's messages while files are searched on other threads: the notes of the results
+// tell what was wrong, and the screen belongs to the calling thread.
+static void SilentDigestError(void *, const char *) {}
+
+void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
+    CHECK(pcFilesAtOnce && pcWorkersPerFile);
+    // The cores the process may run on (taskset holds it to some).
+    unsigned uCores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) uCores = (unsigned)CPU_COUNT(&set);
+    if (uCores == 0) uCores = std::thread::hardware_concurrency();
+    int cCores = (int)std::clamp(uCores, 1u, (unsigned)MAX_SHELF_WORKERS);
+    *pcFilesAtOnce = (int)std::min<size_t>((size_t)cCores, cFiles > 0 ? cFiles : 1);
+    *pcWorkersPerFile = 1;
+}
+
+size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
+                   int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
+                   const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile,
+                   bool fStrictImport) {
+    CHECK(pszSearch && presults);
+    size_t cFiles = files.size();
+    presults->assign(cFiles, SHELFFOUND{});
+    if (cFiles == 0) return 0;
+    int cAtOnce = 0, cPerFile = 0;
+    ShelfWorkers(cFiles, &cAtOnce, &cPerFile);
+    if (cFilesAtOnce > 0) cAtOnce = std::min<int>(cFilesAtOnce, MAX_SHELF_WORKERS);
+    if (cWorkersPerFile > 0) cPerFile = cWorkersPerFile;
+    if ((size_t)cAtOnce > cFiles) cAtOnce = (int)cFiles;
+    int16_t cWorkers = (int16_t)std::clamp(cPerFile, 1, (int)SEARCH_MAX_WORKERS);
+
+    void *pvHandler = nullptr;
+    PFN_DIGESTERROR pfnHandler = GetDigestErrorHandler(&pvHandler);
+    SetDigestErrorHandler(SilentDigestError, nullptr);
+
+    // Each worker takes the next file not yet taken; the calling thread takes the results in
+    // the order of the files, so that what is kept when the search stops does not depend on
+    // which worker was quicker.
+    std::atomic<size_t> iNext{0};
+    std::atomic<bool> fStop{false};
+    std::mutex mtx;
+    std::condition_variable cvDone;
+    std::vector<char> afDone(cFiles, 0);
+    auto work = [&]() {
+        for (;;) {
+            if (fStop.load()) return;
+            size_t i = iNext.fetch_add(1);
+            if (i >= cFiles) return;
+            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
+                            fStrictImport);
+            {
+                std::lock_guard<std::mutex> lock(mtx);
+                afDone[i] = 1;
+            }
+            cvDone.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    if (cAtOnce > 1) {
+        for (int k = 0; k < cAtOnce; k++) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error &) {
+                break;   // no more threads to be had: those started do the work
+            }
+        }
+    }
+
+    size_t cKept = cFiles;
+    for (size_t i = 0; i < cFiles; i++) {
+        if (threads.empty()) {
+            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
+                            fStrictImport);
+        } else {
+            std::unique_lock<std::mutex> lock(mtx);
+            cvDone.wait(lock, [&] { return afDone[i] != 0; });
+        }
+        if (pfnAfter && !pfnAfter(i)) {
+            cKept = i + 1;
+            break;
+        }
+    }
+    fStop.store(true);
+    for (std::thread &t : threads) t.join();
+    SetDigestErrorHandler(pfnHandler, pvHandler);
+    presults->resize(cKept);
+    return cKept;
+}
+
+static const char *Plural(int32_t lc) { return lc == 1 ? "" : "s"; }
+
+void BuildShelfLines(SHELF *pshelf, const std::vector<SHELFFOUND> &results) {
+    CHECK(pshelf && results.size() <= pshelf->files.size());
+    pshelf->lines.clear();
+    pshelf->lcHeadings = 0;
+    pshelf->lcFilesWithHits = 0;
+    for (size_t i = 0; i < results.size(); i++) {
+        const SHELFFOUND &found = results[i];
+        std::string strName = Utf8ToCp437(pshelf->files[i].strName) + ": ";
+        if (!found.strNote.empty() && pshelf->lines.size() < MAX_SHELF_LINES)
+            pshelf->lines.push_back(SHELFLINE{strName + "(" + found.strNote + ")", (int16_t)i, -1});
+        bool fHit = false;
+        for (const SHELFHIT &hit : found.hits) {
+            if (pshelf->lines.size() >= MAX_SHELF_LINES) break;
+            pshelf->lines.push_back(SHELFLINE{strName + hit.strHeading, (int16_t)i, hit.liHeading});
+            pshelf->lcHeadings++;
+            fHit = true;
+        }
+        if (fHit) pshelf->lcFilesWithHits++;
+    }
+    int32_t lcFiles = (int32_t)pshelf->files.size();
+    int32_t lcSearched = (int32_t)results.size();
+    if (lcSearched < lcFiles)
+        snprintf(pshelf->szTitle, sizeof pshelf->szTitle,
+                 "[ %d heading%s in %d file%s: stopped after %d of %d files ]",
+                 (int)pshelf->lcHeadings, Plural(pshelf->lcHeadings), (int)pshelf->lcFilesWithHits,
+                 Plural(pshelf->lcFilesWithHits), (int)lcSearched, (int)lcFiles);
+    else
+        snprintf(pshelf->szTitle, sizeof pshelf->szTitle, "[ %d heading%s in %d of %d file%s ]",
+                 (int)pshelf->lcHeadings, Plural(pshelf->lcHeadings),
+                 (int)pshelf->lcFilesWithHits, (int)lcFiles, Plural(lcFiles));
+}
+
+void ShelfClear(VWRCTX *pctx) {
+    CHECK(pctx);
+    pctx->shelf = SHELF{};
+    pctx->fShelfShow = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialog and the search with its progress.
+
+// The line of the file searched now (SHELF::liSearching).
+static void DrawProgressLine(VWRCTX *pctx) {
+    const std::vector<SHELFFILE> &files = pctx->shelf.files;
+    size_t iFile = (size_t)pctx->shelf.liSearching;
+    CHECK(iFile < files.size());
+    char szLine[SHELF_PROGRESS_CHARS + 1];
+    std::string strName = Utf8ToCp437(files[iFile].strName);
+    snprintf(szLine, sizeof szLine, "Searching %d of %d: %s", (int)(iFile + 1), (int)files.size(),
+             strName.c_str());
+    // clang-format off
+    CHECK_MSG(pafps(&pctx->layout.shelf.fSHLPROG, szLine) == 0, "! pafps (&fSHLPROG, szLine)");
+    CHECK_MSG(pafd(&pctx->layout.shelf.fSHLPROG, DEFAULT) == 0, "! pafd (&fSHLPROG, DEFAULT)");
+    // clang-format on
+}
+
+static void DrawProgress(VWRCTX *pctx) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPSHLF &shl = pctx->layout.shelf;
+    // clang-format off
+    CHECK_MSG(RHPafd(hRHP, &shl.fSHLWAIT, FOVER) == 0, "! RHPafd (hRHP, &fSHLWAIT, FOVER)");
+    CHECK_MSG(RHPafd(hRHP, &shl.fSHLHINT, DEFAULT) == 0, "! RHPafd (hRHP, &fSHLHINT, DEFAULT)");
+    // clang-format on
+    if (pctx->shelf.liSearching >= 0) DrawProgressLine(pctx);
+}
+
+static void RemoveProgress(VWRCTX *pctx) {
+    VWRPSHLF &shl = pctx->layout.shelf;
+    // clang-format off
+    CHECK_MSG(pafuf(&shl.fSHLPROG, DEFAULT) == 0, "! pafuf (&fSHLPROG, DEFAULT)");
+    CHECK_MSG(pafuf(&shl.fSHLHINT, DEFAULT) == 0, "! pafuf (&fSHLHINT, DEFAULT)");
+    CHECK_MSG(pafuf(&shl.fSHLWAIT, DEFAULT) == 0, "! pafuf (&fSHLWAIT, DEFAULT)");
+    // clang-format on
+}
+
+// Esc stops the search. Another key waits for the list (the keys typed ahead are the list's:
+// Enter, which the key hook made the dialog's keypad Enter, goes back as the Enter that
+// chooses there); a change of size has been laid out by the key hook already.
+static bool GoOn(VWRCTX *pctx) {
+    uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
+    if (usKey == RK_ESC) return false;
+    if (usKey == RK_KP_ENTER) usKey = RK_ENTER;
+    if (usKey != RK_NONE && usKey != RK_RESIZE) RHPungetkey(pctx->hRHP, usKey);
+    return true;
+}
+
+// Searches the files of the list with the progress shown; the results of the files searched
+// go into the list.
+static void RunShelfSearch(VWRCTX *pctx) {
+    SHELF &shelf = pctx->shelf;
+    VWRPSHLF &shl = pctx->layout.shelf;
+    shl.fSHLWAIT.bColor = GetColor(pctx, CLR_DIALOGS);
+    shl.fSHLPROG.bColor = GetColor(pctx, CLR_PROMPTS);
+    shl.fSHLHINT.bColor = GetColor(pctx, CLR_PROMPTS);
+    shelf.liSearching = 0;
+    DialogSetDraw(pctx, DrawProgress);
+    DrawProgress(pctx);
+    RHPflush(pctx->hRHP);
+    std::vector<SHELFFOUND> results;
+    auto after = [&](size_t iDone) {
+        if (!GoOn(pctx)) return false;
+        if (iDone + 1 < shelf.files.size()) {
+            shelf.liSearching = (int32_t)iDone + 1;
+            DrawProgressLine(pctx);
+            RHPflush(pctx->hRHP);
+        }
+        return true;
+    };
+    SearchShelf(shelf.files, shelf.szSearch, shelf.szCaseSensitive[0] == 'Y' ? 1 : 0, &results,
+                after, 0, 0, pctx->fStrictImport != 0);
+    DialogSetDraw(pctx, nullptr);
+    shelf.liSearching = -1;
+    RemoveProgress(pctx);
+    shelf.fStopped = results.size() < shelf.files.size() ? 1 : 0;
+    BuildShelfLines(&shelf, results);
+}
+
+// The directory entry in local form ("\" as "/"); empty stands for the current directory.
+// False for a drive letter or an entry too long.
+static bool ShelfDirectory(const char *pszEntry, std::string *pstrDir) {
+    char szDir[CB_SHELF_DIR];
+    if (LocalPath(pszEntry, szDir, sizeof szDir) != 0) return false;
+    *pstrDir = szDir[0] ? szDir : ".";
+    return true;
+}
+
+static void ReportDirectory(VWRCTX *pctx, const char *pszMessage, const std::string &strDir,
+                            int iErr) {
+    char szMsg[512];
+    if (iErr)
+        snprintf(szMsg, sizeof szMsg, "%s %s: %s.", pszMessage, strDir.c_str(), strerror(iErr));
+    else
+        snprintf(szMsg, sizeof szMsg, "%s %s.", pszMessage, strDir.c_str());
+    ShowError(pctx, szMsg);
+}
+
+int16_t ShelfSearchCommand(VWRCTX *pctx) {
+    CHECK(pctx);
+    HRHP hRHP = pctx->hRHP;
+    VWRPSHLF &shl = pctx->layout.shelf;
+    DialogOpen(pctx, &shl.pcb, &shl.fSHLBRDR, &shl.fkaShelf);
+    // The current directory, as File > Open lists it; one that cannot be told or does not fit
+    // the entry is shown as ".", which stays where it is.
+    char szCwd[PATH_MAX];
+    if (!getcwd(szCwd, sizeof szCwd) || strlen(szCwd) >= (size_t)shl.fSHLDIR.cbBuf)
+        strcpy(szCwd, ".");
+    // clang-format off
+    CHECK_MSG(pafps(&shl.fSHLSTRNG, pctx->szSearch) == 0, "! pafps (&fSHLSTRNG, szSearch)");
+    CHECK_MSG(pafps(&shl.fSHLCASE, pctx->szCaseSensitive) == 0, "! pafps (&fSHLCASE, szCaseSensitive)");
+    CHECK_MSG(pafps(&shl.fSHLDIR, szCwd) == 0, "! pafps (&fSHLDIR, szCwd)");
+    CHECK_MSG(papd(&shl.pcb, FNOVER, LDOIN) == 0, "! papd(&pVWRPSHLF,FNOVER,LDOIN)");
+    // clang-format on
+    uint16_t usKey = RHPpaproc(hRHP, &shl.pcb, PAPROC_EDIT);
+    if (usKey == RK_ESC) {
+        DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
+        return 0;
+    }
+    char szString[SEARCH_STRING_SIZE], szCase[2], szDirEntry[CB_SHELF_DIR];
+    // Trailing blanks go, leading ones stay part of the string.
+    GetFieldString(hRHP, &shl.fSHLSTRNG, szString, sizeof szString);
+    GetFieldString(hRHP, &shl.fSHLDIR, szDirEntry, sizeof szDirEntry);
+    // clang-format off
+    CHECK_MSG(RHPafgs(hRHP, &shl.fSHLCASE, szCase, sizeof szCase) == 0, "! RHPafgs (hRHP, &fSHLCASE, szCase, sizeof szCase)");
+    // clang-format on
+    SetCaseOption(pctx, szCase);
+    // An empty string searches for nothing: the list and the marks stay as they are.
+    if (szString[0] == '\0') {
+        DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
+        ErrorBeep(pctx);
+        return 0;
+    }
+    SetSearchString(pctx, szString);
+    std::string strDir;
+    int iErr = 0;
+    std::vector<SHELFFILE> files;
+    bool fDir = ShelfDirectory(szDirEntry, &strDir);
+    if (fDir) files = ListShelfFiles(strDir, &iErr);
+    if (!fDir || iErr != 0 || files.empty()) {
+        DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
+        if (!fDir)
+            ShowError(pctx, szChangeDirMessage);
+        else if (iErr != 0)
+            ReportDirectory(pctx, "Tarvo is unable to read the directory", strDir, iErr);
+        else
+            ReportDirectory(pctx, "Tarvo is unable to find any digests in the directory", strDir, 0);
+        return 0;
+    }
+
+    ShelfClear(pctx);
+    SHELF &shelf = pctx->shelf;
+    shelf.files = std::move(files);
+    memcpy(shelf.szSearch, pctx->szSearch, sizeof shelf.szSearch);
+    memcpy(shelf.szCaseSensitive, pctx->szCaseSensitive, sizeof shelf.szCaseSensitive);
+    RunShelfSearch(pctx);
+    shelf.fCurrent = 1;
+    DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
+
+    // The loaded digest's marks follow the search string, as after a search of it.
+    if (pctx->fIn && pctx->phdinf)
+        SearchDigest(pctx->fIn, pctx->phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr);
+    if (shelf.lines.empty()) {
+        ShowNothingFound(pctx);
+        return 1;
+    }
+    pctx->fShelfShow = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The result list and opening a heading from it.
+
+int32_t ShelfListDialog(VWRCTX *pctx) {
+    CHECK(pctx);
+    SHELF &shelf = pctx->shelf;
+    if (!shelf.fCurrent || shelf.lines.empty()) return -1;
+    VWRPSHLF &shl = pctx->layout.shelf;
+    std::vector<const char *> apszLines;
+    size_t cchWidest = 0;
+    for (const SHELFLINE &line : shelf.lines) {
+        apszLines.push_back(line.strLine.c_str());
+        cchWidest = std::max(cchWidest, line.strLine.size());
+    }
+    shl.fSHRBRDR.pszText = shelf.szTitle;
+    DialogOpen(pctx, &shl.pcbList, &shl.fSHRBRDR, &shl.fkaList);
+    pctx->fListDialog = 1;
+    // clang-format off
+    CHECK_MSG(papd(&shl.pcbList, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPSHLS,FNOVER,LDOIN+LNOLEV)");
+    // clang-format on
+    SLW slwShelf;
+    int16_t cLines = (int16_t)apszLines.size();
+    int16_t iResult = RunDialogList(pctx, &slwShelf, &shl.fSHRLIST, apszLines.data(), cLines,
+                                    cchWidest, 0, (int16_t)shelf.liCursor);
+    DialogClose(pctx, &shl.fkaList, &shl.fSHRBRDR);
+    pctx->fListDialog = 0;
+    if (iResult <= 0 || iResult > cLines) return -1;
+    shelf.liCursor = iResult - 1;
+    return iResult - 1;
+}
+
+int32_t ShelfOpenLine(VWRCTX *pctx, int32_t liLine) {
+    CHECK(pctx);
+    SHELF &shelf = pctx->shelf;
+    CHECK(liLine >= 0 && (size_t)liLine < shelf.lines.size());
+    const SHELFLINE &line = shelf.lines[(size_t)liLine];
+    if (line.liHeading < 0) {
+        ErrorBeep(pctx);
+        return -1;
+    }
+    const SHELFFILE &file = shelf.files[(size_t)line.iFile];
+    // The entry numbers of the list are those of the file as it was searched.
+    struct stat st;
+    if (stat(file.strPath.c_str(), &st) != 0 || (int64_t)st.st_size != file.llSize ||
+        MtimeNs(st) != file.llMtimeNs) {
+        std::string strMsg = "The file " + Utf8ToCp437(file.strName) +
+                             " has changed since the search. Search again to open it.";
+        ShowError(pctx, strMsg.c_str());
+        return -1;
+    }
+    if (shelf.iLoadedFile != line.iFile || !pctx->phdinf) {
+        shelf.iLoadedFile = -1;
+        if (OpenDigestFile(pctx, file.strPath.c_str()) != 0) return -1;
+        shelf.iLoadedFile = line.iFile;
+    }
+    hdinf *phdinf = pctx->phdinf;
+    if (line.liHeading >= phdinf->uscEntries ||
+        phdinf->phdinfi[line.liHeading].bType != HDTYPE_HEADING) {
+        ErrorBeep(pctx);
+        return -1;
+    }
+    SetSearchString(pctx, shelf.szSearch);
+    SetCaseOption(pctx, shelf.szCaseSensitive);
+    SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr);
+    return line.liHeading;
+}

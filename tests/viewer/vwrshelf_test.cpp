@@ -1,0 +1,386 @@
+// The search across a directory: the files listed, the search of several files at once with
+// each digest's own code, the stop, damaged files, the result lines; and in the running
+// program the dialog, the result list, opening a heading at its hit and Esc back to the list.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VWRHEADR.h"
+#include "dialogs_fixture.h"
+#include "digestwriter.h"
+#include "scenario.h"
+#include "vwrshelf.h"
+
+namespace {
+
+using scenario::Screen;
+using tvd::Heading;
+using tvd::Paragraph;
+using tvd::Title;
+
+const uint8_t kFound = 0x4F;   // found text in a text
+
+// A digest of headings, each with the paragraphs given.
+tvd::Digest Make(const std::string &title,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>> &headings) {
+    tvd::Digest d;
+    d.header = {title};
+    d.entries.push_back(Title(title));
+    int i = 0;
+    for (const auto &[heading, paragraphs] : headings) {
+        d.entries.push_back(Heading(0, heading, "h" + std::to_string(++i), HDFLAG_TEXT));
+        for (const std::string &p : paragraphs) d.entries.push_back(Paragraph(p));
+    }
+    return d;
+}
+
+// The bytes of a digest whose paragraph entry iEntry has its text record outside the file.
+std::string WithDamagedRecord(const tvd::Digest &d, size_t iEntry) {
+    tvd::DigestLayout layout;
+    std::string bytes = tvd::WriteDigest(d, &layout);
+    size_t off = layout.entryTable + iEntry * sizeof(hdinfi) + offsetof(hdinfi, loffText);
+    int32_t loff = 0x7FFFFF00;
+    memcpy(&bytes[off], &loff, sizeof loff);
+    return bytes;
+}
+
+std::vector<std::string> Names(const std::vector<SHELFFILE> &files) {
+    std::vector<std::string> names;
+    for (const SHELFFILE &f : files) names.push_back(f.strName);
+    return names;
+}
+
+TEST(ListShelfFiles, DigestsOfTheDirectoryAloneInNameOrder) {
+    scenario::TempDir dir;
+    tvd::Digest d = Make("D", {{"H", {"text"}}});
+    for (const char *name : {"b.tvd", "A.TVD", "c.Tvd", "notes.txt", "tvd", "x.tvd.bak"})
+        ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File(name))) << name;
+    // Not listed: a sub-directory named like a digest, a digest inside it, a FIFO, a link
+    // that leads nowhere. Listed: a link to a digest, as the file it names.
+    ASSERT_EQ(mkdir(dir.File("sub.tvd").c_str(), 0700), 0);
+    ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File("sub.tvd/inner.tvd")));
+    ASSERT_EQ(mkfifo(dir.File("pipe.tvd").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("nowhere.tvd", dir.File("dangling.tvd").c_str()), 0);
+    ASSERT_EQ(symlink("b.tvd", dir.File("link.tvd").c_str()), 0);
+    int iErr = -1;
+    std::vector<SHELFFILE> files = ListShelfFiles(dir.Path(), &iErr);
+    EXPECT_EQ(iErr, 0);
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"A.TVD", "b.tvd", "c.Tvd", "link.tvd"}));
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files[0].strPath, dir.Path() + "/A.TVD");
+    EXPECT_GT(files[0].llSize, 0);
+    // A path with its separator at the end names the same files.
+    EXPECT_EQ(Names(ListShelfFiles(dir.Path() + "/")), Names(files));
+    // A directory that cannot be read gives nothing, with the reason.
+    EXPECT_TRUE(ListShelfFiles(dir.File("missing"), &iErr).empty());
+    EXPECT_EQ(iErr, ENOENT);
+}
+
+// Three digests with their own codes (one of mostly digits and one of mostly x, so that no
+// code fits another's text), a file that is no digest and one with a damaged record.
+struct Shelf {
+    scenario::TempDir dir;
+    std::vector<SHELFFILE> files;
+    Shelf() {
+        EXPECT_TRUE(tvd::WriteDigestFile(
+            Make("Alpha", {{"Intro", {"nothing here"}},
+                           {"Needles", {"a needle in the hay", "more hay", "another NEEDLE"}},
+                           {"End", {"no"}}}),
+            dir.File("alpha.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(
+            Make("Digits", {{"0123", {"0123456789 0123 needle 9876543210"}}, {"4567", {"4567"}}}),
+            dir.File("digits.tvd")));
+        dir.Write("garbage.tvd", "not a digest at all\n");
+        tvd::Digest damaged = Make("Damaged", {{"Broken", {"needle lost"}}, {"Whole", {"needle kept"}}});
+        dir.Write("m-damaged.tvd", WithDamagedRecord(damaged, 2));
+        EXPECT_TRUE(tvd::WriteDigestFile(
+            Make("Xs", {{"xxxx", {"xxxxxxxxxxxxxxxxxxxxxxxx"}}, {"xxxy", {"xxxxxx needle xxxxxx"}}}),
+            dir.File("xs.tvd")));
+        files = ListShelfFiles(dir.Path());
+    }
+};
+
+std::vector<std::string> Lines(const SHELF &shelf) {
+    std::vector<std::string> lines;
+    for (const SHELFLINE &l : shelf.lines) lines.push_back(l.strLine);
+    return lines;
+}
+
+TEST(SearchShelf, EveryFileWithItsOwnCodeInFileAndDocumentOrder) {
+    Shelf s;
+    ASSERT_EQ(s.files.size(), 5u);
+    const std::vector<std::string> expect = {
+        "alpha.tvd: Needles",
+        "digits.tvd: 0123",
+        "garbage.tvd: (passed over: not a digest in the correct format)",
+        "m-damaged.tvd: (part of this digest is damaged: some texts could not be searched)",
+        "m-damaged.tvd: Whole",
+        "xs.tvd: xxxy",
+    };
+    // One file after another, several at once, all at once, and threads inside each file:
+    // the same list.
+    for (auto [cAtOnce, cPerFile] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {5, 1}, {2, 3}}) {
+        SCOPED_TRACE(std::to_string(cAtOnce) + " x " + std::to_string(cPerFile));
+        std::vector<SHELFFOUND> results;
+        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, {}, cAtOnce, cPerFile), 5u);
+        SHELF shelf;
+        shelf.files = s.files;
+        BuildShelfLines(&shelf, results);
+        EXPECT_EQ(Lines(shelf), expect);
+        EXPECT_EQ(shelf.lcHeadings, 4);
+        EXPECT_EQ(shelf.lcFilesWithHits, 4);
+        EXPECT_STREQ(shelf.szTitle, "[ 4 headings in 4 of 5 files ]");
+        ASSERT_EQ(results.size(), 5u);
+        EXPECT_EQ(results[0].hits[0].liHeading, 3);   // the entry of "Needles"
+        EXPECT_TRUE(results[2].fPassedOver);
+        EXPECT_FALSE(results[3].fPassedOver);
+        // A note line leads to no heading; a heading line to its entry in its file.
+        EXPECT_EQ(shelf.lines[2].liHeading, -1);
+        EXPECT_EQ(shelf.lines[0].iFile, 0);
+        EXPECT_EQ(shelf.lines[5].iFile, 4);
+    }
+}
+
+TEST(SearchShelf, CaseAndWildcardAsTheSearchDialogHasThem) {
+    Shelf s;
+    std::vector<SHELFFOUND> results;
+    SearchShelf(s.files, "NEEDLE", 1, &results);
+    ASSERT_EQ(results.size(), 5u);
+    ASSERT_EQ(results[0].hits.size(), 1u);
+    EXPECT_EQ(results[0].hits[0].strHeading, "Needles");
+    EXPECT_TRUE(results[1].hits.empty());
+    SearchShelf(s.files, "x n??dle", 0, &results);
+    ASSERT_EQ(results[4].hits.size(), 1u);
+    EXPECT_EQ(results[4].hits[0].strHeading, "xxxy");
+    EXPECT_TRUE(results[0].hits.empty());
+}
+
+// Stopped after a file, the files before it and that one are kept, however many were being
+// searched at the time.
+TEST(SearchShelf, StopKeepsTheFilesUpToTheOneStoppedAfter) {
+    Shelf s;
+    for (int cAtOnce : {1, 3, 5}) {
+        SCOPED_TRACE(cAtOnce);
+        std::vector<size_t> seen;
+        std::vector<SHELFFOUND> results;
+        size_t c = SearchShelf(s.files, "needle", 0, &results,
+                               [&](size_t i) {
+                                   seen.push_back(i);
+                                   return i < 1;
+                               },
+                               cAtOnce, 1);
+        EXPECT_EQ(c, 2u);
+        EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[1].hits.size(), 1u);
+        SHELF shelf;
+        shelf.files = s.files;
+        BuildShelfLines(&shelf, results);
+        EXPECT_STREQ(shelf.szTitle, "[ 2 headings in 2 files: stopped after 2 of 5 files ]");
+    }
+}
+
+// The digest reader's messages do not reach the handler installed while the search runs, and
+// that handler is in place again afterwards.
+int g_cMessages = 0;
+void CountMessage(void *, const char *) { g_cMessages++; }
+
+TEST(SearchShelf, ReaderMessagesAreSilencedAndTheHandlerPutBack) {
+    Shelf s;
+    SetDigestErrorHandler(CountMessage, &g_cMessages);
+    g_cMessages = 0;
+    std::vector<SHELFFOUND> results;
+    SearchShelf(s.files, "needle", 0, &results);
+    EXPECT_EQ(g_cMessages, 0);
+    void *pv = nullptr;
+    EXPECT_EQ(GetDigestErrorHandler(&pv), &CountMessage);
+    EXPECT_EQ(pv, &g_cMessages);
+    SetDigestErrorHandler(nullptr);
+}
+
+TEST(SearchShelf, AFileThatCannotBeOpenedIsPassedOverWithTheReason) {
+    SHELFFILE file;
+    file.strName = "gone.tvd";
+    file.strPath = "/nonexistent-dir-of-digests/gone.tvd";
+    SHELFFOUND found;
+    SearchShelfFile(file, "x", 0, &found);
+    EXPECT_TRUE(found.fPassedOver);
+    EXPECT_EQ(found.strNote, std::string("passed over: ") + strerror(ENOENT));
+}
+
+// ---------------------------------------------------------------------------------------------
+// In the running program.
+
+using dialogs::InDir;
+
+// Five digests, one of them damaged beyond reading: "needle" is in two headings of the first,
+// none of the second, one of the fourth and one of the fifth.
+struct ShelfDir {
+    scenario::TempDir dir;
+    ShelfDir() {
+        EXPECT_TRUE(tvd::WriteDigestFile(
+            Make("Apples", {{"Core", {"nothing"}},
+                            {"Seeds", {"line one", "line two", "a needle here"}},
+                            {"Skin", {"needle and thread"}}}),
+            dir.File("apples.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Bread", {{"Flour", {"none"}}}), dir.File("bread.tvd")));
+        dir.Write("cheese.tvd", std::string("\x01\x02 damaged \xff\xfe", 14));
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Dates", {{"Palm", {"a NEEDLE of the palm"}}}),
+                                         dir.File("dates.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Eggs", {{"Shell", {"no"}}, {"Yolk", {"yolk needle"}}}),
+                                         dir.File("eggs.tvd")));
+    }
+};
+
+const char kSearch[] = "Alt-G\n\"needle\"\nKP-Enter\n";
+
+TEST(ShelfScenario, ListOpensTheHeadingAtItsHitAndEscComesBack) {
+    ShelfDir s;
+    // From the contents of bread.tvd: the list, the second line opened, Esc, Esc.
+    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch +
+                                           "screen\nDown\nEnter\nscreen\nEsc\nscreen\nEsc\nscreen\nAlt-X\n",
+                                       InDir(s.dir.Path(), {}, {"bread.tvd"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 4u);
+    const Screen &list = r.screens[0];
+    EXPECT_NE(list.Row(2).find("[ 4 headings in 3 of 5 files ]"), std::string::npos) << list.Dump();
+    const std::vector<std::string> expect = {
+        "apples.tvd: Seeds", "apples.tvd: Skin",
+        "cheese.tvd: (passed over: not a digest in the correct format)", "dates.tvd: Palm",
+        "eggs.tvd: Yolk"};
+    for (size_t i = 0; i < expect.size(); i++)
+        EXPECT_EQ(list.Text(2, 3 + (int)i, (int)expect[i].size()), expect[i]) << list.Dump();
+    EXPECT_EQ(list.Text(2, 3 + (int)expect.size(), 20), std::string(20, ' '));
+
+    // Enter on "apples.tvd: Skin": its text, with the hit marked.
+    const Screen &text = r.screens[1];
+    EXPECT_EQ(text.Text(1, 2, 4), "Skin") << text.Dump();
+    EXPECT_EQ(text.Text(1, 3, 18), " needle and thread");
+    for (int x = 2; x < 8; x++) EXPECT_EQ(text.Attr(x, 3), kFound) << x << "\n" << text.Dump();
+
+    // Esc with nothing to retrace: the list again, its bar on the line opened.
+    const Screen &back = r.screens[2];
+    EXPECT_EQ(back.Row(2), list.Row(2)) << back.Dump();
+    EXPECT_EQ(back.Text(2, 4, 16), "apples.tvd: Skin");
+    EXPECT_NE(back.Attr(2, 4), back.Attr(2, 3));   // the bar
+    // Esc on the list: the contents of the digest opened from it, with its found headings.
+    const Screen &contents = r.screens[3];
+    EXPECT_EQ(contents.Text(1, 2, 17), "CONTENTS - Apples") << contents.Dump();
+    EXPECT_EQ(contents.Attr(4, 4), kFound);   // Seeds
+    EXPECT_NE(contents.Attr(4, 3), kFound);   // Core
+}
+
+// A line far down in a long text opens with its hit on the screen; the marks are those of the
+// list's search.
+TEST(ShelfScenario, TheFirstHitOfALongTextIsShown) {
+    scenario::TempDir dir;
+    std::vector<std::string> paragraphs;
+    for (int i = 0; i < 60; i++) paragraphs.push_back("paragraph " + std::to_string(i) + (i == 45 ? " needle" : ""));
+    ASSERT_TRUE(tvd::WriteDigestFile(Make("Long", {{"Long text", paragraphs}}), dir.File("long.tvd")));
+    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "Enter\nscreen\nAlt-X\n",
+                                       InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    const Screen &s = r.screens[0];
+    int y = s.FindRow(" paragraph 45 needle");
+    ASSERT_GE(y, 3) << s.Dump();
+    EXPECT_EQ(s.Attr(15, y), kFound) << s.Dump();
+}
+
+// Alt+G with no digest loaded and on the text screen, File > Search all digests (letter S)
+// on the contents; Esc in the dialog changes nothing.
+TEST(ShelfScenario, OpensFromEveryScreenAndTheFileMenu) {
+    ShelfDir s;
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        const char *keys;
+    } cases[] = {
+        {"no digest", {}, "Alt-G\n"},
+        {"text screen", {"eggs.tvd"}, "Enter\nAlt-G\n"},
+        {"file menu", {"eggs.tvd"}, "Alt-F\n\"S\"\n"},
+        {"file menu without a digest", {}, "Alt-F\n\"S\"\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario::Result r = scenario::Run(std::string("nomouse\n") + c.keys +
+                                               "screen\n\"needle\"\nKP-Enter\nscreen\nAlt-X\n",
+                                           InDir(s.dir.Path(), {}, c.args));
+        ASSERT_EQ(r.iExit, 0) << r.strErr;
+        ASSERT_GE(r.screens.size(), 2u);
+        EXPECT_TRUE(r.screens[0].Contains("[ Search All Digests ]")) << r.screens[0].Dump();
+        // The directory filled in is the current one.
+        EXPECT_TRUE(r.screens[0].Contains(s.dir.Path().substr(0, 40))) << r.screens[0].Dump();
+        EXPECT_TRUE(r.screens[1].Contains("[ 4 headings in 3 of 5 files ]")) << r.screens[1].Dump();
+    }
+}
+
+// Esc while the search runs stops it after the file being searched: what was found so far
+// is listed.
+TEST(ShelfScenario, EscStopsTheSearchKeepingWhatWasFound) {
+    ShelfDir s;
+    scenario::Result r = scenario::Run("nomouse\nAlt-G\n\"needle\"\nKP-Enter\nEsc\nscreen\nAlt-X\n",
+                                       InDir(s.dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    const Screen &list = r.screens[0];
+    EXPECT_TRUE(list.Contains("[ 2 headings in 1 file: stopped after 1 of 5 files ]")) << list.Dump();
+    EXPECT_EQ(list.Text(2, 4, 16), "apples.tvd: Skin");
+    EXPECT_EQ(list.Text(2, 5, 10), std::string(10, ' '));
+}
+
+// A note line opens nothing: a beep, and the list stays. File > Open ends the list: Esc on a
+// text then goes to the contents (of bread.tvd, listed first as named on the command line).
+TEST(ShelfScenario, NoteLinesBeepAndFileOpenEndsTheList) {
+    ShelfDir s;
+    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch +
+                                           "Down 2\nEnter\nscreen\nUp 2\nEnter\nEsc\nEsc\n"
+                                           "Alt-F\n\"O\"\nEnter\nEnter\nEsc\nscreen\nAlt-X\n",
+                                       InDir(s.dir.Path(), {}, {"bread.tvd"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    const Screen &note = r.screens[0];
+    EXPECT_GE(note.cBeeps, 1u);
+    EXPECT_TRUE(note.Contains("[ 4 headings in 3 of 5 files ]")) << note.Dump();
+    const Screen &after = r.screens[1];
+    EXPECT_TRUE(after.Contains("CONTENTS - Bread")) << after.Dump();
+    EXPECT_FALSE(after.Contains("[ 4 headings")) << after.Dump();
+}
+
+// A Markdown file is searched and opened as File > Open opens it, through the import cache.
+TEST(ShelfScenario, MarkdownFilesAreSearchedAndOpenedToo) {
+    ShelfDir s;
+    s.dir.Write("notes.md", "# Notes\n\nSome text.\n\n## Tools\n\nA needle and a pin.\n");
+    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEnd\nEnter\nscreen\nAlt-X\n",
+                                       InDir(s.dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    const Screen &list = r.screens[0];
+    EXPECT_TRUE(list.Contains("[ 5 headings in 4 of 6 files ]")) << list.Dump();
+    EXPECT_EQ(list.Text(2, 8, 17), "notes.md: Tools  ") << list.Dump();
+    const Screen &text = r.screens[1];
+    EXPECT_EQ(text.Text(1, 2, 5), "Tools") << text.Dump();
+    int y = text.FindRow(" A needle and a pin.");
+    ASSERT_GE(y, 3) << text.Dump();
+    EXPECT_EQ(text.Attr(4, y), kFound) << text.Dump();
+}
+
+// A directory without digests, and one that does not exist, are reported; nothing is listed.
+TEST(ShelfScenario, ADirectoryWithNothingToSearchIsReported) {
+    scenario::TempDir dir;
+    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEsc\n" +
+                                           "Alt-G\n\"x\"\nDown\nDown\n\"/missing\"\nKP-Enter\nscreen\nAlt-X\n",
+                                       InDir(dir.Path()));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    EXPECT_TRUE(dialogs::ShowsError(r.screens[0], "Tarvo is unable to find any digests in the directory " +
+                                                      dir.Path() + "."));
+    EXPECT_TRUE(r.screens[1].Contains("Tarvo is unable to read the directory")) << r.screens[1].Dump();
+}
+
+}  // namespace
