@@ -166,8 +166,10 @@ bool CarefulStep(Lane &l, const hdtable *ptable) {
     return true;
 }
 
-inline bool CanRound(const Lane &l, uint64_t bit, const char *pch) {
-    return bit < l.bitFastEnd && pch < l.pchFastEnd;
+// 1 when the lane at bit, pch can take a fast round (as a number, so that the tests of four
+// lanes combine without branches).
+inline unsigned CanRound(const Lane &l, uint64_t bit, const char *pch) {
+    return (unsigned)(bit < l.bitFastEnd) & (unsigned)(pch < l.pchFastEnd);
 }
 
 // Four entries of a fast round on a lane at bit, pch (which the caller holds in registers).
@@ -215,7 +217,9 @@ void FastFour(Lane al[DECODE_RUNS], const hdtable *ptable) {
             uint32_t u1 = aulEntry[b1 >> (64 - DECODE_TABLE_BITS)];
             uint32_t u2 = aulEntry[b2 >> (64 - DECODE_TABLE_BITS)];
             uint32_t u3 = aulEntry[b3 >> (64 - DECODE_TABLE_BITS)];
-            if (__builtin_expect((u0 < ENTRY_ONE) | (u1 < ENTRY_ONE) | (u2 < ENTRY_ONE) | (u3 < ENTRY_ONE), 0)) {
+            unsigned uLong = (unsigned)(u0 < ENTRY_ONE) | (unsigned)(u1 < ENTRY_ONE) |
+                             (unsigned)(u2 < ENTRY_ONE) | (unsigned)(u3 < ENTRY_ONE);
+            if (__builtin_expect(uLong, 0)) {
                 fLong = true;
                 break;
             }

@@ -297,10 +297,15 @@ private:
             pw->Damage();
             return;
         }
-        // A NUL ends the text, as it ends the string the matcher is handed elsewhere.
+        // A NUL ends the text, as it ends the string the matcher is handed elsewhere. The text
+        // is scanned whole first: with no NUL before the end of its first hit, that hit is the
+        // first of the text up to its NUL too, and without a hit there is none before it.
         const uint8_t *pb = reinterpret_cast<const uint8_t *>(pch);
-        size_t cch = strnlen(pch, cb);
-        if (FindPattern(pb, cch, pw->job_.ppat)) pw->job_.pabHit[pw->aliPending_[iRun]] = 1;
+        const srchpat *ppat = pw->job_.ppat;
+        const uint8_t *pbHit = FindPattern(pb, cb, ppat);
+        if (pbHit && memchr(pb, 0, (size_t)(pbHit - pb) + ppat->cb))
+            pbHit = FindPattern(pb, strnlen(pch, cb), ppat);
+        if (pbHit) pw->job_.pabHit[pw->aliPending_[iRun]] = 1;
     }
 
     // Decodes the pending records and tests them.

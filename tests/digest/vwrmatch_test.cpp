@@ -352,6 +352,44 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
     EXPECT_EQ(cCompared, 70);
 }
 
+// A digest from another writer may code a NUL: the text then ends there, for the whole-digest
+// search as for the serial one. Here every 'x' of the texts decodes as NUL.
+TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
+    SetDigestErrorHandler(nullptr);
+    tvd::Digest d;
+    d.entries = {Heading(0, "A", "a"), Paragraph("a disk, then x"), Heading(0, "B", "b"),
+                 Paragraph("x and a disk"), Heading(0, "C", "c"), Paragraph("dixsk disk"),
+                 Heading(0, "D", "d"), Paragraph("disxk"), Paragraph("the disk and x disk")};
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(d, &lay);
+    uint32_t aulCode[256];
+    uint8_t abLength[256];
+    memcpy(aulCode, &bytes[lay.codeTable], sizeof aulCode);
+    memcpy(abLength, &bytes[lay.codeLengths], sizeof abLength);
+    ASSERT_EQ(abLength[0], 0);
+    aulCode[0] = aulCode['x'];
+    abLength[0] = abLength['x'];
+    aulCode['x'] = 0;
+    abLength['x'] = 0;
+    memcpy(&bytes[lay.codeTable], aulCode, sizeof aulCode);
+    memcpy(&bytes[lay.codeLengths], abLength, sizeof abLength);
+    digesttest::Loaded l(bytes);
+    ASSERT_NE(l.p, nullptr);
+    int32_t liExpect;
+    ASSERT_EQ(SerialSearch(l.pf, l.p, "disk", false, &liExpect), 2) << "the first and the last";
+    std::vector<uint32_t> expect;
+    for (uint16_t i = 0; i < l.p->uscEntries; i++) expect.push_back(l.p->phdinfi[i].ulFlags);
+    for (int16_t cWorkers : {1, 3}) {
+        for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
+            int32_t liFirst = -2;
+            EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers, usMode), 2);
+            EXPECT_EQ(liFirst, liExpect);
+            for (uint16_t i = 0; i < l.p->uscEntries; i++)
+                EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+        }
+    }
+}
+
 TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
     std::vector<std::string> messages;
     SetDigestErrorHandler([](void *pv, const char *psz) { static_cast<std::vector<std::string> *>(pv)->push_back(psz); },
