@@ -206,7 +206,8 @@ enum : uint32_t {
     RUNS_PER_WORKER = 6,        // so that a worker slowed by the machine's load holds no one up
     // A read window's buffer: at least a record of the longest kind with the page it starts
     // in, and a run's span with the part of a page before it.
-    CB_WINDOW_MIN = 65536 + 4 + 4096 + 4096,
+    CB_RECORD_MAX = 4 + 65535,   // a text record: its two lengths and its coded bytes
+    CB_WINDOW_MIN = CB_RECORD_MAX + 4096 + 4096,
     CB_PAGE_SLACK = 65536,
 };
 
@@ -232,6 +233,7 @@ struct srchjob {
 
 enum { PENDING_MAX = 256 };   // records decoded in one go, four side by side
 
+// Aligned so that the fields one worker writes share no cache line with the next worker's.
 class alignas(128) SearchWorker {
 public:
     SearchWorker(srchjob *pjob, char *pchBuffers, uint8_t *pbWindow, size_t cbWindow)
@@ -325,7 +327,6 @@ private:
     decrun arun_[PENDING_MAX];       // the pending records, as they lie in the window
     int32_t aliPending_[PENDING_MAX];  // and their paragraphs
     int32_t cPending_ = 0;
-    char achPad_[128];   // keeps the next worker's fields off this one's last cache lines
 };
 
 // Cuts the entries into runs whose paragraphs' records start within cbRun bytes of the run's
@@ -349,7 +350,11 @@ std::vector<srchrun> CutRuns(const hdinf *phdinf, int64_t cbFile, int64_t cbRun)
         lLast = lPos;
     }
     cur.liEnd = phdinf->uscEntries;
-    cur.cbSpan = cur.lStart >= 0 && cbFile > cur.lStart ? cbFile - cur.lStart : 0;
+    // The last run's records end before the file does, and each within a record's largest
+    // size of where it starts.
+    cur.cbSpan = cur.lStart >= 0 && cbFile > cur.lStart
+                     ? std::min<int64_t>(cbFile, lLast + CB_RECORD_MAX) - cur.lStart
+                     : 0;
     aRuns.push_back(cur);
     for (srchrun &r : aRuns) r.cbSpan = std::min<int64_t>(r.cbSpan, 2 * (int64_t)CB_RUN_MAX);
     return aRuns;
@@ -423,7 +428,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
         // The calling thread is the first worker. A thread that cannot be started leaves its
         // share to the others: the runs are taken in turn.
         std::vector<std::thread> aThreads;
-        static int aiCpu[CPU_SETSIZE];   // only ever filled by the calling thread
+        int aiCpu[CPU_SETSIZE];
         int cCpus = cWorkers > 1 ? WorkerCpus(aiCpu) : 0;
         for (int16_t i = 1; i < cWorkers; i++) {
             try {

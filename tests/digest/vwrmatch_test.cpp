@@ -367,10 +367,10 @@ TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
     memcpy(aulCode, &bytes[lay.codeTable], sizeof aulCode);
     memcpy(abLength, &bytes[lay.codeLengths], sizeof abLength);
     ASSERT_EQ(abLength[0], 0);
-    aulCode[0] = aulCode['x'];
-    abLength[0] = abLength['x'];
-    aulCode['x'] = 0;
-    abLength['x'] = 0;
+    aulCode[0] = aulCode[(uint8_t)'x'];
+    abLength[0] = abLength[(uint8_t)'x'];
+    aulCode[(uint8_t)'x'] = 0;
+    abLength[(uint8_t)'x'] = 0;
     memcpy(&bytes[lay.codeTable], aulCode, sizeof aulCode);
     memcpy(&bytes[lay.codeLengths], abLength, sizeof abLength);
     digesttest::Loaded l(bytes);
@@ -378,7 +378,7 @@ TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
     int32_t liExpect;
     ASSERT_EQ(SerialSearch(l.pf, l.p, "disk", false, &liExpect), 2) << "the first and the last";
     std::vector<uint32_t> expect;
-    for (uint16_t i = 0; i < l.p->uscEntries; i++) expect.push_back(l.p->phdinfi[i].ulFlags);
+    for (uint16_t i = 0; i < l.p->uscEntries; i++) expect.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
     for (int16_t cWorkers : {1, 3}) {
         for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
             int32_t liFirst = -2;
