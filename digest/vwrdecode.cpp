@@ -252,13 +252,61 @@ void FastFour(Lane al[DECODE_RUNS], const hdtable *ptable) {
     al[0].pch = pch0, al[1].pch = pch1, al[2].pch = pch2, al[3].pch = pch3;
 }
 
-// Finishes a lane alone: fast rounds while it can take them, then careful steps.
+// Finishes a lane alone: fast rounds while it can take them, then careful steps. Alone, a
+// lane waits on each of its steps, so its rounds keep a bit buffer that a refill tops up
+// (the load of the next bytes does not wait for the steps before it) rather than loading it
+// anew from the position, as the side-by-side rounds do.
 void FinishLane(Lane &l, const hdtable *ptable) {
-    uint64_t bit = l.bit;
+    const uint32_t *aulEntry = ptable->aulEntry;
+    const uint8_t *const pbEnd = l.pb + (l.bitEnd >> 3);
+    // The buffer holds cBits bits of the run from its top, those up to the byte before pb;
+    // the bits below them are zeros or the bits that follow, so that a refill may OR the same
+    // bits in again. The lane's position is (pb - l.pb) * 8 - cBits.
+    const uint8_t *pb;
+    uint64_t ullBuf;
+    uint32_t cBits;
+    // Takes the buffer from l.bit; false when eight bytes from there are not all in the run.
+    auto start = [&]() {
+        pb = l.pb + (l.bit >> 3);
+        if (pbEnd - pb < 8) return false;
+        uint32_t cbSkip = (uint32_t)(l.bit & 7);
+        ullBuf = 0;
+        cBits = 0;
+        if (cbSkip) {
+            ullBuf = LoadBigEndian64(pb) << cbSkip;
+            pb += 8;
+            cBits = 64 - cbSkip;
+        }
+        return true;
+    };
     char *pch = l.pch;
-    while (CanRound(l, bit, pch)) Round(l, ptable, bit, pch);
-    l.bit = bit;
-    l.pch = pch;
+    bool fFast = start();
+    while (fFast && pbEnd - pb >= 8 && pch < l.pchFastEnd) {
+        ullBuf |= LoadBigEndian64(pb) >> cBits;
+        pb += (63 - cBits) >> 3;
+        cBits |= 56;
+        for (int i = 0; i < 4; i++) {
+            uint32_t ul = aulEntry[ullBuf >> (64 - DECODE_TABLE_BITS)];
+            if (__builtin_expect(ul < ENTRY_ONE, 0)) {
+                // A code longer than the table's bits: the careful step follows it.
+                l.bit = (uint64_t)(pb - l.pb) * 8 - cBits;
+                l.pch = pch;
+                if (!CarefulStep(l, ptable)) return;
+                pch = l.pch;
+                fFast = start();
+                break;
+            }
+            memcpy(pch, &ul, 4);   // the bytes past the entry's count are written over later
+            pch += ul >> ENTRY_COUNT_SHIFT;
+            uint32_t cb = (ul >> ENTRY_BITS_SHIFT) & 63;
+            ullBuf <<= cb;
+            cBits -= cb;
+        }
+    }
+    if (fFast) {
+        l.bit = (uint64_t)(pb - l.pb) * 8 - cBits;
+        l.pch = pch;
+    }
     while (CarefulStep(l, ptable)) {
     }
 }
