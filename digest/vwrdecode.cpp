@@ -127,15 +127,6 @@ int Walk(Lane &l, const int16_t *tree, int iNode) {
     return -1;
 }
 
-// A code longer than the table's bits met in a fast round: the entry ul at l.bit has taken its
-// first bits, the tree takes the rest. The run's bits past the entry's may end first: the
-// lane then stands at the end of its bits and writes nothing more.
-__attribute__((noinline)) void LongCode(Lane &l, const hdtable *ptable, uint32_t ul) {
-    l.bit += (ul >> ENTRY_BITS_SHIFT) & 63;
-    int s = Walk(l, ptable->decomp_tree, (int)(ul & 0xFF));
-    if (s >= 0) *l.pch++ = (char)ptable->abMap[s];
-}
-
 // One step near the ends of the run: an entry of the table where its bits and bytes fit in
 // what is left, one code through the tree otherwise. False when the run has ended: its output
 // is full or its bits ran out.
@@ -171,34 +162,6 @@ bool CarefulStep(Lane &l, const hdtable *ptable) {
 inline unsigned CanRound(const Lane &l, uint64_t bit, const char *pch) {
     return (unsigned)(bit < l.bitFastEnd) & (unsigned)(pch < l.pchFastEnd);
 }
-
-// Four entries of a fast round on a lane at bit, pch (which the caller holds in registers).
-// A code longer than the table's bits ends the round early.
-__attribute__((always_inline)) inline void Round(Lane &l, const hdtable *ptable, uint64_t &bit,
-                                                 char *&pch) {
-    const uint32_t *aulEntry = ptable->aulEntry;
-    uint64_t ullBuf = BufferAt(l.pb, bit);
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; i++) {
-        uint32_t ul = aulEntry[ullBuf >> (64 - DECODE_TABLE_BITS)];
-        if (__builtin_expect(ul < ENTRY_ONE, 0)) {
-            l.bit = BitAfter(bit, ullBuf);
-            l.pch = pch;
-            LongCode(l, ptable, ul);
-            bit = l.bit;
-            pch = l.pch;
-            return;
-        }
-        memcpy(pch, &ul, 4);   // the bytes past the entry's count are written over later
-        pch += ul >> ENTRY_COUNT_SHIFT;
-        ullBuf <<= (ul >> ENTRY_BITS_SHIFT) & 63;
-    }
-    bit = BitAfter(bit, ullBuf);
-}
-
-}  // namespace
-
-namespace {
 
 // Fast rounds on four lanes side by side, their positions in registers, while all four can
 // take one.
