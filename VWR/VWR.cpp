@@ -42,7 +42,8 @@ static const uint16_t usViewerOptWord = 1;
 static const uint16_t usContentsScrollAttr = 1;
 
 static const char szDefaultDigest[] = "tarvo.tvd";
-static const char szUsage[] = "Usage: TARVO digest-filename";
+// The line that follows a usage error: the synopsis of --help.
+static const char szUsage[] = "Usage: tarvo [OPTIONS] [--] [DIGEST...]; try --help";
 enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
 
 // Exhausted memory: the error panel, then the end of the program.
@@ -163,7 +164,8 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
     }
     // --info names the manual to open: no digest goes beside it.
     if (pcl->pszInfo && !pcl->digests.empty()) {
-        fprintf(stderr, "%s\n", szUsage);
+        fprintf(stderr, "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
+                szUsage);
         return 1;
     }
     if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {

@@ -263,7 +263,8 @@ TEST(InfoOption, AnUnknownNameOrAPathIsRefusedBeforeTheScreen) {
     EXPECT_NE(r.strErr.find("--info needs the name of a manual"), std::string::npos) << r.strErr;
     r = scenario::Run("Alt-X\n", InDir(dir.Path(), {{"INFOPATH", infodir.Path()}}, {"--info", "man", "x.tvd"}));
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_NE(r.strErr.find("Usage:"), std::string::npos) << r.strErr;
+    EXPECT_EQ(r.strErr, "tarvo: --info opens a manual by its name; no file name goes beside it\n"
+                        "Usage: tarvo [OPTIONS] [--] [DIGEST...]; try --help\n");
 }
 
 }  // namespace
