@@ -9,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
-#include <sched.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <thread>
@@ -127,12 +126,7 @@ static void SilentDigestError(void *, const char *) {}
 
 void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
     CHECK(pcFilesAtOnce && pcWorkersPerFile);
-    // The cores the process may run on (taskset holds it to some).
-    unsigned uCores = 0;
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) uCores = (unsigned)CPU_COUNT(&set);
-    if (uCores == 0) uCores = std::thread::hardware_concurrency();
-    int cCores = (int)std::clamp(uCores, 1u, (unsigned)MAX_SHELF_WORKERS);
+    int cCores = (int)std::min(UsableCores(), (unsigned)MAX_SHELF_WORKERS);
     *pcFilesAtOnce = (int)std::min<size_t>((size_t)cCores, cFiles > 0 ? cFiles : 1);
     *pcWorkersPerFile = 1;
 }

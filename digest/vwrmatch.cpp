@@ -166,12 +166,16 @@ void ClearFoundFlags(hdinf *phdinf) {
 // paragraphs hold a hit; the marks, the count and the first heading are then set in document
 // order by the calling thread, as a search of one paragraph after the other sets them.
 
-int16_t SearchWorkerCount() {
+unsigned UsableCores() {
     unsigned cCores = 0;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) cCores = (unsigned)CPU_COUNT(&set);
     if (cCores == 0) cCores = std::thread::hardware_concurrency();
-    return (int16_t)std::clamp(cCores, 1u, (unsigned)SEARCH_MAX_WORKERS);
+    return std::max(cCores, 1u);
+}
+
+int16_t SearchWorkerCount() {
+    return (int16_t)std::min(UsableCores(), (unsigned)SEARCH_MAX_WORKERS);
 }
 
 namespace {

@@ -30,6 +30,8 @@ int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fC
                      int32_t *pliFirstFound);
 
 enum { SEARCH_MAX_WORKERS = 8 };
+// The cores the process may run on (taskset holds it to some), at least 1.
+unsigned UsableCores();
 // As many as the cores the process may run on, at most SEARCH_MAX_WORKERS.
 int16_t SearchWorkerCount();
 // SearchDigest with cWorkers threads (1 to SEARCH_MAX_WORKERS), each reading the file through

@@ -152,11 +152,9 @@ public:
         }
     }
 
-    // Ctrl+Z or SIGTSTP: the terminal is given back as on exit, the program stops as a shell
-    // job, and on fg every mode comes back and the screen is drawn again.
-    void Suspend() {
-        fPendingSuspend = 0;
-        if (!fOpen) return;
+    // Gives the terminal back as it was before the screen: the writer's colours and cursor
+    // put back where curses expects them, mouse reports off, the cursor shown, curses ended.
+    void LeaveCurses() {
         Emit(writer.Leave(caps, yCurses));
         if (fMouse) {
             fputs("\033[?1002l", stdout);
@@ -164,6 +162,14 @@ public:
         }
         curs_set(1);
         endwin();
+    }
+
+    // Ctrl+Z or SIGTSTP: the terminal is given back as on exit, the program stops as a shell
+    // job, and on fg every mode comes back and the screen is drawn again.
+    void Suspend() {
+        fPendingSuspend = 0;
+        if (!fOpen) return;
+        LeaveCurses();
         fflush(stdout);
         InstallSignalHandler(SIGTSTP, SIG_DFL);
         raise(SIGTSTP);   // stopped here until the shell continues the job
@@ -359,13 +365,7 @@ public:
     void Restore() override {
         if (!fOpen) return;
         fOpen = false;
-        Emit(writer.Leave(caps, yCurses));
-        if (fMouse) {
-            fputs("\033[?1002l", stdout);
-            fflush(stdout);
-        }
-        curs_set(1);
-        endwin();
+        LeaveCurses();
         delscreen(pscr);
         pscr = nullptr;
         fflush(stdout);

@@ -17,23 +17,6 @@ namespace {
 
 class Reader : public DigestTest {};
 
-struct Code {
-    unsigned char symbol;
-    uint32_t code;
-    uint8_t length;
-};
-
-// A code table with the given codes and the decode tree built from it.
-std::unique_ptr<hdcode> InstallCode(const std::vector<Code> &codes) {
-    auto code = std::make_unique<hdcode>();
-    for (const Code &c : codes) {
-        code->aulCode[c.symbol] = c.code;
-        code->code_length[c.symbol] = c.length;
-    }
-    BuildDecompTree(code.get());
-    return code;
-}
-
 TEST_F(Reader, TwoLetterCode) {
     auto code = InstallCode({{'a', 0, 1}, {'b', 1, 1}});
     ASSERT_EQ(code->fTreeFailed, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +99,24 @@ inline std::string RandomText(std::mt19937 &rng, size_t n) {
         s.push_back(static_cast<char>(c));
     }
     return s;
+}
+
+// One code of a code table: byte value symbol has the low length bits of code.
+struct Code {
+    unsigned symbol;
+    uint32_t code;
+    uint8_t length;
+};
+
+// A code table with the given codes and the decode tree built from it.
+inline std::unique_ptr<hdcode> InstallCode(const std::vector<Code> &codes) {
+    auto code = std::make_unique<hdcode>();
+    for (const Code &c : codes) {
+        code->aulCode[c.symbol] = c.code;
+        code->code_length[c.symbol] = c.length;
+    }
+    BuildDecompTree(code.get());
+    return code;
 }
 
 }  // namespace digesttest

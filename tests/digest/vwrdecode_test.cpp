@@ -22,22 +22,6 @@ constexpr int K = DECODE_TABLE_BITS;
 
 class TableDecoder : public DigestTest {};
 
-struct Code {
-    unsigned symbol;
-    uint32_t code;
-    uint8_t length;
-};
-
-std::unique_ptr<hdcode> CodeOf(const std::vector<Code> &codes) {
-    auto code = std::make_unique<hdcode>();
-    for (const Code &c : codes) {
-        code->aulCode[c.symbol] = c.code;
-        code->code_length[c.symbol] = c.length;
-    }
-    BuildDecompTree(code.get());
-    return code;
-}
-
 // Symbol i (from 'a') has the code 0...01 of length i + 1, and the last one all zeros: the
 // lengths 1 to n, each once, and n twice.
 std::vector<Code> Chain(unsigned n) {
@@ -113,7 +97,7 @@ TEST_F(TableDecoder, GivesWhatTheTreeWalkGivesForEveryCodeShapeAndEveryCut) {
     std::mt19937 rng(7);
     for (const Shape &shape : Shapes()) {
         SCOPED_TRACE(shape.name);
-        auto code = CodeOf(shape.codes);
+        auto code = InstallCode(shape.codes);
         for (int16_t iMap : {DECMAP_RAW, DECMAP_TEXT, DECMAP_UPPER}) {
             auto table = std::make_unique<hdtable>();
             BuildDecodeTable(code.get(), iMap, table.get());
@@ -138,7 +122,7 @@ TEST_F(TableDecoder, GivesWhatTheTreeWalkGivesForEveryCodeShapeAndEveryCut) {
 
 TEST_F(TableDecoder, ReadsNoCodedBytePastTheRun) {
     // The run lies at the very end of a block, so that the sanitizer sees a read past it.
-    auto code = CodeOf(Chain(K + 1));
+    auto code = InstallCode(Chain(K + 1));
     auto table = std::make_unique<hdtable>();
     BuildDecodeTable(code.get(), DECMAP_RAW, table.get());
     std::mt19937 rng(3);
@@ -168,7 +152,7 @@ TEST_F(TableDecoder, MapsColonsAndUpperCasesOnlyAToZ) {
 
 TEST_F(TableDecoder, FourRunsSideBySideGiveWhatEachGivesAlone) {
     std::mt19937 rng(11);
-    auto code = CodeOf(FromCounts(rng, 90));
+    auto code = InstallCode(FromCounts(rng, 90));
     auto table = std::make_unique<hdtable>();
     BuildDecodeTable(code.get(), DECMAP_UPPER, table.get());
     for (int round = 0; round < 200; round++) {
@@ -217,7 +201,7 @@ void NoteRun(void *pv, int32_t iRun, const char *pch, uint16_t cb) {
 
 TEST_F(TableDecoder, AListOfRunsGivesEachRunWhatItGivesAlone) {
     std::mt19937 rng(12);
-    auto code = CodeOf(FromCounts(rng, 120));
+    auto code = InstallCode(FromCounts(rng, 120));
     auto table = std::make_unique<hdtable>();
     BuildDecodeTable(code.get(), DECMAP_UPPER, table.get());
     const uint32_t cbBuffer = 3000;

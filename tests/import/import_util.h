@@ -5,34 +5,16 @@
 #include <string>
 
 #include "digestwriter.h"
-#include "escape.h"
+#include "describe.h"
 #include "importdoc.h"
 
 namespace importtest {
 
 using testsupport::Esc;
 
-// One line per entry and keyword:
-//   type/level/flags#id'text' [offset+length>target]...
-//   K level'text'>target
-inline std::string DescribeDigest(const tvd::Digest &d) {
-    std::string out = "D:" + Esc(d.header.empty() ? "" : d.header[0]) + "\n";
-    for (const tvd::Entry &e : d.entries) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%d/%d/%X", e.type, e.level, e.flags);
-        out += buf;
-        if (!e.id.empty()) out += "#" + Esc(e.id);
-        out += "'" + Esc(e.text) + "'";
-        for (const tvd::Link &l : e.links)
-            out += " [" + std::to_string(l.offset) + "+" + std::to_string(l.length) + ">" +
-                   Esc(l.target) + "]";
-        out += "\n";
-    }
-    for (const tvd::Keyword &k : d.keywords)
-        out += "K" + std::to_string(k.level) + "'" + Esc(k.text) + "'>" +
-               std::to_string(k.target) + "\n";
-    return out;
-}
+// The importer writes one header line (the title) and version 1.0, so this gives
+// D:title, then one line per entry and keyword.
+using testsupport::DescribeDigest;
 
 // One line per section (level, anchor, title), block (P wrapped, C preformatted, with the
 // linked texts) and keyword.

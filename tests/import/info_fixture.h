@@ -4,12 +4,17 @@
 // table, plain or gzip-compressed.
 #pragma once
 
+#include <dirent.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "gzfile.h"
 
 namespace infofix {
 
@@ -111,6 +116,36 @@ inline std::string Gzip(const std::string &data) {
     if (rc != Z_STREAM_END) throw std::runtime_error("deflate");
     out.resize(zs.total_out);
     return out;
+}
+
+// The manuals installed in /usr/share/info (main files only, not the parts of split ones),
+// sorted; none when the folder is missing.
+inline std::vector<std::string> InstalledManuals() {
+    std::vector<std::string> v;
+    DIR *d = opendir("/usr/share/info");
+    if (!d) return v;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 5 && (n.ends_with(".info") || n.ends_with(".info.gz")))
+            v.push_back("/usr/share/info/" + n);
+    }
+    closedir(d);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The "Node:" lines of the manual's tag table, counted in the file's own bytes; 0 when it has
+// no tag table.
+inline size_t TagTableNodes(const std::string &path) {
+    std::string bytes, error;
+    if (!imp::ReadMaybeCompressedFile(path, bytes, error)) return 0;
+    size_t at = bytes.find("\x1fTag Table:");
+    if (at == std::string::npos) at = bytes.find("\x1f\nTag Table:");
+    if (at == std::string::npos) return 0;
+    size_t end = bytes.find("End Tag Table", at);
+    size_t n = 0;
+    for (size_t i = bytes.find("\nNode: ", at); i < end; i = bytes.find("\nNode: ", i + 1)) n++;
+    return n;
 }
 
 }  // namespace infofix

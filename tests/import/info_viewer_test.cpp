@@ -2,46 +2,19 @@
 // tag table has nodes, and a search for a word of its Top node finds Top.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include "digestwriter.h"
-#include "gzfile.h"
 #include "importdoc.h"
+#include "info_fixture.h"
 #include "scenario.h"
 
 namespace {
 
-// The main files of the installed manuals (x.info, x.info.gz; not the parts x.info-N).
-std::vector<std::string> InstalledManuals() {
-    std::vector<std::string> v;
-    DIR *d = opendir("/usr/share/info");
-    if (!d) return v;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 5 && (n.ends_with(".info") || n.ends_with(".info.gz")))
-            v.push_back("/usr/share/info/" + n);
-    }
-    closedir(d);
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-// The "Node:" lines of the manual's tag table, counted in the file's own bytes.
-size_t TagTableNodes(const std::string &path) {
-    std::string bytes, error;
-    if (!imp::ReadMaybeCompressedFile(path, bytes, error)) return 0;
-    size_t at = bytes.find("\x1f\nTag Table:");
-    if (at == std::string::npos) return 0;
-    size_t end = bytes.find("End Tag Table", at);
-    size_t n = 0;
-    for (size_t i = bytes.find("\nNode: ", at); i < end; i = bytes.find("\nNode: ", i + 1)) n++;
-    return n;
-}
+using infofix::InstalledManuals;
+using infofix::TagTableNodes;
 
 // A word of at least six ASCII letters from the paragraphs of the digest's first heading.
 std::string WordOfFirstHeading(const tvd::Digest &d) {

@@ -18,6 +18,8 @@ namespace {
 
 using infofix::Manual;
 using infofix::Node;
+using infofix::InstalledManuals;
+using infofix::TagTableNodes;
 using namespace std::string_literals;
 
 // A manual with a menu tree, a detailed node listing, cross-references (one broken over a
@@ -567,31 +569,6 @@ TEST(Gunzip, ReadsMembersOneAfterTheOther) {
 }
 
 // Every manual installed here: read without an error, one section per node of its tag table.
-std::vector<std::string> InstalledManuals() {
-    std::vector<std::string> v;
-    DIR *d = opendir("/usr/share/info");
-    if (!d) return v;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        bool fInfo = n.size() > 5 && (n.ends_with(".info") || n.ends_with(".info.gz"));
-        if (fInfo) v.push_back("/usr/share/info/" + n);
-    }
-    closedir(d);
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-size_t TagTableNodes(const std::string &path) {
-    std::string bytes, error;
-    if (!imp::ReadMaybeCompressedFile(path, bytes, error)) return 0;
-    size_t at = bytes.find("\x1fTag Table:");
-    if (at == std::string::npos) at = bytes.find("\x1f\nTag Table:");
-    size_t end = bytes.find("End Tag Table", at);
-    size_t n = 0;
-    for (size_t i = bytes.find("\nNode: ", at); i < end; i = bytes.find("\nNode: ", i + 1)) n++;
-    return n;
-}
-
 TEST(InstalledManuals, EachIsReadWithOneSectionPerNodeOfItsTagTable) {
     std::vector<std::string> manuals = InstalledManuals();
     if (manuals.empty()) GTEST_SKIP() << "no info manuals in /usr/share/info";

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "digestwriter.h"
-#include "escape.h"
+#include "describe.h"
 #include "scenario.h"
 
 namespace tvdctest {
@@ -47,32 +47,7 @@ inline std::vector<std::string> Listing(const std::string &dir) {
 
 using testsupport::Esc;
 
-// One line per header line, entry and keyword:
-//   D:text / H:text            description, further header lines
-//   V1.0                       version (only when not 1.0)
-//   type/level/flags#id'text' [offset+length>target]...
-//   K level'text'>target
-inline std::string Describe(const tvd::Digest &d) {
-    std::string out;
-    for (size_t i = 0; i < d.header.size(); ++i)
-        out += (i ? "H:" : "D:") + Esc(d.header[i]) + "\n";
-    if (d.versionMajor != 1 || d.versionMinor != 0)
-        out += "V" + std::to_string(d.versionMajor) + "." + std::to_string(d.versionMinor) + "\n";
-    for (const tvd::Entry &e : d.entries) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%d/%d/%X", e.type, e.level, e.flags);
-        out += buf;
-        if (!e.id.empty()) out += "#" + Esc(e.id);
-        out += "'" + Esc(e.text) + "'";
-        for (const tvd::Link &l : e.links)
-            out += " [" + std::to_string(l.offset) + "+" + std::to_string(l.length) + ">" +
-                   Esc(l.target) + "]";
-        out += "\n";
-    }
-    for (const tvd::Keyword &k : d.keywords)
-        out += "K" + std::to_string(k.level) + "'" + Esc(k.text) + "'>" +
-               std::to_string(k.target) + "\n";
-    return out;
-}
+// One line per header line, entry and keyword (see testsupport::DescribeDigest).
+inline std::string Describe(const tvd::Digest &d) { return testsupport::DescribeDigest(d); }
 
 }  // namespace tvdctest
