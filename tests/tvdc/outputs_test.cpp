@@ -278,6 +278,34 @@ TEST(ReplacedOutput, KeepsTheModeOfTheFileItReplaces) {
     }
 }
 
+// A group other than the user's own stays the file's group, where the user may give it: root
+// any group, another user one of their supplementary groups.
+TEST(ReplacedOutput, KeepsTheGroupOfTheFileItReplaces) {
+    gid_t other = getegid();
+    if (geteuid() == 0) {
+        other = getegid() == 1 ? 2 : 1;
+    } else {
+        gid_t groups[64];
+        const int n = getgroups(64, groups);
+        for (int i = 0; i < n; i++)
+            if (groups[i] != getegid()) other = groups[i];
+    }
+    if (other == getegid()) GTEST_SKIP() << "no group but the user's own to give a file";
+    for (const Writer &w : kWriters) {
+        scenario::TempDir dir;
+        MakeInputs(dir);
+        dir.Write("out", kOld);
+        ASSERT_EQ(chown(dir.File("out").c_str(), static_cast<uid_t>(-1), other), 0);
+        ASSERT_EQ(chmod(dir.File("out").c_str(), 0640), 0);
+        const scenario::Result r = Tvdc(WithOutput(w, "out"), dir.Path());
+        EXPECT_EQ(r.iExit, 0) << w.name << ": " << r.strErr;
+        struct stat st;
+        ASSERT_EQ(lstat(dir.File("out").c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, other) << w.name;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << w.name;
+    }
+}
+
 // Whoever runs tvdc, root too: a file nobody may write is left as it is.
 TEST(ReplacedOutput, AFileWithoutWritePermissionIsRefusedAndLeftWhole) {
     for (const mode_t mode : {0444, 0400}) {
