@@ -23,6 +23,7 @@
 #include "check.h"
 #include "vwropen.h"
 #include "memalloc.h"
+#include "msgescape.h"
 #include "vwrerror.h"
 #include "vwrgroups.h"
 #include "vwrguide.h"
@@ -156,7 +157,8 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             (psz[2] == 'k' ? pcl->pszKeys : psz[3] == 'c' ? pcl->pszScreen : pcl->pszSize) = argv[++i];
         } else if (fOptions && psz[0] == '-' && psz[1] != '\0') {
             // "-" alone is a name; a name that starts with "-" follows "--".
-            fprintf(stderr, "tarvo: unknown option %s; try --help\n", psz);
+            fprintf(stderr, "tarvo: unknown option %s; try --help\n",
+                    EscapeForMessage(psz).c_str());
             return 1;
         } else {
             pcl->digests.push_back(psz);
@@ -400,7 +402,8 @@ int VwrMain(int argc, char **argv) {
     if (cl.pszInfo) {
         strInfo = FindInfoManual(cl.pszInfo, getenv("INFOPATH"));
         if (strInfo.empty()) {
-            fprintf(stderr, "tarvo: no info manual named %s\n", cl.pszInfo);
+            fprintf(stderr, "tarvo: no info manual named %s\n",
+                    EscapeForMessage(cl.pszInfo).c_str());
             return 1;
         }
     }

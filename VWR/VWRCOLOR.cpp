@@ -10,6 +10,7 @@
 
 #include "VWRDLG.h"
 #include "check.h"
+#include "replacefile.h"
 #include "vwrerror.h"
 
 const char VWR_INI_FILENAME[] = "tarvo.ini";
@@ -101,18 +102,6 @@ static int MakeParentDirectories(const char *psz) {
     return 0;
 }
 
-// Writes all of cb bytes to fd; 0, or the errno of the write that failed.
-static int WriteAll(int fd, const uint8_t *pb, size_t cb) {
-    while (cb > 0) {
-        ssize_t n = write(fd, pb, cb);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n == 0 ? EIO : errno;
-        pb += n;
-        cb -= (size_t)n;
-    }
-    return 0;
-}
-
 int16_t WritePreferences(VWRCTX *pctx) {
     if (!pctx->szPrefsPath[0]) ChoosePreferencesPath(pctx);
     const char *pszPath = pctx->szPrefsPath;
@@ -122,26 +111,10 @@ int16_t WritePreferences(VWRCTX *pctx) {
     memcpy(ab + 2, pctx->abColors, NUMCOLORS);
 
     // The bytes go to a new file beside the old one, which is renamed over it once they are all
-    // out: a failure at any step leaves the old file whole, and a link named tarvo.ini is
-    // replaced, never written through to what it points at.
+    // out: a failure at any step leaves the old file whole, its mode is kept, and a link named
+    // tarvo.ini is replaced, never written through to what it points at.
     int iErr = MakeParentDirectories(pszPath);
-    char szTemp[CB_PREFS_PATH + 8];
-    int fd = -1;
-    if (iErr == 0) {
-        snprintf(szTemp, sizeof szTemp, "%s.XXXXXX", pszPath);
-        fd = mkstemp(szTemp);
-        if (fd < 0) iErr = errno;
-    }
-    if (fd >= 0) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(fd, 0666 & ~mask) != 0) iErr = errno;
-        if (iErr == 0) iErr = WriteAll(fd, ab, sizeof ab);
-        // A full disk may show only when the file is closed.
-        if (close(fd) != 0 && iErr == 0) iErr = errno;
-        if (iErr == 0 && rename(szTemp, pszPath) != 0) iErr = errno;
-        if (iErr != 0) unlink(szTemp);
-    }
+    if (iErr == 0) iErr = ReplaceWholeFile(pszPath, ab, sizeof ab);
     if (iErr != 0) {
         ReportWriteFailure(pctx, iErr);
         return 1;

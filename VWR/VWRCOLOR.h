@@ -22,7 +22,8 @@ void ChoosePreferencesPath(VWRCTX *pctx);
 void ReadPreferences(VWRCTX *pctx);
 // Writes the 19-byte file at the path chosen (choosing it first if need be), making its
 // directory: a temporary file beside it, renamed over it when complete, so that a failure
-// leaves the old file whole and a link is replaced rather than followed. Returns 0 when
+// leaves the old file whole and a link is replaced rather than followed (ReplaceWholeFile: a
+// replaced file keeps its mode, one without write permission is refused). Returns 0 when
 // written; on failure shows the error panel and returns 1 (the colours stay in the table for
 // the rest of the run).
 int16_t WritePreferences(VWRCTX *pctx);

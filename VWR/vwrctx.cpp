@@ -90,6 +90,9 @@ void VwrEndRun(VWRCTX *pctx) {
 
 void ExitViewer(VWRCTX *pctx, int iExitCode) {
     VwrEndRun(pctx);
+    // The last screen of a key script is written as the run ends: a screen file that could
+    // not be written makes a run that ended well a failure.
+    if (iExitCode == 0 && RHPscreenfilefailed()) iExitCode = 1;
     exit(iExitCode);
 }
 

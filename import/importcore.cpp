@@ -20,6 +20,7 @@
 #include "digestrules.h"
 #include "displaylines.h"
 #include "importdoc.h"
+#include "msgescape.h"
 
 namespace imp {
 namespace {
@@ -48,10 +49,11 @@ std::string Hex(unsigned long value, int digits) {
     return buf;
 }
 
-// A character named in a message: itself and its code point.
+// A character named in a message: itself and its code point; a control character (C0, DEL,
+// C1), which a terminal would act on, by its code point alone.
 std::string NameOf(char32_t ch) {
     std::string shown;
-    if (ch >= 0x20 && ch != 0x7F) {
+    if (!IsControlChar(ch)) {
         shown = "'";
         Utf8Append(shown, ch);
         shown += "' ";
@@ -59,7 +61,7 @@ std::string NameOf(char32_t ch) {
     return shown + "(U+" + Hex(ch, 4) + ")";
 }
 
-// A text of the document named in a message: cut when long.
+// A text of the document named in a message: cut when long, its control characters escaped.
 std::string Quoted(const std::string &utf8) {
     size_t cut = 0, chars = 0;
     while (cut < utf8.size() && chars < 40) {
@@ -67,7 +69,7 @@ std::string Quoted(const std::string &utf8) {
         while (cut < utf8.size() && (static_cast<uint8_t>(utf8[cut]) & 0xC0) == 0x80) ++cut;
         ++chars;
     }
-    return "\"" + utf8.substr(0, cut) + (cut < utf8.size() ? "...\"" : "\"");
+    return "\"" + EscapeForMessage(utf8.substr(0, cut)) + (cut < utf8.size() ? "...\"" : "\"");
 }
 
 // The byte that stores ch when the code page shows it as it is, or -1. The no-break space is

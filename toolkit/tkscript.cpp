@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "msgescape.h"
 #include "tkcore.h"
 #include "tkglyph.h"
 #include "tkscreen.h"
@@ -243,6 +244,8 @@ public:
     size_t iNext = 0;
     bool fNoMouse = false;
     FILE *fScreen = nullptr;
+    std::string strScreenFile;   // its name, for the message when a write fails
+    int iScreenErr = 0;          // the errno of the first write of it that failed, or 0
     int cDumps = 0;
     bool fFinalWritten = false;
     uint32_t ulClock = 0;
@@ -256,6 +259,8 @@ public:
         fNoMouse = false;
         if (fScreen) fclose(fScreen);
         fScreen = nullptr;
+        strScreenFile.clear();
+        iScreenErr = 0;
         cDumps = 0;
         fFinalWritten = false;
         ulClock = 0;
@@ -268,16 +273,31 @@ public:
         int16_t x, y;
         bool fCursor = RHPcursor(&x, &y) != 0;
         std::string str = TkFormatDump(cDumps, RHPbeepcount(), fCursor, x, y, fEnd);
-        fwrite(str.data(), 1, str.size(), fScreen);
-        fflush(fScreen);
+        if (fwrite(str.data(), 1, str.size(), fScreen) != str.size() || fflush(fScreen) != 0)
+            ScreenFileFailed(errno);
+    }
+
+    // A screen file that cannot be written is said once and written no further; the run goes
+    // on to its end, which then is a failure.
+    void ScreenFileFailed(int iErr) {
+        if (fScreen) fclose(fScreen);
+        fScreen = nullptr;
+        if (iScreenErr != 0) return;
+        iScreenErr = iErr != 0 ? iErr : EIO;
+        fprintf(stderr, "%s: cannot write the screen file: %s\n",
+                EscapeForMessage(strScreenFile).c_str(), strerror(iScreenErr));
     }
 
     void WriteFinal() {
         if (fFinalWritten) return;
         fFinalWritten = true;
         WriteDump(true);
-        if (fScreen) fclose(fScreen);
-        fScreen = nullptr;
+        // A full disk may show only when the file is closed.
+        if (fScreen) {
+            FILE *f = fScreen;
+            fScreen = nullptr;
+            if (fclose(f) != 0) ScreenFileFailed(errno);
+        }
     }
 
     bool Open() override {
@@ -324,9 +344,10 @@ public:
     }
 
     uint16_t DefaultEnd() {
-        // The script has run out: the final screen, the terminal state given back, exit 0.
+        // The script has run out: the final screen, the terminal state given back, exit 0 (1
+        // when the screen file could not be written).
         RHPemergencyrestore();
-        exit(0);
+        exit(iScreenErr != 0 ? 1 : 0);
     }
 };
 
@@ -458,10 +479,12 @@ int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char 
     if (pszScreenFile) {
         beScript.fScreen = fopen(pszScreenFile, "w");
         if (!beScript.fScreen) {
-            fprintf(stderr, "%s: cannot write the screen file: %s\n", pszScreenFile, strerror(errno));
+            fprintf(stderr, "%s: cannot write the screen file: %s\n",
+                    EscapeForMessage(pszScreenFile).c_str(), strerror(errno));
             beScript.Reset();
             return 1;
         }
+        beScript.strScreenFile = pszScreenFile;
     }
     TkSelectBackend(&beScript);
     return 0;
@@ -479,6 +502,8 @@ int RHPscriptfeed(const char *pszEvents) {
 }
 
 void RHPsetscriptend(PFN_SCRIPTEND pfn) { beScript.pfnEnd = pfn; }
+
+bool RHPscreenfilefailed() { return beScript.iScreenErr != 0; }
 
 int RHPscriptpending() { return (int)(beScript.events.size() - beScript.iNext); }
 

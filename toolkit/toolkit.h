@@ -159,6 +159,9 @@ typedef void (*PFN_FREE)(void *pv);
 // script, an unknown key name or a size it cannot take: message (with the line number for
 // the script) on the error output, result non-zero (the caller ends with exit code 1).
 int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char *pszSize = nullptr);
+// True once a write of the screen file has failed (a full disk, the file size limit): the
+// message is on the error output, and a run that would end with exit code 0 ends with 1.
+bool RHPscreenfilefailed();
 
 // Allocation hooks: every block of the toolkit comes from them (tag "toolkit").
 void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree);
@@ -362,7 +365,7 @@ int16_t RHPdirlist(const char *pszPattern, char **ppszNames, int16_t cMax);
 // errors name the line as "<feed>:N:"); returns 0, or non-zero after a message on the error
 // output. When RHPgetkey finds no event left it calls the end-of-script handler, which gives
 // the key to deliver; the default one writes the final screen dump, restores and ends the
-// program with exit code 0.
+// program with exit code 0 (1 when the screen file could not be written).
 int RHPscriptfeed(const char *pszEvents);
 typedef uint16_t (*PFN_SCRIPTEND)(HRHP hRHP);
 void RHPsetscriptend(PFN_SCRIPTEND pfn);        // null: the default handler

@@ -1,6 +1,7 @@
-// Where tvdc's outputs go: a regular file is replaced whole, a FIFO or a device is written in
-// place and stays what it is, a symbolic link is written through and stays a link, and a
-// failed write is an exit status of 1.
+// Where tvdc's outputs go: a regular file is replaced whole and keeps its mode, a file without
+// write permission or the input itself is refused, a FIFO or a device is written in place and
+// stays what it is, a symbolic link is written through and stays a link, and a failed write
+// (a full device, the file size limit, a full standard output) is an exit status of 1.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "tvdc_util.h"
 
@@ -215,6 +217,198 @@ TEST(CheckOutput, AFullStandardOutputIsExitStatusOne) {
     EXPECT_NE(r.strErr.find("cannot write the standard output"), std::string::npos) << r.strErr;
     // With room to write, the same check is sound.
     EXPECT_EQ(Tvdc({"check", "s.tvd"}, dir.Path()).iExit, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A regular file replaced: its mode, its write permission, the input, the file size limit.
+
+// A source of some size (a few kilobytes of digest and text), the digest built from it, and a
+// Markdown file, in dir: the inputs of the commands that write a file.
+void MakeInputs(const scenario::TempDir &dir) {
+    std::string source = "@title Out\n", markdown = "# Out\n\n";
+    for (int i = 0; i < 40; i++) {
+        const std::string n = std::to_string(i);
+        source += "# Heading " + n + "\nThe text of heading " + n + ", to fill a line.\n";
+        markdown += "## Heading " + n + "\n\nThe text of heading " + n + ", to fill a line.\n\n";
+    }
+    dir.Write("s.tvs", source);
+    dir.Write("n.md", markdown);
+    const scenario::Result r = Tvdc({"build", "s.tvs", "-o", "d.tvd"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+}
+
+// Each command that writes a file, without its -o.
+struct Writer {
+    const char *name;
+    std::vector<std::string> args;
+};
+const Writer kWriters[] = {
+    {"build", {"build", "s.tvs"}},
+    {"import", {"import", "n.md"}},
+    {"text", {"text", "d.tvd"}},
+    {"source", {"source", "d.tvd"}},
+};
+
+std::vector<std::string> WithOutput(const Writer &w, const std::string &output) {
+    std::vector<std::string> args = w.args;
+    args.push_back("-o");
+    args.push_back(output);
+    return args;
+}
+
+mode_t ModeOf(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+const char kOld[] = "the old contents";
+
+TEST(ReplacedOutput, KeepsTheModeOfTheFileItReplaces) {
+    for (const mode_t mode : {0600, 0640, 0604}) {
+        for (const Writer &w : kWriters) {
+            scenario::TempDir dir;
+            MakeInputs(dir);
+            dir.Write("out", kOld);
+            ASSERT_EQ(chmod(dir.File("out").c_str(), mode), 0);
+            const scenario::Result r = Tvdc(WithOutput(w, "out"), dir.Path());
+            EXPECT_EQ(r.iExit, 0) << w.name << ": " << r.strErr;
+            EXPECT_NE(ReadFile(dir.File("out")), kOld) << w.name;
+            EXPECT_EQ(ModeOf(dir.File("out")), mode) << w.name << " " << std::oct << mode;
+        }
+    }
+}
+
+// A group other than the user's own stays the file's group, where the user may give it: root
+// any group, another user one of their supplementary groups.
+TEST(ReplacedOutput, KeepsTheGroupOfTheFileItReplaces) {
+    gid_t other = getegid();
+    if (geteuid() == 0) {
+        other = getegid() == 1 ? 2 : 1;
+    } else {
+        gid_t groups[64];
+        const int n = getgroups(64, groups);
+        for (int i = 0; i < n; i++)
+            if (groups[i] != getegid()) other = groups[i];
+    }
+    if (other == getegid()) GTEST_SKIP() << "no group but the user's own to give a file";
+    for (const Writer &w : kWriters) {
+        scenario::TempDir dir;
+        MakeInputs(dir);
+        dir.Write("out", kOld);
+        ASSERT_EQ(chown(dir.File("out").c_str(), static_cast<uid_t>(-1), other), 0);
+        ASSERT_EQ(chmod(dir.File("out").c_str(), 0640), 0);
+        const scenario::Result r = Tvdc(WithOutput(w, "out"), dir.Path());
+        EXPECT_EQ(r.iExit, 0) << w.name << ": " << r.strErr;
+        struct stat st;
+        ASSERT_EQ(lstat(dir.File("out").c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, other) << w.name;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << w.name;
+    }
+}
+
+// Whoever runs tvdc, root too: a file nobody may write is left as it is.
+TEST(ReplacedOutput, AFileWithoutWritePermissionIsRefusedAndLeftWhole) {
+    for (const mode_t mode : {0444, 0400}) {
+        for (const Writer &w : kWriters) {
+            scenario::TempDir dir;
+            MakeInputs(dir);
+            dir.Write("out", kOld);
+            ASSERT_EQ(chmod(dir.File("out").c_str(), mode), 0);
+            const std::vector<std::string> before = tvdctest::Listing(dir.Path());
+            const scenario::Result r = Tvdc(WithOutput(w, "out"), dir.Path());
+            EXPECT_EQ(r.iExit, 1) << w.name;
+            EXPECT_NE(r.strErr.find(std::string("cannot write out: ") + std::strerror(EACCES)),
+                      std::string::npos)
+                << w.name << ": " << r.strErr;
+            EXPECT_TRUE(ReadFile(dir.File("out")) == kOld) << w.name;
+            EXPECT_EQ(ModeOf(dir.File("out")), mode) << w.name;
+            EXPECT_EQ(tvdctest::Listing(dir.Path()), before) << w.name;
+        }
+    }
+}
+
+// The output is the file read, by whatever name: the default name of build and import, the
+// same name, a hard link or a symbolic link to it. Refused, the input whole.
+TEST(ReplacedOutput, TheInputFileItselfIsRefused) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        const char *input;
+        const char *output;   // as the message names it
+    } cases[] = {
+        {"import of a Markdown file named .tvd", {"import", "notes.tvd"}, "notes.tvd", "notes.tvd"},
+        {"build of a source named .tvd", {"build", "src.tvd"}, "src.tvd", "src.tvd"},
+        {"build to its source", {"build", "s.tvs", "-o", "s.tvs"}, "s.tvs", "s.tvs"},
+        {"build to a hard link", {"build", "s.tvs", "-o", "hard.tvs"}, "s.tvs", "hard.tvs"},
+        {"build to a symbolic link", {"build", "s.tvs", "-o", "sym.tvs"}, "s.tvs", "sym.tvs"},
+        {"import to a hard link", {"import", "n.md", "-o", "hard.md"}, "n.md", "hard.md"},
+        {"text to its digest", {"text", "d.tvd", "-o", "d.tvd"}, "d.tvd", "d.tvd"},
+        {"source to a link", {"source", "d.tvd", "-o", "sym.tvd"}, "d.tvd", "sym.tvd"},
+    };
+    for (const Case &c : cases) {
+        scenario::TempDir dir;
+        MakeInputs(dir);
+        dir.Write("notes.tvd", "# Notes\n\nA Markdown file named as a digest.\n");
+        dir.Write("src.tvd", "@title Source\n# A\ntext of A\n");
+        ASSERT_EQ(link(dir.File("s.tvs").c_str(), dir.File("hard.tvs").c_str()), 0);
+        ASSERT_EQ(link(dir.File("n.md").c_str(), dir.File("hard.md").c_str()), 0);
+        ASSERT_EQ(symlink("s.tvs", dir.File("sym.tvs").c_str()), 0);
+        ASSERT_EQ(symlink("d.tvd", dir.File("sym.tvd").c_str()), 0);
+        const std::string input = ReadFile(dir.File(c.input));
+        const std::vector<std::string> before = tvdctest::Listing(dir.Path());
+        const scenario::Result r = Tvdc(c.args, dir.Path());
+        EXPECT_EQ(r.iExit, 1) << c.what;
+        EXPECT_NE(r.strErr.find(std::string("the output ") + c.output +
+                                " is the input file itself"),
+                  std::string::npos)
+            << c.what << ": " << r.strErr;
+        EXPECT_TRUE(ReadFile(dir.File(c.input)) == input) << c.what;
+        EXPECT_EQ(tvdctest::Listing(dir.Path()), before) << c.what;
+    }
+}
+
+// Past the file size limit (ulimit -f) the write fails with EFBIG: the temporary file is
+// removed, the old file stays, and the exit status is 1 rather than the signal's.
+TEST(ReplacedOutput, TheFileSizeLimitLeavesNoTemporaryFile) {
+    for (const Writer &w : kWriters) {
+        scenario::TempDir dir;
+        MakeInputs(dir);
+        dir.Write("out", kOld);
+        const std::vector<std::string> before = tvdctest::Listing(dir.Path());
+        // Room for the message on the standard error (a file too), not for the output.
+        const scenario::Result r =
+            scenario::RunProgram(TVDC_BIN, WithOutput(w, "out"), dir.Path(), {}, 60, {}, 400);
+        EXPECT_EQ(r.iExit, 1) << w.name << ": " << r.strErr;
+        EXPECT_NE(r.strErr.find(std::string("cannot write out: ") + std::strerror(EFBIG)),
+                  std::string::npos)
+            << w.name << ": " << r.strErr;
+        EXPECT_TRUE(ReadFile(dir.File("out")) == kOld) << w.name;
+        EXPECT_EQ(tvdctest::Listing(dir.Path()), before) << w.name;
+    }
+}
+
+// A help that cannot be written is not an answer given: exit status 1, with the reason.
+TEST(HelpOutput, AFullStandardOutputIsExitStatusOne) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    const std::vector<std::string> cases[] = {
+        {"help"}, {"-h"}, {"--help"}, {"help", "build"}, {"html", "--help"}, {"import", "-h"},
+    };
+    scenario::TempDir dir;
+    for (const std::vector<std::string> &args : cases) {
+        std::string cmd = std::string("exec '") + TVDC_BIN + "'";
+        for (const std::string &a : args) cmd += " " + a;
+        const scenario::Result full =
+            scenario::RunProgram("/bin/sh", {"-c", cmd + " >/dev/full"}, dir.Path());
+        EXPECT_EQ(full.iExit, 1) << cmd;
+        EXPECT_NE(full.strErr.find(std::string("cannot write the standard output: ") +
+                                   std::strerror(ENOSPC)),
+                  std::string::npos)
+            << cmd << ": " << full.strErr;
+        // With room to write, the same help is an answer.
+        const scenario::Result room = scenario::RunProgram("/bin/sh", {"-c", cmd}, dir.Path());
+        EXPECT_EQ(room.iExit, 0) << cmd;
+        EXPECT_EQ(room.strOut.rfind("Usage: tvdc", 0), 0u) << cmd;
+    }
 }
 
 }  // namespace

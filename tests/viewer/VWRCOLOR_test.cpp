@@ -140,6 +140,22 @@ TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
     EXPECT_EQ(Table(&ctx_), expect);
 }
 
+// The file is replaced through a new one: the new one gets the mode of the old, so that
+// colours kept private stay private.
+TEST_F(PreferencesTest, WriteKeepsTheModeOfTheFileItReplaces) {
+    for (const mode_t mode : {0600, 0640, 0604}) {
+        WriteIni(std::string(19, '\x01'));
+        ASSERT_EQ(chmod(VWR_INI_FILENAME, mode), 0);
+        ReadPreferences(&ctx_);
+        SetColor(&ctx_, CLR_BORDERS, 77);
+        ASSERT_EQ(WritePreferences(&ctx_), 0);
+        EXPECT_EQ((uint8_t)ReadIni()[2 + CLR_BORDERS], 77) << std::oct << mode;
+        struct stat st;
+        ASSERT_EQ(stat(VWR_INI_FILENAME, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
 TEST_F(PreferencesTest, WriteReplacesALongerFile) {
     WriteIni(std::string(40, 'x'));
     ReadPreferences(&ctx_);
@@ -328,10 +344,13 @@ TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
         const char *label;
         bool fDirectory;     // "tarvo.ini" is a directory: it cannot be replaced
         const char *reason;
+        mode_t mode;         // of the old file; 0: a file size limit of 0 instead
     } cases[] = {
-        {"cannot_replace", true, "Is a directory."},
+        {"cannot_replace", true, "Is a directory.", 0},
         // Under a file size limit of 0 (ulimit -f 0) no byte can be written.
-        {"file_size_limit", false, "File too large."},
+        {"file_size_limit", false, "File too large.", 0},
+        // A file nobody may write is not replaced, whoever runs the viewer.
+        {"read_only", false, "Permission denied.", 0444},
     };
     const std::string oldIni("\x03\x00\x7B\x29", 4);
     for (const Case &c : cases) {
@@ -341,8 +360,11 @@ TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
             ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
         else
             dir.Write(VWR_INI_FILENAME, oldIni);
+        if (c.mode != 0) {
+            ASSERT_EQ(chmod(ini.c_str(), c.mode), 0);
+        }
         scenario::Options opt = InDir(dir.Path());
-        if (!c.fDirectory) opt.cbFileSizeLimit = 0;
+        if (!c.fDirectory && c.mode == 0) opt.cbFileSizeLimit = 0;
         auto r = scenario::Run(std::string(kOpenColors) + "\"77\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n", opt);
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);

@@ -2,10 +2,15 @@
 // named (the current directory, then the guide), and the screen without a digest.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "controls.h"
 #include "digestwriter.h"
 #include "scenario.h"
 
@@ -79,6 +84,57 @@ TEST(CommandLine, OptionsAnswerOrAreRefusedBeforeTheTerminal) {
     // -h and --help say the same.
     EXPECT_EQ(scenario::RunProgram(TARVO_BIN, {"-h"}, dir.Path()).strOut,
               scenario::RunProgram(TARVO_BIN, {"--help"}, dir.Path()).strOut);
+}
+
+// A name or an option quoted back on the standard error keeps no control character raw: ESC
+// as \e, BEL as \x07, a C1 character as U+009B.
+TEST(CommandLine, ControlCharactersOfAQuotedNameAreEscaped) {
+    const struct {
+        const char *pszWhat;
+        std::vector<std::string> args;
+        const char *pszErr;
+    } aCases[] = {
+        {"--info with OSC 52", {"--info", "a\x1b]52;c;SGk=\x07"},
+         "tarvo: no info manual named a\\e]52;c;SGk=\\x07\n"},
+        {"--info with a C1 CSI", {"--info", "b\xc2\x9b" "2J"},
+         "tarvo: no info manual named bU+009B2J\n"},
+        {"an unknown option", {"-\x1b[2J"}, "tarvo: unknown option -\\e[2J; try --help\n"},
+    };
+    TempDir dir, infodir;
+    for (const auto &c : aCases) {
+        scenario::Result r =
+            scenario::RunProgram(TARVO_BIN, c.args, dir.Path(), {{"INFOPATH", infodir.Path()}});
+        EXPECT_EQ(r.iExit, 1) << c.pszWhat;
+        EXPECT_EQ(testsupport::FirstRawControl(r.strErr), "") << c.pszWhat;
+        EXPECT_EQ(r.strErr, c.pszErr) << c.pszWhat;
+    }
+}
+
+// A key script whose screen file cannot be written fails, however the run ends: exit status
+// 1 with the reason, where a written screen file gives 0.
+TEST(CommandLine, AScreenFileThatCannotBeWrittenIsExitStatusOne) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    const struct {
+        const char *pszWhat;
+        const char *pszScript;
+    } aCases[] = {
+        {"the script runs out", "Down\n"},
+        {"Alt+X ends it", "Down\nAlt-X\n"},
+        {"a screen line before the end", "screen\nAlt-X\n"},
+    };
+    for (const auto &c : aCases) {
+        TempDir dir;
+        dir.Write("k", c.pszScript);
+        scenario::Result r = scenario::RunProgram(
+            TARVO_BIN, {"--keys", "k", "--screen", "/dev/full"}, dir.Path(), {{"TARVO_GUIDE", ""}});
+        EXPECT_EQ(r.iExit, 1) << c.pszWhat;
+        EXPECT_EQ(r.strErr, std::string("/dev/full: cannot write the screen file: ") +
+                                strerror(ENOSPC) + "\n")
+            << c.pszWhat;
+        scenario::Result ok = scenario::RunProgram(
+            TARVO_BIN, {"--keys", "k", "--screen", "s"}, dir.Path(), {{"TARVO_GUIDE", ""}});
+        EXPECT_EQ(ok.iExit, 0) << c.pszWhat << ": " << ok.strErr;
+    }
 }
 
 TEST(CommandLine, HelpNamesTheOptionsAndTheGuide) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "msgescape.h"
+
 namespace tvdc {
 
 void Diagnostics::Error(int line, int column, std::string message) {
@@ -21,11 +23,14 @@ std::string Diagnostics::Format() const {
     });
     std::string out;
     for (const Diagnostic &d : sorted) {
-        out += file_;
-        if (d.line > 0) out += ":" + std::to_string(d.line);
-        if (d.line > 0 && d.column > 0) out += ":" + std::to_string(d.column);
-        out += d.error ? ": error: " : ": warning: ";
-        out += d.message;
+        std::string line = file_;
+        if (d.line > 0) line += ":" + std::to_string(d.line);
+        if (d.line > 0 && d.column > 0) line += ":" + std::to_string(d.column);
+        line += d.error ? ": error: " : ": warning: ";
+        line += d.message;
+        // The name and the text a message quotes come from outside: no control character
+        // of theirs reaches the terminal.
+        out += EscapeForMessage(line);
         out += '\n';
     }
     return out;

@@ -23,7 +23,8 @@ public:
     int ErrorCount() const { return errors_; }
     const std::vector<Diagnostic> &Items() const { return items_; }
     const std::string &File() const { return file_; }
-    // Every message, one line each, in the order of their lines and columns.
+    // Every message, one line each, in the order of their lines and columns, with the control
+    // characters of what they quote escaped (EscapeForMessage).
     std::string Format() const;
 
 private:

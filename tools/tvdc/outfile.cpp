@@ -2,6 +2,8 @@
 // place; a symbolic link is written through to what it names.
 #include "outfile.h"
 
+#include "replacefile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,32 +72,16 @@ bool WriteInPlace(const std::string &path, const std::string &shown, const std::
     return ok;
 }
 
-// A regular file or a new name: a temporary file beside it, renamed over it when complete.
+// A regular file or a new name: a temporary file beside it, renamed over it when complete
+// (the replaced file's mode kept, a file without write permission refused).
 bool WriteReplacing(const std::string &path, const std::string &shown, const std::string &data,
                     std::string &error) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create " + shown + ": " + std::strerror(errno);
-        return false;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, data);
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        error = "cannot write " + shown + ": " + std::strerror(saved);
-        std::remove(temp.c_str());
-    }
-    return ok;
+    struct stat st;
+    const bool existed = lstat(path.c_str(), &st) == 0;
+    const int err = ReplaceWholeFile(path.c_str(), data.data(), data.size());
+    if (err != 0)
+        error = (existed ? "cannot write " : "cannot create ") + shown + ": " + std::strerror(err);
+    return err == 0;
 }
 
 }  // namespace
@@ -104,7 +90,7 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
     if (path == "-") {
         if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() ||
             std::fflush(stdout) != 0) {
-            error = "cannot write the standard output";
+            error = std::string("cannot write the standard output: ") + std::strerror(errno);
             return false;
         }
         return true;
@@ -125,6 +111,15 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
         return WriteInPlace(target, path, data, error);
     }
     return WriteReplacing(target, path, data, error);
+}
+
+bool IsInputFile(const std::string &input, const std::string &output) {
+    if (output == "-") return false;
+    struct stat in, out;
+    const int got = input == "-" ? fstat(STDIN_FILENO, &in) : stat(input.c_str(), &in);
+    // Only a regular file is replaced (and lost); a device or a FIFO written in place is not.
+    return got == 0 && stat(output.c_str(), &out) == 0 && S_ISREG(in.st_mode) &&
+           S_ISREG(out.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
 bool ReplaceFile(const std::string &path, const std::string &data, std::string &error) {

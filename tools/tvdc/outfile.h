@@ -1,7 +1,9 @@
 // Output files. A regular file, or a name that does not exist yet, is written to a temporary
-// file beside it and renamed over it once complete, so it appears whole or not at all. Any
-// other existing file (a character device, a FIFO) is opened and written in place, never
-// replaced. A symbolic link is first followed to the name it ends at, and that is written.
+// file beside it and renamed over it once complete, so it appears whole or not at all
+// (ReplaceWholeFile: a replaced file keeps its mode, one without write permission is refused,
+// a hard link is broken). Any other existing file (a character device, a FIFO) is opened and
+// written in place, never replaced. A symbolic link is first followed to the name it ends at,
+// and that is written.
 #pragma once
 
 #include <string>
@@ -16,6 +18,11 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
 // a symbolic link or a file there is replaced, never written through. False with error set
 // when it fails; path is then unchanged and no temporary file is left behind.
 bool ReplaceFile(const std::string &path, const std::string &data, std::string &error);
+
+// True when output names the input file itself, by its device and inode: a link or another
+// hard link to it counts. "-" as input is the standard input, which may be a file too; "-" as
+// output is never the input (a shell's redirection has emptied that file already).
+bool IsInputFile(const std::string &input, const std::string &output);
 
 // Reads a whole file ("-": standard input). False with error set when it fails.
 bool ReadInput(const std::string &path, std::string &data, std::string &error);

@@ -16,6 +16,7 @@
 #include "cp437.h"
 #include "digestrules.h"
 #include "displaylines.h"
+#include "msgescape.h"
 
 namespace tvdc {
 namespace {
@@ -265,7 +266,10 @@ bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bo
         const int b = UnicodeToCp437(ch);
         std::string shown;
         AppendUtf8(shown, ch);
-        const std::string named = "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
+        // A C1 control is named by its code point alone: a terminal would act on it.
+        const std::string named = IsControlChar(ch)
+                                      ? "control character U+" + Hex(ch, 4)
+                                      : "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
         const char *why = b < 0                      ? " is not in code page 437"
                           : b == 0x01 && !header     ? " is stored as byte 0x01, which the "
                                                        "viewer reads as ':'"

@@ -3,6 +3,8 @@
 // checks a digest as the viewer will read it.
 //
 // Exit codes: 0 done, 1 bad input (the messages say what and where), 2 bad usage.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -16,6 +18,7 @@
 #include "digestwriter.h"
 #include "htmlexport.h"
 #include "importdoc.h"
+#include "msgescape.h"
 #include "outfile.h"
 #include "srcparse.h"
 #include "srcwrite.h"
@@ -126,11 +129,38 @@ struct Args {
     bool help = false;
 };
 
+// One message line on f. Its outside parts (names, lines of a file) may hold control
+// characters, and our own words hold none: the whole line is escaped.
+void Say(FILE *f, const std::string &line) {
+    std::fputs((EscapeForMessage(line) + "\n").c_str(), f);
+}
+
 int Usage(const std::string &command, const std::string &message) {
-    std::fprintf(stderr, "tvdc%s%s: %s\nTry 'tvdc %s--help' for more information.\n",
-                 command.empty() ? "" : " ", command.c_str(), message.c_str(),
-                 command.empty() ? "" : (command + " ").c_str());
+    const std::string name = command.empty() ? "tvdc" : "tvdc " + command;
+    Say(stderr, name + ": " + message);
+    Say(stderr, "Try '" + name + " --help' for more information.");
     return kExitUsage;
+}
+
+// A help text on the standard output; a help that could not be written is a failure.
+int PrintHelp(const char *help) {
+    std::fputs(help, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tvdc: cannot write the standard output: %s\n",
+                     std::strerror(errno));
+        return kExitInput;
+    }
+    return kExitOk;
+}
+
+// True, with the message said, when output names the input file itself: writing it would
+// replace what it is made from.
+bool OutputIsInput(const std::string &command, const std::string &input,
+                   const std::string &output) {
+    if (!tvdc::IsInputFile(input, output)) return false;
+    Say(stderr, "tvdc " + command + ": the output " + output +
+                    " is the input file itself; name another with -o");
+    return true;
 }
 
 const char *HelpOf(const std::string &command) {
@@ -205,7 +235,7 @@ int Build(const Args &args) {
     const std::string shown = path == "-" ? "<stdin>" : path;
     std::string source, error;
     if (!tvdc::ReadInput(path, source, error)) {
-        std::fprintf(stderr, "%s: error: %s\n", shown.c_str(), error.c_str());
+        Say(stderr, shown + ": error: " + error);
         return kExitInput;
     }
     std::string output = args.output;
@@ -213,26 +243,28 @@ int Build(const Args &args) {
         if (path == "-") return Usage("build", "reading the standard input needs -o DIGEST");
         output = DefaultDigestName(path);
     }
+    if (OutputIsInput("build", path, output)) return kExitInput;
     tvdc::Diagnostics diags(shown);
     tvd::Digest digest;
     const bool ok = tvdc::ParseSource(source, digest, diags, args.strict);
     std::fputs(diags.Format().c_str(), stderr);
     const bool warned = diags.Items().size() > static_cast<size_t>(diags.ErrorCount());
     if (!ok || (args.werror && warned)) {
-        std::fprintf(stderr, "%s: no digest written (%d error%s%s)\n", shown.c_str(),
-                     diags.ErrorCount(), diags.ErrorCount() == 1 ? "" : "s",
-                     ok ? ", warnings treated as errors" : "");
+        const int errors = diags.ErrorCount();
+        Say(stderr, shown + ": no digest written (" + std::to_string(errors) + " error" +
+                        (errors == 1 ? "" : "s") + (ok ? ", warnings treated as errors" : "") +
+                        ")");
         return kExitInput;
     }
     std::string bytes;
     try {
         bytes = tvd::WriteDigest(digest);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s: error: %s\n", shown.c_str(), e.what());
+        Say(stderr, shown + ": error: " + e.what());
         return kExitInput;
     }
     if (!tvdc::WriteOutput(output, bytes, error)) {
-        std::fprintf(stderr, "tvdc build: %s\n", error.c_str());
+        Say(stderr, "tvdc build: " + error);
         return kExitInput;
     }
     return kExitOk;
@@ -263,6 +295,7 @@ int Import(const Args &args) {
     const std::string &path = args.operands[0];
     if (path == "-") return Usage("import", "import reads a file, not the standard input");
     const std::string output = args.hasOutput ? args.output : DefaultImportName(path);
+    if (OutputIsInput("import", path, output)) return kExitInput;
     imp::Options options;
     options.strict = args.strict;
     imp::Report report;
@@ -272,25 +305,24 @@ int Import(const Args &args) {
     auto shown = [&](const std::string &m) {
         return m.rfind(path + ": ", 0) == 0 ? m.substr(path.size() + 2) : m;
     };
-    for (const std::string &w : report.warnings)
-        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), shown(w).c_str());
+    for (const std::string &w : report.warnings) Say(stderr, path + ": warning: " + shown(w));
     if (!ok) {
         std::string where = path;
         if (report.line > 0) where += ":" + std::to_string(report.line);
         if (report.line > 0 && report.column > 0) where += ":" + std::to_string(report.column);
-        std::fprintf(stderr, "%s: error: %s\n", where.c_str(), shown(report.error).c_str());
-        std::fprintf(stderr, "%s: no digest written\n", path.c_str());
+        Say(stderr, where + ": error: " + shown(report.error));
+        Say(stderr, path + ": no digest written");
         return kExitInput;
     }
     std::string bytes, error;
     try {
         bytes = tvd::WriteDigest(digest);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s: error: %s\n", path.c_str(), e.what());
+        Say(stderr, path + ": error: " + e.what());
         return kExitInput;
     }
     if (!tvdc::WriteOutput(output, bytes, error)) {
-        std::fprintf(stderr, "tvdc import: %s\n", error.c_str());
+        Say(stderr, "tvdc import: " + error);
         return kExitInput;
     }
     return kExitOk;
@@ -300,24 +332,25 @@ int Import(const Args &args) {
 bool OpenDigest(const std::string &path, tvdc::DigestFile &file) {
     std::string error;
     if (file.Open(path, error)) return true;
-    std::fprintf(stderr, "%s: error: %s\n", path.c_str(), error.c_str());
+    Say(stderr, path + ": error: " + error);
     return false;
 }
 
 int SourceOrText(const Args &args) {
     const std::string &path = args.operands[0];
+    const std::string output = args.hasOutput ? args.output : "-";
+    if (OutputIsInput(args.command, path, output)) return kExitInput;
     tvdc::DigestFile file;
     if (!OpenDigest(path, file)) return kExitInput;
     std::vector<std::string> lost;
     const tvd::Digest digest = tvdc::ModelOf(file, lost);
     const bool source = args.command == "source";
     for (const std::string &l : lost)
-        std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), source ? "warning" : "note",
-                     l.c_str());
+        Say(stderr, path + (source ? ": warning: " : ": note: ") + l);
     const std::string out = source ? tvdc::WriteSource(digest) : tvdc::DigestText(digest);
     std::string error;
-    if (!tvdc::WriteOutput(args.hasOutput ? args.output : "-", out, error)) {
-        std::fprintf(stderr, "tvdc %s: %s\n", args.command.c_str(), error.c_str());
+    if (!tvdc::WriteOutput(output, out, error)) {
+        Say(stderr, "tvdc " + args.command + ": " + error);
         return kExitInput;
     }
     return source && !lost.empty() ? kExitInput : kExitOk;
@@ -326,16 +359,16 @@ int SourceOrText(const Args &args) {
 int Check(const Args &args) {
     const std::string &path = args.operands[0];
     const tvdc::CheckReport r = tvdc::CheckDigest(path);
-    for (const std::string &f : r.faults) std::printf("%s: %s\n", path.c_str(), f.c_str());
-    for (const std::string &w : r.warnings)
-        std::printf("%s: warning: %s\n", path.c_str(), w.c_str());
+    for (const std::string &f : r.faults) Say(stdout, path + ": " + f);
+    for (const std::string &w : r.warnings) Say(stdout, path + ": warning: " + w);
     int status = kExitOk;
+    const std::string shown = EscapeForMessage(path);
     if (!r.faults.empty()) {
-        std::printf("%s: %zu fault%s\n", path.c_str(), r.faults.size(),
+        std::printf("%s: %zu fault%s\n", shown.c_str(), r.faults.size(),
                     r.faults.size() == 1 ? "" : "s");
         status = kExitInput;
     } else if (!args.quiet) {
-        std::printf("%s: sound (%zu entries, %zu links, %zu keywords)\n", path.c_str(),
+        std::printf("%s: sound (%zu entries, %zu links, %zu keywords)\n", shown.c_str(),
                     r.entries, r.links, r.keywords);
     }
     // A report that could not be written is no report: say so, as the other commands do.
@@ -353,11 +386,10 @@ int Html(const Args &args) {
     tvdc::HtmlReport report;
     std::string error;
     const bool written = tvdc::WriteHtmlSite(file, args.output, report, error);
-    for (const std::string &l : report.lost) std::fprintf(stderr, "%s: error: %s\n", path.c_str(), l.c_str());
-    for (const std::string &n : report.notes)
-        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), n.c_str());
+    for (const std::string &l : report.lost) Say(stderr, path + ": error: " + l);
+    for (const std::string &n : report.notes) Say(stderr, path + ": warning: " + n);
     if (!written) {
-        std::fprintf(stderr, "tvdc html: %s\n", error.c_str());
+        Say(stderr, "tvdc html: " + error);
         return kExitInput;
     }
     return report.lost.empty() ? kExitOk : kExitInput;
@@ -366,27 +398,23 @@ int Html(const Args &args) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A write past the file size limit fails with EFBIG and is reported, and the temporary
+    // file removed, rather than the program ending by the signal with the file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return Usage("", "missing command");
     Args args;
     args.command = argv[1];
-    if (args.command == "-h" || args.command == "--help") {
-        std::fputs(kMainHelp, stdout);
-        return kExitOk;
-    }
+    if (args.command == "-h" || args.command == "--help") return PrintHelp(kMainHelp);
     if (args.command == "--version") return PrintVersion();
     if (args.command == "help") {
         const char *help = argc > 2 ? HelpOf(argv[2]) : kMainHelp;
         if (!help) return Usage("", "unknown command '" + std::string(argv[2]) + "'");
-        std::fputs(help, stdout);
-        return kExitOk;
+        return PrintHelp(help);
     }
     if (!HelpOf(args.command)) return Usage("", "unknown command '" + args.command + "'");
     const int usage = ParseArgs(argc, argv, args);
     if (usage >= 0) return usage;
-    if (args.help) {
-        std::fputs(HelpOf(args.command), stdout);
-        return kExitOk;
-    }
+    if (args.help) return PrintHelp(HelpOf(args.command));
     if (args.command == "build") return Build(args);
     if (args.command == "import") return Import(args);
     if (args.command == "check") return Check(args);
