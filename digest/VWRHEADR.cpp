@@ -116,6 +116,18 @@ int16_t FreeDigest(hdinf *phdinf) {
     return 0;
 }
 
+uint16_t LongestWholeText(uint8_t bType) {
+    switch (bType) {
+    case HDTYPE_TITLE:
+    case HDTYPE_HEADING:
+        return MAX_HEADING_CHARS;
+    case HDTYPE_PARAGRAPH:
+        return MAX_PARAGRAPH_CHARS;
+    default:
+        return UINT16_MAX - 1;
+    }
+}
+
 // Size of the file, or -1 when it cannot be told; the position is kept.
 static int64_t FileSize(FILE *pf) {
     long lPos = ftell(pf);
