@@ -201,6 +201,8 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     return 1;
 }
 
+static int16_t ReadOpenDigestDescription(FILE *pf, char *pszLine);
+
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
@@ -210,6 +212,13 @@ int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
     if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     FILE *pf = OpenDigestFileForReading(pszFileName);
     if (!pf) return 0;
+    int16_t fDigest = ReadOpenDigestDescription(pf, pszLine);
+    CHECK(fclose(pf) == 0);
+    return fDigest;
+}
+
+// ReadDigestDescription of a file opened at its start.
+static int16_t ReadOpenDigestDescription(FILE *pf, char *pszLine) {
     int16_t fDigest = 0;
     if (fgets(pszLine, CB_DIGEST_HEADER, pf)) {
         size_t cch = strlen(pszLine);
@@ -220,7 +229,6 @@ int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
         if (fLineEnd && cch > 0 && pszLine[cch - 1] == '\r') pszLine[--cch] = '\0';
         fDigest = cch > 0 && ReadDigestHeader(pf) ? 1 : 0;
     }
-    CHECK(fclose(pf) == 0);
     if (!fDigest) pszLine[0] = '\0';
     return fDigest;
 }
@@ -269,10 +277,12 @@ int16_t ListOpenNames(char **ppszNames, int16_t cMax) {
 void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
-    std::string strCacheDir = CacheDirectory(CacheWhereOfEnvironment());
-    std::string strCached = strCacheDir.empty() ? std::string()
-                                                : CachePath(strCacheDir, pszFileName, fStrict);
-    if (!strCached.empty() && ReadDigestDescription(strCached.c_str(), pszLine)) return;
+    // The cached digest as an open would take it (a cache that others can write is not used).
+    if (FILE *pf = OpenCachedDigest(pszFileName, fStrict, CacheWhereOfEnvironment())) {
+        int16_t fDigest = ReadOpenDigestDescription(pf, pszLine);
+        CHECK(fclose(pf) == 0);
+        if (fDigest) return;
+    }
     int iKind = SourceKindOfName(pszFileName);
     std::string strTitle = iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
                            : iKind == SRCNAME_INFO   ? InfoManualTitle(pszFileName)

@@ -128,6 +128,9 @@ int16_t ReadDigestHeader(FILE *pfIn);
 // "current_index: N", unless standard output is the terminal). On success the file stays in
 // use for ReadText.
 hdinf *LoadDigest(FILE *pfIn);
+// LoadDigest without a message or the "current_index" line: for a caller that handles a
+// refused digest itself (a cached import is imported again). Safe on several threads.
+hdinf *LoadDigestQuietly(FILE *pfIn);
 // The most characters the text of an entry of type bType holds for the viewer to show it
 // whole: MAX_HEADING_CHARS for a title or heading, MAX_PARAGRAPH_CHARS for a paragraph, and
 // for other types (which the viewer does not show) what a record's 16-bit length can hold.
