@@ -325,6 +325,34 @@ TEST(PrintLines, DialogShowsTheSettingsOfTheRun) {
     EXPECT_EQ(out.back(), '\f');
 }
 
+// Keys typed while the job runs are read after it as they were typed: the Enter after the
+// print's own opens the heading under the bar, whether the job goes to a file or a command.
+TEST(PrintLines, EnterTypedAheadOpensTheHeadingAfterThePrint) {
+    struct Case {
+        const char *what;
+        std::string device;
+        std::vector<std::pair<std::string, std::string>> env;
+        const char *printed;
+    } cases[] = {
+        {"a file", "o8", {}, "o8"},
+        {"a print command", "LPT1", {{"TARVO_LPT1", "/bin/sh -c '/bin/cat > job.txt'"}}, "job.txt"},
+    };
+    for (const Case &c : cases) {
+        scenario::TempDir dir;
+        WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+        std::string strKeys = "Down\nAlt-F\n\"p\"\n";
+        if (c.device != "LPT1") strKeys += "\"" + c.device + "\"\n";
+        strKeys += "Tab\n\"8\"\nEnter\nEnter\nscreen\nAlt-X\n";
+        auto r = scenario::Run(strKeys, InDir(dir.Path(), PortEnv(c.env), {"P.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << c.what << r.strErr;
+        ASSERT_FALSE(r.screens.empty()) << c.what;
+        const scenario::Screen &s = r.screens[0];
+        EXPECT_TRUE(s.Contains("Text of chapter two.")) << c.what << s.Dump();
+        EXPECT_FALSE(s.Contains("Tarvo can not print")) << c.what << s.Dump();
+        EXPECT_NE(scenario::ReadFile(dir.File(c.printed)).find("Chapter Two"), std::string::npos) << c.what;
+    }
+}
+
 // A character that the lines-per-page or the form-feed field refuses beeps, and is dropped.
 TEST(PrintLines, RefusedCharactersInTheNumberFieldsBeep) {
     scenario::TempDir dir;
