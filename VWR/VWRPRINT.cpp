@@ -364,8 +364,9 @@ static int OpenInPlace(VWRCTX *pctx, const char *pszPath, int fFlags, PRINTOUT *
     }
 }
 
-// A file name from the dialog, taken as typed ("\\" for "/", no "~"): a regular file or a new
-// name through a temporary beside it and a rename, anything else in place. 0 or an errno.
+// A file name from the dialog in local form (LocalPath: "\\" for "/", "~" for the home
+// directory): a regular file or a new name through a temporary beside it and a rename,
+// anything else in place. 0 or an errno.
 static int OpenPrintFile(VWRCTX *pctx, const char *pszName, PRINTOUT *pout) {
     char szLocal[CB_PRINTER_DEVICE];
     if (LocalPath(pszName, szLocal, sizeof szLocal) != 0 || !szLocal[0]) return ENOENT;

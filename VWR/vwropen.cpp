@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 #include <vector>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +41,35 @@ static bool NamesDrive(const char *psz) {
            psz[1] == ':';
 }
 
+// The home directory: $HOME, or the password database's when HOME is unset or empty; null
+// when neither names one.
+static const char *HomeDirectory() {
+    const char *pszHome = getenv("HOME");
+    if (pszHome && pszHome[0]) return pszHome;
+    struct passwd *ppw = getpwuid(getuid());
+    return ppw && ppw->pw_dir && ppw->pw_dir[0] ? ppw->pw_dir : nullptr;
+}
+
 int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut) {
     CHECK(pszPath && pszOut && cbOut > 0);
     pszOut[0] = '\0';
     size_t cch = strlen(pszPath);
     if (NamesDrive(pszPath) || cch >= cbOut) return 1;
-    for (size_t i = 0; i <= cch; i++) pszOut[i] = pszPath[i] == '\\' ? '/' : pszPath[i];
+    std::string strLocal(pszPath);
+    std::replace(strLocal.begin(), strLocal.end(), '\\', '/');
+    // "~" and "~/..." stand for the home directory, as in a shell.
+    const char *pszHome = strLocal[0] == '~' && (strLocal.size() == 1 || strLocal[1] == '/')
+                              ? HomeDirectory()
+                              : nullptr;
+    if (pszHome) {
+        std::string strHome = pszHome;
+        if (strLocal.size() > 1)
+            while (strHome.size() > 1 && strHome.back() == '/') strHome.pop_back();
+        if (strHome == "/" && strLocal.size() > 1) strHome.clear();
+        strLocal.replace(0, 1, strHome);
+    }
+    if (strLocal.size() >= cbOut) return 1;
+    memcpy(pszOut, strLocal.c_str(), strLocal.size() + 1);
     return 0;
 }
 
