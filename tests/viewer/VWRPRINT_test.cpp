@@ -265,6 +265,31 @@ TEST_F(PortDestinationTest, SettingsFromTheEnvironment) {
     }
 }
 
+// A setting whose program or file is not there is told apart from a printer that is not
+// ready: the destination is none, with the setting as the command not found.
+TEST_F(PortDestinationTest, ASettingThatNamesNothingIsACommandNotFound) {
+    struct Case {
+        const char *value;
+        const char *notFound;
+    } cases[] = {
+        {"/nonexistent/cmd", "/nonexistent/cmd"},
+        {"nosuchprogram -x", "nosuchprogram -x"},
+        {"  nosuchprogram", "nosuchprogram"},
+        {"/dev/null/x", "/dev/null/x"},
+    };
+    for (const Case &c : cases) {
+        setenv("TARVO_LPT1", c.value, 1);
+        PRTDEST dest;
+        EXPECT_EQ(FindPortDestination("LPT1", &dest), PRTDEST_NONE) << c.value;
+        EXPECT_STREQ(dest.szNotFound, c.notFound) << c.value;
+    }
+    // No setting and no lp: only not ready.
+    unsetenv("TARVO_LPT1");
+    PRTDEST dest;
+    EXPECT_EQ(FindPortDestination("LPT1", &dest), PRTDEST_NONE);
+    EXPECT_STREQ(dest.szNotFound, "");
+}
+
 TEST(PrintSettings, StartValues) {
     VWRCTX ctx;
     VwrContextInit(&ctx);
@@ -426,7 +451,13 @@ TEST(PrintLines, PortsAndTheirDestinations) {
          "Tarvo can not print to nosuchdir/x.txt: No such file or directory.", ""},
         {"directory", "sub", {}, "Tarvo can not print to sub: Is a directory.", ""},
         {"drive_letter", "C:x.txt", {}, "Tarvo can not print to C:x.txt: No such file or directory.", ""},
-        {"no_tilde_expansion", "~/x.txt", {}, "Tarvo can not print to ~/x.txt: No such file or directory.", ""},
+        {"tilde_only_at_the_start", "nosuch~/x.txt", {},
+         "Tarvo can not print to nosuch~/x.txt: No such file or directory.", ""},
+        // A setting that names no program or file says so.
+        {"command_not_found", "LPT1", {{"TARVO_LPT1", "/nonexistent/cmd"}},
+         "The print command was not found: /nonexistent/cmd.", ""},
+        {"command_not_on_the_path", "LPT2", {{"TARVO_LPT2", "nosuchprogram -x"}},
+         "The print command was not found: nosuchprogram -x.", ""},
         {"read_only", "ro.txt", {}, "Tarvo can not print to ro.txt: Permission denied.", ""},
         // A failed command is reported by its status, however far it read.
         {"command_fails_unread", "LPT1", {{"TARVO_LPT1", "/bin/sh -c 'exit 3'"}},
