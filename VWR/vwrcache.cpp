@@ -326,7 +326,7 @@ static FILE *OpenCached(const std::string &strCachePath) {
         fclose(pf);
         pf = nullptr;
     }
-    if (!pf) unlink(strCachePath.c_str());   // gone already: another run took it
+    if (!pf) unlink(strCachePath.c_str());   // another run may have removed it first
     return pf;
 }
 
