@@ -12,7 +12,7 @@
 #include "vwrcmd.h"
 #include "vwrctx.h"
 
-enum { TEXT_ITEM_SIZE = 10001 };   // a heading's text or one paragraph, with the terminator
+enum { TEXT_ITEM_SIZE = PARAGRAPH_TEXT_SIZE };   // a heading's text or one paragraph, with the terminator
 
 // Shows heading liSelectedLine and runs the text screen until the user goes back to the
 // contents; gives the heading shown last.

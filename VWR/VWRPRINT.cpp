@@ -33,6 +33,7 @@
 #define VWR_PRINT_COPYRIGHT "%s\n" TARVO_PRINT_NOTICE1 "\n" TARVO_PRINT_NOTICE2 "\n\n\n"
 
 const char szPrinterNotReady[] = "The printer is not ready.";
+const char szPrintCommandNotFound[] = "The print command was not found:";
 const char szDefaultPrintTitle[] = "Corvane Digest";
 const char szNameTooLongToPrint[] = "Tarvo can not print to a name longer than 259 characters.";
 
@@ -120,11 +121,18 @@ int16_t FindPortDestination(const char *pszDevice, PRTDEST *pdest) {
     // like any other print command; its file is never written over).
     bool fDevice = pszValue[0] == '/' && !strpbrk(pszValue, " \t") && !IsExecutableFile(pszValue);
     if (fDevice) {
-        if (access(pszValue, W_OK) != 0) return PRTDEST_NONE;
+        if (access(pszValue, W_OK) != 0) {
+            // Nothing at all by that name: neither the device nor a program is there.
+            if (errno == ENOENT || errno == ENOTDIR) strcpy(pdest->szNotFound, pszValue);
+            return PRTDEST_NONE;
+        }
         pdest->iKind = PRTDEST_DEVICE;
     } else {
         while (IsBlank(*pszValue)) pszValue++;
-        if (!CommandFound(pszValue)) return PRTDEST_NONE;
+        if (!CommandFound(pszValue)) {
+            strcpy(pdest->szNotFound, pszValue);
+            return PRTDEST_NONE;
+        }
         pdest->iKind = PRTDEST_COMMAND;
     }
     strcpy(pdest->szTarget, pszValue);
@@ -364,8 +372,9 @@ static int OpenInPlace(VWRCTX *pctx, const char *pszPath, int fFlags, PRINTOUT *
     }
 }
 
-// A file name from the dialog, taken as typed ("\\" for "/", no "~"): a regular file or a new
-// name through a temporary beside it and a rename, anything else in place. 0 or an errno.
+// A file name from the dialog in local form (LocalPath: "\\" for "/", "~" for the home
+// directory): a regular file or a new name through a temporary beside it and a rename,
+// anything else in place. 0 or an errno.
 static int OpenPrintFile(VWRCTX *pctx, const char *pszName, PRINTOUT *pout) {
     char szLocal[CB_PRINTER_DEVICE];
     if (LocalPath(pszName, szLocal, sizeof szLocal) != 0 || !szLocal[0]) return ENOENT;
@@ -470,7 +479,13 @@ static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
         PRTDEST dest;
         if (FindPortDestination(szPrinterDevice, &dest) == PRTDEST_NONE) {
             HidePrintingBox(pctx);
-            ShowError(pctx, szPrinterNotReady);
+            if (dest.szNotFound[0]) {
+                char szMsg[CB_PRINTER_DEVICE + 64];
+                snprintf(szMsg, sizeof szMsg, "%s %s.", szPrintCommandNotFound, dest.szNotFound);
+                ShowError(pctx, szMsg);
+            } else {
+                ShowError(pctx, szPrinterNotReady);
+            }
             return;
         }
         if (dest.iKind == PRTDEST_DEVICE)

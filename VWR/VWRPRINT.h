@@ -21,6 +21,7 @@ enum {
 enum : int16_t { PRTDEV_FILE = 0, PRTDEV_PORT0 = 1, PRTDEV_PORT1 = 2 };
 
 extern const char szPrinterNotReady[];     // "The printer is not ready."
+extern const char szPrintCommandNotFound[];  // "The print command was not found:", the setting
 extern const char szDefaultPrintTitle[];   // "Corvane Digest"
 extern const char szNameTooLongToPrint[];  // a device or file name of 260 characters or more
 
@@ -39,9 +40,12 @@ enum : int16_t { PRTDEST_NONE = 0, PRTDEST_DEVICE = 1, PRTDEST_COMMAND = 2 };
 struct PRTDEST {
     int16_t iKind;                         // PRTDEST_...
     char szTarget[CB_PRINTER_DEVICE];      // the device file, or the command line
+    char szNotFound[CB_PRINTER_DEVICE];    // with PRTDEST_NONE: the setting, when the program
+                                           // or file it names is not there; else empty
 };
 // The destination of a port (PRTDEV_PORT0 from "PRN" or "LPT1" as named, PRTDEV_PORT1) from
-// the environment. PRTDEST_NONE: the printer is not ready.
+// the environment. PRTDEST_NONE: the printer is not ready, or (szNotFound) the print command
+// of the setting was not found.
 int16_t FindPortDestination(const char *pszDevice, PRTDEST *pdest);
 
 // Writes the lines as a print job to fPrn: pages with headers, triangles 0x1F and 0x1E as

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include <exception>
 #include <new>
 
@@ -92,13 +94,14 @@ static bool RealPathAndState(const char *pszPath, std::string *pstrReal, struct 
 
 // A split info manual keeps its nodes in x.info-1, x.info-2 ... (or .gz): their sizes and
 // times join the state of the main file, so that a changed part is imported again. The parts
-// are looked for by name, 1 upwards, up to the first number that has neither form.
+// are looked for by name, 1 upwards, up to the first number that has neither form, however
+// many there are.
 static uint64_t HashSplitParts(const std::string &strReal, uint64_t h) {
     std::string strStem = strReal;
     if (strStem.size() > 3 && strStem.compare(strStem.size() - 3, 3, ".gz") == 0)
         strStem.resize(strStem.size() - 3);
     if (strStem.size() < 5 || strStem.compare(strStem.size() - 5, 5, ".info") != 0) return h;
-    for (int i = 1; i < 1000; i++) {
+    for (int64_t i = 1;; i++) {
         std::string strPart = strStem + "-" + std::to_string(i);
         struct stat st;
         if (stat(strPart.c_str(), &st) != 0 && stat((strPart + ".gz").c_str(), &st) != 0) break;
@@ -125,6 +128,18 @@ std::string CachePath(const std::string &strCacheDir, const char *pszSource, boo
     hState = HashSplitParts(strReal, hState);
     hState = Fnv1a(TARVO_VERSION, strlen(TARVO_VERSION), hState);
     return strCacheDir + "/" + Hex(hPath) + "-" + Hex(hState) + szCacheSuffix;
+}
+
+// Whether the cache directory may be used: a directory of this user that no one else can
+// write. Anyone who can write it could put any digest (or a link to one) at the name that a
+// source's import is looked for, and the viewer would show it as that source.
+static bool PrivateDirectory(const struct stat &st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+static bool PrivateDirectory(const std::string &strDir) {
+    struct stat st;
+    return stat(strDir.c_str(), &st) == 0 && PrivateDirectory(st);
 }
 
 // Makes the directory and the parents that are missing, each 0700. 0 or errno.
@@ -181,6 +196,7 @@ int CacheStore(const std::string &strCachePath, const std::string &strBytes) {
     std::string strName = strCachePath.substr(iSlash + 1);
     int iErr = MakeDirectories(strDir);
     if (iErr) return iErr;
+    if (!PrivateDirectory(strDir)) return EPERM;
     // The temporary name starts with a dot and never ends in ".tvd": no reader takes it for a
     // cached digest.
     std::string strTemp = strDir + "/." + strName + ".XXXXXX";
@@ -262,16 +278,55 @@ static bool BeginsWithDigestHeader(int fd) {
     return fHeader || fCut;
 }
 
-// The cached digest when it is a regular file that begins with a digest header, positioned
-// at its start; else null. A file cut short or made by something else is imported anew.
+// Whether the digest in the file is whole: it loads, and the record that lies last in its
+// text area ends within the file. A file cut short anywhere fails one of the two. The file is
+// left at its start.
+static bool CachedDigestIsWhole(FILE *pf) {
+    hdinf *phdinf = LoadDigestQuietly(pf);
+    if (!phdinf) return false;
+    int64_t loffLast = -1;
+    for (uint16_t i = 0; i < phdinf->uscEntries; i++)
+        loffLast = std::max<int64_t>(loffLast, phdinf->phdinfi[i].loffText);
+    for (int32_t i = 0; i < phdinf->lcIndexEntries; i++)
+        loffLast = std::max<int64_t>(loffLast, phdinf->piin[i].loffText);
+    bool fWhole = true;
+    struct stat st;
+    if (loffLast >= 0) {
+        int64_t llRecord = (int64_t)phdinf->loffTextBase + loffLast;
+        uint8_t ab[2];
+        fWhole = pread(fileno(pf), ab, sizeof ab, (off_t)llRecord) == (ssize_t)sizeof ab &&
+                 fstat(fileno(pf), &st) == 0 &&
+                 llRecord + 4 + (int64_t)(ab[0] | ab[1] << 8) <= (int64_t)st.st_size;
+    }
+    FreeDigest(phdinf);
+    return fseek(pf, 0, SEEK_SET) == 0 && fWhole;
+}
+
+// The cached digest, opened for reading at its start, when the cache directory is private
+// (PrivateDirectory) and the entry a regular file of this user, not reached through a link,
+// that holds a whole digest; else null. An entry of this user that is not whole (cut short,
+// or made by something else) is removed: it is imported anew.
 static FILE *OpenCached(const std::string &strCachePath) {
+    size_t iSlash = strCachePath.rfind('/');
+    if (iSlash == std::string::npos || !PrivateDirectory(strCachePath.substr(0, iSlash)))
+        return nullptr;
     // Opened without waiting (a FIFO put there opens at once, and its pread fails); a regular
     // file reads the same with O_NONBLOCK. The header is checked with pread, which fails on a
     // directory or a FIFO; what is not a regular file the digest reader refuses in any case.
-    int fd = open(strCachePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(strCachePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return nullptr;
+    }
     FILE *pf = BeginsWithDigestHeader(fd) ? fdopen(fd, "rb") : nullptr;
     if (!pf) close(fd);
+    if (pf && !CachedDigestIsWhole(pf)) {
+        fclose(pf);
+        pf = nullptr;
+    }
+    if (!pf) unlink(strCachePath.c_str());   // another run may have removed it first
     return pf;
 }
 

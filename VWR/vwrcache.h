@@ -8,6 +8,10 @@
 // its old state is removed when the new one is stored. A digest is written to a temporary file
 // in the cache directory and renamed into place: readers and concurrent writers only ever see
 // a whole file. When the cache cannot be written, the digest is kept in memory for the run.
+// The cache is used only when its directory is the user's and no one else can write it, and
+// a cached digest only when it is a regular file of the user (not a link) that loads whole:
+// what anyone else could have put there is never shown as the source, and a digest that is
+// not whole is removed and imported anew.
 #pragma once
 
 #include <cstdio>
@@ -35,7 +39,8 @@ std::string CachePath(const std::string &strCacheDir, const char *pszSource, boo
 // Stores the digest's bytes as strCachePath: the directory is made (0700, with the parents
 // that are missing), the bytes go to a new temporary file beside it, which is renamed over
 // strCachePath; then the digests of other states of the same source are removed. 0 when
-// stored, else the errno of the step that failed (nothing is left behind then).
+// stored, else the errno of the step that failed (nothing is left behind then); EPERM when
+// the directory is not the user's alone.
 int CacheStore(const std::string &strCachePath, const std::string &strBytes);
 
 // A file in memory holding the bytes, opened for reading at its start: a regular file as the
@@ -55,11 +60,11 @@ bool ImportToBytes(const char *pszSource, bool fStrict, std::string *pstrBytes,
                    std::string *pstrError);
 
 // The cached digest of the source as it is now, opened for reading at its start, when the
-// cache holds one that begins with a digest header; else null.
+// cache holds a whole one that may be used (see above); else null.
 FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where);
 
 // Opens the digest of the source for reading, positioned at its start: the cached one when it
-// is there and holds a digest header, otherwise a new import stored in the cache, otherwise
+// is there and may be used (OpenCachedDigest), otherwise a new import stored in the cache, otherwise
 // (the cache cannot be written) the import in memory. *piHow (which may be null) tells which.
 // Null when the source cannot be read or imported, with the reason in *pstrError.
 FILE *OpenImported(const char *pszSource, bool fStrict, const CACHEWHERE &where,

@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 #include <vector>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +41,35 @@ static bool NamesDrive(const char *psz) {
            psz[1] == ':';
 }
 
+// The home directory: $HOME, or the password database's when HOME is unset or empty; null
+// when neither names one.
+static const char *HomeDirectory() {
+    const char *pszHome = getenv("HOME");
+    if (pszHome && pszHome[0]) return pszHome;
+    struct passwd *ppw = getpwuid(getuid());
+    return ppw && ppw->pw_dir && ppw->pw_dir[0] ? ppw->pw_dir : nullptr;
+}
+
 int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut) {
     CHECK(pszPath && pszOut && cbOut > 0);
     pszOut[0] = '\0';
     size_t cch = strlen(pszPath);
     if (NamesDrive(pszPath) || cch >= cbOut) return 1;
-    for (size_t i = 0; i <= cch; i++) pszOut[i] = pszPath[i] == '\\' ? '/' : pszPath[i];
+    std::string strLocal(pszPath);
+    std::replace(strLocal.begin(), strLocal.end(), '\\', '/');
+    // "~" and "~/..." stand for the home directory, as in a shell.
+    const char *pszHome = strLocal[0] == '~' && (strLocal.size() == 1 || strLocal[1] == '/')
+                              ? HomeDirectory()
+                              : nullptr;
+    if (pszHome) {
+        std::string strHome = pszHome;
+        if (strLocal.size() > 1)
+            while (strHome.size() > 1 && strHome.back() == '/') strHome.pop_back();
+        if (strHome == "/" && strLocal.size() > 1) strHome.clear();
+        strLocal.replace(0, 1, strHome);
+    }
+    if (strLocal.size() >= cbOut) return 1;
+    memcpy(pszOut, strLocal.c_str(), strLocal.size() + 1);
     return 0;
 }
 
@@ -201,6 +225,8 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     return 1;
 }
 
+static int16_t ReadOpenDigestDescription(FILE *pf, char *pszLine);
+
 int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
@@ -210,6 +236,13 @@ int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
     if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     FILE *pf = OpenDigestFileForReading(pszFileName);
     if (!pf) return 0;
+    int16_t fDigest = ReadOpenDigestDescription(pf, pszLine);
+    CHECK(fclose(pf) == 0);
+    return fDigest;
+}
+
+// ReadDigestDescription of a file opened at its start.
+static int16_t ReadOpenDigestDescription(FILE *pf, char *pszLine) {
     int16_t fDigest = 0;
     if (fgets(pszLine, CB_DIGEST_HEADER, pf)) {
         size_t cch = strlen(pszLine);
@@ -220,7 +253,6 @@ int16_t ReadDigestDescription(const char *pszFileName, char *pszLine) {
         if (fLineEnd && cch > 0 && pszLine[cch - 1] == '\r') pszLine[--cch] = '\0';
         fDigest = cch > 0 && ReadDigestHeader(pf) ? 1 : 0;
     }
-    CHECK(fclose(pf) == 0);
     if (!fDigest) pszLine[0] = '\0';
     return fDigest;
 }
@@ -269,10 +301,12 @@ int16_t ListOpenNames(char **ppszNames, int16_t cMax) {
 void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
-    std::string strCacheDir = CacheDirectory(CacheWhereOfEnvironment());
-    std::string strCached = strCacheDir.empty() ? std::string()
-                                                : CachePath(strCacheDir, pszFileName, fStrict);
-    if (!strCached.empty() && ReadDigestDescription(strCached.c_str(), pszLine)) return;
+    // The cached digest as an open would take it (a cache that others can write is not used).
+    if (FILE *pf = OpenCachedDigest(pszFileName, fStrict, CacheWhereOfEnvironment())) {
+        int16_t fDigest = ReadOpenDigestDescription(pf, pszLine);
+        CHECK(fclose(pf) == 0);
+        if (fDigest) return;
+    }
     int iKind = SourceKindOfName(pszFileName);
     std::string strTitle = iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
                            : iKind == SRCNAME_INFO   ? InfoManualTitle(pszFileName)

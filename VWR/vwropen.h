@@ -79,8 +79,9 @@ void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr);
 // Appends "/" to pszPath (cbPath bytes) unless it already ends with "/" or "\"; an empty path
 // becomes "/". Returns 0, or 1 when the buffer has no room (nothing changed).
 int16_t AppendPathSeparator(char *pszPath, size_t cbPath);
-// A DOS-style path in local form: every "\" becomes "/". 1 (and pszOut empty) when the path
-// names a drive letter or does not fit cbOut bytes, else 0.
+// A DOS-style path in local form: every "\" becomes "/", and a "~" alone or before the
+// first "/" becomes the home directory ($HOME, else the password database's), as in a shell.
+// 1 (and pszOut empty) when the path names a drive letter or does not fit cbOut bytes, else 0.
 int16_t LocalPath(const char *pszPath, char *pszOut, size_t cbOut);
 // The description line of a digest file: its first line, at most 199 characters read, the
 // last character read dropped (and a carriage return before it). 1 when the file is a digest

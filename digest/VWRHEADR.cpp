@@ -116,6 +116,18 @@ int16_t FreeDigest(hdinf *phdinf) {
     return 0;
 }
 
+uint16_t LongestWholeText(uint8_t bType) {
+    switch (bType) {
+    case HDTYPE_TITLE:
+    case HDTYPE_HEADING:
+        return MAX_HEADING_CHARS;
+    case HDTYPE_PARAGRAPH:
+        return MAX_PARAGRAPH_CHARS;
+    default:
+        return UINT16_MAX - 1;
+    }
+}
+
 // Size of the file, or -1 when it cannot be told; the position is kept.
 static int64_t FileSize(FILE *pf) {
     long lPos = ftell(pf);
@@ -147,7 +159,7 @@ static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRe
 
 // Reads everything after the header into phdinf; false when the digest is damaged. What was
 // allocated before the damage was found is in phdinf and is freed by the caller.
-static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
+static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, bool fQuiet) {
     void *pv;
     if (phdinf->uscEntries > MAX_ENTRIES) return false;
     if (phdinf->uscEntries != 0) {
@@ -184,7 +196,7 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
     if (BuildDecompTree(pcode)) {
         // The viewer owns the terminal: the line goes out only when standard output is not
         // the screen.
-        if (pcode->lFailedSlot >= NUMENT && !isatty(fileno(stdout))) {
+        if (!fQuiet && pcode->lFailedSlot >= NUMENT && !isatty(fileno(stdout))) {
             printf("current_index: %u\n", (unsigned)pcode->lFailedSlot);
             fflush(stdout);
         }
@@ -222,33 +234,38 @@ FILE *OpenDigestFileForReading(const char *pszPath) {
     return pf;
 }
 
-hdinf *LoadDigest(FILE *pfIn) {
+// LoadDigest, and quietly (no message, for a caller that tells the user itself) when fQuiet.
+static hdinf *LoadDigestReporting(FILE *pfIn, bool fQuiet) {
     CHECK(pfIn);
+    auto Refuse = [fQuiet]() -> hdinf * {
+        if (!fQuiet) ReportFormatError();
+        return nullptr;
+    };
     // Only a regular file has a size to check the counts against and can be read on demand: a
     // device or a FIFO is refused before anything is read from it.
     struct stat st;
     if (fstat(fileno(pfIn), &st) != 0 || !S_ISREG(st.st_mode) || !ReadDigestHeader(pfIn)) {
-        ReportFormatError();
-        return nullptr;
+        return Refuse();
     }
     // The counts are checked against what is left of the file; a file whose size cannot be
     // told cannot be read on demand either.
     int64_t cbFile = FileSize(pfIn);
     uint16_t uscEntries;
     if (cbFile < 0 || !ReadU16(pfIn, &uscEntries)) {
-        ReportFormatError();
-        return nullptr;
+        return Refuse();
     }
     hdinf *phdinf = static_cast<hdinf *>(MemAlloc(sizeof(hdinf), "hdinf"));
     phdinf->uscEntries = uscEntries;
-    if (!LoadTables(pfIn, phdinf, cbFile)) {
+    if (!LoadTables(pfIn, phdinf, cbFile, fQuiet)) {
         // Nothing of a damaged digest stays in use: its tables and its code table go.
         FreeDigest(phdinf);
-        ReportFormatError();
-        return nullptr;
+        return Refuse();
     }
     return phdinf;
 }
+
+hdinf *LoadDigest(FILE *pfIn) { return LoadDigestReporting(pfIn, false); }
+hdinf *LoadDigestQuietly(FILE *pfIn) { return LoadDigestReporting(pfIn, true); }
 
 // ---------------------------------------------------------------------------------------------
 // The decode tree

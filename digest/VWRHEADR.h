@@ -20,9 +20,14 @@ enum {
     MAX_ENTRIES = 32767,         // entry indexes are 16-bit signed
     MAX_INDEX_LINES = 1000,      // keywords the Keywords dialog lists: the first 1000
     DIGEST_TITLE_MAX = 80,       // characters kept of the digest title
+    // The longest texts the viewer shows whole, in characters: a heading or the title in its
+    // contents line (a longer one is listed cut), a paragraph (a longer one is damage). The
+    // digest compiler builds and checks digests to the same bounds (LongestWholeText).
+    MAX_HEADING_CHARS = 254,
+    MAX_PARAGRAPH_CHARS = 10000,
     // The buffers a digest's texts are read into; a text must be shorter than its buffer.
-    HEADING_TEXT_SIZE = 255,     // a heading's text (its contents line) and the title
-    PARAGRAPH_TEXT_SIZE = 10000, // a paragraph
+    HEADING_TEXT_SIZE = MAX_HEADING_CHARS + 1,      // a heading's contents line and the title
+    PARAGRAPH_TEXT_SIZE = MAX_PARAGRAPH_CHARS + 1,  // a paragraph, a heading's text on its screen
     KEYWORD_TEXT_SIZE = 100,     // a keyword
 };
 
@@ -123,6 +128,13 @@ int16_t ReadDigestHeader(FILE *pfIn);
 // "current_index: N", unless standard output is the terminal). On success the file stays in
 // use for ReadText.
 hdinf *LoadDigest(FILE *pfIn);
+// LoadDigest without a message or the "current_index" line: for a caller that handles a
+// refused digest itself (a cached import is imported again). Safe on several threads.
+hdinf *LoadDigestQuietly(FILE *pfIn);
+// The most characters the text of an entry of type bType holds for the viewer to show it
+// whole: MAX_HEADING_CHARS for a title or heading, MAX_PARAGRAPH_CHARS for a paragraph, and
+// for other types (which the viewer does not show) what a record's 16-bit length can hold.
+uint16_t LongestWholeText(uint8_t bType);
 int16_t FreeDigest(hdinf *phdinf);
 // Opens a digest file for reading without waiting: a FIFO with no writer, or a device, is
 // opened at once (and LoadDigest refuses it). Null with errno set when it cannot be opened,

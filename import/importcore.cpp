@@ -25,14 +25,14 @@
 namespace imp {
 namespace {
 
-constexpr size_t kMaxParagraph = PARAGRAPH_TEXT_SIZE - 1;
+constexpr size_t kMaxParagraph = MAX_PARAGRAPH_CHARS;
 // The display lines of one heading's text that the viewer shows; a longer text goes on under
 // headings of its own.
 constexpr size_t kMaxTextLines = MAX_BODY_LINES;
 // The most line feeds one paragraph holds, so that a paragraph alone never takes more than
 // a part of the text screen's lines.
 constexpr size_t kMaxFeeds = 2000;
-constexpr size_t kMaxHeading = HEADING_TEXT_SIZE - 1;
+constexpr size_t kMaxHeading = MAX_HEADING_CHARS;
 constexpr size_t kMaxKeyword = KEYWORD_TEXT_SIZE - 1;
 constexpr size_t kMaxId = HEADID_SIZE - 1;
 constexpr size_t kMaxKeywords = MAX_INDEX_LINES;

@@ -109,6 +109,8 @@ struct RHPS {
     int16_t fOverwrite;        // field editing: overwrite instead of insert
     int16_t fKeyFromFka;       // the last key came from a click on a function-key button
     uint16_t usUnread;         // a key given back (RHPungetkey), RHPgetkey's next
+    int16_t fUnreadTyped;      // usUnread is a key as typed: the filter and the hook see it again
+    uint16_t usTyped, usGiven; // the last key RHPgetkey gave: as typed, and after the hooks
     void *pvAppData;           // the application's pointer (RHPsetappdata)
 };
 

@@ -15,12 +15,31 @@ uint16_t TkFkaKeyAt(RHPS *prhps, int x, int y) {
     return 0;
 }
 
+// Offers the key to the toolkit's filter and the application's hook; true when one drops it.
+// Otherwise the key is the one RHPgetkey gives, and usTyped what it was before the hooks.
+static bool DroppedByHooks(HRHP hRHP, uint16_t *pusKey) {
+    uint16_t usTyped = *pusKey;
+    if (hRHP->pfnPreHook && hRHP->pfnPreHook(hRHP, pusKey)) return true;
+    if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, pusKey)) return true;
+    hRHP->usTyped = usTyped;
+    hRHP->usGiven = *pusKey;
+    return false;
+}
+
 uint16_t RHPgetkey(HRHP hRHP) {
     if (!hRHP) return RK_NONE;
     if (hRHP->usUnread) {
         uint16_t usKey = hRHP->usUnread;
+        bool fTyped = hRHP->fUnreadTyped != 0;
         hRHP->usUnread = RK_NONE;
-        return usKey;
+        hRHP->fUnreadTyped = 0;
+        // A key given back as it was typed is read as if typed now: the hooks that changed it
+        // (Enter made a dialog's keypad Enter, say) see it again in the state of this moment.
+        if (!fTyped) {
+            hRHP->usTyped = hRHP->usGiven = usKey;
+            return usKey;
+        }
+        if (!DroppedByHooks(hRHP, &usKey)) return usKey;
     }
     TkBackend *pbe = TkBackendInUse();
     for (;;) {
@@ -55,8 +74,7 @@ uint16_t RHPgetkey(HRHP hRHP) {
             }
         }
         hRHP->ulKeyTime = ulTime;
-        if (hRHP->pfnPreHook && hRHP->pfnPreHook(hRHP, &usKey)) continue;
-        if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, &usKey)) continue;
+        if (DroppedByHooks(hRHP, &usKey)) continue;
         return usKey;
     }
 }
@@ -69,7 +87,12 @@ uint16_t RHPpollkey(HRHP hRHP, int16_t ms) {
 }
 
 void RHPungetkey(HRHP hRHP, uint16_t usKey) {
-    if (hRHP) hRHP->usUnread = usKey;
+    if (!hRHP) return;
+    // The key read last, given back as the hooks made it, goes back as it was typed: a key
+    // read ahead while a dialog was open is read after it as the key the user pressed.
+    bool fTyped = usKey != RK_NONE && usKey == hRHP->usGiven && hRHP->usTyped != hRHP->usGiven;
+    hRHP->usUnread = fTyped ? hRHP->usTyped : usKey;
+    hRHP->fUnreadTyped = fTyped ? 1 : 0;
 }
 
 int16_t RHPkeyfromfka(HRHP hRHP) { return hRHP ? hRHP->fKeyFromFka : 0; }

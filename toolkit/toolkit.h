@@ -297,7 +297,10 @@ uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook h
 // A key if one comes within ms (read as RHPgetkey reads it), else RK_NONE; mouse events
 // that come meanwhile are dropped. For work that goes on while the user may cancel it.
 // While a key given back with RHPungetkey waits, RHPpollkey gives RK_NONE and RHPgetkey
-// returns that key first (its hooks have seen it already).
+// returns that key first. The key RHPgetkey gave last, given back as the hooks changed it,
+// goes back as it was typed, and the filter and the hook see it again when it is read (so a
+// key read ahead while a dialog was open is read after it as typed); any other key given
+// back is returned as it is, its hooks not asked again.
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms);
 void RHPungetkey(HRHP hRHP, uint16_t usKey);
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn);   // the toolkit's own filter, before the hook

@@ -42,6 +42,37 @@ TEST_F(KeysTest, ToolkitFilterSeesKeysBeforeTheHook) {
     EXPECT_EQ(aSeen, (std::vector<uint16_t>{RK_F10, RK_CHAR('a'), RK_CHAR('b')}));
 }
 
+// A hook that makes Enter keypad Enter while a dialog is open, as the viewer's does.
+bool fDialogOpen = false;
+int16_t EnterOfTheDialog(HRHP, uint16_t *pusKey) {
+    if (fDialogOpen && *pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
+    return 0;
+}
+
+// A key read ahead and given back goes back as it was typed: read after the dialog has
+// closed, the Enter is Enter. A key the reader gives back changed, or unchanged by the hook,
+// comes back as given.
+TEST_F(KeysTest, AKeyGivenBackIsReadAgainAsItWasTyped) {
+    RHPsetkeyhook(h, EnterOfTheDialog);
+    Feed("Enter\nEnter\nEnter\nTab\n");
+    fDialogOpen = true;
+    EXPECT_EQ(RHPgetkey(h), RK_KP_ENTER);
+    RHPungetkey(h, RK_KP_ENTER);
+    fDialogOpen = false;
+    EXPECT_EQ(RHPgetkey(h), RK_ENTER);
+    fDialogOpen = true;
+    EXPECT_EQ(RHPgetkey(h), RK_KP_ENTER);   // the next one, typed while the dialog is open
+    RHPungetkey(h, RK_KP_ENTER);
+    EXPECT_EQ(RHPgetkey(h), RK_KP_ENTER);   // still open: the hook makes it so again
+    EXPECT_EQ(RHPgetkey(h), RK_KP_ENTER);
+    RHPungetkey(h, RK_CHAR('x'));           // another key than the one read
+    fDialogOpen = false;
+    EXPECT_EQ(RHPgetkey(h), RK_CHAR('x'));
+    EXPECT_EQ(RHPgetkey(h), RK_TAB);
+    RHPungetkey(h, RK_TAB);
+    EXPECT_EQ(RHPgetkey(h), RK_TAB);
+}
+
 // The application's pointer reaches the key hook through the instance it is handed.
 int16_t CountThroughAppData(HRHP hRHP, uint16_t *) {
     ++*static_cast<int *>(RHPappdata(hRHP));

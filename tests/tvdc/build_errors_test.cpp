@@ -83,8 +83,8 @@ std::vector<BadSource> BadSources() {
          "heading of 255 characters; the viewer reads at most 254"},
         {"TitleTooLong", "@title " + std::string(300, 't') + "\n", "1",
          "title of 300 characters; the viewer reads at most 254"},
-        {"ParagraphTooLong", "# A\n" + std::string(10000, 'p') + "\n", "2",
-         "paragraph of 10000 characters; the viewer reads at most 9999"},
+        {"ParagraphTooLong", "# A\n" + std::string(10001, 'p') + "\n", "2",
+         "paragraph of 10001 characters; the viewer reads at most 10000"},
         {"TooManyEntries", Repeat("#\n", 32768), "32768",
          "the digest has 32768 entries; at most 32767 fit"},
     };

@@ -265,6 +265,31 @@ TEST_F(PortDestinationTest, SettingsFromTheEnvironment) {
     }
 }
 
+// A setting whose program or file is not there is told apart from a printer that is not
+// ready: the destination is none, with the setting as the command not found.
+TEST_F(PortDestinationTest, ASettingThatNamesNothingIsACommandNotFound) {
+    struct Case {
+        const char *value;
+        const char *notFound;
+    } cases[] = {
+        {"/nonexistent/cmd", "/nonexistent/cmd"},
+        {"nosuchprogram -x", "nosuchprogram -x"},
+        {"  nosuchprogram", "nosuchprogram"},
+        {"/dev/null/x", "/dev/null/x"},
+    };
+    for (const Case &c : cases) {
+        setenv("TARVO_LPT1", c.value, 1);
+        PRTDEST dest;
+        EXPECT_EQ(FindPortDestination("LPT1", &dest), PRTDEST_NONE) << c.value;
+        EXPECT_STREQ(dest.szNotFound, c.notFound) << c.value;
+    }
+    // No setting and no lp: only not ready.
+    unsetenv("TARVO_LPT1");
+    PRTDEST dest;
+    EXPECT_EQ(FindPortDestination("LPT1", &dest), PRTDEST_NONE);
+    EXPECT_STREQ(dest.szNotFound, "");
+}
+
 TEST(PrintSettings, StartValues) {
     VWRCTX ctx;
     VwrContextInit(&ctx);
@@ -323,6 +348,34 @@ TEST(PrintLines, DialogShowsTheSettingsOfTheRun) {
     EXPECT_EQ(out.rfind(ExpectedContents(), 0), 0u) << out;
     EXPECT_NE(out.find("\n+ Chapter One\n"), std::string::npos) << out;   // collapsed
     EXPECT_EQ(out.back(), '\f');
+}
+
+// Keys typed while the job runs are read after it as they were typed: the Enter after the
+// print's own opens the heading under the bar, whether the job goes to a file or a command.
+TEST(PrintLines, EnterTypedAheadOpensTheHeadingAfterThePrint) {
+    struct Case {
+        const char *what;
+        std::string device;
+        std::vector<std::pair<std::string, std::string>> env;
+        const char *printed;
+    } cases[] = {
+        {"a file", "o8", {}, "o8"},
+        {"a print command", "LPT1", {{"TARVO_LPT1", "/bin/sh -c '/bin/cat > job.txt'"}}, "job.txt"},
+    };
+    for (const Case &c : cases) {
+        scenario::TempDir dir;
+        WriteDigest(dir, "P.TVD", SmallDigest("Print"));
+        std::string strKeys = "Down\nAlt-F\n\"p\"\n";
+        if (c.device != "LPT1") strKeys += "\"" + c.device + "\"\n";
+        strKeys += "Tab\n\"8\"\nEnter\nEnter\nscreen\nAlt-X\n";
+        auto r = scenario::Run(strKeys, InDir(dir.Path(), PortEnv(c.env), {"P.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << c.what << r.strErr;
+        ASSERT_FALSE(r.screens.empty()) << c.what;
+        const scenario::Screen &s = r.screens[0];
+        EXPECT_TRUE(s.Contains("Text of chapter two.")) << c.what << s.Dump();
+        EXPECT_FALSE(s.Contains("Tarvo can not print")) << c.what << s.Dump();
+        EXPECT_NE(scenario::ReadFile(dir.File(c.printed)).find("Chapter Two"), std::string::npos) << c.what;
+    }
 }
 
 // A character that the lines-per-page or the form-feed field refuses beeps, and is dropped.
@@ -398,7 +451,13 @@ TEST(PrintLines, PortsAndTheirDestinations) {
          "Tarvo can not print to nosuchdir/x.txt: No such file or directory.", ""},
         {"directory", "sub", {}, "Tarvo can not print to sub: Is a directory.", ""},
         {"drive_letter", "C:x.txt", {}, "Tarvo can not print to C:x.txt: No such file or directory.", ""},
-        {"no_tilde_expansion", "~/x.txt", {}, "Tarvo can not print to ~/x.txt: No such file or directory.", ""},
+        {"tilde_only_at_the_start", "nosuch~/x.txt", {},
+         "Tarvo can not print to nosuch~/x.txt: No such file or directory.", ""},
+        // A setting that names no program or file says so.
+        {"command_not_found", "LPT1", {{"TARVO_LPT1", "/nonexistent/cmd"}},
+         "The print command was not found: /nonexistent/cmd.", ""},
+        {"command_not_on_the_path", "LPT2", {{"TARVO_LPT2", "nosuchprogram -x"}},
+         "The print command was not found: nosuchprogram -x.", ""},
         {"read_only", "ro.txt", {}, "Tarvo can not print to ro.txt: Permission denied.", ""},
         // A failed command is reported by its status, however far it read.
         {"command_fails_unread", "LPT1", {{"TARVO_LPT1", "/bin/sh -c 'exit 3'"}},

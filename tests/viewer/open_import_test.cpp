@@ -172,6 +172,47 @@ TEST(OpenImportFile, AMarkdownFileShowsItsContentsAndTheSecondOpenReadsTheCache)
     EXPECT_EQ(CacheFiles(cache.File("tarvo")).size(), 1u);
 }
 
+// A digest planted in a cache directory that others can write is shown neither in the list
+// nor when the file is opened; a cached digest cut short is imported again, without the
+// format error, and its cut file is replaced.
+TEST(OpenImportFile, APlantedOrCutCachedDigestIsNotShown) {
+    struct Case {
+        const char *what;
+        mode_t modeDir;
+        bool fCut;
+        std::string keys;
+    } cases[] = {
+        {"planted, opened", 0777, false, "screen\nAlt-X\n"},
+        {"planted, listed", 0777, false, std::string(kOpen) + "screen\nEsc\nAlt-X\n"},
+        {"cut, opened", 0700, true, "screen\nAlt-X\n"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir, cache;
+        dir.Write("notes.md", kMarkdown);
+        const std::string strCacheDir = cache.File("tarvo");
+        ASSERT_EQ(mkdir(strCacheDir.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(strCacheDir.c_str(), c.modeDir), 0);
+        const std::string strEntry = CachePath(strCacheDir, dir.File("notes.md").c_str(), false);
+        std::string strBytes = tvd::WriteDigest(dialogs::SmallDigest("Planted line", "Planted Title"));
+        if (c.fCut) strBytes.resize(strBytes.size() / 2);
+        scenario::WriteFile(strEntry, strBytes);
+        auto r = scenario::Run(c.keys, InDir(dir.Path(), {{"XDG_CACHE_HOME", cache.Path()}}, {"notes.md"}));
+        ASSERT_EQ(r.iExit, 0) << c.what << r.strErr;
+        ASSERT_FALSE(r.screens.empty()) << c.what << r.strScreenError;
+        const scenario::Screen &s = r.screens[0];
+        EXPECT_FALSE(s.Contains("Planted")) << c.what << s.Dump();
+        EXPECT_FALSE(s.Contains("[ TARVO Error ]")) << c.what << s.Dump();
+        if (c.keys[0] == 's') {
+            EXPECT_EQ(TitleLine(s), "CONTENTS - Project Notes") << c.what << s.Dump();
+        } else {
+            EXPECT_TRUE(s.Contains("notes.md")) << c.what << s.Dump();
+        }
+        if (c.fCut) {
+            EXPECT_NE(scenario::ReadFile(strEntry), strBytes) << c.what;
+        }
+    }
+}
+
 TEST(OpenImportFile, AnUnwritableCacheStillOpensTheFile) {
     TempDir dir;
     dir.Write("notes.md", kMarkdown);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -290,6 +291,133 @@ TEST(OpenImported, AnUnwritableCacheKeepsTheImportInMemory) {
     EXPECT_EQ(iHow, geteuid() == 0 ? IMPORTED_STORED : IMPORTED_MEMORY);
     fclose(pf);
     chmod(dir.File("ro").c_str(), 0700);
+}
+
+// Whatever lies in the cache that this user did not put there, or that does not load, is
+// not shown for the source: the source is imported again, and the cache is used only when it
+// is the user's alone.
+TEST(OpenImported, WhatOthersCouldPutThereOrACutEntryIsNotShown) {
+    const std::string strPlanted = tvd::WriteDigest(dialogs::SmallDigest("Planted", "Planted"));
+    struct Case {
+        const char *what;
+        mode_t modeDir;             // the cache directory's mode
+        bool fLink;                 // the entry is a link to a digest elsewhere
+        long cbCut;                 // >= 0: the entry is the source's digest cut to this size
+        int iHow;                   // how OpenImported then finds the digest
+    } cases[] = {
+        {"a directory anyone can write", 0777, false, -1, IMPORTED_MEMORY},
+        {"a directory its group can write", 0770, false, -1, IMPORTED_MEMORY},
+        {"an entry that is a link", 0700, true, -1, IMPORTED_STORED},
+        {"an entry cut in its tables", 0700, false, 300, IMPORTED_STORED},
+        {"an entry cut in its last record", 0700, false, 0, IMPORTED_STORED},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        dir.Write("doc.md", "Real\n");
+        std::string strCacheHome = dir.File("xdg");
+        CACHEWHERE where;
+        where.pszCacheHome = strCacheHome.c_str();
+        const std::string strCacheDir = dir.File("xdg/tarvo");
+        ASSERT_EQ(mkdir(strCacheHome.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(strCacheDir.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(strCacheDir.c_str(), c.modeDir), 0);   // whatever the umask
+        const std::string strEntry = CachePath(strCacheDir, dir.File("doc.md").c_str(), false);
+        std::string strBytes = strPlanted;
+        if (c.cbCut >= 0) {
+            strBytes = tvd::WriteDigest(dialogs::SmallDigest("Real", "Real"));
+            ASSERT_GT(strBytes.size(), 300u);
+            strBytes.resize(c.cbCut > 0 ? (size_t)c.cbCut : strBytes.size() - 1);
+        }
+        if (c.fLink) {
+            dir.Write("planted.tvd", strPlanted);
+            ASSERT_EQ(symlink(dir.File("planted.tvd").c_str(), strEntry.c_str()), 0);
+        } else {
+            scenario::WriteFile(strEntry, strBytes);
+        }
+        CountingImporter imp;
+        std::string strError;
+        int iHow = 0;
+        FILE *pf = OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
+        ASSERT_NE(pf, nullptr) << c.what << ": " << strError;
+        EXPECT_EQ(iHow, c.iHow) << c.what;
+        EXPECT_EQ(DescriptionOf(pf), "Real") << c.what;
+        fclose(pf);
+        EXPECT_EQ(imp.cCalls, 1) << c.what;
+        EXPECT_EQ(OpenCachedDigest(dir.File("doc.md").c_str(), false, where) != nullptr,
+                  c.iHow == IMPORTED_STORED)
+            << c.what << ": the cache is used again only where it may be";
+        struct stat st;
+        if (c.iHow == IMPORTED_MEMORY) {
+            // Nothing written into a directory others can write, nothing taken from it.
+            EXPECT_EQ(scenario::ReadFile(strEntry), strPlanted) << c.what;
+            EXPECT_EQ(Names(strCacheDir).size(), 1u) << c.what;
+        } else {
+            ASSERT_EQ(lstat(strEntry.c_str(), &st), 0) << c.what;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what << ": the import took the entry's place";
+            FILE *pfStored = fopen(strEntry.c_str(), "rb");
+            ASSERT_NE(pfStored, nullptr);
+            hdinf *phdinf = LoadDigest(pfStored);
+            EXPECT_NE(phdinf, nullptr) << c.what;
+            if (phdinf) FreeDigest(phdinf);
+            fclose(pfStored);
+        }
+        if (c.fLink) {
+            EXPECT_EQ(scenario::ReadFile(dir.File("planted.tvd")), strPlanted);
+        }
+    }
+}
+
+TEST(OpenImported, AnEntryOfAnotherUserIsNotShown) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root; this runs as uid " << geteuid();
+    TempDir dir;
+    dir.Write("doc.md", "Real\n");
+    std::string strCacheHome = dir.File("xdg");
+    CACHEWHERE where;
+    where.pszCacheHome = strCacheHome.c_str();
+    const std::string strEntry = CachePath(dir.File("xdg/tarvo"), dir.File("doc.md").c_str(), false);
+    ASSERT_EQ(CacheStore(strEntry, tvd::WriteDigest(dialogs::SmallDigest("Planted", "Planted"))), 0);
+    const uid_t uidNobody = 65534;
+    ASSERT_EQ(chown(strEntry.c_str(), uidNobody, uidNobody), 0) << strerror(errno);
+    EXPECT_EQ(OpenCachedDigest(dir.File("doc.md").c_str(), false, where), nullptr);
+    CountingImporter imp;
+    std::string strError;
+    int iHow = 0;
+    FILE *pf = OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
+    ASSERT_NE(pf, nullptr) << strError;
+    EXPECT_EQ(iHow, IMPORTED_STORED);
+    EXPECT_EQ(DescriptionOf(pf), "Real");
+    fclose(pf);
+    struct stat st;
+    ASSERT_EQ(stat(strEntry.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+}
+
+// A manual split into more than a thousand parts: a change in any part changes the name.
+TEST(CachePath, EveryPartOfASplitManualIsInTheKey) {
+    TempDir dir;
+    const int cParts = 1003;
+    dir.Write("big.info", "main");
+    for (int i = 1; i <= cParts; i++) {
+        std::string strName = "big.info-" + std::to_string(i);
+        dir.Write(strName, "part");
+        SetMtime(dir.File(strName), 1700000000, 5);
+    }
+    SetMtime(dir.File("big.info"), 1700000000, 5);
+    const std::string strCache = "/cache/tarvo";
+    const std::string strBase = CachePath(strCache, dir.File("big.info").c_str(), false);
+    ASSERT_FALSE(strBase.empty());
+    for (int iPart : {999, 1000, 1003}) {
+        std::string strName = "big.info-" + std::to_string(iPart);
+        dir.Write(strName, "part, changed");
+        SetMtime(dir.File(strName), 1700000000, 5);
+        EXPECT_NE(CachePath(strCache, dir.File("big.info").c_str(), false), strBase) << strName;
+        dir.Write(strName, "part");
+        SetMtime(dir.File(strName), 1700000000, 5);
+        EXPECT_EQ(CachePath(strCache, dir.File("big.info").c_str(), false), strBase) << strName;
+    }
+    dir.Write("big.info-" + std::to_string(cParts + 1), "one more");
+    EXPECT_NE(CachePath(strCache, dir.File("big.info").c_str(), false), strBase);
 }
 
 TEST(OpenImported, AFailedImportGivesTheImportersMessageAndStoresNothing) {

@@ -3,6 +3,7 @@
 #include "vwropen.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,48 @@ TEST(LocalPath, BackslashesBecomeSlashesAndDrivesAreRefused) {
     }
     char szSmall[4];
     EXPECT_EQ(LocalPath("abcd", szSmall, sizeof szSmall), 1);
+}
+
+// "~" alone or before the first separator is the home directory, as in a shell: $HOME, else
+// the password database's; "~user" and a "~" further on are names as typed.
+TEST(LocalPath, ATildeAtTheStartIsTheHomeDirectory) {
+    const char *pszSaved = getenv("HOME");
+    std::string strSaved = pszSaved ? pszSaved : "";
+    struct Case {
+        const char *home;   // null: HOME unset
+        const char *in;
+        std::string out;
+    } cases[] = {
+        {"/h/me", "~", "/h/me"},
+        {"/h/me", "~/", "/h/me/"},
+        {"/h/me/", "~/d/x.tvd", "/h/me/d/x.tvd"},
+        {"/h/me", "~\\d", "/h/me/d"},
+        {"/", "~/x", "/x"},
+        {"/h/me", "~other/x", "~other/x"},
+        {"/h/me", "a/~/x", "a/~/x"},
+        {"/h/me", "~~", "~~"},
+    };
+    for (const Case &c : cases) {
+        setenv("HOME", c.home, 1);
+        char sz[CB_DRIVE_PATH];
+        EXPECT_EQ(LocalPath(c.in, sz, sizeof sz), 0) << c.in;
+        EXPECT_EQ(std::string(sz), c.out) << c.in;
+    }
+    // Without HOME: the password database's home.
+    unsetenv("HOME");
+    struct passwd *ppw = getpwuid(getuid());
+    if (ppw && ppw->pw_dir && ppw->pw_dir[0]) {
+        char sz[CB_DRIVE_PATH];
+        EXPECT_EQ(LocalPath("~/x", sz, sizeof sz), 0);
+        EXPECT_EQ(std::string(sz), std::string(ppw->pw_dir) + (strcmp(ppw->pw_dir, "/") ? "/x" : "x"));
+    }
+    // A home that makes the path too long for the buffer: refused whole.
+    setenv("HOME", std::string(300, 'h').insert(0, "/").c_str(), 1);
+    char sz[CB_DRIVE_PATH];
+    EXPECT_EQ(LocalPath("~/x", sz, sizeof sz), 1);
+    EXPECT_STREQ(sz, "");
+    if (pszSaved) setenv("HOME", strSaved.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 using ChangeDrivePathTest = DirTest;
@@ -352,6 +395,44 @@ TEST(OpenDigestDialog, DigestsNamedOnTheCommandLineComeFirstInTheirOrder) {
                                         Padded("A.TVD       First"), Padded("Y.TVD       Beside")}))
         << r.screens[2].Dump();
     EXPECT_NE(r.screens[3].FindRow("CONTENTS - Alpha Title"), -1) << r.screens[3].Dump();
+}
+
+// A path typed in the Directory, Search all digests and Print dialogs may begin with "~",
+// the home directory (HOME, here a directory of the test).
+TEST(HomeDirectory, TheDialogsTakeATildeForTheHomeDirectory) {
+    scenario::TempDir dir, home;
+    WriteDigest(dir, "A.TVD", SmallDigest("Here", "Alpha Title"));
+    ASSERT_EQ(mkdir(home.File("sub").c_str(), 0755), 0);
+    WriteDigest(home, "sub/H.TVD", SmallDigest("At home", "Home Title"));
+    struct Case {
+        const char *what;
+        std::string keys;
+        std::string shown;    // on the screen at the end ("" none)
+        std::string printed;  // a file made at home ("" none)
+    } cases[] = {
+        {"Directory ~/sub", std::string(kDirectory) + "\"~/sub\"\nKP-Enter\n" + kOpen + "screen\nEsc\nAlt-X\n",
+         "H.TVD", ""},
+        {"Directory ~", std::string(kDirectory) + "\"~\"\nKP-Enter\n" + kDirectory + "screen\nEsc\nAlt-X\n",
+         home.Path(), ""},
+        {"Search all digests in ~/sub", "Alt-G\n\"chapter\"\nDown\nDown\n\"~/sub\"\nKP-Enter\nscreen\nEsc\nAlt-X\n",
+         "H.TVD", ""},
+        {"Print to ~/out.txt", "Alt-F\n\"P\"\n\"~/out.txt\"\nKP-Enter\nscreen\nAlt-X\n", "", "out.txt"},
+    };
+    for (const Case &c : cases) {
+        auto r = scenario::Run("nomouse\n" + c.keys, InDir(dir.Path(), {{"HOME", home.Path()}}, {"A.TVD"}));
+        ASSERT_EQ(r.iExit, 0) << c.what << r.strErr;
+        ASSERT_FALSE(r.screens.empty()) << c.what;
+        const scenario::Screen &s = r.screens[0];
+        EXPECT_FALSE(s.Contains("[ TARVO Error ]")) << c.what << s.Dump();
+        if (!c.shown.empty()) {
+            EXPECT_TRUE(s.Contains(c.shown)) << c.what << s.Dump();
+        }
+        if (!c.printed.empty()) {
+            std::string strOut = scenario::ReadFile(home.File(c.printed));
+            EXPECT_NE(strOut.find("Chapter Two"), std::string::npos) << c.what;
+            unlink(home.File(c.printed).c_str());
+        }
+    }
 }
 
 TEST(OpenDigestDialog, CancelKeepsTheDigest) {

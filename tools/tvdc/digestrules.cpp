@@ -3,17 +3,7 @@
 
 namespace tvdc {
 
-size_t MaxTextFor(uint8_t type) {
-    switch (type) {
-    case HDTYPE_TITLE:
-    case HDTYPE_HEADING:
-        return kMaxHeadingText;
-    case HDTYPE_PARAGRAPH:
-        return kMaxParagraphText;
-    default:
-        return kMaxOtherText;
-    }
-}
+size_t MaxTextFor(uint8_t type) { return LongestWholeText(type); }
 
 const std::vector<FlagName> &FlagNames() {
     static const std::vector<FlagName> names = {

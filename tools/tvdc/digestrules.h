@@ -18,8 +18,8 @@ namespace tvdc {
 // reads with: a text must be shorter than the buffer it is read into.
 constexpr size_t kMaxIdLength = HEADID_SIZE - 1;                 // 20
 constexpr size_t kMaxEntries = MAX_ENTRIES;                      // entry indexes are 16-bit
-constexpr size_t kMaxHeadingText = HEADING_TEXT_SIZE - 1;        // contents lines, the title
-constexpr size_t kMaxParagraphText = PARAGRAPH_TEXT_SIZE - 1;
+constexpr size_t kMaxHeadingText = MAX_HEADING_CHARS;            // contents lines, the title
+constexpr size_t kMaxParagraphText = MAX_PARAGRAPH_CHARS;
 constexpr size_t kMaxKeywordText = KEYWORD_TEXT_SIZE - 1;
 constexpr size_t kMaxOtherText = UINT16_MAX - 1;                 // a record's length is 16-bit
 constexpr size_t kMaxKeywords = MAX_INDEX_LINES;                 // lines of the Keywords dialog
@@ -29,7 +29,7 @@ constexpr size_t kMaxContentsLines = MAX_CONTENTS_LINES - 1;     // lines of the
 constexpr int kMaxLevel = UINT8_MAX;                             // hdinfi::bLevel
 constexpr int kMaxKeywordLevel = UINT16_MAX;                     // iin::usLevel
 
-// The longest text the viewer reads for an entry of this type.
+// The longest text the viewer shows whole for an entry of this type (LongestWholeText).
 size_t MaxTextFor(uint8_t type);
 
 struct FlagName {
