@@ -328,18 +328,15 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
         std::vector<uint32_t> expect(cEntries);
         for (uint16_t i = 0; i < cEntries; i++) expect[i] = l.p->phdinfi[i].ulFlags;
         for (int16_t cWorkers : {1, 2, 3, 5, 8}) {
-            for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
-                SCOPED_TRACE(std::string(c.pattern) + (c.fCase ? " with case, " : " without case, ") +
-                             std::to_string(cWorkers) + " workers, mode " + std::to_string(usMode));
-                for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
-                int32_t liFirst = -2;
-                EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers, usMode),
-                          lcExpect);
-                EXPECT_EQ(liFirst, liExpect);
-                for (uint16_t i = 0; i < cEntries; i++)
-                    ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
-                cCompared++;
-            }
+            SCOPED_TRACE(std::string(c.pattern) + (c.fCase ? " with case, " : " without case, ") +
+                         std::to_string(cWorkers) + " workers");
+            for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
+            int32_t liFirst = -2;
+            EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers), lcExpect);
+            EXPECT_EQ(liFirst, liExpect);
+            for (uint16_t i = 0; i < cEntries; i++)
+                ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+            cCompared++;
         }
         if (std::string(c.pattern) == "quetzal" && !c.fCase) {
             // Hits in many places, some headings left collapsed.
@@ -349,7 +346,7 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
             EXPECT_GT(cCollapsed, 10);
         }
     }
-    EXPECT_EQ(cCompared, 70);
+    EXPECT_EQ(cCompared, 35);
 }
 
 // A digest from another writer may code a NUL: the text then ends there, for the whole-digest
@@ -380,13 +377,11 @@ TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
     std::vector<uint32_t> expect;
     for (uint16_t i = 0; i < l.p->uscEntries; i++) expect.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
     for (int16_t cWorkers : {1, 3}) {
-        for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
-            int32_t liFirst = -2;
-            EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers, usMode), 2);
-            EXPECT_EQ(liFirst, liExpect);
-            for (uint16_t i = 0; i < l.p->uscEntries; i++)
-                EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
-        }
+        int32_t liFirst = -2;
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers), 2);
+        EXPECT_EQ(liFirst, liExpect);
+        for (uint16_t i = 0; i < l.p->uscEntries; i++)
+            EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
     }
 }
 
@@ -409,7 +404,7 @@ TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
         digesttest::Loaded l(bytes);
         ASSERT_NE(l.p, nullptr);
         int32_t liFirst;
-        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers, TXWIN_MAP), 2);
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers), 2);
         EXPECT_EQ(liFirst, 0);
         EXPECT_EQ(l.p->phdinfi[2].ulFlags & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
         EXPECT_EQ(l.p->phdinfi[5].ulFlags & HDFLAG_FOUND, 0u);
