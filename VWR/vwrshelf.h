@@ -88,8 +88,10 @@ void ShelfClear(VWRCTX *pctx);
 // dialog has them) and the directory (the current one at first), searches with the progress
 // shown (Esc stops it, keeping what was found) and keeps the result list, which the contents
 // loop shows next (VWRCTX::fShelfShow). The loaded digest is searched with the new string too,
-// so that its marks agree with it. 1 when a list was made, 0 when the dialog was cancelled or
-// the directory holds nothing to search (an error panel has said so).
+// so that its marks agree with it; a string found in no file shows "Nothing found" (and no
+// list is shown). 1 when the directory was searched, 0 when the dialog was cancelled, the
+// directory holds nothing to search (an error panel has said so) or a signal stopped the
+// search (the next key wait ends the program).
 int16_t ShelfSearchCommand(VWRCTX *pctx);
 
 // The result list: gives the line chosen, or -1 when cancelled. The bar starts on the line
