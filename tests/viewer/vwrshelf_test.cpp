@@ -3,6 +3,7 @@
 // program the dialog, the result list, opening a heading at its hit and Esc back to the list.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -474,13 +475,65 @@ TEST(ShelfScenario, NothingFoundEveryFileAndAFileCutShort) {
         scenario::Result r = scenario::Run(std::string("nomouse\n") + c.keys + "Alt-G\n\"" + c.search +
                                                "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
                                            InDir(dir.Path(), {}, c.args));
-        ASSERT_EQ(r.iExit, 0) << r.strErr;
-        ASSERT_GE(r.screens.size(), 2u);
+        EXPECT_EQ(r.iExit, 0) << r.strErr;
+        if (r.screens.size() < 2) {
+            ADD_FAILURE() << r.screens.size() << " screens";
+            continue;
+        }
         for (const std::string &str : c.shown)
             EXPECT_TRUE(r.screens[0].Contains(str)) << str << "\n" << r.screens[0].Dump();
         for (const std::string &str : c.after)
             EXPECT_TRUE(r.screens[1].Contains(str)) << str << "\n" << r.screens[1].Dump();
         EXPECT_FALSE(r.screens[1].Contains("Nothing found")) << r.screens[1].Dump();
+    }
+}
+
+// SIGTERM, SIGHUP and SIGINT while searches across a directory of large digests run one after
+// the other: the viewer ends by the signal (SIGINT with 130), and no search thread keeps it
+// alive. The bound only tells a hang from an end.
+TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
+    scenario::TempDir dir;
+    std::vector<std::pair<std::string, std::vector<std::string>>> headings;
+    for (int h = 0; h < 300; h++) {
+        std::vector<std::string> paragraphs;
+        for (int k = 0; k < 12; k++)
+            paragraphs.push_back(std::string(250, "abcdefgh"[(h + k) % 8]) + " hay " + std::to_string(h * 12 + k));
+        headings.push_back({"Heading " + std::to_string(h), paragraphs});
+    }
+    std::string bytes = tvd::WriteDigest(Make("Big", headings));
+    for (int i = 0; i < 8; i++) dir.Write("big" + std::to_string(i) + ".tvd", bytes);
+    std::string strKeys = "nomouse\n";
+    for (int i = 0; i < 3000; i++) strKeys += "Alt-G\n\"zzzq\"\nKP-Enter\nEsc\n";
+    strKeys += "Alt-X\n";
+    scenario::TempDir io;
+    io.Write("keys", strKeys);
+    for (int iSig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(iSig);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.Path().c_str()) != 0) _exit(126);
+            setenv("TARVO_GUIDE", "", 1);
+            setenv("XDG_CONFIG_HOME", io.File("config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", io.File("cache").c_str(), 1);
+            execl(TARVO_BIN, "tarvo", "--keys", io.File("keys").c_str(), "--screen",
+                  io.File("screen").c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        usleep(300 * 1000);   // into the searches
+        int iStatus = 0;
+        ASSERT_EQ(waitpid(pid, &iStatus, WNOHANG), 0) << "the searches ended before the signal";
+        ASSERT_EQ(kill(pid, iSig), 0);
+        pid_t w = 0;
+        for (int i = 0; i < 1000 && (w = waitpid(pid, &iStatus, WNOHANG)) == 0; i++) usleep(10 * 1000);
+        if (w == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &iStatus, 0);
+            FAIL() << "still running 10 s after the signal";
+        }
+        ASSERT_EQ(w, pid);
+        int iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+        EXPECT_EQ(iExit, iSig == SIGINT ? 130 : 128 + iSig);
     }
 }
 
