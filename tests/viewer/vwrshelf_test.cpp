@@ -512,6 +512,11 @@ TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // As a shell starts it: a test run in the background may have SIGINT ignored.
+            for (int i : {SIGINT, SIGTERM, SIGHUP}) signal(i, SIG_DFL);
+            sigset_t set;
+            sigemptyset(&set);
+            sigprocmask(SIG_SETMASK, &set, nullptr);
             if (chdir(dir.Path().c_str()) != 0) _exit(126);
             setenv("TARVO_GUIDE", "", 1);
             setenv("XDG_CONFIG_HOME", io.File("config").c_str(), 1);
