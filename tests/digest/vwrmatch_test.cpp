@@ -503,7 +503,7 @@ TEST_F(SearchTest, AStopEndsTheSearchAndLeavesTheMarks) {
     digesttest::Loaded l(tvd::WriteDigest(WordsDigest(0)));
     ASSERT_NE(l.p, nullptr);
     std::vector<uint32_t> before;
-    for (uint16_t i = 0; i < l.p->uscEntries; i++) before.push_back(l.p->phdinfi[i].ulFlags);
+    for (uint16_t i = 0; i < l.p->uscEntries; i++) before.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
     std::atomic<int> iStop{SIGTERM};
     for (int16_t cWorkers : {1, 4}) {
         srchstats stats{};
