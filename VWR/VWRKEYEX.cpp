@@ -340,10 +340,16 @@ static int16_t CommandSearch(VWRCTX *pctx) {
 }
 
 // Search all digests: the dialog and the search run here; the contents loop shows the result
-// list, so a text shown is left for it. A cancelled dialog changes nothing.
+// list, so a text shown is left for it. With nothing found the text stays, with the marks of
+// the new string. A cancelled dialog changes nothing.
 static int16_t CommandSearchAll(VWRCTX *pctx) {
     if (ShelfSearchCommand(pctx) == 0) return CMDRES_DONE;
-    if (CurrentScreen(pctx) == SAB_TEXT) return TextNext(pctx, TEXTCMD_CONTENTS);
+    if (CurrentScreen(pctx) == SAB_TEXT) {
+        if (pctx->fShelfShow) return TextNext(pctx, TEXTCMD_CONTENTS);
+        pctx->liRestoreHeading = -1;
+        pctx->fRebuildContents = 1;
+        return TextNext(pctx, TEXTCMD_KEEPPLACE);
+    }
     return RebuildNext(pctx);
 }
 

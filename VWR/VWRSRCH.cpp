@@ -122,10 +122,13 @@ int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
         if (szSearch[0] != '\0') {
             ShowWaitBox(pctx);
             int32_t liFirstFound = -1;
-            lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound);
+            // A signal stops the search at once; the next key wait ends the program by it.
+            lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound,
+                                  RHPsignalword());
             RemoveWaitBox(pctx);
             if (liFirstFound >= 0) pctx->liRestoreHeading = liFirstFound;
             if (lcHits == 0) ShowNothingFound(pctx);
+            if (lcHits == SEARCH_STOPPED) lcHits = -1;
         }
     }
     DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);

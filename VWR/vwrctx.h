@@ -86,7 +86,7 @@ struct SHELFFILE {
 // or the note of a file that was passed over or is damaged (liHeading -1).
 struct SHELFLINE {
     std::string strLine;           // "name: heading" or "name: (note)", in code page 437
-    int16_t iFile;                 // its file, an index into SHELF::files
+    int32_t iFile;                 // its file, an index into SHELF::files
     int32_t liHeading;
 };
 // The result list of the last search across a directory.
@@ -104,7 +104,7 @@ struct SHELF {
     char szTitle[81] = {};                // the title of the list's box
     int32_t liCursor = 0;                 // the line the list shows its bar on
     int32_t liSearching = -1;             // while the search runs: the file it waits for
-    int16_t iLoadedFile = -1;             // the file of the list that is the loaded digest (the
+    int32_t iLoadedFile = -1;             // the file of the list that is the loaded digest (the
                                           //   list opened it), -1 none
 };
 

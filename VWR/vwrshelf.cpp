@@ -72,14 +72,20 @@ std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr) {
     }
     closedir(pdir);
     std::sort(files.begin(), files.end(), NameBefore);
-    if (files.size() > MAX_SHELF_FILES) files.resize(MAX_SHELF_FILES);
     return files;
 }
 
+static bool StopAsked(const std::atomic<int> *piStop) { return piStop && piStop->load() != 0; }
+
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound, int16_t cWorkers, bool fStrictImport) {
+                     SHELFFOUND *pfound, int16_t cWorkers, bool fStrictImport,
+                     const std::atomic<int> *piStop) {
     CHECK(pszSearch && pfound);
     *pfound = SHELFFOUND{};
+    if (StopAsked(piStop)) {
+        pfound->fStopped = 1;
+        return;
+    }
     std::string strImportError;
     FILE *pf = nullptr;
     if (getenv("HOME")) {
@@ -104,7 +110,13 @@ void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCase
         pfound->strNote = "passed over: not a digest in the correct format";
         return;
     }
-    SearchDigestWith(pf, phdinf, pszSearch, fCaseSensitive, nullptr, cWorkers, TXWIN_MAP);
+    if (SearchDigestWith(pf, phdinf, pszSearch, fCaseSensitive, nullptr, cWorkers, piStop) ==
+        SEARCH_STOPPED) {
+        pfound->fStopped = 1;
+        FreeDigest(phdinf);
+        CHECK(fclose(pf) == 0);
+        return;
+    }
     char szHeading[HEADING_TEXT_SIZE];
     for (int32_t li = 0; li < phdinf->uscEntries; li++) {
         const hdinfi &e = phdinf->phdinfi[li];
@@ -134,7 +146,7 @@ void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
                    const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile,
-                   bool fStrictImport) {
+                   bool fStrictImport, const std::atomic<int> *piStop) {
     CHECK(pszSearch && presults);
     size_t cFiles = files.size();
     presults->assign(cFiles, SHELFFOUND{});
@@ -152,32 +164,45 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
 
     // Each worker takes the next file not yet taken; the calling thread takes the results in
     // the order of the files, so that what is kept when the search stops does not depend on
-    // which worker was quicker.
+    // which worker was quicker. A worker that leaves says so, so that a file no worker will
+    // take is not waited for.
     std::atomic<size_t> iNext{0};
     std::atomic<bool> fStop{false};
     std::mutex mtx;
     std::condition_variable cvDone;
     std::vector<char> afDone(cFiles, 0);
+    int cWorking = 0;
     auto work = [&]() {
         for (;;) {
-            if (fStop.load()) return;
+            if (fStop.load() || StopAsked(piStop)) break;
             size_t i = iNext.fetch_add(1);
-            if (i >= cFiles) return;
+            if (i >= cFiles) break;
             SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
-                            fStrictImport);
+                            fStrictImport, piStop);
             {
                 std::lock_guard<std::mutex> lock(mtx);
                 afDone[i] = 1;
             }
             cvDone.notify_all();
         }
+        {
+            std::lock_guard<std::mutex> lock(mtx);
+            cWorking--;
+        }
+        cvDone.notify_all();
     };
     std::vector<std::thread> threads;
     if (cAtOnce > 1) {
         for (int k = 0; k < cAtOnce; k++) {
+            {
+                std::lock_guard<std::mutex> lock(mtx);
+                cWorking++;
+            }
             try {
                 threads.emplace_back(work);
             } catch (const std::system_error &) {
+                std::lock_guard<std::mutex> lock(mtx);
+                cWorking--;
                 break;   // no more threads to be had: those started do the work
             }
         }
@@ -187,12 +212,20 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
     for (size_t i = 0; i < cFiles; i++) {
         if (threads.empty()) {
             SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
-                            fStrictImport);
+                            fStrictImport, piStop);
         } else {
             std::unique_lock<std::mutex> lock(mtx);
-            cvDone.wait(lock, [&] { return afDone[i] != 0; });
+            cvDone.wait(lock, [&] { return afDone[i] != 0 || cWorking == 0; });
+            if (!afDone[i]) {
+                cKept = i;   // stopped before any worker took it
+                break;
+            }
         }
-        if (pfnAfter && !pfnAfter(i)) {
+        if ((*presults)[i].fStopped) {
+            cKept = i;
+            break;
+        }
+        if (StopAsked(piStop) || (pfnAfter && !pfnAfter(i))) {
             cKept = i + 1;
             break;
         }
@@ -215,11 +248,11 @@ void BuildShelfLines(SHELF *pshelf, const std::vector<SHELFFOUND> &results) {
         const SHELFFOUND &found = results[i];
         std::string strName = Utf8ToCp437(pshelf->files[i].strName) + ": ";
         if (!found.strNote.empty() && pshelf->lines.size() < MAX_SHELF_LINES)
-            pshelf->lines.push_back(SHELFLINE{strName + "(" + found.strNote + ")", (int16_t)i, -1});
+            pshelf->lines.push_back(SHELFLINE{strName + "(" + found.strNote + ")", (int32_t)i, -1});
         bool fHit = false;
         for (const SHELFHIT &hit : found.hits) {
             if (pshelf->lines.size() >= MAX_SHELF_LINES) break;
-            pshelf->lines.push_back(SHELFLINE{strName + hit.strHeading, (int16_t)i, hit.liHeading});
+            pshelf->lines.push_back(SHELFLINE{strName + hit.strHeading, (int32_t)i, hit.liHeading});
             pshelf->lcHeadings++;
             fHit = true;
         }
@@ -293,8 +326,8 @@ static bool GoOn(VWRCTX *pctx) {
 }
 
 // Searches the files of the list with the progress shown; the results of the files searched
-// go into the list.
-static void RunShelfSearch(VWRCTX *pctx) {
+// go into the list. False when a signal stopped it (the program is to end by it).
+static bool RunShelfSearch(VWRCTX *pctx) {
     SHELF &shelf = pctx->shelf;
     VWRPSHLF &shl = pctx->layout.shelf;
     shl.fSHLWAIT.bColor = GetColor(pctx, CLR_DIALOGS);
@@ -314,13 +347,15 @@ static void RunShelfSearch(VWRCTX *pctx) {
         }
         return true;
     };
+    const std::atomic<int> *piSignal = RHPsignalword();
     SearchShelf(shelf.files, shelf.szSearch, shelf.szCaseSensitive[0] == 'Y' ? 1 : 0, &results,
-                after, 0, 0, pctx->fStrictImport != 0);
+                after, 0, 0, pctx->fStrictImport != 0, piSignal);
     DialogSetDraw(pctx, nullptr);
     shelf.liSearching = -1;
     RemoveProgress(pctx);
     shelf.fStopped = results.size() < shelf.files.size() ? 1 : 0;
     BuildShelfLines(&shelf, results);
+    return piSignal->load() == 0;
 }
 
 // The directory entry in local form ("\" as "/"); empty stands for the current directory.
@@ -399,18 +434,21 @@ int16_t ShelfSearchCommand(VWRCTX *pctx) {
     shelf.files = std::move(files);
     memcpy(shelf.szSearch, pctx->szSearch, sizeof shelf.szSearch);
     memcpy(shelf.szCaseSensitive, pctx->szCaseSensitive, sizeof shelf.szCaseSensitive);
-    RunShelfSearch(pctx);
+    if (!RunShelfSearch(pctx)) {
+        // A signal: nothing more is shown, the next key wait ends the program.
+        DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
+        return 0;
+    }
     shelf.fCurrent = 1;
-    DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
 
     // The loaded digest's marks follow the search string, as after a search of it.
     if (pctx->fIn && pctx->phdinf)
-        SearchDigest(pctx->fIn, pctx->phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr);
-    if (shelf.lines.empty()) {
-        ShowNothingFound(pctx);
-        return 1;
-    }
-    pctx->fShelfShow = 1;
+        SearchDigest(pctx->fIn, pctx->phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr,
+                     RHPsignalword());
+    // "Nothing found" is a box of the dialog: shown while it is still open.
+    if (shelf.lines.empty()) ShowNothingFound(pctx);
+    DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
+    if (!shelf.lines.empty()) pctx->fShelfShow = 1;
     return 1;
 }
 
@@ -477,6 +515,6 @@ int32_t ShelfOpenLine(VWRCTX *pctx, int32_t liLine) {
     }
     SetSearchString(pctx, shelf.szSearch);
     SetCaseOption(pctx, shelf.szCaseSensitive);
-    SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr);
+    SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr, RHPsignalword());
     return line.liHeading;
 }

@@ -4,6 +4,7 @@
 // force.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,6 @@
 #include "vwrctx.h"
 
 enum {
-    MAX_SHELF_FILES = 1000,      // files of a directory searched at most: the first in name order
     MAX_SHELF_LINES = 10000,     // lines of the result list at most
     MAX_SHELF_WORKERS = 16,      // files searched at once at most
     CB_SHELF_DIR = 260,          // the directory entry with its terminator
@@ -22,8 +22,9 @@ enum {
 // The files searched in the directory strDir: its digests (names ending in ".tvd", letter
 // case ignored), Markdown files (".md", ".markdown") and the main files of info manuals
 // (".info", ".info.gz"), as File > Open lists them, that are regular files (a symbolic link
-// counts as what it names), none of its sub-directories'; in name order as the Open Digest list has it (letter case ignored, then
-// the bytes); at most MAX_SHELF_FILES. Empty when the directory cannot be read (*piErr, which
+// counts as what it names), none of its sub-directories'; in name order as the Open Digest
+// list has it (letter case ignored, then the bytes); all of them: each is opened, searched and
+// closed in turn. Empty when the directory cannot be read (*piErr, which
 // may be null, receives the errno then, else 0).
 std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr = nullptr);
 
@@ -35,6 +36,7 @@ struct SHELFHIT {
 // What the search of one file found.
 struct SHELFFOUND {
     int16_t fPassedOver = 0;        // the file could not be searched: strNote says why
+    int16_t fStopped = 0;           // a stop was asked for before its search was done
     std::string strNote;            // why it was passed over, or what was damaged; empty: none
     std::vector<SHELFHIT> hits;     // in document order
 };
@@ -44,11 +46,14 @@ struct SHELFFOUND {
 // an info manual is read as File > Open reads it, through the import cache (fStrictImport as
 // --strict). A file that cannot be opened or imported, or is not a digest the viewer reads,
 // is passed over with the reason; a digest with damaged text records keeps the hits of the
-// records that could be read, with a note. Safe to run on several threads at once (the
+// records that could be read, with a note (so does a digest that shrinks while it is
+// searched). piStop (may be null): once it is non-zero, the search stops at the next record
+// and fStopped is set. Safe to run on several threads at once (the
 // digest reader's error messages must not reach the screen meanwhile: SearchShelf silences
 // them).
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound, int16_t cWorkers = 1, bool fStrictImport = false);
+                     SHELFFOUND *pfound, int16_t cWorkers = 1, bool fStrictImport = false,
+                     const std::atomic<int> *piStop = nullptr);
 
 // Called on the calling thread when the results of file iDone (and of all before it) are in;
 // false stops the search there.
@@ -59,10 +64,14 @@ using SHELFAFTER = std::function<bool(size_t iDone)>;
 // When pfnAfter (may be empty) stops the search after file i, the files after i are dropped
 // (those begun already are finished first) and *presults holds i + 1 results. Gives the number
 // of results. The digest reader's messages are silenced while the search runs.
+// piStop (may be null) is polled by every worker before each file and each record: once it is
+// non-zero (a signal has come) the workers stop at once, pfnAfter is not called again, and
+// only the files searched to their end before it are kept.
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
                    const SHELFAFTER &pfnAfter = {}, int cFilesAtOnce = 0,
-                   int cWorkersPerFile = 0, bool fStrictImport = false);
+                   int cWorkersPerFile = 0, bool fStrictImport = false,
+                   const std::atomic<int> *piStop = nullptr);
 // The files searched at once and the threads of each that SearchShelf chooses for cFiles files.
 void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile);
 
@@ -79,8 +88,10 @@ void ShelfClear(VWRCTX *pctx);
 // dialog has them) and the directory (the current one at first), searches with the progress
 // shown (Esc stops it, keeping what was found) and keeps the result list, which the contents
 // loop shows next (VWRCTX::fShelfShow). The loaded digest is searched with the new string too,
-// so that its marks agree with it. 1 when a list was made, 0 when the dialog was cancelled or
-// the directory holds nothing to search (an error panel has said so).
+// so that its marks agree with it; a string found in no file shows "Nothing found" (and no
+// list is shown). 1 when the directory was searched, 0 when the dialog was cancelled, the
+// directory holds nothing to search (an error panel has said so) or a signal stopped the
+// search (the next key wait ends the program).
 int16_t ShelfSearchCommand(VWRCTX *pctx);
 
 // The result list: gives the line chosen, or -1 when cancelled. The bar starts on the line

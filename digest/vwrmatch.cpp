@@ -208,16 +208,19 @@ enum : uint32_t {
     CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
     CB_RUN_MAX = 1024 * 1024,   // and at most: each worker holds one run's window at a time
     RUNS_PER_WORKER = 6,        // so that a worker slowed by the machine's load holds no one up
-    // A read window's buffer: at least a record of the longest kind with the page it starts
-    // in, and a run's span with the part of a page before it.
-    CB_RECORD_MAX = 4 + 65535,   // a text record: its two lengths and its coded bytes
-    CB_WINDOW_MIN = CB_RECORD_MAX + 4096 + 4096,
-    CB_PAGE_SLACK = 65536,
+    // A text record of the longest kind: its two lengths and its coded bytes.
+    CB_RECORD_MAX = 4 + 65535,
+};
+
+// A paragraph's record, by where it lies in the file.
+struct srchrec {
+    int64_t lPos;
+    int32_t li;
 };
 
 struct srchrun {
-    int32_t liFirst, liEnd;   // the entries
-    int64_t lStart;           // the file span its records are expected in
+    int32_t iFirst, iEnd;     // its records, in file order
+    int64_t lStart;           // the file span they start in
     int64_t cbSpan;
 };
 
@@ -226,13 +229,17 @@ struct srchjob {
     int fd;
     const hdtable *ptable;
     const srchpat *ppat;
-    uint16_t usWindowMode;
+    const srchrec *arec;
     const srchrun *arun;
     int32_t cRuns;
     uint8_t *pabHit;                 // per entry: the paragraph holds a hit
+    const std::atomic<int> *piStop;  // non-zero: stop at the next record; may be null
     std::atomic<int32_t> iNextRun;
     std::atomic<bool> fDamage;
+    std::atomic<bool> fStopped;
     std::atomic<bool> fGo;           // the workers may start
+    std::atomic<uint64_t> cbRead;    // what the workers' windows read
+    std::atomic<uint32_t> cReads;
 };
 
 enum { PENDING_MAX = 256 };   // records decoded in one go, four side by side
@@ -253,44 +260,59 @@ public:
         // The workers start together once all threads are there, so that starting a thread
         // (which maps its stack) does not wait for the reads of the workers started before.
         job_.fGo.wait(false);
-        if (!TxWindowOpen(&win_, job_.fd, CB_RUN_MIN, job_.usWindowMode)) {
+        // A window reads what it is asked for and no more: a record that reaches past its
+        // run's span is read alone, so that no part of the file is read more than twice.
+        if (!TxWindowOpen(&win_, job_.fd, 0)) {
             // The file cannot be read at all: every paragraph is damaged, and none holds a hit.
             job_.fDamage = true;
             return;
         }
-        if (pbWindow_) TxWindowGiveBuffer(&win_, pbWindow_, cbWindow_);
-        for (int32_t iRun; (iRun = job_.iNextRun.fetch_add(1)) < job_.cRuns;) {
+        TxWindowGiveBuffer(&win_, pbWindow_, cbWindow_);
+        for (int32_t iRun; !Stopped() && (iRun = job_.iNextRun.fetch_add(1)) < job_.cRuns;) {
             const srchrun &run = job_.arun[iRun];
-            // The run's records in one window where they lie together, as they do.
+            // The run's records in one window, as they lie together in the file.
             if (run.cbSpan > 0) TxWindowBytes(&win_, run.lStart, (uint32_t)run.cbSpan);
-            for (int32_t li = run.liFirst; li < run.liEnd; li++)
-                if (job_.phdinf->phdinfi[li].bType == HDTYPE_PARAGRAPH) Take(li);
+            for (int32_t i = run.iFirst; i < run.iEnd && !Stopped(); i++) Take(job_.arec[i]);
             Flush();
         }
+        job_.cbRead.fetch_add(win_.cbRead);
+        job_.cReads.fetch_add(win_.cReads);
         TxWindowClose(&win_);
     }
 
 private:
-    // Takes the record of paragraph li into the pending ones; a window that must move first
+    // Whether a stop has been asked for; the others are told at once.
+    bool Stopped() {
+        if (job_.fStopped.load(std::memory_order_relaxed)) return true;
+        if (!job_.piStop || job_.piStop->load(std::memory_order_relaxed) == 0) return false;
+        job_.fStopped.store(true, std::memory_order_relaxed);
+        return true;
+    }
+
+    // Takes the record of a paragraph into the pending ones; a window that must move first
     // has the pending ones decoded while their bytes are still in it.
-    void Take(int32_t li) {
-        const hdinf *phdinf = job_.phdinf;
-        int32_t loff = phdinf->phdinfi[li].loffText;
-        int64_t lPos = (int64_t)phdinf->loffTextBase + loff;
-        if (loff < 0) return Damage();
-        if (!TxWindowHolds(&win_, lPos, 4)) Flush();
-        const uint8_t *pb = TxWindowBytes(&win_, lPos, 4);
-        if (!pb) return Damage();
-        uint16_t cbCoded = (uint16_t)(pb[0] | pb[1] << 8);
-        if (!TxWindowHolds(&win_, lPos + 4, cbCoded)) Flush();
+    void Take(const srchrec &r) {
+        int64_t lPos = r.lPos;
+        if (!TxWindowHolds(&win_, lPos, 4)) {
+            Flush();
+            if (!TxWindowBytes(&win_, lPos, 4)) return Damage();
+        }
+        const uint8_t *pb = win_.pbData + (lPos - win_.lStart);
+        uint32_t cbRecord = 4 + (uint32_t)(pb[0] | pb[1] << 8);
+        if (!TxWindowHolds(&win_, lPos, cbRecord)) {
+            // The record whole, its lengths again with it.
+            Flush();
+            if (!TxWindowBytes(&win_, lPos, cbRecord)) return Damage();
+        }
         txrecord rec;
-        if (!TxWindowRecord(&win_, phdinf, loff, &rec)) return Damage();
+        if (!TxWindowRecord(&win_, job_.phdinf, (int32_t)(lPos - job_.phdinf->loffTextBase), &rec))
+            return Damage();
         if (rec.cbText >= SEARCH_BUFFER_SIZE) return Damage();
         // The record's bytes are asked into the cache now; they are decoded after the next
         // few hundred records have been taken.
         for (uint32_t off = 0; off < rec.cbCoded; off += 64) __builtin_prefetch(rec.pbCoded + off);
         arun_[cPending_] = {rec.pbCoded, rec.cbCoded, rec.cbText};
-        aliPending_[cPending_++] = li;
+        aliPending_[cPending_++] = r.li;
         if (cPending_ == PENDING_MAX) Flush();
     }
 
@@ -325,7 +347,7 @@ private:
 
     srchjob &job_;
     char *pchBuffers_;   // DECODE_RUNS buffers of SEARCH_BUFFER_SIZE bytes
-    uint8_t *pbWindow_;  // the window's read buffer (TXWIN_READ), or null
+    uint8_t *pbWindow_;  // the window's read buffer
     size_t cbWindow_;
     txwindow win_{};
     decrun arun_[PENDING_MAX];       // the pending records, as they lie in the window
@@ -333,33 +355,47 @@ private:
     int32_t cPending_ = 0;
 };
 
-// Cuts the entries into runs whose paragraphs' records start within cbRun bytes of the run's
-// first; a record that lies before the one ahead of it starts a run too.
-std::vector<srchrun> CutRuns(const hdinf *phdinf, int64_t cbFile, int64_t cbRun) {
-    std::vector<srchrun> aRuns;
-    srchrun cur = {0, 0, -1, 0};
-    int64_t lLast = -1;
+// The records of the paragraphs in file order (entry order where they start at one place: a
+// record shared by several entries). A paragraph whose position is negative is left out and
+// *pfDamage set.
+std::vector<srchrec> RecordsInFileOrder(const hdinf *phdinf, bool *pfDamage) {
+    std::vector<srchrec> arec;
+    arec.reserve(phdinf->uscEntries);
     for (int32_t li = 0; li < phdinf->uscEntries; li++) {
         const hdinfi &e = phdinf->phdinfi[li];
-        if (e.bType != HDTYPE_PARAGRAPH || e.loffText < 0) continue;
-        int64_t lPos = (int64_t)phdinf->loffTextBase + e.loffText;
-        if (cur.lStart < 0) {
-            cur.lStart = lPos;
-        } else if (lPos < lLast || lPos - cur.lStart >= cbRun) {
-            cur.liEnd = li;
-            cur.cbSpan = lPos > cur.lStart ? lPos - cur.lStart : 0;
-            aRuns.push_back(cur);
-            cur = {li, 0, lPos, 0};
+        if (e.bType != HDTYPE_PARAGRAPH) continue;
+        if (e.loffText < 0) {
+            *pfDamage = true;
+            continue;
         }
-        lLast = lPos;
+        arec.push_back(srchrec{(int64_t)phdinf->loffTextBase + e.loffText, li});
     }
-    cur.liEnd = phdinf->uscEntries;
-    // The last run's records end before the file does, and each within a record's largest
-    // size of where it starts.
-    cur.cbSpan = cur.lStart >= 0 && cbFile > cur.lStart
-                     ? std::min<int64_t>(cbFile, lLast + CB_RECORD_MAX) - cur.lStart
-                     : 0;
+    std::stable_sort(arec.begin(), arec.end(),
+                     [](const srchrec &a, const srchrec &b) { return a.lPos < b.lPos; });
+    return arec;
+}
+
+// Cuts the records, in file order, into runs that start within cbRun bytes of the run's first.
+// A run's span reaches to where the next run starts, so that the spans read each byte once
+// whatever the order of the entries; the last run's reaches a record's largest size past its
+// last record, within the file.
+std::vector<srchrun> CutRuns(const std::vector<srchrec> &arec, int64_t cbFile, int64_t cbRun) {
+    std::vector<srchrun> aRuns;
+    if (arec.empty()) return aRuns;
+    srchrun cur = {0, 0, arec[0].lPos, 0};
+    for (int32_t i = 1; i < (int32_t)arec.size(); i++) {
+        int64_t lPos = arec[(size_t)i].lPos;
+        if (lPos - cur.lStart < cbRun) continue;
+        cur.iEnd = i;
+        cur.cbSpan = lPos - cur.lStart;
+        aRuns.push_back(cur);
+        cur = {i, 0, lPos, 0};
+    }
+    cur.iEnd = (int32_t)arec.size();
+    int64_t lLast = arec.back().lPos;
+    cur.cbSpan = cbFile > cur.lStart ? std::min<int64_t>(cbFile, lLast + CB_RECORD_MAX) - cur.lStart : 0;
     aRuns.push_back(cur);
+    // A gap of other records after a run's paragraphs is not read with them.
     for (srchrun &r : aRuns) r.cbSpan = std::min<int64_t>(r.cbSpan, 2 * (int64_t)CB_RUN_MAX);
     return aRuns;
 }
@@ -367,13 +403,16 @@ std::vector<srchrun> CutRuns(const hdinf *phdinf, int64_t cbFile, int64_t cbRun)
 }  // namespace
 
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                         int32_t *pliFirstFound, int16_t cWorkers, uint16_t usWindowMode) {
+                         int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
+                         srchstats *pstats) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(pszSearch);
     CHECK(cWorkers >= 1 && cWorkers <= SEARCH_MAX_WORKERS);
     if (pliFirstFound) *pliFirstFound = -1;
+    if (pstats) *pstats = srchstats{};
     if (pszSearch[0] == '\0') return 0;
+    if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
 
     // The table folds the text as the pattern is folded; the text is then compared as it is.
     hdtable *ptabMade = nullptr;
@@ -393,19 +432,18 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
     int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
     int64_t cbRun = std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
-    std::vector<srchrun> aRuns = CutRuns(phdinf, cbFile, cbRun);
-    cWorkers = (int16_t)std::min<size_t>((size_t)cWorkers, aRuns.size());
+    bool fNegative = false;
+    std::vector<srchrec> aRecs = RecordsInFileOrder(phdinf, &fNegative);
+    std::vector<srchrun> aRuns = CutRuns(aRecs, cbFile, cbRun);
+    cWorkers = (int16_t)std::clamp<size_t>(aRuns.size(), 1, (size_t)cWorkers);
 
     uint8_t *pabHit = phdinf->uscEntries
                           ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
                           : nullptr;
-    // Each worker's decode buffers, and for reading the file its window's buffer, which holds
-    // the span of any run: the reads then allocate nothing while the threads run.
-    size_t cbWindow = 0;
-    if (usWindowMode == TXWIN_READ) {
-        cbWindow = CB_WINDOW_MIN;
-        for (const srchrun &r : aRuns) cbWindow = std::max(cbWindow, (size_t)r.cbSpan + CB_PAGE_SLACK);
-    }
+    // Each worker's decode buffers, and its window's buffer, which holds the span of any run
+    // and any record: the reads then allocate nothing while the threads run.
+    size_t cbWindow = CB_RECORD_MAX;
+    for (const srchrun &r : aRuns) cbWindow = std::max(cbWindow, (size_t)r.cbSpan);
     const size_t cbWorker = (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE + cbWindow;
     CHECK((uint64_t)cWorkers * cbWorker <= UINT32_MAX);
     char *pchBuffers = static_cast<char *>(MemAlloc((uint32_t)(cWorkers * cbWorker), "Search buffer"));
@@ -414,19 +452,23 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     job.fd = fd;
     job.ptable = ptable;
     job.ppat = &pat;
-    job.usWindowMode = usWindowMode;
+    job.arec = aRecs.data();
     job.arun = aRuns.data();
     job.cRuns = (int32_t)aRuns.size();
     job.pabHit = pabHit;
+    job.piStop = piStop;
     job.iNextRun = 0;
-    job.fDamage = false;
+    job.fDamage = fNegative;
+    job.fStopped = false;
     job.fGo = false;
+    job.cbRead = 0;
+    job.cReads = 0;
     {
         std::vector<SearchWorker> aWorkers;
         aWorkers.reserve((size_t)cWorkers);
         for (int16_t i = 0; i < cWorkers; i++) {
             char *pch = pchBuffers + (size_t)i * cbWorker;
-            uint8_t *pbWindow = cbWindow ? reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE) : nullptr;
+            uint8_t *pbWindow = reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE);
             aWorkers.emplace_back(&job, pch, pbWindow, cbWindow);
         }
         // The calling thread is the first worker. A thread that cannot be started leaves its
@@ -450,6 +492,15 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     MemFree(pchBuffers);
     MemFree(pbPattern);
     if (ptabMade) MemFree(ptabMade);
+    if (pstats) {
+        pstats->cbRead = job.cbRead;
+        pstats->cReads = job.cReads;
+    }
+    if (job.fStopped) {
+        // Stopped before the end: the marks stay as they were.
+        if (pabHit) MemFree(pabHit);
+        return SEARCH_STOPPED;
+    }
     if (job.fDamage) ReportTextDamage(phdinf);
 
     // In document order: the marks, the count, the first heading, and the headings above each
@@ -486,7 +537,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
 }
 
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                     int32_t *pliFirstFound) {
+                     int32_t *pliFirstFound, const std::atomic<int> *piStop) {
     return SearchDigestWith(fIn, phdinf, pszSearch, fCaseSensitive, pliFirstFound,
-                            SearchWorkerCount(), TXWIN_READ);
+                            SearchWorkerCount(), piStop);
 }

@@ -3,6 +3,7 @@
 // option are the caller's: the viewer's Search dialog keeps them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -18,29 +19,39 @@ enum {
 // to z of both compare as A to Z, and no other character changes. The text is not changed.
 char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensitive);
 
+enum { SEARCH_STOPPED = -1 };   // the search was stopped before its end
+
 // Reads every paragraph of the digest and tests it with pszSearch: each heading whose
 // paragraphs hold a hit gets HDFLAG_FOUND and is revealed in the contents; the flags of all
 // other entries are cleared. Gives the number of paragraphs with a hit; *pliFirstFound (may
 // be null) receives the first heading marked, or -1. With an empty search string nothing is
 // read or changed and the result is 0.
 // The paragraphs are searched by SearchWorkerCount() threads, the calling one among them; the
-// result is that of a search of one paragraph after the other. A damaged record holds no hit
-// and is reported once per digest (after the search), as ReadText reports it.
+// result is that of a search of one paragraph after the other, in whatever order the records
+// lie in the file. A damaged record holds no hit and is reported once per digest (after the
+// search), as ReadText reports it; so is a record that can no longer be read because the file
+// has shrunk since it was opened.
+// piStop (may be null) is polled before each record: once it is non-zero (a signal has come,
+// say) the workers stop, no flag is changed and the result is SEARCH_STOPPED.
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                     int32_t *pliFirstFound);
+                     int32_t *pliFirstFound, const std::atomic<int> *piStop = nullptr);
 
 enum { SEARCH_MAX_WORKERS = 8 };
 // The cores the process may run on (taskset holds it to some), at least 1.
 unsigned UsableCores();
 // As many as the cores the process may run on, at most SEARCH_MAX_WORKERS.
 int16_t SearchWorkerCount();
-// SearchDigest with cWorkers threads (1 to SEARCH_MAX_WORKERS), each reading the file through
-// windows of the mode usWindowMode (TXWIN_MAP, TXWIN_READ: vwrtarea.h). SearchDigest reads
-// (TXWIN_READ): each worker reads a run's span into a buffer of its own with one pread, which
-// threads do side by side, where mapping and unmapping spans would have them wait on each
-// other for the process's address space.
+// What a search read of the file.
+struct srchstats {
+    uint64_t cbRead;   // bytes: each byte of the text area at most twice
+    uint32_t cReads;   // preads
+};
+// SearchDigest with cWorkers threads (1 to SEARCH_MAX_WORKERS). Each worker reads a run's
+// span into a buffer of its own with one pread, which threads do side by side; *pstats (may
+// be null) receives what they read.
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                         int32_t *pliFirstFound, int16_t cWorkers, uint16_t usWindowMode);
+                         int32_t *pliFirstFound, int16_t cWorkers,
+                         const std::atomic<int> *piStop = nullptr, srchstats *pstats = nullptr);
 
 // Clears HDFLAG_FOUND in every entry; phdinf may be null.
 void ClearFoundFlags(hdinf *phdinf);

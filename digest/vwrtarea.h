@@ -1,8 +1,9 @@
 // Windows onto a digest file, for readers that go through many text records in file order
-// (the search): the bytes of a span of the file are mapped, or read with one pread where
-// mapping fails, and the window moves on by dropping the old span (its pages no longer count
-// to the process) and taking the next. A pointer into a window stays valid until the window
-// moves or is closed.
+// (the search): the bytes of a span of the file are read with one pread into the window's
+// buffer, and the window moves on by reading the next span. The bytes are a copy, so a file
+// that shrinks or changes meanwhile cannot take them away: what can no longer be read is
+// missing, as a damaged record is. A pointer into a window stays valid until the window moves
+// or is closed.
 #pragma once
 
 #include <cstddef>
@@ -10,34 +11,32 @@
 
 #include "VWRHEADR.h"
 
-enum : uint16_t { TXWIN_MAP = 0, TXWIN_READ = 1 };   // how a window takes its bytes
-
 struct txwindow {
     int fd;
     int64_t cbFile;
     uint32_t cbWindow;       // the bytes a window takes at least, where the file has them
-    uint16_t usMode;         // TXWIN_MAP until a mapping fails, then TXWIN_READ
     const uint8_t *pbData;   // the window's bytes: file positions lStart to lStart + cbData
     int64_t lStart;
     size_t cbData;
-    void *pvMap;             // the mapping, or null
-    size_t cbMap;
-    uint8_t *pbBuffer;       // the read buffer (TXWIN_READ), kept for the next window
+    uint8_t *pbBuffer;       // the read buffer, kept for the next window
     size_t cbBuffer;
     bool fGivenBuffer;       // the buffer is the caller's (TxWindowGiveBuffer)
+    uint64_t cbRead;         // the bytes read since the window was opened
+    uint32_t cReads;         // and the reads that took them
 };
 
-// Opens a window on the file fd, which is not closed by the window. cbWindow is rounded up to
-// the page size. False when the size of the file cannot be told.
-bool TxWindowOpen(txwindow *pw, int fd, uint32_t cbWindow, uint16_t usMode);
+// Opens a window on the file fd, which is not closed by the window; the size of the file is
+// taken now, and nothing past it is read. False when the size of the file cannot be told.
+bool TxWindowOpen(txwindow *pw, int fd, uint32_t cbWindow);
 // The cb bytes at file position lPos, or null when they are not all in the file or cannot be
-// read. The window moves when they are not in it.
+// read (the file is shorter now than it was at the opening, say). The window moves to start
+// at lPos when they are not in it.
 const uint8_t *TxWindowBytes(txwindow *pw, int64_t lPos, uint32_t cb);
 // Whether the cb bytes at lPos are in the window now (so that taking them keeps the window).
 bool TxWindowHolds(const txwindow *pw, int64_t lPos, uint32_t cb);
-// Gives a window of the mode TXWIN_READ a buffer of cb bytes to read into (the caller's: the
-// window does not free it), so that moving the window allocates nothing. A span larger than
-// the buffer still gets a buffer of the window's own.
+// Gives the window a buffer of cb bytes to read into (the caller's: the window does not free
+// it), so that moving the window allocates nothing. A span larger than the buffer still gets
+// a buffer of the window's own.
 void TxWindowGiveBuffer(txwindow *pw, uint8_t *pb, size_t cb);
 // Drops the window's bytes and its buffer.
 void TxWindowClose(txwindow *pw);

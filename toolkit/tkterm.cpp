@@ -28,6 +28,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -58,7 +59,14 @@ const int MS_SIGNAL_POLL = 200;                 // longest key wait between sign
 // The signal received and not yet acted on; 0 none.
 volatile sig_atomic_t iPendingSignal = 0;
 
-void RecordSignal(int iSig) { iPendingSignal = iSig; }
+// The same signal for work on other threads (RHPsignalword); lock-free, so the handler may set it.
+std::atomic<int> iSignalWord{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void RecordSignal(int iSig) {
+    iPendingSignal = iSig;
+    iSignalWord.store(iSig, std::memory_order_relaxed);
+}
 
 // A stop asked for from outside (SIGTSTP), and a continue after any stop (SIGCONT).
 volatile sig_atomic_t fPendingSuspend = 0;
@@ -763,3 +771,5 @@ std::vector<std::string> TkWrapText(const std::string &str, int cWidth) {
 }
 
 TkBackend *TkTerminalBackend() { return &beTerm; }
+
+const std::atomic<int> *RHPsignalword() { return &iSignalWord; }

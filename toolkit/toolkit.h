@@ -11,6 +11,7 @@
 // of the current screen size (RHPscreensize).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -192,6 +193,10 @@ void RHPterm(HRHP hRHP);
 void RHPredraw(HRHP hRHP);
 // Puts the terminal back at once (fatal errors, signals); safe to call more than once.
 void RHPemergencyrestore();
+// The ending signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that the terminal back end has received
+// and not yet acted on, 0 none. The program ends by it at the next key wait; long work meanwhile
+// (a search on several threads) polls this word to stop at once, so that the wait comes soon.
+const std::atomic<int> *RHPsignalword();
 
 void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; kept for callers
 void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)

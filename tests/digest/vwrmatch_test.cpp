@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -328,18 +333,15 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
         std::vector<uint32_t> expect(cEntries);
         for (uint16_t i = 0; i < cEntries; i++) expect[i] = l.p->phdinfi[i].ulFlags;
         for (int16_t cWorkers : {1, 2, 3, 5, 8}) {
-            for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
-                SCOPED_TRACE(std::string(c.pattern) + (c.fCase ? " with case, " : " without case, ") +
-                             std::to_string(cWorkers) + " workers, mode " + std::to_string(usMode));
-                for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
-                int32_t liFirst = -2;
-                EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers, usMode),
-                          lcExpect);
-                EXPECT_EQ(liFirst, liExpect);
-                for (uint16_t i = 0; i < cEntries; i++)
-                    ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
-                cCompared++;
-            }
+            SCOPED_TRACE(std::string(c.pattern) + (c.fCase ? " with case, " : " without case, ") +
+                         std::to_string(cWorkers) + " workers");
+            for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
+            int32_t liFirst = -2;
+            EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers), lcExpect);
+            EXPECT_EQ(liFirst, liExpect);
+            for (uint16_t i = 0; i < cEntries; i++)
+                ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+            cCompared++;
         }
         if (std::string(c.pattern) == "quetzal" && !c.fCase) {
             // Hits in many places, some headings left collapsed.
@@ -349,7 +351,7 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
             EXPECT_GT(cCollapsed, 10);
         }
     }
-    EXPECT_EQ(cCompared, 70);
+    EXPECT_EQ(cCompared, 35);
 }
 
 // A digest from another writer may code a NUL: the text then ends there, for the whole-digest
@@ -380,14 +382,169 @@ TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
     std::vector<uint32_t> expect;
     for (uint16_t i = 0; i < l.p->uscEntries; i++) expect.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
     for (int16_t cWorkers : {1, 3}) {
-        for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
-            int32_t liFirst = -2;
-            EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers, usMode), 2);
-            EXPECT_EQ(liFirst, liExpect);
-            for (uint16_t i = 0; i < l.p->uscEntries; i++)
-                EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+        int32_t liFirst = -2;
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers), 2);
+        EXPECT_EQ(liFirst, liExpect);
+        for (uint16_t i = 0; i < l.p->uscEntries; i++)
+            EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
+    }
+}
+
+// Paragraphs of ordinary words under 600 headings, the rare word in about one in fifty; with a
+// pool of texts, each paragraph is one of cPool texts (0: every one its own).
+tvd::Digest WordsDigest(size_t cPool) {
+    std::mt19937 rng(77);
+    const char *words[] = {"the ", "disk ", "drive ", "memory ", "colour ", "of ", "printer ", "and "};
+    std::vector<std::string> pool;
+    auto make = [&] {
+        std::string s;
+        size_t n = 40 + rng() % 400;
+        bool fHit = rng() % 50 == 0;
+        while (s.size() < n) s += words[rng() % 8];
+        if (fHit) s.insert(rng() % s.size(), "quetzal ");
+        return s;
+    };
+    for (size_t i = 0; i < cPool; i++) pool.push_back(make());
+    tvd::Digest d;
+    d.entries.push_back(tvd::Title("words"));
+    for (int h = 0; h < 600; h++) {
+        d.entries.push_back(tvd::Heading(h % 3, "H" + std::to_string(h), "h" + std::to_string(h),
+                                         HDFLAG_TEXT | HDFLAG_COLLAPSED));
+        for (int k = 0; k < 12; k++) d.entries.push_back(tvd::Paragraph(cPool ? pool[rng() % cPool] : make()));
+    }
+    return d;
+}
+
+// The bytes of a written digest (no keywords) with its text records laid out again in a
+// shuffled order; with fShare, the paragraphs of the same text share one record. The format
+// places each record by its own offset, so this is the same digest.
+std::string Rearranged(const tvd::Digest &d, bool fShare) {
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(d, &lay);
+    EXPECT_TRUE(d.keywords.empty());
+    const size_t cEntries = d.entries.size();
+    auto recordSize = [&](int32_t loff) {
+        const uint8_t *pb = reinterpret_cast<const uint8_t *>(&bytes[lay.textArea + (size_t)loff]);
+        return (size_t)(4 + (pb[0] | pb[1] << 8));
+    };
+    // Each entry's record, the first entry of its text where records are shared.
+    std::vector<int32_t> loffOf(lay.entryText);
+    if (fShare) {
+        std::map<std::string, int32_t> first;
+        for (size_t i = 0; i < cEntries; i++) {
+            if (d.entries[i].type != HDTYPE_PARAGRAPH || loffOf[i] < 0) continue;
+            auto [it, fNew] = first.emplace(d.entries[i].text, loffOf[i]);
+            loffOf[i] = it->second;
         }
     }
+    std::vector<int32_t> records;
+    for (int32_t loff : loffOf)
+        if (loff >= 0) records.push_back(loff);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::shuffle(records.begin(), records.end(), std::mt19937(5));
+    std::string area;
+    std::map<int32_t, int32_t> moved;
+    for (int32_t loff : records) {
+        moved[loff] = (int32_t)area.size();
+        area += bytes.substr(lay.textArea + (size_t)loff, recordSize(loff));
+    }
+    for (size_t i = 0; i < cEntries; i++) {
+        if (loffOf[i] < 0) continue;
+        int32_t loff = moved[loffOf[i]];
+        memcpy(&bytes[lay.entryTable + i * sizeof(hdinfi) + offsetof(hdinfi, loffText)], &loff, sizeof loff);
+    }
+    bytes.resize(lay.textArea);
+    return bytes + area;
+}
+
+// Records stored in any order, or shared between entries, are each read at most twice over,
+// and give the hits of the digest stored in entry order.
+TEST_F(SearchTest, RecordsInAnyOrderAreReadAtMostTwiceWithTheSameHits) {
+    SetDigestErrorHandler(nullptr);
+    struct Case {
+        const char *name;
+        size_t cPool;
+        bool fShare;
+    } cases[] = {{"shuffled", 0, false}, {"shuffled and shared", 40, true}};
+    for (const Case &c : cases) {
+        const tvd::Digest d = WordsDigest(c.cPool);
+        tvd::DigestLayout lay;
+        digesttest::Loaded inOrder(tvd::WriteDigest(d, &lay));
+        ASSERT_NE(inOrder.p, nullptr);
+        const std::string bytes = Rearranged(d, c.fShare);
+        digesttest::Loaded moved(bytes);
+        ASSERT_NE(moved.p, nullptr);
+        const uint64_t cbTextArea = bytes.size() - (uint64_t)moved.p->loffTextBase;
+        ASSERT_GT(cbTextArea, c.fShare ? 10000u : 100000u);
+        int32_t liExpect = -2;
+        int32_t lcExpect = SearchDigestWith(inOrder.pf, inOrder.p, "quetzal", 0, &liExpect, 1);
+        ASSERT_GT(lcExpect, 10);
+        for (int16_t cWorkers : {1, 3, 8}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cWorkers) + " workers");
+            int32_t liFirst = -2;
+            srchstats stats{};
+            EXPECT_EQ(SearchDigestWith(moved.pf, moved.p, "quetzal", 0, &liFirst, cWorkers, nullptr, &stats),
+                      lcExpect);
+            EXPECT_EQ(liFirst, liExpect);
+            for (uint16_t i = 0; i < moved.p->uscEntries; i++)
+                ASSERT_EQ((uint32_t)moved.p->phdinfi[i].ulFlags, (uint32_t)inOrder.p->phdinfi[i].ulFlags)
+                    << "entry " << i;
+            EXPECT_GE(stats.cbRead, cbTextArea / 2) << "the paragraphs are read";
+            EXPECT_LE(stats.cbRead, 2 * cbTextArea);
+        }
+    }
+}
+
+// A stop asked for before or during the search ends it: nothing is marked, the result says so,
+// and far from the whole file is read.
+TEST_F(SearchTest, AStopEndsTheSearchAndLeavesTheMarks) {
+    SetDigestErrorHandler(nullptr);
+    digesttest::Loaded l(tvd::WriteDigest(WordsDigest(0)));
+    ASSERT_NE(l.p, nullptr);
+    std::vector<uint32_t> before;
+    for (uint16_t i = 0; i < l.p->uscEntries; i++) before.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
+    std::atomic<int> iStop{SIGTERM};
+    for (int16_t cWorkers : {1, 4}) {
+        srchstats stats{};
+        int32_t liFirst = -2;
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "quetzal", 0, &liFirst, cWorkers, &iStop, &stats),
+                  SEARCH_STOPPED);
+        EXPECT_EQ(liFirst, -1);
+        EXPECT_EQ(stats.cbRead, 0u);
+        EXPECT_EQ(SearchDigest(l.pf, l.p, "quetzal", 0, nullptr, &iStop), SEARCH_STOPPED);
+    }
+    for (uint16_t i = 0; i < l.p->uscEntries; i++) EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, before[i]);
+    // Without the stop word set, the same search runs to its end.
+    iStop = 0;
+    EXPECT_GT(SearchDigest(l.pf, l.p, "quetzal", 0, nullptr, &iStop), 10);
+}
+
+// A digest cut short after it was opened: the records no longer in the file are damaged,
+// reported once, and the others are searched; no signal.
+TEST_F(SearchTest, ADigestThatShrinksAfterOpeningHasItsLostRecordsDamaged) {
+    std::vector<std::string> messages;
+    SetDigestErrorHandler([](void *pv, const char *psz) { static_cast<std::vector<std::string> *>(pv)->push_back(psz); },
+                          &messages);
+    tvd::Digest d;
+    d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("the disk here")};
+    for (int i = 0; i < 2000; i++) d.entries.push_back(Paragraph("padding text " + std::to_string(i)));
+    d.entries.push_back(Heading(0, "C", "c"));
+    d.entries.push_back(Paragraph("the last disk"));
+    tvd::DigestLayout lay;
+    std::string bytes = tvd::WriteDigest(d, &lay);
+    for (int16_t cWorkers : {1, 4}) {
+        messages.clear();
+        digesttest::Loaded l(bytes);
+        ASSERT_NE(l.p, nullptr);
+        ASSERT_EQ(ftruncate(fileno(l.pf), (off_t)(lay.textArea + (size_t)lay.entryText[4])), 0);
+        int32_t liFirst = -2;
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers), 2);
+        EXPECT_EQ(liFirst, 0);
+        EXPECT_EQ(l.p->phdinfi[d.entries.size() - 2].ulFlags & HDFLAG_FOUND, 0u);
+        EXPECT_EQ(messages, std::vector<std::string>{szDigestDamageMessage});
+    }
+    SetDigestErrorHandler(nullptr);
 }
 
 TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
@@ -409,7 +566,7 @@ TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
         digesttest::Loaded l(bytes);
         ASSERT_NE(l.p, nullptr);
         int32_t liFirst;
-        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers, TXWIN_MAP), 2);
+        EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers), 2);
         EXPECT_EQ(liFirst, 0);
         EXPECT_EQ(l.p->phdinfi[2].ulFlags & HDFLAG_FOUND, (uint32_t)HDFLAG_FOUND);
         EXPECT_EQ(l.p->phdinfi[5].ulFlags & HDFLAG_FOUND, 0u);

@@ -1,8 +1,10 @@
-// Windows onto a digest file: mapped and read spans give the file's bytes, stay inside the
-// file, and move on.
+// Windows onto a digest file: the spans read give the file's bytes, stay inside the file, move
+// on, and stay whole when the file shrinks under them.
 #include "vwrtarea.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -15,16 +17,15 @@ namespace {
 
 class TextAreaWindow : public DigestTest {};
 
-TEST_F(TextAreaWindow, GivesTheFileBytesMappedOrRead) {
+TEST_F(TextAreaWindow, GivesTheFileBytes) {
     std::mt19937 rng(4);
     std::string bytes(300000, '\0');
     for (char &c : bytes) c = (char)rng();
     FILE *pf = OpenBytes(bytes);
     ASSERT_NE(pf, nullptr);
-    for (uint16_t usMode : {TXWIN_MAP, TXWIN_READ}) {
-        SCOPED_TRACE(usMode);
+    {
         txwindow w;
-        ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000, usMode));
+        ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000));
         struct Case {
             int64_t lPos;
             uint32_t cb;
@@ -43,12 +44,14 @@ TEST_F(TextAreaWindow, GivesTheFileBytesMappedOrRead) {
         }
         // A window takes its bytes and more: what follows is there without a move.
         TxWindowClose(&w);
-        ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000, usMode));
+        ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000));
         const uint8_t *pb = TxWindowBytes(&w, 20000, 100);
         ASSERT_NE(pb, nullptr);
         EXPECT_TRUE(TxWindowHolds(&w, 20100, 5000));
         EXPECT_EQ(TxWindowBytes(&w, 20100, 5000), pb + 100);
-        EXPECT_FALSE(TxWindowHolds(&w, 16000, 10)) << "the window starts at the page of its first byte";
+        EXPECT_FALSE(TxWindowHolds(&w, 19999, 10)) << "the window starts at its first byte";
+        EXPECT_EQ(w.cbRead, 10000u);
+        EXPECT_EQ(w.cReads, 1u);
         TxWindowClose(&w);
         EXPECT_FALSE(TxWindowHolds(&w, 20000, 1));
     }
@@ -62,7 +65,7 @@ TEST_F(TextAreaWindow, ReadsIntoTheBufferItIsGiven) {
     FILE *pf = OpenBytes(bytes);
     ASSERT_NE(pf, nullptr);
     txwindow w;
-    ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000, TXWIN_READ));
+    ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 10000));
     std::vector<uint8_t> buffer(50000);
     TxWindowGiveBuffer(&w, buffer.data(), buffer.size());
     // Spans that fit are read into the buffer given, one after the other.
@@ -96,7 +99,7 @@ TEST_F(TextAreaWindow, RecordsOfADigest) {
     Loaded l(bytes);
     ASSERT_NE(l.p, nullptr);
     txwindow w;
-    ASSERT_TRUE(TxWindowOpen(&w, fileno(l.pf), 4096, TXWIN_MAP));
+    ASSERT_TRUE(TxWindowOpen(&w, fileno(l.pf), 4096));
     for (size_t i = 0; i < texts.size(); i++) {
         txrecord rec;
         ASSERT_TRUE(TxWindowRecord(&w, l.p, l.p->phdinfi[i].loffText, &rec));
@@ -112,7 +115,32 @@ TEST_F(TextAreaWindow, RecordsOfADigest) {
         << "a record's lengths past the end of the file";
     TxWindowClose(&w);
     // A descriptor that is no file opens no window.
-    EXPECT_FALSE(TxWindowOpen(&w, -1, 4096, TXWIN_MAP));
+    EXPECT_FALSE(TxWindowOpen(&w, -1, 4096));
+}
+
+// A file cut short under an open window: the bytes the window holds stay as they were read,
+// and what is no longer in the file is missing, as bytes past the end are (no signal).
+TEST_F(TextAreaWindow, AFileThatShrinksUnderTheWindowLeavesBytesMissing) {
+    std::mt19937 rng(6);
+    std::string bytes(200000, '\0');
+    for (char &c : bytes) c = (char)rng();
+    FILE *pf = OpenBytes(bytes);
+    ASSERT_NE(pf, nullptr);
+    txwindow w;
+    ASSERT_TRUE(TxWindowOpen(&w, fileno(pf), 150000));
+    const uint8_t *pb = TxWindowBytes(&w, 1000, 16);
+    ASSERT_NE(pb, nullptr);
+    ASSERT_EQ(ftruncate(fileno(pf), 0), 0);
+    // Still held: the bytes read before the file was cut.
+    ASSERT_TRUE(TxWindowHolds(&w, 140000, 64));
+    const uint8_t *pbHeld = TxWindowBytes(&w, 140000, 64);
+    ASSERT_NE(pbHeld, nullptr);
+    EXPECT_EQ(memcmp(pbHeld, bytes.data() + 140000, 64), 0);
+    // Elsewhere: the file has them no longer.
+    EXPECT_EQ(TxWindowBytes(&w, 160000, 16), nullptr);
+    EXPECT_EQ(TxWindowBytes(&w, 0, 16), nullptr);
+    TxWindowClose(&w);
+    fclose(pf);
 }
 
 }  // namespace

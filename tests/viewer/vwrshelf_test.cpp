@@ -3,9 +3,12 @@
 // program the dialog, the result list, opening a heading at its hit and Esc back to the list.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,6 +206,41 @@ TEST(SearchShelf, ReaderMessagesAreSilencedAndTheHandlerPutBack) {
     SetDigestErrorHandler(nullptr);
 }
 
+// A stop word set before the search keeps nothing; set while it runs, the search stops at
+// once: the callback is not called again, and what is kept are files searched to their end.
+TEST(SearchShelf, AStopWordEndsTheSearchKeepingWholeFilesOnly) {
+    Shelf s;
+    for (int cAtOnce : {1, 3}) {
+        SCOPED_TRACE(cAtOnce);
+        std::atomic<int> iStop{SIGTERM};
+        std::vector<SHELFFOUND> results;
+        size_t cAfter = 0;
+        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, [&](size_t) { return ++cAfter, true; },
+                              cAtOnce, 1, false, &iStop),
+                  0u);
+        EXPECT_EQ(cAfter, 0u);
+        EXPECT_TRUE(results.empty());
+
+        iStop = 0;
+        std::vector<size_t> seen;
+        size_t c = SearchShelf(s.files, "needle", 0, &results,
+                               [&](size_t i) {
+                                   seen.push_back(i);
+                                   if (i == 1) iStop = SIGTERM;
+                                   return true;
+                               },
+                               cAtOnce, 1, false, &iStop);
+        EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
+        if (cAtOnce == 1) {
+            EXPECT_EQ(c, 2u);
+        }
+        EXPECT_GE(c, 2u);
+        ASSERT_EQ(results.size(), c);
+        for (const SHELFFOUND &f : results) EXPECT_FALSE(f.fStopped);
+        EXPECT_EQ(results[1].hits.size(), 1u);
+    }
+}
+
 TEST(SearchShelf, AFileThatCannotBeOpenedIsPassedOverWithTheReason) {
     SHELFFILE file;
     file.strName = "gone.tvd";
@@ -381,6 +419,127 @@ TEST(ShelfScenario, ADirectoryWithNothingToSearchIsReported) {
     EXPECT_TRUE(dialogs::ShowsError(r.screens[0], "Tarvo is unable to find any digests in the directory " +
                                                       dir.Path() + "."));
     EXPECT_TRUE(r.screens[1].Contains("Tarvo is unable to read the directory")) << r.screens[1].Dump();
+}
+
+// The search across files, from every place it starts: a string found nowhere says so and the
+// viewer goes on; every file of a large directory is searched and counted; a digest cut short
+// in its texts is searched as far as it can be read, with a note.
+TEST(ShelfScenario, NothingFoundEveryFileAndAFileCutShort) {
+    struct Case {
+        const char *name;
+        void (*make)(const scenario::TempDir &dir);
+        std::vector<std::string> args;
+        const char *keys;                    // before the search string
+        const char *search;
+        std::vector<std::string> shown;      // on the screen after the search
+        std::vector<std::string> after;      // after Esc
+    };
+    auto fruit = [](const scenario::TempDir &dir) {
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Bread", {{"Flour", {"none"}}}), dir.File("bread.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Eggs", {{"Shell", {"no"}}, {"Yolk", {"yolk needle"}}}),
+                                         dir.File("eggs.tvd")));
+    };
+    auto many = [](const scenario::TempDir &dir) {
+        tvd::Digest plain = Make("Plain", {{"Nothing", {"hay only"}}});
+        std::string bytes = tvd::WriteDigest(plain);
+        for (int i = 0; i < 1001; i++) {
+            char szName[16];
+            snprintf(szName, sizeof szName, "f%04d.tvd", i);
+            dir.Write(szName, bytes);
+        }
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Last", {{"Needle", {"a needle at last"}}}),
+                                         dir.File("f1001.tvd")));
+    };
+    auto cutShort = [](const scenario::TempDir &dir) {
+        tvd::Digest d = Make("Cut", {{"Kept", {"the needle kept"}}, {"Lost", {"the needle lost"}}});
+        tvd::DigestLayout lay;
+        std::string bytes = tvd::WriteDigest(d, &lay);
+        bytes.resize(lay.textArea + (size_t)lay.entryText[3]);   // the records from "Lost" on
+        dir.Write("cut.tvd", bytes);
+    };
+    const Case cases[] = {
+        {"no hit, from the contents", fruit, {"bread.tvd"}, "", "zzzq", {"Nothing found"}, {"CONTENTS - Bread"}},
+        {"no hit, from a text", fruit, {"bread.tvd"}, "Enter\n", "zzzq", {"Nothing found"}, {" none"}},
+        {"no hit, without a digest", fruit, {}, "", "zzzq", {"Nothing found"}, {"[ TARVO ]"}},
+        {"1,002 files", many, {}, "", "needle",
+         {"[ 1 heading in 1 of 1002 files ]", "f1001.tvd: Needle"}, {"[ TARVO ]"}},
+        {"a file cut short", cutShort, {}, "", "needle",
+         {"[ 1 heading in 1 of 1 file ]",
+          "cut.tvd: (part of this digest is damaged: some texts could not be searched)", "cut.tvd: Kept"},
+         {"[ TARVO ]"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario::TempDir dir;
+        c.make(dir);
+        scenario::Result r = scenario::Run(std::string("nomouse\n") + c.keys + "Alt-G\n\"" + c.search +
+                                               "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+                                           InDir(dir.Path(), {}, c.args));
+        EXPECT_EQ(r.iExit, 0) << r.strErr;
+        if (r.screens.size() < 2) {
+            ADD_FAILURE() << r.screens.size() << " screens";
+            continue;
+        }
+        for (const std::string &str : c.shown)
+            EXPECT_TRUE(r.screens[0].Contains(str)) << str << "\n" << r.screens[0].Dump();
+        for (const std::string &str : c.after)
+            EXPECT_TRUE(r.screens[1].Contains(str)) << str << "\n" << r.screens[1].Dump();
+        EXPECT_FALSE(r.screens[1].Contains("Nothing found")) << r.screens[1].Dump();
+    }
+}
+
+// SIGTERM, SIGHUP and SIGINT while searches across a directory of large digests run one after
+// the other: the viewer ends by the signal (SIGINT with 130), and no search thread keeps it
+// alive. The bound only tells a hang from an end.
+TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
+    scenario::TempDir dir;
+    std::vector<std::pair<std::string, std::vector<std::string>>> headings;
+    for (int h = 0; h < 300; h++) {
+        std::vector<std::string> paragraphs;
+        for (int k = 0; k < 12; k++)
+            paragraphs.push_back(std::string(250, "abcdefgh"[(h + k) % 8]) + " hay " + std::to_string(h * 12 + k));
+        headings.push_back({"Heading " + std::to_string(h), paragraphs});
+    }
+    std::string bytes = tvd::WriteDigest(Make("Big", headings));
+    for (int i = 0; i < 8; i++) dir.Write("big" + std::to_string(i) + ".tvd", bytes);
+    std::string strKeys = "nomouse\n";
+    for (int i = 0; i < 3000; i++) strKeys += "Alt-G\n\"zzzq\"\nKP-Enter\nEsc\n";
+    strKeys += "Alt-X\n";
+    scenario::TempDir io;
+    io.Write("keys", strKeys);
+    for (int iSig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(iSig);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // As a shell starts it: a test run in the background may have SIGINT ignored.
+            for (int i : {SIGINT, SIGTERM, SIGHUP}) signal(i, SIG_DFL);
+            sigset_t set;
+            sigemptyset(&set);
+            sigprocmask(SIG_SETMASK, &set, nullptr);
+            if (chdir(dir.Path().c_str()) != 0) _exit(126);
+            setenv("TARVO_GUIDE", "", 1);
+            setenv("XDG_CONFIG_HOME", io.File("config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", io.File("cache").c_str(), 1);
+            execl(TARVO_BIN, "tarvo", "--keys", io.File("keys").c_str(), "--screen",
+                  io.File("screen").c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        usleep(300 * 1000);   // into the searches
+        int iStatus = 0;
+        ASSERT_EQ(waitpid(pid, &iStatus, WNOHANG), 0) << "the searches ended before the signal";
+        ASSERT_EQ(kill(pid, iSig), 0);
+        pid_t w = 0;
+        for (int i = 0; i < 1000 && (w = waitpid(pid, &iStatus, WNOHANG)) == 0; i++) usleep(10 * 1000);
+        if (w == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &iStatus, 0);
+            FAIL() << "still running 10 s after the signal";
+        }
+        ASSERT_EQ(w, pid);
+        int iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+        EXPECT_EQ(iExit, iSig == SIGINT ? 130 : 128 + iSig);
+    }
 }
 
 }  // namespace
