@@ -125,11 +125,22 @@ static int64_t FileSize(FILE *pf) {
     return lEnd;
 }
 
-// Reads a table of cRecords records of cbRecord bytes into a new block with one read. A count
-// whose table is not all there in the file is refused before anything is allocated, so a
-// damaged count never asks the allocator for more than the file holds.
+// The caller's step between the pieces of a load.
+struct LOADSTEP {
+    PFN_LOADSTEP pfn;
+    void *pv;
+    void Take() const {
+        if (pfn) pfn(pv);
+    }
+};
+
+static const uint64_t CB_TABLE_PIECE = 1 << 20;   // a table is read in pieces of this size
+
+// Reads a table of cRecords records of cbRecord bytes into a new block. A count whose table is
+// not all there in the file is refused before anything is allocated, so a damaged count never
+// asks the allocator for more than the file holds.
 static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRecord,
-                      const char *pszTag, void **ppv) {
+                      const char *pszTag, void **ppv, const LOADSTEP &step) {
     *ppv = nullptr;
     if (cRecords == 0) return true;
     long lPos = ftell(pf);
@@ -137,9 +148,13 @@ static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRe
     uint64_t cb = cRecords * cbRecord;
     if (cb > (uint64_t)(cbFile - lPos) || cb > UINT32_MAX) return false;
     void *pv = MemAlloc((uint32_t)cb, pszTag);
-    if (!ReadBytes(pf, pv, cb)) {
-        MemFree(pv);
-        return false;
+    for (uint64_t off = 0; off < cb; off += CB_TABLE_PIECE) {
+        step.Take();
+        uint64_t cbPiece = cb - off < CB_TABLE_PIECE ? cb - off : CB_TABLE_PIECE;
+        if (!ReadBytes(pf, static_cast<char *>(pv) + off, cbPiece)) {
+            MemFree(pv);
+            return false;
+        }
     }
     *ppv = pv;
     return true;
@@ -147,14 +162,14 @@ static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRe
 
 // Reads everything after the header into phdinf; false when the digest is damaged. What was
 // allocated before the damage was found is in phdinf and is freed by the caller.
-static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
+static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, const LOADSTEP &step) {
     void *pv;
     if (phdinf->uscEntries > MAX_ENTRIES) return false;
     if (phdinf->uscEntries != 0) {
-        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, sizeof(hdinfi), "hdinf phdinfi", &pv))
+        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, sizeof(hdinfi), "hdinf phdinfi", &pv, step))
             return false;
         phdinf->phdinfi = static_cast<hdinfi *>(pv);
-        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, HEADID_SIZE, "hdinf paszHeadId", &pv))
+        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, HEADID_SIZE, "hdinf paszHeadId", &pv, step))
             return false;
         phdinf->paszHeadId = static_cast<char(*)[HEADID_SIZE]>(pv);
         phdinf->pHeadMap =
@@ -166,14 +181,14 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile) {
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcLinks = (int32_t)ulCount;
     if (phdinf->lcLinks < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi", &pv))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi", &pv, step))
         return false;
     phdinf->plnkinfi = static_cast<lnkinfi *>(pv);
 
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcIndexEntries = (int32_t)ulCount;
     if (phdinf->lcIndexEntries < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin", &pv))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin", &pv, step))
         return false;
     phdinf->piin = static_cast<iin *>(pv);
 
@@ -222,8 +237,10 @@ FILE *OpenDigestFileForReading(const char *pszPath) {
     return pf;
 }
 
-hdinf *LoadDigest(FILE *pfIn) {
+hdinf *LoadDigest(FILE *pfIn, PFN_LOADSTEP pfnStep, void *pvStep) {
     CHECK(pfIn);
+    const LOADSTEP step = {pfnStep, pvStep};
+    step.Take();
     // Only a regular file has a size to check the counts against and can be read on demand: a
     // device or a FIFO is refused before anything is read from it.
     struct stat st;
@@ -241,7 +258,7 @@ hdinf *LoadDigest(FILE *pfIn) {
     }
     hdinf *phdinf = static_cast<hdinf *>(MemAlloc(sizeof(hdinf), "hdinf"));
     phdinf->uscEntries = uscEntries;
-    if (!LoadTables(pfIn, phdinf, cbFile)) {
+    if (!LoadTables(pfIn, phdinf, cbFile, step)) {
         // Nothing of a damaged digest stays in use: its tables and its code table go.
         FreeDigest(phdinf);
         ReportFormatError();
