@@ -166,10 +166,12 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, const LOADSTEP
     void *pv;
     if (phdinf->uscEntries > MAX_ENTRIES) return false;
     if (phdinf->uscEntries != 0) {
-        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, sizeof(hdinfi), "hdinf phdinfi", &pv, step))
+        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, sizeof(hdinfi), "hdinf phdinfi", &pv,
+                       step))
             return false;
         phdinf->phdinfi = static_cast<hdinfi *>(pv);
-        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, HEADID_SIZE, "hdinf paszHeadId", &pv, step))
+        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, HEADID_SIZE, "hdinf paszHeadId", &pv,
+                       step))
             return false;
         phdinf->paszHeadId = static_cast<char(*)[HEADID_SIZE]>(pv);
         phdinf->pHeadMap =
@@ -181,14 +183,16 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, const LOADSTEP
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcLinks = (int32_t)ulCount;
     if (phdinf->lcLinks < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi", &pv, step))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi",
+                   &pv, step))
         return false;
     phdinf->plnkinfi = static_cast<lnkinfi *>(pv);
 
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcIndexEntries = (int32_t)ulCount;
     if (phdinf->lcIndexEntries < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin", &pv, step))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin",
+                   &pv, step))
         return false;
     phdinf->piin = static_cast<iin *>(pv);
 

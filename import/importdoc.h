@@ -51,8 +51,8 @@ struct Document {
     std::vector<Section> sections; // in document order
     std::vector<KeywordRef> keywords;  // in document order; the core sorts and caps them
     // The sections after `sections` that a reader did not read, as the digest's entry limit
-    // leaves them out in any case: their anchors, in document order (links to them are left
-    // out with them), and the title of the first.
+    // leaves them out in any case: their anchors, the first of them first (links to them are
+    // left out with them), and the title of that first one.
     std::vector<std::string> anchorsNotRead;
     std::string firstNotRead;
 };

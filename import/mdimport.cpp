@@ -790,7 +790,8 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
     parser.text = Text;
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     if (md_parse(text.data() + start, static_cast<MD_SIZE>(text.size() - start), &parser, this) != 0) {
-        report.error = stopped_ ? kStoppedError : "the Markdown text could not be parsed (out of memory)";
+        report.error = stopped_ ? kStoppedError
+                                : "the Markdown text could not be parsed (out of memory)";
         return false;
     }
     EndImplicit();

@@ -16,7 +16,9 @@
 // takes curses and stdio, which a handler may not call, so the key wait acts on the record.
 // The handler is installed without SA_RESTART, so a wait in progress is cut short; a wait
 // never lasts longer than MS_SIGNAL_POLL either, so a signal that comes just before a wait
-// begins is still seen.
+// begins is still seen. Long work that reads no key acts on the record between its steps
+// (RHPactonsignal), and while it runs the terminal's signal characters are on (SignalKeys),
+// so that Ctrl+C typed then is SIGINT rather than a byte the work would not read.
 //
 // Keys: curses decodes the terminal's sequences; an Escape followed within a twentieth of a
 // second by a letter or digit is that Alt combination, and Escape alone answers after that

@@ -350,7 +350,8 @@ TEST(ImportFile, AStopEndsTheImportOfEitherKind) {
             options.stop = [&] { return cAsked++ >= cAllowed; };
             tvd::Digest d;
             imp::Report report;
-            EXPECT_FALSE(imp::ImportFile(dir.File(pszName), options, d, report)) << pszName << cAllowed;
+            EXPECT_FALSE(imp::ImportFile(dir.File(pszName), options, d, report))
+                << pszName << " " << cAllowed;
             EXPECT_EQ(report.error, imp::kStoppedError) << pszName << " " << cAllowed;
         }
         imp::Options options, plain;

@@ -602,7 +602,8 @@ TEST(InfoManual, NodesPastTheEntryLimitAreNamedButNotRead) {
 TEST(InfoManual, AStopEndsTheReading) {
     Manual m;
     m.nodes.push_back({"Top", "(dir)", "\n* Menu:\n\n* A::\n", {}});
-    for (int i = 0; i < 50; i++) m.nodes.push_back({"N" + std::to_string(i), "Top", "\nText.\n", {}});
+    for (int i = 0; i < 50; i++)
+        m.nodes.push_back({"N" + std::to_string(i), "Top", "\nText.\n", {}});
     scenario::TempDir dir;
     const std::string path = WritePlain(dir, m);
     for (int cAllowed : {0, 10, 60, 90}) {

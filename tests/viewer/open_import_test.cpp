@@ -220,7 +220,8 @@ TEST(OpenImportFile, EscDuringALongImportStopsItAndOtherKeysWaitForTheFile) {
     std::string strManual = InfoNode("big.info", "Top", "Big\n***\n\n* Menu:\n\n");
     for (int i = 1; i <= 300; i++) strManual += "* Node " + std::to_string(i) + "::\n";
     for (int i = 1; i <= 300; i++)
-        strManual += "\x1f\nFile: big.info,  Node: Node " + std::to_string(i) + ",  Up: Top\n\nText.\n";
+        strManual += "\x1f\nFile: big.info,  Node: Node " + std::to_string(i) +
+                     ",  Up: Top\n\nText.\n";
     dir.Write("big.info", strManual);
     const std::string strCache = dir.File("cache");
     auto r = scenario::Run("Esc\nscreen\nEsc\nscreen\nAlt-X\n",
