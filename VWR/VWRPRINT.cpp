@@ -501,6 +501,9 @@ static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
         }
     }
 
+    // While the job runs, Ctrl+C is the terminal's interrupt (the command hears it too, as
+    // from a shell): the waits below act on the signal, also behind a key typed ahead.
+    RHPsignalkeys(1);
     // The job, whole, in memory: a few hundred lines of a screen's list at most.
     char *pbJob = nullptr;
     size_t cbJob = 0;
@@ -534,6 +537,7 @@ static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
         // only when the command says it succeeded.
         if (iStatus != 0) iErr = iErr == ECANCELED ? iErr : 0;
     }
+    RHPsignalkeys(0);
     if (out.szTemp[0]) {
         if (iErr == 0 && rename(out.szTemp, out.szFinal) != 0) iErr = errno;
         if (iErr != 0) unlink(out.szTemp);

@@ -244,9 +244,15 @@ FILE *MemoryFile(const std::string &strBytes) {
 
 bool ImportToBytes(const char *pszSource, bool fStrict, std::string *pstrBytes,
                    std::string *pstrError) {
+    return ImportToBytesUntil(pszSource, fStrict, {}, pstrBytes, pstrError);
+}
+
+bool ImportToBytesUntil(const char *pszSource, bool fStrict, const std::function<bool()> &stop,
+                        std::string *pstrBytes, std::string *pstrError) {
     try {
         imp::Options options;
         options.strict = fStrict;
+        options.stop = stop;
         tvd::Digest digest;
         imp::Report report;
         if (!imp::ImportFile(pszSource, options, digest, report)) {

@@ -58,6 +58,9 @@ using IMPORTFN = std::function<bool(const char *pszSource, bool fStrict, std::st
 // The importer of the viewer (import/importdoc.h), its digest written out as file bytes.
 bool ImportToBytes(const char *pszSource, bool fStrict, std::string *pstrBytes,
                    std::string *pstrError);
+// The same with a stop check the importer asks between its steps (imp::Options::stop).
+bool ImportToBytesUntil(const char *pszSource, bool fStrict, const std::function<bool()> &stop,
+                        std::string *pstrBytes, std::string *pstrError);
 
 // The cached digest of the source as it is now, opened for reading at its start, when the
 // cache holds a whole one that may be used (see above); else null.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -175,7 +177,7 @@ static bool IsDigestName(const char *pszName) {
 }
 
 FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
-                    std::string *pstrImportError) {
+                    std::string *pstrImportError, const std::function<bool()> &stop) {
     CHECK(pszInFileName && pstrImportError);
     pstrImportError->clear();
     CACHEWHERE where = CacheWhereOfEnvironment();
@@ -188,9 +190,47 @@ FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
     // A .tvd file is read as a digest, as it always was, and refused as one.
     if (!fSourceName && IsDigestName(pszInFileName)) return OpenDigestFileForReading(pszInFileName);
     if (!ImportsAsSource(pszInFileName, fSource)) return OpenDigestFileForReading(pszInFileName);
-    FILE *pf = OpenImported(pszInFileName, fStrict, where, pstrImportError);
+    FILE *pf = stop ? OpenImported(pszInFileName, fStrict, where, pstrImportError, nullptr,
+                                   [&stop](const char *pszSource, bool fStrictImport,
+                                           std::string *pstrBytes, std::string *pstrError) {
+                                       return ImportToBytesUntil(pszSource, fStrictImport, stop,
+                                                                 pstrBytes, pstrError);
+                                   })
+                    : OpenImported(pszInFileName, fStrict, where, pstrImportError);
     if (!pf && pstrImportError->empty()) *pstrImportError = "the file could not be imported";
     return pf;
+}
+
+// TARVO_WORK_DELAY=MS: each step of loading or importing first waits MS milliseconds, cut
+// short by a signal, so that a test can catch the work in its middle.
+static void WorkDelay() {
+    const char *psz = getenv("TARVO_WORK_DELAY");
+    if (!psz || !*psz) return;
+    long ms = strtol(psz, nullptr, 10);
+    if (ms <= 0) return;
+    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);   // a signal ends the wait: the step acts on it next
+}
+
+// A step of loading a digest: a signal that came ends the program here.
+static void LoadStep(void *) {
+    WorkDelay();
+    RHPactonsignal();
+}
+
+enum { IMPORT_STEPS_PER_KEY_LOOK = 64 };   // the import looks for Esc every so many steps
+
+// A step of an import: a signal ends the program; every few steps the keyboard is looked at,
+// and Esc stops the import. Another key stays to be read after the import (a key read ahead
+// is not lost), though an Esc behind it is not seen then.
+static bool ImportStopAsked(VWRCTX *pctx, uint32_t *pcSteps) {
+    WorkDelay();
+    RHPactonsignal();
+    if (++*pcSteps % IMPORT_STEPS_PER_KEY_LOOK != 0) return false;
+    uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
+    if (usKey == RK_ESC) return true;
+    if (usKey != RK_NONE) RHPungetkey(pctx->hRHP, usKey);
+    return false;
 }
 
 int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
@@ -204,8 +244,12 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
         phdinf = nullptr;
     }
     std::string strImportError;
-    fIn = OpenInputFile(pszInFileName, fSource, pctx->fStrictImport != 0, &strImportError);
+    uint32_t cImportSteps = 0;
+    RHPsignalkeys(1);   // Ctrl+C is heard between the steps of the import and the load
+    fIn = OpenInputFile(pszInFileName, fSource, pctx->fStrictImport != 0, &strImportError,
+                        [pctx, &cImportSteps] { return ImportStopAsked(pctx, &cImportSteps); });
     if (!fIn) {
+        RHPsignalkeys(0);
         if (!strImportError.empty())
             ReportImportFailure(pctx, pszInFileName, strImportError);
         else
@@ -213,7 +257,8 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);
         return 1;
     }
-    phdinf = LoadDigest(fIn);
+    phdinf = LoadDigest(fIn, LoadStep, nullptr);
+    RHPsignalkeys(0);
     if (phdinf) {
         SetMenuBar(pctx, SAB_CONTENTS);
         pctx->slwContents.iCurLine = 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "vwrctx.h"
@@ -61,13 +62,17 @@ int16_t DirectoryCommand(VWRCTX *pctx);
 // content is that of an info manual (the part of a split manual, a manual without a suffix),
 // and always when fSource is set (a manual found by name); a failed import shows the
 // importer's message. Any other file is read as a digest, and refused as one.
+// While the digest loads and while the file is imported, a signal ends the program (the
+// steps of the work act on it), and Esc stops an import: the file is then not opened, with
+// the message that the import was stopped.
 int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource = false);
 // The file OpenDigestFile loads, opened for reading at its start: for a Markdown or info name
 // (or fSource) its cached digest when the cache holds one of the file as it is now; else the
 // file itself when it is read as a digest, else its import (OpenImported). Null with errno set
 // when the file cannot be opened, or with the importer's message in *pstrImportError.
+// stop, when given, is asked between the import's steps (imp::Options::stop).
 FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
-                    std::string *pstrImportError);
+                    std::string *pstrImportError, const std::function<bool()> &stop = {});
 // Whether OpenDigestFile imports the file: a regular file that is not a digest, and that is
 // a Markdown file or info manual by its name or (info) its content, or fSource is set.
 bool ImportsAsSource(const char *pszFileName, bool fSource);

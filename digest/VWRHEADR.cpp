@@ -137,11 +137,22 @@ static int64_t FileSize(FILE *pf) {
     return lEnd;
 }
 
-// Reads a table of cRecords records of cbRecord bytes into a new block with one read. A count
-// whose table is not all there in the file is refused before anything is allocated, so a
-// damaged count never asks the allocator for more than the file holds.
+// The caller's step between the pieces of a load.
+struct LOADSTEP {
+    PFN_LOADSTEP pfn;
+    void *pv;
+    void Take() const {
+        if (pfn) pfn(pv);
+    }
+};
+
+static const uint64_t CB_TABLE_PIECE = 1 << 20;   // a table is read in pieces of this size
+
+// Reads a table of cRecords records of cbRecord bytes into a new block. A count whose table is
+// not all there in the file is refused before anything is allocated, so a damaged count never
+// asks the allocator for more than the file holds.
 static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRecord,
-                      const char *pszTag, void **ppv) {
+                      const char *pszTag, void **ppv, const LOADSTEP &step) {
     *ppv = nullptr;
     if (cRecords == 0) return true;
     long lPos = ftell(pf);
@@ -149,9 +160,13 @@ static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRe
     uint64_t cb = cRecords * cbRecord;
     if (cb > (uint64_t)(cbFile - lPos) || cb > UINT32_MAX) return false;
     void *pv = MemAlloc((uint32_t)cb, pszTag);
-    if (!ReadBytes(pf, pv, cb)) {
-        MemFree(pv);
-        return false;
+    for (uint64_t off = 0; off < cb; off += CB_TABLE_PIECE) {
+        step.Take();
+        uint64_t cbPiece = cb - off < CB_TABLE_PIECE ? cb - off : CB_TABLE_PIECE;
+        if (!ReadBytes(pf, static_cast<char *>(pv) + off, cbPiece)) {
+            MemFree(pv);
+            return false;
+        }
     }
     *ppv = pv;
     return true;
@@ -159,14 +174,17 @@ static bool ReadTable(FILE *pf, int64_t cbFile, uint64_t cRecords, uint32_t cbRe
 
 // Reads everything after the header into phdinf; false when the digest is damaged. What was
 // allocated before the damage was found is in phdinf and is freed by the caller.
-static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, bool fQuiet) {
+static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, bool fQuiet,
+                       const LOADSTEP &step) {
     void *pv;
     if (phdinf->uscEntries > MAX_ENTRIES) return false;
     if (phdinf->uscEntries != 0) {
-        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, sizeof(hdinfi), "hdinf phdinfi", &pv))
+        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, sizeof(hdinfi), "hdinf phdinfi", &pv,
+                       step))
             return false;
         phdinf->phdinfi = static_cast<hdinfi *>(pv);
-        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, HEADID_SIZE, "hdinf paszHeadId", &pv))
+        if (!ReadTable(pfIn, cbFile, phdinf->uscEntries, HEADID_SIZE, "hdinf paszHeadId", &pv,
+                       step))
             return false;
         phdinf->paszHeadId = static_cast<char(*)[HEADID_SIZE]>(pv);
         phdinf->pHeadMap =
@@ -178,14 +196,16 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, bool fQuiet) {
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcLinks = (int32_t)ulCount;
     if (phdinf->lcLinks < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi", &pv))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi",
+                   &pv, step))
         return false;
     phdinf->plnkinfi = static_cast<lnkinfi *>(pv);
 
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcIndexEntries = (int32_t)ulCount;
     if (phdinf->lcIndexEntries < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin", &pv))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin",
+                   &pv, step))
         return false;
     phdinf->piin = static_cast<iin *>(pv);
 
@@ -235,8 +255,9 @@ FILE *OpenDigestFileForReading(const char *pszPath) {
 }
 
 // LoadDigest, and quietly (no message, for a caller that tells the user itself) when fQuiet.
-static hdinf *LoadDigestReporting(FILE *pfIn, bool fQuiet) {
+static hdinf *LoadDigestReporting(FILE *pfIn, bool fQuiet, const LOADSTEP &step) {
     CHECK(pfIn);
+    step.Take();
     auto Refuse = [fQuiet]() -> hdinf * {
         if (!fQuiet) ReportFormatError();
         return nullptr;
@@ -256,7 +277,7 @@ static hdinf *LoadDigestReporting(FILE *pfIn, bool fQuiet) {
     }
     hdinf *phdinf = static_cast<hdinf *>(MemAlloc(sizeof(hdinf), "hdinf"));
     phdinf->uscEntries = uscEntries;
-    if (!LoadTables(pfIn, phdinf, cbFile, fQuiet)) {
+    if (!LoadTables(pfIn, phdinf, cbFile, fQuiet, step)) {
         // Nothing of a damaged digest stays in use: its tables and its code table go.
         FreeDigest(phdinf);
         return Refuse();
@@ -264,8 +285,10 @@ static hdinf *LoadDigestReporting(FILE *pfIn, bool fQuiet) {
     return phdinf;
 }
 
-hdinf *LoadDigest(FILE *pfIn) { return LoadDigestReporting(pfIn, false); }
-hdinf *LoadDigestQuietly(FILE *pfIn) { return LoadDigestReporting(pfIn, true); }
+hdinf *LoadDigest(FILE *pfIn, PFN_LOADSTEP pfnStep, void *pvStep) {
+    return LoadDigestReporting(pfIn, false, LOADSTEP{pfnStep, pvStep});
+}
+hdinf *LoadDigestQuietly(FILE *pfIn) { return LoadDigestReporting(pfIn, true, LOADSTEP{}); }
 
 // ---------------------------------------------------------------------------------------------
 // The decode tree

@@ -126,8 +126,11 @@ int16_t ReadDigestHeader(FILE *pfIn);
 // file can hold, when the entry count is above 32767, or when its code table does not fit the
 // decode tree (a table that needs a slot past the tree is named on standard output as
 // "current_index: N", unless standard output is the terminal). On success the file stays in
-// use for ReadText.
-hdinf *LoadDigest(FILE *pfIn);
+// use for ReadText. pfnStep, when given, is called with pvStep between the steps of the load
+// (each table, each megabyte of a large one): the viewer acts on a signal there, so that a
+// large digest does not hold the program up.
+typedef void (*PFN_LOADSTEP)(void *pvStep);
+hdinf *LoadDigest(FILE *pfIn, PFN_LOADSTEP pfnStep = nullptr, void *pvStep = nullptr);
 // LoadDigest without a message or the "current_index" line: for a caller that handles a
 // refused digest itself (a cached import is imported again). Safe on several threads.
 hdinf *LoadDigestQuietly(FILE *pfIn);

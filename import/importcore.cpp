@@ -23,6 +23,9 @@
 #include "msgescape.h"
 
 namespace imp {
+
+const char kStoppedError[] = "the import was stopped";
+
 namespace {
 
 constexpr size_t kMaxParagraph = MAX_PARAGRAPH_CHARS;
@@ -415,6 +418,11 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
         sectionOf.emplace(doc.sections[s].anchor, s);
         idOf[s] = ids.Make(doc.sections[s].anchor);
     }
+    // The sections a reader left unread lie past the entry limit: a link to one is left out
+    // as a link to a section not stored is.
+    const std::unordered_set<std::string> notRead(doc.anchorsNotRead.begin(),
+                                                  doc.anchorsNotRead.end());
+    size_t linksToUnread = 0;
 
     std::string title;
     if (!cv.Convert(doc.title, Mode::OneLine, "the title", title, nullptr)) return false;
@@ -431,6 +439,10 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     int prevLevel = -1;
     for (size_t s = 0; s < cSections; ++s) {
         const Section &sec = doc.sections[s];
+        if (options.stop && options.stop()) {
+            report.error = kStoppedError;
+            return false;
+        }
         if (digest.entries.size() >= kMaxEntries) {
             firstLeftOut = s;
             break;
@@ -459,8 +471,14 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
             size_t lastEnd = 0;
             for (const LinkSpan &span : block.links) {
                 const auto it = sectionOf.find(span.anchor);
-                if (it == sectionOf.end() || span.offset < lastEnd ||
-                    span.offset + span.length > block.text.size()) {
+                const bool fits = span.offset >= lastEnd &&
+                                  span.offset + span.length <= block.text.size();
+                if (it == sectionOf.end() && fits && notRead.count(span.anchor)) {
+                    ++linksToUnread;
+                    lastEnd = span.offset + span.length;
+                    continue;
+                }
+                if (it == sectionOf.end() || !fits) {
                     ++linksToNowhere;
                     continue;
                 }
@@ -502,7 +520,7 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     }
 
     // Links to headings that were left out keep their text only.
-    size_t linksLeftOut = 0;
+    size_t linksLeftOut = linksToUnread;
     for (size_t e = 0; e < digest.entries.size(); ++e) {
         std::vector<tvd::Link> &links = digest.entries[e].links;
         std::vector<tvd::Link> kept;
@@ -512,17 +530,20 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
         links = std::move(kept);
     }
 
-    if (firstLeftOut < cSections || paragraphsLeftOut) {
+    const size_t headingsLeftOut = cSections - firstLeftOut + doc.anchorsNotRead.size();
+    if (headingsLeftOut || paragraphsLeftOut) {
         std::string what = "the digest holds at most 32767 entries; left out:";
         if (paragraphsLeftOut) {
             const size_t last = firstLeftOut - 1;
             what += " the last " + Plural(paragraphsLeftOut, "paragraph") + " of heading " +
                     Quoted(doc.sections[last].title);
-            if (firstLeftOut < cSections) what += ", and";
+            if (headingsLeftOut) what += ", and";
         }
-        if (firstLeftOut < cSections)
-            what += " " + Plural(cSections - firstLeftOut, "heading") + " from " +
-                    Quoted(doc.sections[firstLeftOut].title) + " on, with their texts";
+        if (headingsLeftOut)
+            what += " " + Plural(headingsLeftOut, "heading") + " from " +
+                    Quoted(firstLeftOut < cSections ? doc.sections[firstLeftOut].title
+                                                    : doc.firstNotRead) +
+                    " on, with their texts";
         if (linksLeftOut) what += " (" + Plural(linksLeftOut, "link") + " to them kept as text)";
         report.warnings.push_back(what);
     }
@@ -684,7 +705,7 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
         return false;
     case SourceKind::Info: {
         Document doc;
-        if (!ReadInfoManual(path, doc, report)) return false;
+        if (!ReadInfoManual(path, doc, report, options.stop)) return false;
         return DigestFromDocument(doc, options, digest, report);
     }
     case SourceKind::Markdown:
@@ -694,7 +715,8 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
     if (!ReadWholeFile(path, text, report)) return false;
     if (options.strict && !CheckStrict(text, report)) return false;
     Document doc;
-    if (!ReadMarkdown(text, path.substr(path.find_last_of('/') + 1), doc, report)) return false;
+    if (!ReadMarkdown(text, path.substr(path.find_last_of('/') + 1), doc, report, options.stop))
+        return false;
     return DigestFromDocument(doc, options, digest, report);
 }
 

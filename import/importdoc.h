@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,22 @@ struct Document {
     std::string title;             // UTF-8, the digest title
     std::vector<Section> sections; // in document order
     std::vector<KeywordRef> keywords;  // in document order; the core sorts and caps them
+    // The sections after `sections` that a reader did not read, as the digest's entry limit
+    // leaves them out in any case: their anchors, the first of them first (links to them are
+    // left out with them), and the title of that first one.
+    std::vector<std::string> anchorsNotRead;
+    std::string firstNotRead;
 };
+
+// Asked between the steps of an import (a node, a section, a block); true stops the import,
+// which then fails with kStoppedError. Empty: the import runs to its end.
+using StopCheck = std::function<bool()>;
+extern const char kStoppedError[];
 
 struct Options {
     bool strict = false;           // refuse a character outside code page 437 instead of
                                    // transliterating it
+    StopCheck stop;
 };
 
 // What an import found: warnings (each one line, no trailing newline), the number of
@@ -70,14 +82,18 @@ struct Report {
 // mdimport.cpp: a Markdown (CommonMark) text; fileName (without directories) names the
 // section of text before the first heading and the title when there is no level-1 heading.
 bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Document &doc,
-                  Report &report);
+                  Report &report, const StopCheck &stop = {});
 // The slug of a Markdown heading, which links name: lower case, characters other than
 // letters, digits, blanks and hyphens removed, blanks made hyphens ("Set-up, in two
 // commands" gives "set-up-in-two-commands"). The reader gives a repeated slug -1, -2 ...
 std::string MarkdownSlug(const std::string &utf8Title);
 // infoimport.cpp: a GNU info manual, plain or gzip-compressed, split or whole; path names its
-// main file (x.info, x.info.gz), whose tag table or name leads to the other parts.
-bool ReadInfoManual(const std::string &path, Document &doc, Report &report);
+// main file (x.info, x.info.gz), whose tag table or name leads to the other parts. Nodes are
+// read in the order of the tree until they fill the digest's entries; the nodes after that
+// are named in doc.anchorsNotRead, unread (index nodes excepted, whose entries are keywords
+// of the nodes read).
+bool ReadInfoManual(const std::string &path, Document &doc, Report &report,
+                    const StopCheck &stop = {});
 
 // importcore.cpp: what a file holds, by its content and name.
 enum class SourceKind { Unknown, Digest, Markdown, Info };

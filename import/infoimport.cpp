@@ -7,12 +7,17 @@
 // node separators (0x1F), so a tag table whose offsets are off still leads to them; the tag
 // table is checked against what the scan found, and one that cannot be read or that names a
 // node no part holds makes the manual unusable.
+//
+// A node's text is parsed when the tree reaches it, and the tree stops where the nodes read
+// fill the digest's entries: a manual of a million nodes costs what its first 32767 entries
+// cost, plus one scan for the separators.
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "VWRHEADR.h"
 #include "cp437.h"
 #include "gzfile.h"
 #include "importdoc.h"
@@ -340,8 +345,8 @@ bool IsWhite(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 class Reader {
 public:
-    Reader(const std::string &path, Document &doc, Report &report)
-        : path_(path), doc_(doc), report_(report) {}
+    Reader(const std::string &path, Document &doc, Report &report, const StopCheck &stop)
+        : path_(path), doc_(doc), report_(report), stop_(stop) {}
     bool Run();
 
 private:
@@ -352,19 +357,24 @@ private:
     bool ReadPart(const std::string &path, InfoPart &part);
     bool LoadParts();
     bool CheckTagTable();
-    void ParseNodes();
+    bool Stopped() {
+        if (!stopped_ && stop_ && stop_()) stopped_ = true;
+        return stopped_;
+    }
     void ParseNode(InfoNode &node);
     void ParseBlock(InfoNode &node, size_t iBlock, bool &fInMenu);
     int Resolve(const std::string &name, bool fNodesOnly) const;
     bool ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, size_t lineEnd);
     size_t ParseNote(InfoNode &node, size_t iBlock, size_t at);
     void AddLink(InfoNode &node, size_t iBlock, size_t off, size_t len, const std::string &target);
-    void BuildDocument();
+    bool BuildDocument();
     std::string Title() const;
 
     std::string path_;
     Document &doc_;
     Report &report_;
+    const StopCheck &stop_;
+    bool stopped_ = false;
     std::vector<InfoPart> parts_;
     bool fIndirect_ = false;            // the parts come from an indirect table
     std::vector<Chunk> tagTables_, locals_;
@@ -719,10 +729,6 @@ void Reader::ParseNode(InfoNode &node) {
     for (size_t i = 0; i < node.blocks.size(); i++) ParseBlock(node, i, fInMenu);
 }
 
-void Reader::ParseNodes() {
-    for (InfoNode &node : nodes_) ParseNode(node);
-}
-
 std::string Reader::Title() const {
     if (top_ >= 0) {
         // The first underlined heading of Top.
@@ -755,17 +761,32 @@ std::string Reader::Title() const {
 // generated nodes, say) goes on at this level rather than past what a contents line shows.
 constexpr int kMaxDepth = 32;
 
-void Reader::BuildDocument() {
+bool Reader::BuildDocument() {
     // The tree: depth first along the menus (index menus excepted) from Top; Top's own
     // entries stand at the first level beside it. Nodes no menu reaches follow, each with
-    // what its menus reach.
+    // what its menus reach. A node is parsed when it is placed (its menu leads on), until the
+    // entries of the nodes placed reach the digest's limit: each node takes a heading and a
+    // paragraph per block at least, so no node after that could be stored.
     size_t n = nodes_.size();
     std::vector<int> level(n, 0);
     std::vector<int> order;
-    order.reserve(n);
+    order.reserve(std::min(n, (size_t)MAX_ENTRIES));
+    size_t cEntriesAtLeast = 1;   // the title
+    int firstNotRead = -1;
+    auto place = [&](int node, int lvl) {
+        if (firstNotRead >= 0 || Stopped()) return false;
+        if (cEntriesAtLeast >= MAX_ENTRIES) {
+            firstNotRead = node;
+            return false;
+        }
+        ParseNode(nodes_[(size_t)node]);
+        cEntriesAtLeast += 1 + nodes_[(size_t)node].blocks.size();
+        level[(size_t)node] = lvl;
+        order.push_back(node);
+        return true;
+    };
     auto visit = [&](int root) {
-        level[root] = 1;
-        order.push_back(root);
+        if (!place(root, 1)) return;
         struct Frame {
             int node;
             size_t next;
@@ -780,17 +801,35 @@ void Reader::BuildDocument() {
             }
             int c = nd.menu[f.next++];
             if (level[c] != 0) continue;
-            level[c] = f.node == top_ ? 1 : std::min(level[f.node] + 1, kMaxDepth);
-            order.push_back(c);
+            if (!place(c, f.node == top_ ? 1 : std::min(level[f.node] + 1, kMaxDepth))) return;
             stack.push_back({c, 0});
         }
     };
     visit(top_ >= 0 ? top_ : 0);
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n && firstNotRead < 0; i++)
         if (level[i] == 0) visit((int)i);
+    if (stopped_) return false;
 
-    std::vector<size_t> sectionOf(n);
+    const size_t kNotRead = SIZE_MAX;
+    std::vector<size_t> sectionOf(n, kNotRead);
     for (size_t k = 0; k < order.size(); k++) sectionOf[(size_t)order[k]] = k;
+    doc_.anchorsNotRead.clear();
+    doc_.firstNotRead.clear();
+    // The index nodes left out still give the keywords of the nodes read, as they would if
+    // the whole tree were stored.
+    std::vector<int> indexesNotRead;
+    if (firstNotRead >= 0) {
+        doc_.firstNotRead = nodes_[(size_t)firstNotRead].name;
+        doc_.anchorsNotRead.push_back(nodes_[(size_t)firstNotRead].name);
+        for (size_t i = 0; i < n; i++) {
+            if (sectionOf[i] != kNotRead) continue;
+            if ((int)i != firstNotRead) doc_.anchorsNotRead.push_back(nodes_[i].name);
+            if (!nodes_[i].index) continue;
+            if (Stopped()) return false;
+            ParseNode(nodes_[i]);
+            indexesNotRead.push_back((int)i);
+        }
+    }
 
     doc_.title = Title();
     doc_.sections.clear();
@@ -817,9 +856,12 @@ void Reader::BuildDocument() {
     }
 
     // Keywords: the entries of the index nodes, in document order, each once per node.
-    for (int iNode : order) {
+    std::vector<int> indexes;
+    for (int iNode : order)
+        if (nodes_[(size_t)iNode].index) indexes.push_back(iNode);
+    indexes.insert(indexes.end(), indexesNotRead.begin(), indexesNotRead.end());
+    for (int iNode : indexes) {
         const InfoNode &nd = nodes_[(size_t)iNode];
-        if (!nd.index) continue;
         std::unordered_map<std::string, std::vector<size_t>> seen;
         for (size_t k = 0; k < nd.menuLabels.size(); k++) {
             std::string text = nd.menuLabels[k];
@@ -830,6 +872,7 @@ void Reader::BuildDocument() {
                 text.size() > lt + 3)
                 text.resize(lt);
             size_t sec = sectionOf[(size_t)nd.menuTargets[k]];
+            if (sec == kNotRead) continue;   // an entry of a node left out goes with it
             std::vector<size_t> &secs = seen[text];
             if (std::find(secs.begin(), secs.end(), sec) != secs.end()) continue;
             secs.push_back(sec);
@@ -846,6 +889,7 @@ void Reader::BuildDocument() {
         report_.warnings.push_back(path_ + ": " + std::to_string(cUnresolved_) +
                                    (cUnresolved_ == 1 ? " reference names" : " references name") +
                                    " no node of the manual; kept as text");
+    return true;
 }
 
 bool Reader::Run() {
@@ -880,6 +924,7 @@ bool Reader::Run() {
     size_t cRepeated = 0;
     for (size_t p = 0; p < parts_.size(); p++) {
         for (const Chunk &c : SplitChunks(parts_[p], (int)p)) {
+            if (Stopped()) return Fail(kStoppedError);
             std::string first = FirstLine(parts_[p].bytes, c);
             if (StartsWith(first, "Tag Table:") || StartsWith(first, "Indirect:") ||
                 StartsWith(first, "Local Variables:") || StartsWith(first, "End Tag Table"))
@@ -910,17 +955,17 @@ bool Reader::Run() {
         if (Lower(nodes_[i].name) == "top") top_ = (int)i;
 
     if (!CheckTagTable()) return false;
-    ParseNodes();
-    BuildDocument();
+    if (!BuildDocument()) return Fail(kStoppedError);
     return true;
 }
 
 }  // namespace
 
-bool ReadInfoManual(const std::string &path, Document &doc, Report &report) {
+bool ReadInfoManual(const std::string &path, Document &doc, Report &report,
+                    const StopCheck &stop) {
     doc = Document();
     report.error.clear();
-    Reader reader(path, doc, report);
+    Reader reader(path, doc, report, stop);
     bool fOk = reader.Run();
     if (!fOk) doc = Document();
     return fOk;

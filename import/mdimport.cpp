@@ -209,13 +209,19 @@ enum class Leaf { None, Heading, Text, Code, Html, Cell };
 
 class MarkdownReader {
 public:
-    MarkdownReader(const std::string &fileName, Document &doc)
-        : doc_(doc), fileName_(fileName), stem_(FileStem(fileName)) {}
+    MarkdownReader(const std::string &fileName, Document &doc, const StopCheck &stop)
+        : doc_(doc), fileName_(fileName), stem_(FileStem(fileName)), stop_(stop) {}
 
     bool Read(const std::string &text, Report &report);
 
+    // A block begins: where the import is stopped, the parser is ended (a non-zero result).
     static int EnterBlock(MD_BLOCKTYPE type, void *detail, void *self) {
-        return static_cast<MarkdownReader *>(self)->Enter(type, detail);
+        MarkdownReader *pr = static_cast<MarkdownReader *>(self);
+        if (pr->stop_ && pr->stop_()) {
+            pr->stopped_ = true;
+            return 1;
+        }
+        return pr->Enter(type, detail);
     }
     static int LeaveBlock(MD_BLOCKTYPE type, void *detail, void *self) {
         return static_cast<MarkdownReader *>(self)->Leave(type, detail);
@@ -256,6 +262,8 @@ private:
 
     Document &doc_;
     std::string fileName_, stem_;
+    const StopCheck &stop_;
+    bool stopped_ = false;
     std::vector<Frame> frames_;
     std::vector<List> lists_;
     Leaf leaf_ = Leaf::None;
@@ -782,7 +790,8 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
     parser.text = Text;
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     if (md_parse(text.data() + start, static_cast<MD_SIZE>(text.size() - start), &parser, this) != 0) {
-        report.error = "the Markdown text could not be parsed (out of memory)";
+        report.error = stopped_ ? kStoppedError
+                                : "the Markdown text could not be parsed (out of memory)";
         return false;
     }
     EndImplicit();
@@ -795,9 +804,9 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
 }  // namespace
 
 bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Document &doc,
-                  Report &report) {
+                  Report &report, const StopCheck &stop) {
     doc = Document();
-    return MarkdownReader(fileName, doc).Read(utf8Text, report);
+    return MarkdownReader(fileName, doc, stop).Read(utf8Text, report);
 }
 
 }  // namespace imp

@@ -17,3 +17,11 @@ foreach(case contents reading history menubar layout relayout)
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tvdc>)
   set_tests_properties(tmux_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS tmux)
 endforeach()
+
+# Signals and Esc while the viewer loads, imports, prints or waits for a key.
+foreach(case signals esc)
+  add_test(NAME tmux_stop_${case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/stop_test.sh ${case}
+                   $<TARGET_FILE:tarvo> $<TARGET_FILE:tvdc>)
+  set_tests_properties(tmux_stop_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS tmux)
+endforeach()

@@ -224,6 +224,10 @@ void RHPemergencyrestore() {
     fBusy = false;
 }
 
+void RHPactonsignal() { TkBackendInUse()->ActOnSignal(); }
+
+void RHPsignalkeys(int16_t fOn) { TkBackendInUse()->SignalKeys(fOn != 0); }
+
 void RHPinstallstdhandlers(HRHP hRHP) {
     if (hRHP) hRHP->fStdHandlers = 1;
 }

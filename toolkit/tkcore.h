@@ -54,6 +54,9 @@ public:
     // The whole screen again with the next Show (the terminal's may be spoilt).
     virtual void Redraw() {}
     virtual void Beep() = 0;
+    // Acts on a signal recorded since the last look (a back end without handlers has none).
+    virtual void ActOnSignal() {}
+    virtual void SignalKeys(bool) {}
 };
 
 TkBackend *TkTerminalBackend();              // tkterm.cpp

@@ -80,7 +80,13 @@ uint16_t RHPgetkey(HRHP hRHP) {
 }
 
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms) {
-    if (!hRHP || hRHP->usUnread) return RK_NONE;
+    if (!hRHP) return RK_NONE;
+    // A key given back is not read again, but the work polling for keys still ends on a
+    // signal.
+    if (hRHP->usUnread) {
+        TkBackendInUse()->ActOnSignal();
+        return RK_NONE;
+    }
     RHPflush(hRHP);
     if (!TkBackendInUse()->KeyReady(ms < 0 ? 0 : ms)) return RK_NONE;
     return RHPgetkey(hRHP);

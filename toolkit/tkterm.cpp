@@ -16,7 +16,9 @@
 // takes curses and stdio, which a handler may not call, so the key wait acts on the record.
 // The handler is installed without SA_RESTART, so a wait in progress is cut short; a wait
 // never lasts longer than MS_SIGNAL_POLL either, so a signal that comes just before a wait
-// begins is still seen.
+// begins is still seen. Long work that reads no key acts on the record between its steps
+// (RHPactonsignal), and while it runs the terminal's signal characters are on (SignalKeys),
+// so that Ctrl+C typed then is SIGINT rather than a byte the work would not read.
 //
 // Keys: curses decodes the terminal's sequences; an Escape followed within a twentieth of a
 // second by a letter or digit is that Alt combination, and Escape alone answers after that
@@ -26,6 +28,7 @@
 #include "tkterm.h"
 
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +111,7 @@ public:
     // terminal over from there (a notice, a resize, a suspend, the end).
     int yCurses = 0;
     bool fResizeSeen = false;   // a resize came behind an Escape: taken at the next wait
+    bool fSignalKeys = false;   // the terminal's Ctrl+C and Ctrl+Z raise their signals
     bool fFullRedraw = true;
     bool fCursorWanted = false;
     int xCursor = 0, yCursor = 0;
@@ -150,7 +154,7 @@ public:
         _exit(128 + iSig);
     }
 
-    void ActOnSignal() {
+    void ActOnSignal() override {
         int iSig = iPendingSignal;
         if (iSig) EndBySignal(iSig);
         if (fPendingSuspend) Suspend();
@@ -186,12 +190,28 @@ public:
         Resume();
     }
 
+    // The terminal's signal characters on or off, the rest of its modes as curses set them.
+    static void ApplySignalKeys(bool fOn) {
+        struct termios tio;
+        if (tcgetattr(STDIN_FILENO, &tio) != 0) return;
+        if (fOn) tio.c_lflag |= ISIG;
+        else tio.c_lflag &= ~(tcflag_t)ISIG;
+        tcsetattr(STDIN_FILENO, TCSANOW, &tio);
+    }
+
+    void SignalKeys(bool fOn) override {
+        if (fOn == fSignalKeys) return;
+        fSignalKeys = fOn;
+        if (fOpen) ApplySignalKeys(fOn);
+    }
+
     // Puts the program's own terminal modes back (raw input, keypad, mouse, no cursor) and
     // draws the whole screen again.
     void Resume() {
         if (!fOpen) return;
         reset_prog_mode();
         raw();
+        if (fSignalKeys) ApplySignalKeys(true);
         noecho();
         nonl();
         keypad(stdscr, TRUE);
@@ -373,6 +393,7 @@ public:
     void Restore() override {
         if (!fOpen) return;
         fOpen = false;
+        fSignalKeys = false;
         LeaveCurses();
         delscreen(pscr);
         pscr = nullptr;
@@ -632,7 +653,10 @@ public:
         timeout(ms);
         wint_t wc = 0;
         int r = get_wch(&wc);
-        if (r == ERR) return false;
+        if (r == ERR) {
+            ActOnSignal();   // a signal that cut the wait short
+            return false;
+        }
         if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
             MEVENT me;
             (void)getmouse(&me);

@@ -197,6 +197,16 @@ void RHPemergencyrestore();
 // and not yet acted on, 0 none. The program ends by it at the next key wait; long work meanwhile
 // (a search on several threads) polls this word to stop at once, so that the wait comes soon.
 const std::atomic<int> *RHPsignalword();
+// Acts on a signal that came since the last look: SIGINT, SIGTERM and SIGHUP restore the
+// terminal and end the program as a key wait does (130 for SIGINT, the others by the signal),
+// a stop from outside suspends the program as Ctrl+Z does. The signal handlers only record
+// the signal; long work that reads no key (loading, importing, printing) calls this between
+// its steps, so that a signal ends the program within one step.
+void RHPactonsignal();
+// While long work runs (fOn non-zero) the terminal's own Ctrl+C raises SIGINT (and Ctrl+Z
+// SIGTSTP), which the work's steps act on, instead of arriving as keys that the work does not
+// read; off again, they are keys as before.
+void RHPsignalkeys(int16_t fOn);
 
 void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; kept for callers
 void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)
@@ -301,11 +311,11 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
 // A key if one comes within ms (read as RHPgetkey reads it), else RK_NONE; mouse events
 // that come meanwhile are dropped. For work that goes on while the user may cancel it.
-// While a key given back with RHPungetkey waits, RHPpollkey gives RK_NONE and RHPgetkey
-// returns that key first. The key RHPgetkey gave last, given back as the hooks changed it,
-// goes back as it was typed, and the filter and the hook see it again when it is read (so a
-// key read ahead while a dialog was open is read after it as typed); any other key given
-// back is returned as it is, its hooks not asked again.
+// While a key given back with RHPungetkey waits, RHPpollkey gives RK_NONE (a signal that came
+// is acted on all the same) and RHPgetkey returns that key first. The key RHPgetkey gave last,
+// given back as the hooks changed it, goes back as it was typed, and the filter and the hook
+// see it again when it is read (so a key read ahead while a dialog was open is read after it
+// as typed); any other key given back is returned as it is, its hooks not asked again.
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms);
 void RHPungetkey(HRHP hRHP, uint16_t usKey);
 void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn);   // the toolkit's own filter, before the hook

@@ -332,6 +332,39 @@ TEST(DigestFromDocument, TheEntryLimitDropsTheRestWithAWarning) {
 }
 
 // What a file holds, by content and name; what ImportFile says of what it cannot import.
+// A stop asked between the steps of an import ends it with the stopped error, in the reader
+// of either kind or in the making of the digest; never asked to stop, it runs to its end.
+TEST(ImportFile, AStopEndsTheImportOfEitherKind) {
+    scenario::TempDir dir;
+    std::string md, info = "\x1f\nFile: s.info,  Node: Top,  Up: (dir)\n\nTop text.\n";
+    for (int i = 0; i < 100; i++) {
+        md += "# Heading " + std::to_string(i) + "\n\nText " + std::to_string(i) + ".\n\n";
+        info += "\x1f\nFile: s.info,  Node: N" + std::to_string(i) + ",  Up: Top\n\nText.\n";
+    }
+    dir.Write("s.md", md);
+    dir.Write("s.info", info);
+    for (const char *pszName : {"s.md", "s.info"}) {
+        for (int cAllowed : {0, 5, 150, 250}) {
+            int cAsked = 0;
+            imp::Options options;
+            options.stop = [&] { return cAsked++ >= cAllowed; };
+            tvd::Digest d;
+            imp::Report report;
+            EXPECT_FALSE(imp::ImportFile(dir.File(pszName), options, d, report))
+                << pszName << " " << cAllowed;
+            EXPECT_EQ(report.error, imp::kStoppedError) << pszName << " " << cAllowed;
+        }
+        imp::Options options, plain;
+        options.stop = [] { return false; };
+        tvd::Digest d, dPlain;
+        imp::Report report;
+        ASSERT_TRUE(imp::ImportFile(dir.File(pszName), options, d, report)) << report.error;
+        ASSERT_TRUE(imp::ImportFile(dir.File(pszName), plain, dPlain, report)) << report.error;
+        EXPECT_GT(d.entries.size(), 200u) << pszName;
+        EXPECT_EQ(tvd::WriteDigest(d), tvd::WriteDigest(dPlain)) << pszName;
+    }
+}
+
 TEST(ImportFile, RecognisesFilesAndRefusesWhatItCannotImport) {
     scenario::TempDir dir;
     dir.Write("notes.md", "# Notes\ntext\n");

@@ -559,6 +559,70 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"absent", WriteNothing, "No such file or directory"}),
     [](const ::testing::TestParamInfo<BadCase> &i) { return std::string(i.param.name); });
 
+// A manual of more nodes than a digest holds entries: the nodes are read in the order of the
+// tree until they fill the entries, the rest are named but never parsed (a broken reference in
+// one of them is never seen), and the digest tells what was left out as it would if every node
+// had been read: the headings from the first left out on, and the links to them.
+TEST(InfoManual, NodesPastTheEntryLimitAreNamedButNotRead) {
+    const int kNodes = 20000;   // each a heading and one paragraph: 16383 fill the 32767 entries
+    Manual m;
+    m.nodes.push_back({"Top", "(dir)", "\nThe top.\n", {}});
+    for (int i = 1; i <= kNodes; i++) {
+        std::string body = "\nThe text of node " + std::to_string(i) + ".\n";
+        if (i == 2) body = "\nSee *note Node 19999::.\n";
+        if (i == 19000) body = "\nSee *note Node 1:: and *note Nowhere::.\n";
+        m.nodes.push_back({"Node " + std::to_string(i), "Top", body, {}});
+    }
+    scenario::TempDir dir;
+    Read r = ReadManual(WritePlain(dir, m));
+    ASSERT_TRUE(r.ok) << r.report.error;
+    const size_t kRead = 16383;   // Top and Node 1 ... Node 16382
+    ASSERT_EQ(r.doc.sections.size(), kRead);
+    EXPECT_EQ(r.doc.sections.back().title, "Node 16382");
+    EXPECT_EQ(r.doc.firstNotRead, "Node 16383");
+    ASSERT_EQ(r.doc.anchorsNotRead.size(), kNodes + 1 - kRead);
+    EXPECT_EQ(r.doc.anchorsNotRead.front(), "Node 16383");
+    for (const std::string &w : r.report.warnings)
+        EXPECT_EQ(w.find("no node of the manual"), std::string::npos) << w;
+
+    tvd::Digest digest;
+    imp::Report report;
+    ASSERT_TRUE(imp::DigestFromDocument(r.doc, imp::Options(), digest, report)) << report.error;
+    EXPECT_EQ(digest.entries.size(), 32767u);
+    ASSERT_FALSE(report.warnings.empty());
+    EXPECT_EQ(report.warnings[0],
+              "the digest holds at most 32767 entries; left out: 3618 headings from \"Node "
+              "16383\" on, with their texts (1 link to them kept as text)");
+    for (const std::string &w : report.warnings)
+        EXPECT_EQ(w.find("lead to no heading"), std::string::npos) << w;
+}
+
+// A stop asked between the steps ends the reading with the import's stopped error, whether
+// it comes while the nodes are found or while they are parsed.
+TEST(InfoManual, AStopEndsTheReading) {
+    Manual m;
+    m.nodes.push_back({"Top", "(dir)", "\n* Menu:\n\n* A::\n", {}});
+    for (int i = 0; i < 50; i++)
+        m.nodes.push_back({"N" + std::to_string(i), "Top", "\nText.\n", {}});
+    scenario::TempDir dir;
+    const std::string path = WritePlain(dir, m);
+    for (int cAllowed : {0, 10, 60, 90}) {
+        int cAsked = 0;
+        imp::Document doc;
+        imp::Report report;
+        EXPECT_FALSE(imp::ReadInfoManual(path, doc, report, [&] { return cAsked++ >= cAllowed; }))
+            << cAllowed;
+        EXPECT_EQ(report.error, imp::kStoppedError) << cAllowed;
+        EXPECT_TRUE(doc.sections.empty()) << cAllowed;
+    }
+    int cAsked = 0;
+    imp::Document doc;
+    imp::Report report;
+    EXPECT_TRUE(imp::ReadInfoManual(path, doc, report, [&] { return ++cAsked < 0; }));
+    EXPECT_EQ(doc.sections.size(), 51u);
+    EXPECT_GE(cAsked, 51);   // at least once for each node
+}
+
 TEST(Gunzip, ReadsMembersOneAfterTheOther) {
     std::string out, error;
     ASSERT_TRUE(imp::GunzipBytes(infofix::Gzip("one ") + infofix::Gzip("two"), out, error)) << error;

@@ -46,7 +46,7 @@ done
 # The variables the viewer's own code reads are all there (a test hook is not for users).
 for var in $(grep -h -o -E 'getenv\("[A-Z_]+"\)' "$src"/VWR/*.cpp "$src"/toolkit/*.cpp \
              | sed 's/getenv("\(.*\)")/\1/' | sort -u); do
-    case $var in TARVO_MEMLIMIT|HOME|PATH) continue ;; esac
+    case $var in TARVO_MEMLIMIT|TARVO_WORK_DELAY|HOME|PATH) continue ;; esac
     grep -q -E "\<$var\>" <<<"$environment" || fail "tarvo.1 ENVIRONMENT does not name $var, which the viewer reads"
 done
 files=$(section tarvo.1 FILES)

@@ -253,6 +253,40 @@ TEST(OpenImportFile, AFailedImportShowsTheReasonAndTheViewerGoesOn) {
     EXPECT_EQ(TitleLine(r.screens[0]), "CONTENTS - Curly \"quotes\"") << r.screens[0].Dump();
 }
 
+// Esc as the key that comes while a long import runs stops it: the viewer goes on without the
+// file, as after a refused one, and caches nothing; another key typed meanwhile is not lost but
+// read once the file is open.
+TEST(OpenImportFile, EscDuringALongImportStopsItAndOtherKeysWaitForTheFile) {
+    TempDir dir;
+    std::string strManual = InfoNode("big.info", "Top", "Big\n***\n\n* Menu:\n\n");
+    for (int i = 1; i <= 300; i++) strManual += "* Node " + std::to_string(i) + "::\n";
+    for (int i = 1; i <= 300; i++)
+        strManual += "\x1f\nFile: big.info,  Node: Node " + std::to_string(i) +
+                     ",  Up: Top\n\nText.\n";
+    dir.Write("big.info", strManual);
+    const std::string strCache = dir.File("cache");
+    auto r = scenario::Run("Esc\nscreen\nEsc\nscreen\nAlt-X\n",
+                           InDir(dir.Path(), {{"XDG_CACHE_HOME", strCache}}, {"big.info"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 2u);
+    EXPECT_TRUE(r.screens[0].Contains("Tarvo can not import the file big.info: the import"))
+        << r.screens[0].Dump();
+    EXPECT_TRUE(r.screens[0].Contains("was stopped.")) << r.screens[0].Dump();
+    EXPECT_TRUE(r.screens[1].Contains("No digest open")) << r.screens[1].Dump();
+    std::error_code ec;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(strCache, ec))
+        EXPECT_NE(e.path().extension(), ".tvd") << e.path();
+
+    // End typed during the import takes the contents to their end once they are there.
+    r = scenario::Run("End\nscreen\nAlt-X\n",
+                      InDir(dir.Path(), {{"XDG_CACHE_HOME", strCache}}, {"big.info"}));
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_EQ(TitleLine(r.screens[0]), "CONTENTS - Big") << r.screens[0].Dump();
+    EXPECT_TRUE(r.screens[0].Contains("Node 300")) << r.screens[0].Dump();
+    EXPECT_FALSE(r.screens[0].Contains("Node 1 ")) << r.screens[0].Dump();
+}
+
 TEST(OpenImportFile, ChosenInTheOpenDigestList) {
     TempDir dir;
     dir.Write("notes.md", kMarkdown);
