@@ -9,6 +9,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -61,10 +63,15 @@ static void BeepHook(void *pvContext) { ErrorBeep(static_cast<VWRCTX *>(pvContex
 
 // The default digest: "tarvo.tvd" in the current directory, its name matched without regard
 // to letter case (old digests are named TARVO.TVD). An exact match is taken first.
+// The name is found without opening the file: a FIFO there would wait for a writer. Whatever
+// it is, opening it as the digest refuses what is no regular file.
+static bool IsReadableName(const char *pszName) {
+    struct stat st;
+    return stat(pszName, &st) == 0 && access(pszName, R_OK) == 0;
+}
+
 static bool FindDefaultDigest(char *pszName, size_t cbName) {
-    FILE *pf = fopen(szDefaultDigest, "rb");
-    if (pf) {
-        fclose(pf);
+    if (IsReadableName(szDefaultDigest)) {
         snprintf(pszName, cbName, "%s", szDefaultDigest);
         return true;
     }
@@ -73,9 +80,7 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
     bool fFound = false;
     while (struct dirent *pde = readdir(pdir)) {
         if (strcasecmp(pde->d_name, szDefaultDigest) != 0) continue;
-        pf = fopen(pde->d_name, "rb");
-        if (!pf) continue;
-        fclose(pf);
+        if (!IsReadableName(pde->d_name)) continue;
         snprintf(pszName, cbName, "%s", pde->d_name);
         fFound = true;
         break;

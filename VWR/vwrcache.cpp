@@ -20,6 +20,7 @@
 #include "VWRHEADR.h"
 #include "digestwriter.h"
 #include "importdoc.h"
+#include "regfile.h"
 
 static const char szCacheSubdir[] = "tarvo";
 static const char szCacheSuffix[] = ".tvd";
@@ -265,10 +266,10 @@ static bool BeginsWithDigestHeader(int fd) {
 // The cached digest when it is a regular file that begins with a digest header, positioned
 // at its start; else null. A file cut short or made by something else is imported anew.
 static FILE *OpenCached(const std::string &strCachePath) {
-    // Opened without waiting (a FIFO put there opens at once, and its pread fails); a regular
-    // file reads the same with O_NONBLOCK. The header is checked with pread, which fails on a
-    // directory or a FIFO; what is not a regular file the digest reader refuses in any case.
-    int fd = open(strCachePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Only a regular file, opened without waiting: a FIFO, a device or a directory put there
+    // is no cached digest, and the source is imported anew.
+    REGFILEFAULT fault;
+    int fd = OpenRegularFile(strCachePath.c_str(), &fault);
     if (fd < 0) return nullptr;
     FILE *pf = BeginsWithDigestHeader(fd) ? fdopen(fd, "rb") : nullptr;
     if (!pf) close(fd);

@@ -7,6 +7,9 @@
 // node separators (0x1F), so a tag table whose offsets are off still leads to them; the tag
 // table is checked against what the scan found, and one that cannot be read or that names a
 // node no part holds makes the manual unusable.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -104,11 +107,11 @@ std::string ManualName(const std::string &path) {
     return s;
 }
 
+// Whether a file of that name is there to be read. Nothing is opened: a FIFO would wait for
+// its writer. What it is the reading of the part tells.
 bool IsFile(const std::string &path) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && access(path.c_str(), R_OK) == 0;
 }
 
 // A NUL that does not begin the 00 08 of an info markup sequence: the file is no text.

@@ -17,7 +17,8 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
 // when it fails; path is then unchanged and no temporary file is left behind.
 bool ReplaceFile(const std::string &path, const std::string &data, std::string &error);
 
-// Reads a whole file ("-": standard input). False with error set when it fails.
+// Reads a whole file ("-": standard input, which may be a pipe) of at most the read bound
+// (common/regfile.h). A file named must be a regular file. False with error set when it fails.
 bool ReadInput(const std::string &path, std::string &data, std::string &error);
 
 }  // namespace tvdc
