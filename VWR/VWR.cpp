@@ -61,15 +61,15 @@ static void OnDigestError(void *pvContext, const char *pszMessage) {
 
 static void BeepHook(void *pvContext) { ErrorBeep(static_cast<VWRCTX *>(pvContext)); }
 
-// The default digest: "tarvo.tvd" in the current directory, its name matched without regard
-// to letter case (old digests are named TARVO.TVD). An exact match is taken first.
-// The name is found without opening the file: a FIFO there would wait for a writer. Whatever
-// it is, opening it as the digest refuses what is no regular file.
+// Whether a file of that name is there to be read. It is not opened: a FIFO would wait for a
+// writer. Whatever it is, opening it as the digest refuses what is no regular file.
 static bool IsReadableName(const char *pszName) {
     struct stat st;
     return stat(pszName, &st) == 0 && access(pszName, R_OK) == 0;
 }
 
+// The default digest: "tarvo.tvd" in the current directory, its name matched without regard
+// to letter case (old digests are named TARVO.TVD). An exact match is taken first.
 static bool FindDefaultDigest(char *pszName, size_t cbName) {
     if (IsReadableName(szDefaultDigest)) {
         snprintf(pszName, cbName, "%s", szDefaultDigest);

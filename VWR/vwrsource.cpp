@@ -1,7 +1,6 @@
 // Markdown and info files before their import: names, cheap titles, finding a manual.
 #include "vwrsource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>

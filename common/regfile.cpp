@@ -2,6 +2,7 @@
 #include "regfile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,32 +111,27 @@ bool ReadFileOrPipe(const char *pszPath, size_t cbLimit, std::string *pstr, REGF
         return false;
     }
     struct stat st;
+    bool fOk = false;
     if (fstat(fd, &st) != 0) {
         SetSystemFault(pfault, errno);
-        close(fd);
-        return false;
-    }
-    if (S_ISREG(st.st_mode)) {
-        close(fd);
-        return ReadRegularFile(pszPath, cbLimit, pstr, pfault);
-    }
-    close(fd);
-    if (!S_ISFIFO(st.st_mode)) {
+    } else if (S_ISREG(st.st_mode)) {
+        fOk = ReadToEnd(fd, cbLimit, pstr, pfault);
+    } else if (!S_ISFIFO(st.st_mode)) {
         pfault->iKind = NotRegularKind(st.st_mode);
-        return false;
+    } else {
+        // A pipe, opened without waiting for its writer: a read now would give an end before
+        // any writer came. poll waits for the writer's first bytes or its close (a FIFO that
+        // has had no writer since the open reports neither); from then on reads wait as they
+        // do on standard input. The descriptor stays open throughout, so that what a writer
+        // leaves in the pipe is kept for it.
+        struct pollfd pfd = {fd, POLLIN, 0};
+        int n;
+        while ((n = poll(&pfd, 1, -1)) < 0 && errno == EINTR) {
+        }
+        int fl = n < 0 ? -1 : fcntl(fd, F_GETFL);
+        if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) SetSystemFault(pfault, errno);
+        else fOk = ReadToEnd(fd, cbLimit, pstr, pfault);
     }
-    // A pipe: opened again without O_NONBLOCK, which waits for a writer as reading standard
-    // input does (a descriptor opened without waiting would read an end before any writer
-    // came). What is there by then is checked again.
-    fd = open(pszPath, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        SetSystemFault(pfault, errno);
-        return false;
-    }
-    bool fOk = false;
-    if (fstat(fd, &st) != 0) SetSystemFault(pfault, errno);
-    else if (!S_ISFIFO(st.st_mode) && !S_ISREG(st.st_mode)) pfault->iKind = NotRegularKind(st.st_mode);
-    else fOk = ReadToEnd(fd, cbLimit, pstr, pfault);
     close(fd);
     return fOk;
 }

@@ -43,8 +43,8 @@ bool ReadToEnd(int fd, size_t cbLimit, std::string *pstr, REGFILEFAULT *pfault);
 bool ReadRegularFile(const char *pszPath, size_t cbLimit, std::string *pstr, REGFILEFAULT *pfault);
 
 // The whole of pszPath, a regular file or a pipe (named, or one that /dev/fd names), at most
-// cbLimit bytes. A FIFO is opened again to wait for its writer and read to its end, as
-// standard input would be; a device or a directory is refused.
+// cbLimit bytes. A FIFO waits for its writer and is read to its end, as standard input would
+// be; a device or a directory is refused.
 bool ReadFileOrPipe(const char *pszPath, size_t cbLimit, std::string *pstr, REGFILEFAULT *pfault);
 
 // The fault as a message part: "it is not a regular file", "it is a directory", "it is larger

@@ -108,7 +108,7 @@ std::string ManualName(const std::string &path) {
 }
 
 // Whether a file of that name is there to be read. Nothing is opened: a FIFO would wait for
-// its writer. What it is the reading of the part tells.
+// its writer. Reading the part then tells what it is.
 bool IsFile(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && access(path.c_str(), R_OK) == 0;

@@ -105,8 +105,8 @@ TEST(ReadFileOrPipe, TakesARegularFileOrAFifoAndRefusesTheRest) {
     EXPECT_EQ(str, "Down\n");
     EXPECT_FALSE(ReadFileOrPipe(dir.File("keys").c_str(), 4, &str, &fault));
     EXPECT_EQ(fault.iKind, REGFILE_TOO_LARGE);
-    // The writer opens the FIFO a little after the reader: the reader waits for it and reads
-    // what it writes, not an end before it came.
+    // A writer that opens the FIFO a little after the reader: the reader waits for it and
+    // reads what it writes, not an end before it came.
     std::thread writer([&] {
         usleep(100000);
         int fd = open(dir.File("fifo").c_str(), O_WRONLY | O_CLOEXEC);
@@ -118,6 +118,17 @@ TEST(ReadFileOrPipe, TakesARegularFileOrAFifoAndRefusesTheRest) {
     EXPECT_TRUE(ReadFileOrPipe(dir.File("fifo").c_str(), 100, &str, &fault)) << RegFileReason(fault);
     writer.join();
     EXPECT_EQ(str, "Up\n");
+    // A writer that has written and gone before the reader opens (another reader kept the
+    // pipe open meanwhile): what it left is read, and its end, without waiting for another.
+    int fdOther = open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fdOther, 0);
+    int fdWriter = open(dir.File("fifo").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fdWriter, 0);
+    ASSERT_EQ(write(fdWriter, "Left\n", 5), 5);
+    close(fdWriter);
+    EXPECT_TRUE(ReadFileOrPipe(dir.File("fifo").c_str(), 100, &str, &fault)) << RegFileReason(fault);
+    EXPECT_EQ(str, "Left\n");
+    close(fdOther);
     EXPECT_FALSE(ReadFileOrPipe("/dev/zero", 100, &str, &fault));
     EXPECT_EQ(RegFileReason(fault), "it is not a regular file");
     EXPECT_FALSE(ReadFileOrPipe(dir.File("dir").c_str(), 100, &str, &fault));

@@ -18,6 +18,7 @@
 #include "digestwriter.h"
 #include "scenario.h"
 #include "vwrcache.h"
+#include "vwrguide.h"
 
 namespace {
 
@@ -192,6 +193,19 @@ TEST(NonRegularScenario, TheDefaultDigestIsNotWaitedOn) {
         ASSERT_EQ(r.iExit, 0) << NameOf(c.kind) << ": " << r.strErr;
         ASSERT_GE(r.screens.size(), 1u) << NameOf(c.kind);
         EXPECT_TRUE(ShowsError(r.screens[0], c.message)) << NameOf(c.kind);
+    }
+}
+
+// A guide of each kind that is not a regular file is passed over, never opened to wait.
+TEST(NonRegularGuide, IsPassedOver) {
+    for (Kind k : kNotRegular) {
+        scenario::TempDir dir;
+        Place(k, dir.File("tarvo.tvd"));
+        const std::string strGuide = dir.File("tarvo.tvd"), strDataDirs = dir.File("none");
+        GUIDEWHERE where;
+        where.pszGuide = strGuide.c_str();
+        where.pszDataDirs = strDataDirs.c_str();
+        EXPECT_EQ(FindGuide(where), "") << NameOf(k);
     }
 }
 
