@@ -121,6 +121,26 @@ TEST(NonRegularSource, ImportRefusesEachKindOfFileAtOnce) {
     }
 }
 
+// A compressed part that gives more than the bound when inflated is refused, though its
+// compressed bytes are within it.
+TEST(NonRegularSource, ACompressedPartPastTheBoundWhenInflatedIsRefused) {
+    const std::vector<std::string> manual = SplitManual();
+    scenario::TempDir dir;
+    dir.Write("zz.info", manual[0]);
+    std::string part = manual[1];
+    while (part.size() <= kcbOver) part += "More of the next node.\n";
+    const std::string gz = infofix::Gzip(part);
+    ASSERT_LT(gz.size(), 4096u);
+    dir.Write("zz.info-1.gz", gz);
+    const scenario::Result r = RunTvdc({"import", "zz.info", "-o", "out.tvd"}, dir.Path());
+    ASSERT_FALSE(r.fTimedOut);
+    EXPECT_EQ(r.iExit, 1) << r.strErr;
+    EXPECT_NE(r.strErr.find("zz.info: error: zz.info-1.gz: it is larger than 4096 bytes when decompressed\n"),
+              std::string::npos)
+        << r.strErr;
+    EXPECT_FALSE(Exists(dir.File("out.tvd")));
+}
+
 // The same manual with sound files is imported: the refusals above come from the kinds alone.
 TEST(NonRegularSource, TheSoundManualAndMarkdownAreImported) {
     const std::vector<std::string> manual = SplitManual();
