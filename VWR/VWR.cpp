@@ -9,6 +9,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,17 @@ static void OnDigestError(void *pvContext, const char *pszMessage) {
 
 static void BeepHook(void *pvContext) { ErrorBeep(static_cast<VWRCTX *>(pvContext)); }
 
+// Whether a file of that name is there to be read. It is not opened: a FIFO would wait for a
+// writer. Whatever it is, opening it as the digest refuses what is no regular file.
+static bool IsReadableName(const char *pszName) {
+    struct stat st;
+    return stat(pszName, &st) == 0 && access(pszName, R_OK) == 0;
+}
+
 // The default digest: "tarvo.tvd" in the current directory, its name matched without regard
 // to letter case (old digests are named TARVO.TVD). An exact match is taken first.
 static bool FindDefaultDigest(char *pszName, size_t cbName) {
-    FILE *pf = fopen(szDefaultDigest, "rb");
-    if (pf) {
-        fclose(pf);
+    if (IsReadableName(szDefaultDigest)) {
         snprintf(pszName, cbName, "%s", szDefaultDigest);
         return true;
     }
@@ -74,9 +81,7 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
     bool fFound = false;
     while (struct dirent *pde = readdir(pdir)) {
         if (strcasecmp(pde->d_name, szDefaultDigest) != 0) continue;
-        pf = fopen(pde->d_name, "rb");
-        if (!pf) continue;
-        fclose(pf);
+        if (!IsReadableName(pde->d_name)) continue;
         snprintf(pszName, cbName, "%s", pde->d_name);
         fFound = true;
         break;

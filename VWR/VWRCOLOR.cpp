@@ -11,6 +11,7 @@
 #include "VWRDLG.h"
 #include "check.h"
 #include "replacefile.h"
+#include "regfile.h"
 #include "vwrerror.h"
 
 const char VWR_INI_FILENAME[] = "tarvo.ini";
@@ -63,8 +64,25 @@ void ChoosePreferencesPath(VWRCTX *pctx) {
 
 void ReadPreferences(VWRCTX *pctx) {
     ChoosePreferencesPath(pctx);
-    FILE *pf = fopen(pctx->szPrefsPath, "rb");
-    if (!pf) return;
+    // Only a regular file is read: a FIFO would wait for a writer, a device might never end.
+    // One that is missing or cannot be opened leaves the colours as they are, as it always
+    // did; one that is no regular file is refused with its reason.
+    REGFILEFAULT fault;
+    int fd = OpenRegularFile(pctx->szPrefsPath, &fault);
+    if (fd < 0) {
+        if (fault.iKind == REGFILE_DIRECTORY || fault.iKind == REGFILE_NOT_REGULAR) {
+            char szMsg[200];
+            snprintf(szMsg, sizeof szMsg, "Tarvo can not read the preferences file %s: %s.",
+                     VWR_INI_FILENAME, RegFileReason(fault).c_str());
+            ShowError(pctx, szMsg);
+        }
+        return;
+    }
+    FILE *pf = fdopen(fd, "rb");
+    if (!pf) {
+        close(fd);
+        return;
+    }
     uint8_t abVersion[2];
     // A file too short to hold the version word is treated like one of another version.
     if (fread(abVersion, 1, 2, pf) == 2 && (abVersion[0] | abVersion[1] << 8) == IniFileVersion) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "regfile.h"
+
 static const char szDefaultDataDirs[] = "/usr/local/share:/usr/share";
 static const char szGuideName[] = "tarvo.tvd";
 
@@ -40,11 +42,10 @@ std::vector<std::string> GuidePlaces(const GUIDEWHERE &where) {
 
 // A regular file that can be read (a directory or a device named tarvo.tvd is no guide).
 static bool IsReadableFile(const std::string &strPath) {
-    struct stat st;
-    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    FILE *pf = fopen(strPath.c_str(), "rb");
-    if (!pf) return false;
-    fclose(pf);
+    REGFILEFAULT fault;
+    int fd = OpenRegularFile(strPath.c_str(), &fault);
+    if (fd < 0) return false;
+    close(fd);
     return true;
 }
 

@@ -1,7 +1,6 @@
 // Markdown and info files before their import: names, cheap titles, finding a manual.
 #include "vwrsource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+
+#include "regfile.h"
 
 static const size_t CB_MARKDOWN_SCAN = 64 * 1024;
 static const size_t CB_INFO_SCAN = 256 * 1024;
@@ -35,13 +36,9 @@ int SourceKindOfName(const char *pszName) {
 static std::string ReadStart(const std::string &strPath, size_t cbMax, bool fGzip) {
     std::string str;
     // Only a regular file is read: a FIFO or a device would block the list or never end.
-    int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    REGFILEFAULT fault;
+    int fd = OpenRegularFile(strPath.c_str(), &fault);
     if (fd < 0) return str;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return str;
-    }
     str.resize(cbMax);
     size_t cb = 0;
     if (fGzip) {

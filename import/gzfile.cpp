@@ -2,9 +2,9 @@
 
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "regfile.h"
 
 namespace imp {
 
@@ -14,6 +14,7 @@ bool IsGzipData(const std::string &bytes) {
 
 bool GunzipBytes(const std::string &compressed, std::string &out, std::string &error) {
     out.clear();
+    const size_t cbLimit = RegFileReadLimit();
     z_stream zs;
     memset(&zs, 0, sizeof zs);
     // 16 + MAX_WBITS: a gzip wrapper, with its header and CRC checked.
@@ -41,9 +42,8 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
         zs.avail_out = sizeof abOut;
         int rc = inflate(&zs, Z_NO_FLUSH);
         size_t cbGot = sizeof abOut - zs.avail_out;
-        if (out.size() + cbGot > MAX_IMPORT_BYTES) {
-            error = "it is larger than " + std::to_string(MAX_IMPORT_BYTES >> 20) +
-                    " MB when decompressed";
+        if (out.size() + cbGot > cbLimit) {
+            error = "it is larger than " + RegFileLimitText(cbLimit) + " when decompressed";
             fOk = false;
             break;
         }
@@ -98,34 +98,14 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
 
 bool ReadMaybeCompressedFile(const std::string &path, std::string &out, std::string &error) {
     out.clear();
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) {
-        error = strerror(errno);
+    // The bytes are read through the descriptor that was checked to be a regular file, then
+    // inflated: a FIFO or a device is never read.
+    std::string raw;
+    REGFILEFAULT fault;
+    if (!ReadRegularFile(path.c_str(), RegFileReadLimit(), &raw, &fault)) {
+        error = RegFileReason(fault);
         return false;
     }
-    std::string raw;
-    char ab[65536];
-    bool fOk = true;
-    for (;;) {
-        size_t cb = fread(ab, 1, sizeof ab, f);
-        if (cb > 0) {
-            if (raw.size() + cb > MAX_IMPORT_BYTES) {
-                error = "it is larger than " + std::to_string(MAX_IMPORT_BYTES >> 20) + " MB";
-                fOk = false;
-                break;
-            }
-            raw.append(ab, cb);
-        }
-        if (cb < sizeof ab) {
-            if (ferror(f)) {
-                error = strerror(errno ? errno : EIO);
-                fOk = false;
-            }
-            break;
-        }
-    }
-    fclose(f);
-    if (!fOk) return false;
     if (!IsGzipData(raw)) {
         out.swap(raw);
         return true;

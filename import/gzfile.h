@@ -7,18 +7,16 @@
 
 namespace imp {
 
-// The most bytes a file may hold, or give when decompressed: a document larger than this is
-// refused rather than read into memory.
-constexpr size_t MAX_IMPORT_BYTES = size_t(256) << 20;
-
 // True when the bytes begin as a gzip stream does (1F 8B).
 bool IsGzipData(const std::string &bytes);
 // The bytes of the gzip stream in `compressed` (one member or several, one after the other).
 // False with `error` set when the stream is cut short, damaged, followed by bytes that are
-// no gzip member, or would give more than MAX_IMPORT_BYTES.
+// no gzip member, or would give more than the read bound (RegFileReadLimit, common/regfile.h):
+// a document larger than that is refused rather than read into memory.
 bool GunzipBytes(const std::string &compressed, std::string &out, std::string &error);
 // The content of the file at path, decompressed when it is gzip data (whatever its name).
-// False with `error` set (without the path) when it cannot be read or decompressed.
+// False with `error` set (without the path) when it cannot be read or decompressed, is not a
+// regular file, or is larger than the read bound.
 bool ReadMaybeCompressedFile(const std::string &path, std::string &out, std::string &error);
 
 }  // namespace imp

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,6 +22,7 @@
 #include "displaylines.h"
 #include "importdoc.h"
 #include "msgescape.h"
+#include "regfile.h"
 
 namespace imp {
 
@@ -43,8 +45,6 @@ constexpr size_t kMaxEntries = MAX_ENTRIES;
 constexpr size_t kMaxListed = MAX_CONTENTS_LINES - 1;
 constexpr int kTabWidth = 8;
 constexpr int kMaxLevel = UINT8_MAX;
-// The largest file an import reads.
-constexpr size_t kMaxInput = 256u << 20;
 
 std::string Hex(unsigned long value, int digits) {
     char buf[16];
@@ -564,11 +564,13 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
 }
 
 SourceKind DetectSourceKind(const std::string &path) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return SourceKind::Unknown;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    // Only a regular file is looked at: a FIFO or a device could block the read or never end.
+    REGFILEFAULT fault;
+    const int fd = OpenRegularFile(path.c_str(), &fault);
+    if (fd < 0) return SourceKind::Unknown;
+    FILE *f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
         return SourceKind::Unknown;
     }
     std::string head(65536, '\0');
@@ -618,36 +620,26 @@ SourceKind DetectSourceKind(const std::string &path) {
 
 namespace {
 
-// Reads a whole regular file of at most kMaxInput bytes.
+// Reads a whole regular file of at most the read bound.
 bool ReadWholeFile(const std::string &path, std::string &data, Report &report) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        report.error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
+    REGFILEFAULT fault;
+    if (ReadRegularFile(path.c_str(), RegFileReadLimit(), &data, &fault)) return true;
+    switch (fault.iKind) {
+    case REGFILE_DIRECTORY:
+        report.error = "is a directory";
+        break;
+    case REGFILE_NOT_REGULAR:
+        report.error = "is not a regular file";
+        break;
+    case REGFILE_TOO_LARGE:
+        report.error = "the file is larger than " + RegFileLimitText(fault.cbLimit);
+        break;
+    default:
+        report.error = std::string(fault.fOpened ? "cannot read: " : "cannot open: ") +
+                       std::strerror(fault.iErr);
+        break;
     }
-    data.clear();
-    char buf[65536];
-    size_t n;
-    bool tooLarge = false;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (data.size() + n > kMaxInput) {
-            tooLarge = true;
-            break;
-        }
-        data.append(buf, n);
-    }
-    const bool failed = std::ferror(f);
-    const int saved = errno;
-    std::fclose(f);
-    if (tooLarge) {
-        report.error = "the file is larger than 256 MB";
-        return false;
-    }
-    if (failed) {
-        report.error = std::string("cannot read: ") + std::strerror(saved);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // Under --strict: the first character of a UTF-8 text that code page 437 lacks, or the first

@@ -11,6 +11,9 @@
 // A node's text is parsed when the tree reaches it, and the tree stops where the nodes read
 // fill the digest's entries: a manual of a million nodes costs what its first 32767 entries
 // cost, plus one scan for the separators.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -109,11 +112,11 @@ std::string ManualName(const std::string &path) {
     return s;
 }
 
+// Whether a file of that name is there to be read. Nothing is opened: a FIFO would wait for
+// its writer. Reading the part then tells what it is.
 bool IsFile(const std::string &path) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && access(path.c_str(), R_OK) == 0;
 }
 
 // A NUL that does not begin the 00 08 of an info markup sequence: the file is no text.

@@ -16,6 +16,7 @@
 
 #include "cp437.h"
 #include "msgescape.h"
+#include "regfile.h"
 #include "tkcore.h"
 #include "tkglyph.h"
 #include "tkscreen.h"
@@ -353,16 +354,6 @@ public:
 
 ScriptBackend beScript;
 
-bool ReadFile(const char *pszPath, std::string &str) {
-    FILE *f = fopen(pszPath, "rb");
-    if (!f) return false;
-    char buf[4096];
-    size_t cb;
-    while ((cb = fread(buf, 1, sizeof buf, f)) > 0) str.append(buf, cb);
-    bool fOk = !ferror(f);
-    fclose(f);
-    return fOk;
-}
 
 }  // namespace
 
@@ -459,9 +450,13 @@ int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char 
         beScript.sizeParsed = beScript.sizeStart;
     }
     if (pszKeysFile) {
+        // A script may come through a pipe (a FIFO, /dev/stdin): it is read to its end, within
+        // the bound of any file read whole. A device or a directory is refused.
         std::string strText;
-        if (!ReadFile(pszKeysFile, strText)) {
-            fprintf(stderr, "%s: cannot read the script: %s\n", pszKeysFile, strerror(errno));
+        REGFILEFAULT fault;
+        if (!ReadFileOrPipe(pszKeysFile, RegFileReadLimit(), &strText, &fault)) {
+            fprintf(stderr, "%s: cannot read the script: %s\n", pszKeysFile,
+                    RegFileReason(fault).c_str());
             return 1;
         }
         if (strText.find('\0') != std::string::npos) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -156,7 +157,7 @@ struct RunResult {
 
 // Runs build/tarvo in dir with the script; posix_spawn rather than fork, since copying a
 // large sanitized process for every run would cost more than the run itself.
-RunResult RunViewer(const scenario::TempDir &dir, int secTimeout) {
+RunResult RunViewer(const scenario::TempDir &dir, int secTimeout, const char *pszFile = "d.tvd") {
     RunResult r;
     const std::string errFile = dir.File("stderr");
     posix_spawn_file_actions_t fa;
@@ -166,7 +167,7 @@ RunResult RunViewer(const scenario::TempDir &dir, int secTimeout) {
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string keys = dir.File("keys"), screen = dir.File("screen");
-    const char *argv[] = {TARVO_BIN, "--keys", keys.c_str(), "--screen", screen.c_str(), "d.tvd",
+    const char *argv[] = {TARVO_BIN, "--keys", keys.c_str(), "--screen", screen.c_str(), pszFile,
                           nullptr};
     pid_t pid;
     const int err = posix_spawn(&pid, TARVO_BIN, &fa, nullptr, const_cast<char **>(argv), environ);
@@ -239,6 +240,54 @@ TEST(Sweep, DamagedDigestsNeverCrashOrHang) {
     std::cout << copies.size() << " damaged digests run, seed " << seed << "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << copies.size() << " runs failed; the first:\n"
                                   << failures.front();
+}
+
+// Files that are not regular where the program reads one by name: the digest itself, a part
+// of an info manual and the preferences of the directory, each a FIFO, a directory or a link to an endless device.
+// Every run ends by itself within the same bound, with exit code 0.
+TEST(Sweep, NonRegularFilesNeverHang) {
+    const std::string guide = Guide().bytes;
+    const std::string manual = "This is d.info, produced by makeinfo.\n\x1f\nIndirect:\nd.info-1: 40\n";
+    struct Kind {
+        const char *name;
+        int (*make)(const char *);
+    } kinds[] = {
+        {"a FIFO", [](const char *p) { return mkfifo(p, 0600); }},
+        {"a directory", [](const char *p) { return mkdir(p, 0700); }},
+        {"a link to /dev/zero", [](const char *p) { return symlink("/dev/zero", p); }},
+    };
+    struct Place {
+        const char *name;
+        const char *file;          // made of the kind
+        const char *open;          // the file the viewer is given ...
+        const std::string *bytes;  // ... and what it holds, unless it is the file made
+    } places[] = {
+        {"the digest", "d.tvd", "d.tvd", nullptr},
+        {"a part of an info manual", "d.info-1", "d.info", &manual},
+        {"the preferences", "tarvo.ini", "d.tvd", &guide},
+    };
+    // The runs inherit this environment: an import or the preferences stay in a directory of
+    // the test's own.
+    scenario::TempDir xdg;
+    setenv("XDG_CACHE_HOME", xdg.File("cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", xdg.File("config").c_str(), 1);
+    std::vector<std::string> failures;
+    for (const Place &p : places) {
+        for (const Kind &k : kinds) {
+            scenario::TempDir dir;
+            if (p.bytes) dir.Write(p.open, *p.bytes);
+            ASSERT_EQ(k.make(dir.File(p.file).c_str()), 0) << p.file;
+            dir.Write("keys", kKeys);
+            const RunResult r = RunViewer(dir, 10, p.open);
+            if (r.iExit != 0 || r.strErr.find("Sanitizer") != std::string::npos ||
+                r.strErr.find("runtime error") != std::string::npos)
+                failures.push_back(std::string(p.name) + " as " + k.name + ": " +
+                                   (r.fTimedOut ? std::string("no end within 10 s")
+                                                : "exit " + std::to_string(r.iExit)) +
+                                   "\n" + r.strErr.substr(0, 2000));
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " runs failed; the first:\n" << failures.front();
 }
 
 // The runner sees a run that does not end well: the whole guide passes, and the same run

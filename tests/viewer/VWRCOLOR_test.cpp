@@ -365,7 +365,10 @@ TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
         }
         scenario::Options opt = InDir(dir.Path());
         if (!c.fDirectory && c.mode == 0) opt.cbFileSizeLimit = 0;
-        auto r = scenario::Run(std::string(kOpenColors) + "\"77\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n", opt);
+        // A directory is refused at start-up too (that message is closed first).
+        auto r = scenario::Run(std::string(c.fDirectory ? "Esc\n" : "") + kOpenColors +
+                                   "\"77\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+                               opt);
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         const scenario::Screen &s = r.screens[0];

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "regfile.h"
+
 namespace tvdc {
 
 namespace {
@@ -127,19 +129,15 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
 }
 
 bool ReadInput(const std::string &path, std::string &data, std::string &error) {
-    FILE *f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open: " + std::string(std::strerror(errno));
-        return false;
-    }
-    data.clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool ok = !std::ferror(f);
-    if (f != stdin) std::fclose(f);
-    if (!ok) error = "cannot read: " + std::string(std::strerror(errno));
-    return ok;
+    // Standard input may be a pipe or a device: it is read to its end. A file named is read
+    // only when it is a regular file. Either is read within the bound an import has.
+    REGFILEFAULT fault;
+    const bool ok = path == "-" ? ReadToEnd(STDIN_FILENO, RegFileReadLimit(), &data, &fault)
+                                : ReadRegularFile(path.c_str(), RegFileReadLimit(), &data, &fault);
+    if (ok) return true;
+    if (fault.iKind != REGFILE_SYSTEM) error = RegFileReason(fault);
+    else error = (fault.fOpened ? "cannot read: " : "cannot open: ") + RegFileReason(fault);
+    return false;
 }
 
 }  // namespace tvdc

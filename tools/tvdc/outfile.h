@@ -24,7 +24,8 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
 // output is never the input (a shell's redirection has emptied that file already).
 bool IsInputFile(const std::string &input, const std::string &output);
 
-// Reads a whole file ("-": standard input). False with error set when it fails.
+// Reads a whole file ("-": standard input, which may be a pipe) of at most the read bound
+// (common/regfile.h). A file named must be a regular file. False with error set when it fails.
 bool ReadInput(const std::string &path, std::string &data, std::string &error);
 
 }  // namespace tvdc
