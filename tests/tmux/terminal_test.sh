@@ -204,14 +204,23 @@ suspend)
         pass "Alt+X ends it" || fail "no prompt after Alt+X"
     ;;
 viewer)
-    start 80 25 "$TARVO"
-    wait_for "[ TARVO ]" && pass "frame drawn" || give_up "no frame"
-    screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐$' && pass "frame across the top row" ||
-        fail "top row: $(screen_text | head -1)"
-    T send-keys M-x
-    code=$(wait_exit)
-    [ "$code" = 0 ] && pass "Alt+X ends with 0" || fail "Alt+X gave $code"
-    check_restored viewer
+    # The frame's rows whole in the pane's own terminal type and in one that claims xterm's
+    # repeat, which tmux performs only for ASCII characters.
+    for term in "$TERMNAME" xterm-256color; do
+        start 80 25 "TERM=$term $TARVO"
+        wait_for "No digest open" && pass "$term: frame drawn" || give_up "$term: no frame"
+        top=$(screen_text | sed -n 1p) bottom=$(screen_text | sed -n 25p)
+        [ "$(printf %s "$top" | perl -CS -ne 'print length')" = 80 ] &&
+            printf %s "$top" | grep -q '^┌─*\[ TARVO \]─*┐$' && pass "$term: frame across the top row" ||
+            fail "$term: top row: $top"
+        [ "$(printf %s "$bottom" | perl -CS -ne 'print length')" = 80 ] &&
+            printf %s "$bottom" | grep -q '^└─*┘$' && pass "$term: frame across the bottom row" ||
+            fail "$term: bottom row: $bottom"
+        T send-keys M-x
+        code=$(wait_exit)
+        [ "$code" = 0 ] && pass "$term: Alt+X ends with 0" || fail "$term: Alt+X gave $code"
+        check_restored "viewer, $term"
+    done
     ;;
 ctrlc)
     start 80 25 "$TARVO"
