@@ -308,7 +308,7 @@ public:
 
     // Mouse reporting: button events, and movement only while a button is held (curses would
     // ask for every movement, which takes the terminal's own selection and wheel scrolling
-    // away). SGR coordinates come with the terminal description where it has them.
+    // away). Where the reports are read here curses is asked for nothing.
     void StartMouse() {
         if (fOwnMouse) {
             fMouse = true;

@@ -499,6 +499,9 @@ TEST(Sweep, TheImportSamplesImportWhole) {
         tvd::Digest digest;
         EXPECT_TRUE(imp::DigestFromDocument(doc, imp::Options{}, digest, report)) << report.error;
     }
+    // The viewer opens them whole, by their names, with the parts beside the main file.
+    const std::vector<std::string> failures = RunAll(whole);
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 }  // namespace

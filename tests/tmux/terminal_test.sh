@@ -194,6 +194,11 @@ widemouse)
         wait_for "key=247 x=250 y=5" && pass "$term: wheel up at 250" || fail "$term: wheel up at 250"
         sgr_report 65 251 6 M
         wait_for "key=248 x=251 y=6" && pass "$term: wheel down at 251" || fail "$term: wheel down at 251"
+        # X10 still, at column 94, whose byte (127) is the Backspace key of the description.
+        T send-keys -H 1b 5b 4d 20 7f 26
+        wait_for "key=251 x=94 y=5" && pass "$term: X10 press at 94" || fail "$term: X10 press at 94"
+        T send-keys -H 1b 5b 4d 23 7f 26
+        wait_for "key=254 x=94 y=5" && pass "$term: X10 release at 94" || fail "$term: X10 release at 94"
         T send-keys M-x
         [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     done
