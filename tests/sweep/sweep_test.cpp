@@ -470,6 +470,30 @@ TEST(Sweep, DamagedMarkdownAndInfoFilesNeverCrashOrHang) {
                                   << " runs failed; the first:\n" << failures.front();
 }
 
+// Markdown of the shapes that cost the importer most, large: emphasis nested a million and a
+// half deep, a paragraph of many links to no heading (each becomes text with its address)
+// followed by a long text, and one paragraph of 40 MB, which makes thousands of records.
+// Each must end within the same bound as every other run; a reader whose cost grows with
+// the square of such a shape takes minutes.
+TEST(Sweep, CostlyMarkdownShapesEndWithinTheBound) {
+    std::string links;
+    for (int i = 0; i < 300000; i++) links += "[a](#nowhere) ";
+    std::string words;
+    for (int i = 0; i < 5000000; i++) words += "x ";
+    std::string paragraph;
+    for (int i = 0; i < 20000000; i++) paragraph += "x ";
+    const std::vector<Damaged> shapes = {
+        {"emphasis nested 1,500,000 deep",
+         std::string(1500000, '*') + "a" + std::string(1500000, '*') + "\n", "d.md"},
+        {"300,000 links to no heading and 10 MB of text in one paragraph", links + words + "\n",
+         "d.md"},
+        {"one paragraph of 40 MB", paragraph + "\n", "d.md"},
+    };
+    const std::vector<std::string> failures = RunAll(shapes);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << shapes.size()
+                                  << " runs failed; the first:\n" << failures.front();
+}
+
 // The samples are what the damage starts from: each imports whole, without a warning, with
 // a heading for every Markdown heading and a section for every info node.
 TEST(Sweep, TheImportSamplesImportWhole) {
