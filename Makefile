@@ -69,8 +69,9 @@ test-san:
 		--jobs $(JOBS)
 
 # Longer robustness runs than `make test` makes: the viewer on every truncation of the guide and
-# of a generated digest and on 2000 bit flips each, then the reader's fuzz target for
-# FUZZ_SECONDS (default 10 minutes) with its corpus.
+# of a generated digest and on 2000 bit flips each, and on damaged Markdown files and info
+# manuals; then the reader's fuzz target and the importers' for FUZZ_SECONDS each (default
+# 10 minutes) with their corpora.
 FUZZ_SECONDS ?= 600
 fuzz:
 	@scripts/ensure-deps.sh test
@@ -81,6 +82,10 @@ fuzz:
 	cd $(BUILD_SAN) && ./digest_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
 		-rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=fuzz-work/ \
 		fuzz-work/corpus $(CURDIR)/tests/fuzz/corpus
+	mkdir -p $(BUILD_SAN)/import-fuzz-work/corpus
+	cd $(BUILD_SAN) && ./import_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+		-rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=import-fuzz-work/ \
+		import-fuzz-work/corpus $(CURDIR)/tests/fuzz/import-corpus
 
 bench:
 	@scripts/ensure-deps.sh bench

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "VWRBTOC.h"
@@ -214,33 +215,41 @@ struct Para {
 // (the separator is then dropped: *pfDrop), else at the limit; never inside a link, unless a
 // link alone is longer than the limit. The first piece is [0, result).
 // The position of the kMaxFeeds-th line feed of a text, or npos.
-size_t LastFeedAllowed(const std::string &text) {
+size_t LastFeedAllowed(std::string_view text) {
     size_t feeds = 0;
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n' && ++feeds == kMaxFeeds) return i;
     return std::string::npos;
 }
 
-size_t SplitPoint(const Para &p, bool preformatted, bool *pfDrop) {
-    size_t limit = std::min(kMaxParagraph, LastFeedAllowed(p.text));
+// text is the rest of a paragraph, which begins at base of it; links[iLink] on are the
+// links of the rest (offsets in the paragraph, in order, none overlapping). Only the rest's
+// first kMaxParagraph + 1 bytes and the links that begin there count, so that each piece
+// costs no more than its own length.
+size_t SplitPoint(std::string_view text, const std::vector<tvd::Link> &links, size_t iLink,
+                  size_t base, bool preformatted, bool *pfDrop) {
+    const std::string_view window = text.substr(0, kMaxParagraph + 1);
+    size_t limit = std::min(kMaxParagraph, LastFeedAllowed(window));
     const size_t floor = limit / 2;
     for (;;) {
         size_t cut = limit;
         bool sep = false;
         for (const char *s = preformatted ? "\n " : " \n"; *s && !sep; ++s) {
-            const size_t at = p.text.rfind(*s, limit);
+            const size_t at = window.rfind(*s, limit);
             if (at != std::string::npos && at >= floor && at > 0) cut = at, sep = true;
         }
         const tvd::Link *inside = nullptr;
-        for (const tvd::Link &l : p.links) {
-            const size_t begin = static_cast<size_t>(l.offset), end = begin + l.length;
+        for (size_t k = iLink; k < links.size(); ++k) {
+            const tvd::Link &l = links[k];
+            const size_t begin = static_cast<size_t>(l.offset) - base, end = begin + l.length;
+            if (begin > cut) break;
             if ((begin < cut && cut < end) || (sep && begin == cut && end > cut)) inside = &l;
         }
         if (!inside) {
             *pfDrop = sep;
             return cut;
         }
-        const size_t begin = static_cast<size_t>(inside->offset);
+        const size_t begin = static_cast<size_t>(inside->offset) - base;
         *pfDrop = false;
         if (begin == 0) return limit;         // one link longer than a record: cut inside it
         if (begin >= limit) return begin;     // the link starts with the separator
@@ -249,38 +258,51 @@ size_t SplitPoint(const Para &p, bool preformatted, bool *pfDrop) {
 }
 
 // Splits a paragraph into pieces that fit one record; a blank or line feed at a split is
-// dropped, as the break between the paragraphs shows it.
+// dropped, as the break between the paragraphs shows it. The rest is kept as a position in
+// the paragraph and an index into its links (a link cut through keeps its part in the rest),
+// not copied for each piece: a paragraph of any length is split in one pass.
 std::vector<Para> SplitParagraph(Para p, bool preformatted) {
     std::vector<Para> pieces;
-    while (p.text.size() > kMaxParagraph || LastFeedAllowed(p.text) != std::string::npos) {
+    size_t base = 0, iLink = 0;
+    for (;;) {
+        const std::string_view rest = std::string_view(p.text).substr(base);
+        if (rest.size() <= kMaxParagraph && LastFeedAllowed(rest) == std::string::npos) break;
         bool drop = false;
-        const size_t cut = SplitPoint(p, preformatted, &drop);
+        const size_t cut = SplitPoint(rest, p.links, iLink, base, preformatted, &drop);
         const size_t skip = drop ? 1 : 0;
-        Para head, rest;
-        head.text = p.text.substr(0, cut);
-        rest.text = p.text.substr(cut + skip);
-        for (size_t k = 0; k < p.links.size(); ++k) {
-            tvd::Link l = p.links[k];
-            const size_t begin = static_cast<size_t>(l.offset), end = begin + l.length;
-            if (begin < cut || (begin == cut && end == begin)) {
-                tvd::Link h = l;
-                h.length = static_cast<int>(std::min(end, cut) - begin);
-                head.links.push_back(h);
-                head.targets.push_back(p.targets[k]);
-            }
-            if (end > cut + skip || (end == begin && begin > cut)) {
+        Para head;
+        head.text = std::string(rest.substr(0, cut));
+        // The links that begin in the piece (or are empty at its end) go with it; one that
+        // goes on past the cut goes on in the rest, from there.
+        for (; iLink < p.links.size(); ++iLink) {
+            tvd::Link &l = p.links[iLink];
+            const size_t begin = static_cast<size_t>(l.offset) - base, end = begin + l.length;
+            if (!(begin < cut || (begin == cut && end == begin))) break;
+            tvd::Link h = l;
+            h.offset = static_cast<int>(begin);
+            h.length = static_cast<int>(std::min(end, cut) - begin);
+            head.links.push_back(h);
+            head.targets.push_back(p.targets[iLink]);
+            if (end > cut + skip) {
                 const size_t from = std::max(begin, cut + skip);
-                l.offset = static_cast<int>(from - cut - skip);
+                l.offset = static_cast<int>(base + from);
                 l.length = static_cast<int>(end - from);
-                rest.links.push_back(l);
-                rest.targets.push_back(p.targets[k]);
+                break;
             }
         }
         pieces.push_back(std::move(head));
-        p = std::move(rest);
+        base += cut + skip;
+    }
+    Para last;
+    last.text = p.text.substr(base);
+    for (size_t k = iLink; k < p.links.size(); ++k) {
+        tvd::Link l = p.links[k];
+        l.offset = static_cast<int>(static_cast<size_t>(l.offset) - base);
+        last.links.push_back(l);
+        last.targets.push_back(p.targets[k]);
     }
     // Nothing after a split at the very end gives no empty paragraph.
-    if (pieces.empty() || !p.text.empty() || !p.links.empty()) pieces.push_back(std::move(p));
+    if (pieces.empty() || !last.text.empty() || !last.links.empty()) pieces.push_back(std::move(last));
     return pieces;
 }
 

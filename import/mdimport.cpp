@@ -280,6 +280,7 @@ private:
     std::string tableStart_;
     Cell cell_;
     std::vector<OpenSpan> spans_;
+    size_t openLinks_ = 0;       // the links among spans_
     std::unordered_set<std::string> slugs_;
     std::unordered_map<std::string, size_t> slugRepeats_;
 };
@@ -673,20 +674,24 @@ int MarkdownReader::SpanIn(MD_SPANTYPE type, void *detail) {
     if (type == MD_SPAN_A) span.address = AttributeText(static_cast<MD_SPAN_A_DETAIL *>(detail)->href);
     else if (type == MD_SPAN_IMG) span.address = AttributeText(static_cast<MD_SPAN_IMG_DETAIL *>(detail)->src);
     spans_.push_back(std::move(span));
+    if (type == MD_SPAN_A) ++openLinks_;
     return 0;
 }
 
+// The span's text is looked at in place, and the open links are counted: spans nest as deep
+// as the input makes them, and each leaving one must cost no more than its own kind asks.
 int MarkdownReader::SpanOut(MD_SPANTYPE type) {
     if (spans_.empty() || spans_.back().type != type) return 0;
     const OpenSpan span = std::move(spans_.back());
     spans_.pop_back();
+    if (type == MD_SPAN_A) --openLinks_;
     std::string &out = Out();
-    const std::string text = out.substr(std::min(span.start, out.size()));
-    const bool inLink = std::any_of(spans_.begin(), spans_.end(),
-                                    [](const OpenSpan &s) { return s.type == MD_SPAN_A; });
+    const size_t start = std::min(span.start, out.size()), size = out.size() - start;
+    const bool inLink = openLinks_ > 0;
     switch (type) {
     case MD_SPAN_CODE: {
-        const std::string word = TrimmedBlanks(text);
+        // A code span holds no other span: its text is copied once.
+        const std::string word = TrimmedBlanks(out.substr(start));
         if (leaf_ != Leaf::Heading && !word.empty() && Columns(word) <= kMaxCodeKeyword &&
             !doc_.sections.empty())
             doc_.keywords.push_back({word, 0, doc_.sections.size() - 1});
@@ -696,17 +701,19 @@ int MarkdownReader::SpanOut(MD_SPANTYPE type) {
         if (leaf_ == Leaf::Heading) break;
         if (!span.address.empty() && span.address[0] == '#') {
             if (std::vector<LinkSpan> *links = Links())
-                links->push_back({span.start, text.size(), PercentDecoded(span.address.substr(1))});
-        } else if (text.empty()) {
+                links->push_back({span.start, size, PercentDecoded(span.address.substr(1))});
+        } else if (size == 0) {
             out += span.address;
-        } else if (text != span.address && "mailto:" + text != span.address) {
+        } else if (out.compare(start, std::string::npos, span.address) != 0 &&
+                   !(span.address.compare(0, 7, "mailto:") == 0 &&
+                     out.compare(start, std::string::npos, span.address, 7) == 0)) {
             out += " (" + span.address + ")";
         }
         break;
     }
     case MD_SPAN_IMG:
         if (leaf_ != Leaf::Heading && !inLink && !span.address.empty())
-            out += text.empty() ? "(" + span.address + ")" : " (" + span.address + ")";
+            out += size == 0 ? "(" + span.address + ")" : " (" + span.address + ")";
         break;
     default:
         break;
@@ -756,23 +763,40 @@ void MarkdownReader::TextIn(MD_TEXTTYPE type, const char *text, size_t size) {
 // "#Install" finds "install", and "#my_func", as other renderers write it, the slug "myfunc"
 // of the heading "my_func"); one that still names no heading keeps its text followed by its
 // address.
+// A link to no heading becomes text: its address is written after it. Each block is made
+// anew in one pass, so that a block of many such links costs no more than its length.
 void MarkdownReader::ResolveLinks() {
     for (Section &sec : doc_.sections)
-        for (Block &block : sec.blocks)
-            for (size_t k = block.links.size(); k-- > 0;) {
-                LinkSpan &l = block.links[k];
-                if (slugs_.count(l.anchor)) continue;
-                const std::string slug = MarkdownSlug(l.anchor);
-                if (slugs_.count(slug)) {
-                    l.anchor = slug;
+        for (Block &block : sec.blocks) {
+            std::string text;
+            std::vector<LinkSpan> kept;
+            size_t copied = 0, shift = 0;
+            bool changed = false;
+            for (LinkSpan &l : block.links) {
+                bool found = slugs_.count(l.anchor) > 0;
+                if (!found) {
+                    std::string slug = MarkdownSlug(l.anchor);
+                    found = slugs_.count(slug) > 0;
+                    if (found) l.anchor = std::move(slug);
+                }
+                if (found) {
+                    l.offset += shift;
+                    kept.push_back(std::move(l));
                     continue;
                 }
+                const size_t end = std::max(copied, std::min(l.offset + l.length, block.text.size()));
                 const std::string address = " (#" + l.anchor + ")";
-                block.text.insert(l.offset + l.length, address);
-                for (size_t j = k + 1; j < block.links.size(); ++j)
-                    block.links[j].offset += address.size();
-                block.links.erase(block.links.begin() + static_cast<std::ptrdiff_t>(k));
+                text.append(block.text, copied, end - copied);
+                text += address;
+                copied = end;
+                shift += address.size();
+                changed = true;
             }
+            block.links = std::move(kept);
+            if (!changed) continue;
+            text.append(block.text, copied, std::string::npos);
+            block.text = std::move(text);
+        }
 }
 
 bool MarkdownReader::Read(const std::string &text, Report &report) {

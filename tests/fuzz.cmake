@@ -1,7 +1,8 @@
-# Fuzzing the digest reader with libFuzzer. The main build may use another compiler, so the
-# fuzz target is compiled by clang++ directly from the reader's sources. It runs for a bounded
-# time as a test of the sanitizer build (TARVO_FUZZ, on there by default) and fails on any
-# finding; without clang++ or its fuzzer runtime the test is skipped.
+# Fuzzing the digest reader and the importers (Markdown, info) with libFuzzer. The main build
+# may use another compiler, so each fuzz target is compiled by clang++ directly from the
+# sources it reads with. Each runs for a bounded time as a test of the sanitizer build
+# (TARVO_FUZZ, on there by default) and fails on any finding; without clang++ or its fuzzer
+# runtime the tests are skipped.
 
 option(TARVO_FUZZ "Run the digest reader's fuzz target as a test" ${TARVO_SANITIZE})
 set(TARVO_FUZZ_SECONDS 45 CACHE STRING "How long the fuzz test runs, in seconds")
@@ -70,10 +71,55 @@ if(TARVO_FUZZ)
     add_test(NAME digest_fuzz_dirs
       COMMAND ${CMAKE_COMMAND} -E make_directory ${FUZZ_WORK}/corpus)
     set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs LABELS fuzz)
+
+    # The importers: their readers, the import core and the digest writer, with the
+    # compiler's rules they share, md4c and zlib from the system.
+    file(GLOB IMPORT_FUZZ_SOURCES CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/import/*.cpp ${CMAKE_SOURCE_DIR}/tools/tvdc/*.cpp
+         ${CMAKE_SOURCE_DIR}/tools/digestwriter/*.cpp ${CMAKE_SOURCE_DIR}/digest/*.cpp
+         ${CMAKE_SOURCE_DIR}/common/*.cpp)
+    list(REMOVE_ITEM IMPORT_FUZZ_SOURCES ${CMAKE_SOURCE_DIR}/tools/tvdc/tvdc.cpp)
+    list(APPEND IMPORT_FUZZ_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/import_fuzz.cpp)
+    file(GLOB IMPORT_FUZZ_HEADERS CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/import/*.h ${CMAKE_SOURCE_DIR}/tools/tvdc/*.h
+         ${CMAKE_SOURCE_DIR}/tools/digestwriter/*.h ${CMAKE_SOURCE_DIR}/digest/*.h
+         ${CMAKE_SOURCE_DIR}/common/*.h)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(FUZZ_MD4C REQUIRED md4c)
+    set(IMPORT_FUZZ_INCLUDES)
+    foreach(dir import digest common tools/digestwriter tools/tvdc)
+      list(APPEND IMPORT_FUZZ_INCLUDES -I${CMAKE_SOURCE_DIR}/${dir})
+    endforeach()
+    foreach(dir ${FUZZ_MD4C_INCLUDE_DIRS})
+      list(APPEND IMPORT_FUZZ_INCLUDES -I${dir})
+    endforeach()
+    set(IMPORT_FUZZ_BIN ${CMAKE_BINARY_DIR}/import_fuzz)
+    add_custom_command(
+      OUTPUT ${IMPORT_FUZZ_BIN}
+      COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS} -pthread -DTARVO_VERSION="${PROJECT_VERSION}"
+              ${IMPORT_FUZZ_INCLUDES} ${IMPORT_FUZZ_SOURCES} -o ${IMPORT_FUZZ_BIN}
+              ${FUZZ_MD4C_LDFLAGS} -lz
+      DEPENDS ${IMPORT_FUZZ_SOURCES} ${IMPORT_FUZZ_HEADERS}
+      COMMENT "Building the importers' fuzz target with clang++"
+      VERBATIM)
+    add_custom_target(import_fuzz ALL DEPENDS ${IMPORT_FUZZ_BIN})
+    set(IMPORT_FUZZ_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/import-corpus)
+    set(IMPORT_FUZZ_WORK ${CMAKE_BINARY_DIR}/import-fuzz-work)
+    add_test(NAME import_fuzz
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+              ${IMPORT_FUZZ_BIN} -max_total_time=${TARVO_FUZZ_SECONDS} -max_len=16384
+              -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+              -artifact_prefix=${IMPORT_FUZZ_WORK}/ ${IMPORT_FUZZ_WORK}/corpus ${IMPORT_FUZZ_SEEDS})
+    set_tests_properties(import_fuzz PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED import_fuzz_dirs LABELS fuzz)
+    add_test(NAME import_fuzz_dirs
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${IMPORT_FUZZ_WORK}/corpus)
+    set_tests_properties(import_fuzz_dirs PROPERTIES FIXTURES_SETUP import_fuzz_dirs LABELS fuzz)
   else()
-    message(STATUS "clang++ with its fuzzer runtime not found: the digest fuzz test is skipped")
-    add_test(NAME digest_fuzz
-      COMMAND sh -c "echo 'clang++ with -fsanitize=fuzzer is not available: skipped'; exit 77")
-    set_tests_properties(digest_fuzz PROPERTIES SKIP_RETURN_CODE 77 LABELS fuzz)
+    message(STATUS "clang++ with its fuzzer runtime not found: the fuzz tests are skipped")
+    foreach(target digest_fuzz import_fuzz)
+      add_test(NAME ${target}
+        COMMAND sh -c "echo 'clang++ with -fsanitize=fuzzer is not available: skipped'; exit 77")
+      set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77 LABELS fuzz)
+    endforeach()
   endif()
 endif()

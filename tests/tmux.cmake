@@ -3,7 +3,7 @@ add_executable(tk_keyecho ${CMAKE_CURRENT_SOURCE_DIR}/tmux/keyecho.cpp)
 target_link_libraries(tk_keyecho PRIVATE toolkit)
 
 foreach(case keys mouse viewer ctrlc small smallquit size resize check signals colours ascii refusals
-             wheel suspend)
+             wheel widemouse suspend)
   add_test(NAME tmux_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/terminal_test.sh ${case}
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tk_keyecho>)

@@ -465,8 +465,10 @@ std::string TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cS
                     }
                 }
                 // A run of one character, repeated by the terminal (never into the last column, so
-                // that no repeat wraps).
-                if (!caps.strRep.empty()) {
+                // that no repeat wraps). Only a one-byte glyph: terminals that claim the repeat
+                // (tmux among them) repeat only an ASCII character, and a box line of UTF-8
+                // glyphs would come out short, with every later cell of its row misplaced.
+                if (!caps.strRep.empty() && Glyph(caps, c.ch).size() == 1) {
                     int n = 1;
                     while (x + n < cCols - 1 && Alike(caps, pRow[x + n], c) && pRow[x + n].ch == c.ch) n++;
                     if (n >= 2) {

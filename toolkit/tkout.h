@@ -1,6 +1,7 @@
 // The terminal writer: the bytes that take a terminal from what it shows to the cells of a
 // frame, in the terminal's own control strings. Only the cells that differ are sent; a run of
-// one character goes out as one character and a repeat where the terminal can repeat, blanks
+// one character goes out as one character and a repeat where the terminal can repeat and the
+// character is one byte (an ASCII one: not every terminal repeats more), blanks
 // as an erase where the terminal erases in the background colour (back-colour erase) and as
 // characters where it does not; the cursor takes the shortest of the moves the terminal has.
 // The cells go out row by row, or colour by colour (all the cells of one rendition, then the

@@ -24,7 +24,11 @@
 // second by a letter or digit is that Alt combination, and Escape alone answers after that
 // twentieth. Shift+F3, F6, F7 and F8 are the terminal's F13 to F24 (xterm, tmux) or F11 to
 // F20 (Linux console, whose Shift+F1 is F11). Mouse: button-event tracking (press, release,
-// movement with a button held); a held button repeats after 25 hundredths, then every 5.
+// movement with a button held); a held button repeats after 25 hundredths, then every 5. The
+// reports are asked for in the SGR form, which names any column (the X10 form stops at 223),
+// and read here in both forms, since a terminal that does not know SGR reports sends X10 ones
+// (curses reads only the one form its terminal description names). The Linux console, whose
+// mouse may come through gpm, is left to curses.
 #include "tkterm.h"
 
 #include <langinfo.h>
@@ -52,12 +56,15 @@
 #endif
 
 #include "tkglyph.h"
+#include "tkmouse.h"
 #include "tkout.h"
 
 namespace {
 
 const int REPEAT_FIRST = 25, REPEAT_NEXT = 5;   // hundredths of a second
 const int MS_SIGNAL_POLL = 200;                 // longest key wait between signal checks
+const int MS_REPORT_BYTE = 50;                  // longest wait for the next byte of a report
+const int CCH_SGR_REPORT_MAX = 24;              // the most bytes after an SGR report's start
 
 // The signal received and not yet acted on; 0 none.
 volatile sig_atomic_t iPendingSignal = 0;
@@ -97,6 +104,10 @@ public:
     bool fUtf8 = false;
     bool fMouse = false;
     bool fMouseModeSet = false;   // button-event tracking has been asked for
+    // The mouse reports are read here (every terminal but the Linux console), not by curses;
+    // curses gives the start of each form as the key code beside it (-1: that form unread).
+    bool fOwnMouse = false;
+    int iKeyX10 = -1, iKeySgr = -1;
     bool fSmall = false;
     bool fLinuxConsole = false;
     ColorMode cm = CM_NONE;
@@ -169,7 +180,7 @@ public:
     void LeaveCurses() {
         Emit(writer.Leave(caps, yCurses));
         if (fMouse) {
-            fputs("\033[?1002l", stdout);
+            fputs(fOwnMouse ? "\033[?1002l\033[?1006l" : "\033[?1002l", stdout);
             fflush(stdout);
         }
         curs_set(1);
@@ -309,6 +320,7 @@ public:
             const char *psz = tigetstr(e.pszName);
             e.iCode = (psz && psz != (char *)-1) ? key_defined(psz) : -1;
         }
+        fOwnMouse = !fLinuxConsole && TerminalReportsMouse() && BindMouseReports();
         StartMouse();
         CursesRefresh(true);
         fHeld = false;
@@ -324,19 +336,59 @@ public:
 
     // Mouse reporting: button events, and movement only while a button is held (curses would
     // ask for every movement, which takes the terminal's own selection and wheel scrolling
-    // away). SGR coordinates come with the terminal description where it has them.
+    // away). Where the reports are read here curses is asked for nothing.
     void StartMouse() {
-        mmask_t mmOld;
-        fMouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &mmOld) != 0;
-        if (fMouse) mouseinterval(0);
+        if (fOwnMouse) {
+            fMouse = true;
+        } else {
+            mmask_t mmOld;
+            fMouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &mmOld) != 0;
+            if (fMouse) mouseinterval(0);
+        }
         fMouseModeSet = false;   // set after the next screen update (SetMouseMode)
+    }
+
+    // The terminal reports the mouse in the xterm way: its description names the report's
+    // start, or it is an xterm (the terminal library's own rule).
+    static bool TerminalReportsMouse() {
+        const char *psz = tigetstr("kmous");
+        if (psz && psz != (char *)-1 && *psz) return true;
+        const char *pszTerm = termname();
+        return pszTerm && strstr(pszTerm, "xterm");
+    }
+
+    // The start of each report form made a key of its own, whose rest is read here; a start
+    // that the description gives to another key keeps it. False when SGR reports cannot be
+    // read so: curses reads the mouse then.
+    bool BindMouseReports() {
+        int iNext = KEY_MAX + 1;
+        auto bind = [&](const char *pszStart) {
+            int iOld = key_defined(pszStart);
+            if (iOld != 0 && iOld != KEY_MOUSE) return -1;
+            for (; iNext < KEY_MAX + 4096; iNext++) {
+                char *pszBound = keybound(iNext, 0);
+                if (pszBound) {
+                    free(pszBound);
+                    continue;
+                }
+                if (define_key(pszStart, iNext) != OK) return -1;
+                return iNext++;
+            }
+            return -1;
+        };
+        iKeySgr = bind("\033[<");
+        if (iKeySgr < 0) return false;
+        iKeyX10 = bind("\033[M");
+        return true;
     }
 
     // Button-event tracking in place of the mode curses chose, sent once curses has written
     // its own mouse set-up (with the first refresh after StartMouse), so that it comes last.
+    // Where the reports are read here they are asked for in the SGR form first, so that none
+    // comes in the other form once the terminal knows it.
     void SetMouseMode() {
         if (!fMouse || fMouseModeSet) return;
-        Emit("\033[?1003l\033[?1002h");
+        Emit(fOwnMouse ? "\033[?1006h\033[?1002h" : "\033[?1003l\033[?1002h");
         fMouseModeSet = true;
     }
 
@@ -593,7 +645,92 @@ public:
         return RK_NONE;
     }
 
-    // A mouse report; false when it gives no event.
+    // The rest of a mouse report whose start (iKey) curses has read: the report whole in
+    // *pstr, false when what follows is not one.
+    bool ReadMouseReport(int iKey, std::string *pstr) {
+        bool fSgr = iKey == iKeySgr;
+        *pstr = fSgr ? "\033[<" : "\033[M";
+        timeout(MS_REPORT_BYTE);
+        for (int i = 0; i < (fSgr ? CCH_SGR_REPORT_MAX : 3); i++) {
+            int c = getch();
+            if (c == ERR) return false;
+            if (c >= KEY_MIN) {
+                // A byte that the description makes a key of (127 for Backspace), in an X10
+                // position.
+                if (c == KEY_RESIZE) fResizeSeen = true;
+                char *pszBound = keybound(c, 0);
+                bool fOneByte = pszBound && pszBound[0] && !pszBound[1];
+                if (fOneByte) c = (unsigned char)pszBound[0];
+                free(pszBound);
+                if (!fOneByte) return false;
+            }
+            *pstr += (char)c;
+            if (fSgr && (c == 'M' || c == 'm')) return true;
+            if (fSgr && !(c >= '0' && c <= '9') && c != ';') return false;
+        }
+        return !fSgr;
+    }
+
+    // A mouse report read here; false when it gives no event.
+    bool MouseReport(int iKey, TkEvent *pev) {
+        std::string str;
+        TkMouseReport rep;
+        if (!ReadMouseReport(iKey, &str) || !TkDecodeMouseReport(str, &rep)) return false;
+        int x = rep.x, y = rep.y;
+        const int aiHeldBit[3] = {1, 2, 4};   // left, middle, right
+        uint16_t usKey = RK_NONE;
+        switch (rep.kind) {
+        case TkMouseReport::WHEEL_UP:
+        case TkMouseReport::WHEEL_DOWN:
+            if (x < 0 || y < 0 || x >= cColsBuf || y >= cRowsBuf) return false;
+            *pev = TkEvent{(uint16_t)(rep.kind == TkMouseReport::WHEEL_UP ? RK_WHEEL_UP : RK_WHEEL_DOWN),
+                           (int16_t)x, (int16_t)y, 1};
+            return true;
+        case TkMouseReport::PRESS:
+            mbHeld |= aiHeldBit[rep.iButton];
+            if (mbHeld == 1) usKey = RK_MOUSE_LEFT;
+            else if (mbHeld == 4) usKey = RK_MOUSE_RIGHT;
+            else usKey = RK_MOUSE_MIDDLE;   // the middle button, or two buttons at once
+            fHeld = true;
+            ulNextRepeat = Clock() + REPEAT_FIRST;
+            fReleasePending = false;
+            break;
+        case TkMouseReport::RELEASE:
+            // An X10 release names no button: all are up.
+            mbHeld = rep.iButton < 0 ? 0 : mbHeld & ~aiHeldBit[rep.iButton];
+            usKey = RK_MOUSE_RELEASE;
+            fHeld = mbHeld != 0;
+            break;
+        case TkMouseReport::DRAG:
+            if (!fHeld || (x == xLast && y == yLast)) return false;
+            usKey = RK_MOUSE_DRAG;
+            break;
+        default:
+            return false;
+        }
+        return MouseAt(usKey, x, y, pev);
+    }
+
+    // The event of a mouse report at (x, y), which is remembered for the repeats and drags
+    // that follow; false when it gives none.
+    bool MouseAt(uint16_t usKey, int x, int y, TkEvent *pev) {
+        xLast = x;
+        yLast = y;
+        if (x < 0 || y < 0 || x >= cColsBuf || y >= cRowsBuf) {
+            // Outside the screen: a release still ends the hold, nothing else counts.
+            if (usKey != RK_MOUSE_RELEASE || cColsBuf < 1 || cRowsBuf < 1) return false;
+            x = x < 0 ? 0 : (x >= cColsBuf ? cColsBuf - 1 : x);
+            y = y < 0 ? 0 : (y >= cRowsBuf ? cRowsBuf - 1 : y);
+        }
+        *pev = TkEvent{usKey, (int16_t)x, (int16_t)y, 1};
+        return true;
+    }
+
+    bool IsReportStart(int iKey) const {
+        return fOwnMouse && iKey > 0 && (iKey == iKeySgr || iKey == iKeyX10);
+    }
+
+    // A mouse report read by curses; false when it gives no event.
     bool Mouse(TkEvent *pev) {
         MEVENT me;
         if (getmouse(&me) != OK) return false;
@@ -636,16 +773,7 @@ public:
         } else {
             return false;
         }
-        xLast = x;
-        yLast = y;
-        if (x < 0 || y < 0 || x >= cColsBuf || y >= cRowsBuf) {
-            // Outside the screen: a release still ends the hold, nothing else counts.
-            if (usKey != RK_MOUSE_RELEASE || cColsBuf < 1 || cRowsBuf < 1) return false;
-            x = x < 0 ? 0 : (x >= cColsBuf ? cColsBuf - 1 : x);
-            y = y < 0 ? 0 : (y >= cRowsBuf ? cRowsBuf - 1 : y);
-        }
-        *pev = TkEvent{usKey, (int16_t)x, (int16_t)y, 1};
-        return true;
+        return MouseAt(usKey, x, y, pev);
     }
 
     bool KeyReady(int ms) override {
@@ -660,6 +788,11 @@ public:
         if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
             MEVENT me;
             (void)getmouse(&me);
+            return false;
+        }
+        if (r == KEY_CODE_YES && IsReportStart((int)wc)) {
+            std::string str;
+            (void)ReadMouseReport((int)wc, &str);
             return false;
         }
         if (r == KEY_CODE_YES) {
@@ -720,6 +853,8 @@ public:
             TkEvent ev{RK_NONE, 0, 0, 0};
             if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
                 if (!Mouse(&ev)) continue;
+            } else if (r == KEY_CODE_YES && IsReportStart((int)wc)) {
+                if (!MouseReport((int)wc, &ev)) continue;
             } else if (r == KEY_CODE_YES) {
                 ev.usKey = MapKeyCode((int)wc);
             } else if (wc == 27) {

@@ -44,6 +44,11 @@ const MdCase kMdCases[] = {
      "T:Top\nS1#top'Top'\n  P'See the end, site (http://x.org), http://a.b, lost (#nowhere), "
      "again and logo (l.png).' [the end>the-end] [again>the-end]\nS1#the-end'The End'\n"
      "K0'Top'>0\nK0'The End'>1\n"},
+    {"LinksToNowhereAmongLinksThatLeadSomewhere",
+     "# Top\n[a](#x) [b](#top) [c](#y) [d](#top) [](#z) [e](#top) [m@x.org](mailto:m@x.org) "
+     "[*em* ![i](p.png)](http://q.org)\n",
+     "T:Top\nS1#top'Top'\n  P'a (#x) b c (#y) d  (#z) e m@x.org em i (http://q.org)' [b>top] [d>top] "
+     "[e>top]\nK0'Top'>0\n"},
     {"LinkToARepeatedSlugAndAnEscapedAnchor",
      "# A\n[2nd](#a-1) [caf](#caf%C3%A9)\n# A\n# Caf\xC3\xA9\n",
      "T:A\nS1#a'A'\n  P'2nd caf' [2nd>a-1] [caf>caf\\xC3\\xA9]\nS1#a-1'A'\n"

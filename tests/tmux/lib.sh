@@ -132,6 +132,9 @@ bar_on() { [ "$(bar_row)" = "$1" ]; }
 # X10 mouse reports: ESC [ M, button + 32, column + 33, row + 33 (left press 0, release 3).
 mouse_report() { T send-keys -H 1b 5b 4d "$(printf %x $(($1 + 32)))" "$(printf %x $(($2 + 33)))" "$(printf %x $(($3 + 33)))"; }
 
+# SGR mouse reports: ESC [ < button ; column + 1 ; row + 1, then M for a press, m for a release.
+sgr_report() { T send-keys -H $(printf '\033[<%d;%d;%d%s' "$1" $(($2 + 1)) $(($3 + 1)) "$4" | od -An -tx1); }
+
 # click X Y: the left button pressed and released at column X, row Y. The release is sent only
 # once the press has shown its effect on the pane (or after a few seconds without one), so that
 # the program reads the two reports one at a time, as from a hand on a real mouse.

@@ -146,7 +146,8 @@ mouse)
     check_restored mouse
     ;;
 wheel)
-    # The wheel in both encodings, and the mouse mode: button events, never all motion.
+    # The wheel in both report forms, and the mouse mode: button events in the SGR form, never
+    # all motion. A terminal that does not know the SGR form sends X10 reports: both are read.
     for term in xterm-256color "$TERMNAME"; do
         start 80 25 "TERM=$term $KEYECHO"
         wait_for "[ KEYS ]" || give_up "keyecho did not draw its box"
@@ -154,17 +155,50 @@ wheel)
             pass "$term: button-event tracking" || fail "$term: mouse mode is not button events"
         [ "$(T display -p '#{mouse_all_flag}')" = 0 ] && pass "$term: no all-motion tracking" ||
             fail "$term: all-motion tracking is on"
-        if [ "$(T display -p '#{mouse_sgr_flag}')" = 1 ]; then
-            T send-keys -H 1b 5b 3c 36 34 3b 31 31 3b 36 4d      # SGR: wheel up at column 10, row 5
-            wait_for "key=247 x=10 y=5" && pass "$term: SGR wheel up" || fail "$term: SGR wheel up"
-            T send-keys -H 1b 5b 3c 36 35 3b 31 32 3b 37 4d      # SGR: wheel down at 11, 6
-            wait_for "key=248 x=11 y=6" && pass "$term: SGR wheel down" || fail "$term: SGR wheel down"
-        else
-            T send-keys -H 1b 5b 4d 60 2b 26                     # X10: wheel up at column 10, row 5
-            wait_for "key=247 x=10 y=5" && pass "$term: X10 wheel up" || fail "$term: X10 wheel up"
-            T send-keys -H 1b 5b 4d 61 2c 27                     # X10: wheel down at 11, 6
-            wait_for "key=248 x=11 y=6" && pass "$term: X10 wheel down" || fail "$term: X10 wheel down"
-        fi
+        [ "$(T display -p '#{mouse_sgr_flag}')" = 1 ] && pass "$term: SGR reports asked for" ||
+            fail "$term: SGR reports not asked for"
+        T send-keys -H 1b 5b 3c 36 34 3b 31 31 3b 36 4d      # SGR: wheel up at column 10, row 5
+        wait_for "key=247 x=10 y=5" && pass "$term: SGR wheel up" || fail "$term: SGR wheel up"
+        T send-keys -H 1b 5b 3c 36 35 3b 31 32 3b 37 4d      # SGR: wheel down at 11, 6
+        wait_for "key=248 x=11 y=6" && pass "$term: SGR wheel down" || fail "$term: SGR wheel down"
+        T send-keys -H 1b 5b 4d 60 2d 28                     # X10: wheel up at column 12, row 7
+        wait_for "key=247 x=12 y=7" && pass "$term: X10 wheel up" || fail "$term: X10 wheel up"
+        T send-keys -H 1b 5b 4d 61 2e 29                     # X10: wheel down at 13, 8
+        wait_for "key=248 x=13 y=8" && pass "$term: X10 wheel down" || fail "$term: X10 wheel down"
+        T send-keys M-x
+        [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
+        [ "$(T display -p '#{mouse_sgr_flag}')$(T display -p '#{mouse_any_flag}')" = 00 ] &&
+            pass "$term: mouse modes off after the end" || fail "$term: mouse modes left on"
+    done
+    ;;
+widemouse)
+    # Past column 223, where X10 reports end: a click, a drag and the wheel at column 250 of a
+    # window of 300 columns, in SGR reports.
+    for term in "$TERMNAME" xterm-256color; do
+        start 300 30 "TERM=$term $KEYECHO"
+        wait_for "[ KEYS ]" || give_up "keyecho did not draw its box"
+        wait_until 3 test "$(T display -p '#{mouse_sgr_flag}')" = 1 &&
+            pass "$term: SGR reports asked for" || fail "$term: SGR reports not asked for"
+        sgr_report 0 250 12 M
+        wait_for "key=251 x=250 y=12" && pass "$term: left press at 250" || fail "$term: left press at 250"
+        sgr_report 32 261 12 M
+        wait_for "key=250 x=261 y=12" && pass "$term: drag to 261" || fail "$term: drag to 261"
+        sgr_report 0 261 12 m
+        wait_for "key=254 x=261 y=12" && pass "$term: release at 261" || fail "$term: release at 261"
+        sgr_report 2 299 29 M
+        wait_for "key=252 x=299 y=29" && pass "$term: right press at the last cell" ||
+            fail "$term: right press at the last cell"
+        sgr_report 2 299 29 m
+        wait_for "key=254 x=299 y=29" && pass "$term: right release" || fail "$term: right release"
+        sgr_report 64 250 5 M
+        wait_for "key=247 x=250 y=5" && pass "$term: wheel up at 250" || fail "$term: wheel up at 250"
+        sgr_report 65 251 6 M
+        wait_for "key=248 x=251 y=6" && pass "$term: wheel down at 251" || fail "$term: wheel down at 251"
+        # X10 still, at column 94, whose byte (127) is the Backspace key of the description.
+        T send-keys -H 1b 5b 4d 20 7f 26
+        wait_for "key=251 x=94 y=5" && pass "$term: X10 press at 94" || fail "$term: X10 press at 94"
+        T send-keys -H 1b 5b 4d 23 7f 26
+        wait_for "key=254 x=94 y=5" && pass "$term: X10 release at 94" || fail "$term: X10 release at 94"
         T send-keys M-x
         [ "$(wait_exit)" = 0 ] || fail "Alt+X did not end keyecho with 0"
     done
@@ -190,10 +224,14 @@ suspend)
             fail "$how: still on the alternate screen"
         [ "$(T display -p '#{mouse_any_flag}')" = 0 ] && pass "$how: mouse given back" ||
             fail "$how: mouse still reported while stopped"
+        [ "$(T display -p '#{mouse_sgr_flag}')" = 0 ] && pass "$how: SGR reports given back" ||
+            fail "$how: SGR reports still asked for while stopped"
         T send-keys "fg" Enter
         wait_for "[ KEYS ]" && pass "$how: screen drawn again" || fail "$how: no screen after fg"
         wait_until 3 test "$(T display -p '#{mouse_button_flag}')" = 1 &&
             pass "$how: mouse mode back" || fail "$how: mouse mode lost"
+        [ "$(T display -p '#{mouse_sgr_flag}')" = 1 ] && pass "$how: SGR reports back" ||
+            fail "$how: SGR reports lost"
         T send-keys Home
         wait_for "last=15 " && pass "$how: keypad keys back (Home)" || fail "$how: Home lost"
         T send-keys -H 1b 5b 4d 20 25 26 1b 5b 4d 23 25 26   # a click at column 4, row 5
@@ -204,14 +242,23 @@ suspend)
         pass "Alt+X ends it" || fail "no prompt after Alt+X"
     ;;
 viewer)
-    start 80 25 "$TARVO"
-    wait_for "[ TARVO ]" && pass "frame drawn" || give_up "no frame"
-    screen_text | head -1 | grep -q '^┌─*\[ TARVO \]─*┐$' && pass "frame across the top row" ||
-        fail "top row: $(screen_text | head -1)"
-    T send-keys M-x
-    code=$(wait_exit)
-    [ "$code" = 0 ] && pass "Alt+X ends with 0" || fail "Alt+X gave $code"
-    check_restored viewer
+    # The frame's rows whole in the pane's own terminal type and in one that claims xterm's
+    # repeat, which tmux performs only for ASCII characters.
+    for term in "$TERMNAME" xterm-256color; do
+        start 80 25 "TERM=$term $TARVO"
+        wait_for "No digest open" && pass "$term: frame drawn" || give_up "$term: no frame"
+        top=$(screen_text | sed -n 1p) bottom=$(screen_text | sed -n 25p)
+        [ "$(printf %s "$top" | perl -CS -ne 'print length')" = 80 ] &&
+            printf %s "$top" | grep -q '^┌─*\[ TARVO \]─*┐$' && pass "$term: frame across the top row" ||
+            fail "$term: top row: $top"
+        [ "$(printf %s "$bottom" | perl -CS -ne 'print length')" = 80 ] &&
+            printf %s "$bottom" | grep -q '^└─*┘$' && pass "$term: frame across the bottom row" ||
+            fail "$term: bottom row: $bottom"
+        T send-keys M-x
+        code=$(wait_exit)
+        [ "$code" = 0 ] && pass "$term: Alt+X ends with 0" || fail "$term: Alt+X gave $code"
+        check_restored "viewer, $term"
+    done
     ;;
 ctrlc)
     start 80 25 "$TARVO"

@@ -388,14 +388,46 @@ TEST(TerminalWriter, ColouredBlanksAreErasedOnlyWhereTheTerminalErasesInColour) 
     EXPECT_GE(strT.size(), 80u * 24u - 1) << "every blank a character";
 }
 
-// A line of one character is one character and a repeat where the terminal repeats.
-TEST(TerminalWriter, ARunOfOneCharacterIsRepeated) {
-    std::vector<TkCell> a(80 * 24, TkCell{' ', 0x07});
-    for (int x = 0; x < 80; x++) a[x] = TkCell{0xC4, 0x70};
-    TkWriter writer;
-    std::string out = writer.Frame(XtermCaps(), a.data(), 80, 80, 24, true, false, 0, 0);
-    EXPECT_NE(out.find("\033[78b"), std::string::npos) << out;
-    EXPECT_LT(out.size(), 60u) << out;
+// A line of one character is one character and a repeat where the terminal repeats, when
+// the character is one byte. A glyph of several UTF-8 bytes (box lines, shades, blocks) is
+// never repeated: tmux, which claims the repeat, repeats only ASCII characters. Without
+// UTF-8 the box lines are ASCII stand-ins, which repeat.
+TEST(TerminalWriter, ARunOfOneCharacterIsRepeatedOnlyWhenItIsOneByte) {
+    struct Case {
+        uint8_t ch;
+        bool fUtf8;
+        bool fRepeated;
+    } aCases[] = {
+        {'-', true, true},   {'x', true, true},   {0xC4, true, false}, {0xCD, true, false},
+        {0xB1, true, false}, {0xDB, true, false}, {0xC4, false, true},
+    };
+    for (const Case &k : aCases) {
+        SCOPED_TRACE("glyph " + std::to_string(k.ch) + (k.fUtf8 ? " in UTF-8" : " in ASCII"));
+        TkTermCaps caps = XtermCaps();
+        caps.fUtf8 = k.fUtf8;
+        std::vector<TkCell> a(80 * 24, TkCell{' ', 0x07});
+        for (int x = 0; x < 80; x++) a[x] = TkCell{k.ch, 0x70};
+        TkWriter writer;
+        std::string out = writer.Frame(caps, a.data(), 80, 80, 24, true, false, 0, 0);
+        // The repeats in the bytes: ESC [ count b.
+        std::vector<std::string> aRepeats;
+        for (size_t off = out.find("\033["); off != std::string::npos; off = out.find("\033[", off + 1)) {
+            size_t i = off + 2;
+            while (i < out.size() && out[i] >= '0' && out[i] <= '9') i++;
+            if (i < out.size() && out[i] == 'b') aRepeats.push_back(out.substr(off + 1, i - off));
+        }
+        if (k.fRepeated) {
+            ASSERT_EQ(aRepeats.size(), 1u) << out;
+            EXPECT_EQ(aRepeats[0], "[78b");
+            EXPECT_LT(out.size(), 60u) << out;
+        } else {
+            EXPECT_TRUE(aRepeats.empty()) << out;
+        }
+        if (!k.fUtf8) continue;   // the model shows the glyphs, not their stand-ins
+        ModelTerm term(80, 24, caps.fBce, caps.fAm, caps.fXenl);
+        term.Play(out);
+        EXPECT_EQ(Difference(caps, term, a, false), "");
+    }
 }
 
 // The attribute sequences (ESC [ ... m) in the bytes.
