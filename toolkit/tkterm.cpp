@@ -157,9 +157,17 @@ public:
     // Ends the program for a recorded signal, from the normal flow: the terminal is
     // restored first; SIGINT gives 130 as Ctrl+C does, the others end the program by the
     // signal itself (128 + its number to the shell).
+    // Ends with the status of an interrupt once the terminal is restored. A search's workers may
+    // still be running on other threads: the output is flushed, and the program ends at once
+    // rather than through exit(), whose destructors of static objects would race them.
+    [[noreturn]] static void EndInterrupted() {
+        fflush(nullptr);
+        _exit(130);
+    }
+
     [[noreturn]] void EndBySignal(int iSig) {
         RHPemergencyrestore();
-        if (iSig == SIGINT) exit(130);
+        if (iSig == SIGINT) EndInterrupted();
         InstallSignalHandler(iSig, SIG_DFL);
         raise(iSig);
         _exit(128 + iSig);
@@ -538,7 +546,7 @@ public:
 
     [[noreturn]] void CtrlC() {
         RHPemergencyrestore();
-        exit(130);
+        EndInterrupted();
     }
 
     uint16_t MapKeyCode(int k) {
