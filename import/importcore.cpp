@@ -40,7 +40,7 @@ constexpr size_t kMaxListed = MAX_CONTENTS_LINES - 1;
 constexpr int kTabWidth = 8;
 constexpr int kMaxLevel = UINT8_MAX;
 // The largest file an import reads.
-constexpr size_t kMaxInput = 256u << 20;
+constexpr size_t kMaxInput = tvdc::kMaxSourceBytes;
 
 std::string Hex(unsigned long value, int digits) {
     char buf[16];

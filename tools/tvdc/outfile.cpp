@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "digestrules.h"
+
 namespace tvdc {
 
 namespace {
@@ -138,12 +140,27 @@ bool ReadInput(const std::string &path, std::string &data, std::string &error) {
         return false;
     }
     data.clear();
+    // A regular file is refused by its size before it is read, and read into a block of its
+    // size; a pipe is read to its end, as far as the bound.
+    struct stat st;
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    bool tooLarge = regular && static_cast<uint64_t>(st.st_size) > kMaxSourceBytes;
+    if (regular && !tooLarge) data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool ok = !std::ferror(f);
+    while (!tooLarge && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (n > kMaxSourceBytes - data.size()) tooLarge = true;
+        else data.append(buf, n);
+    }
+    const bool ok = !tooLarge && !std::ferror(f);
+    const int saved = errno;
     if (f != stdin) std::fclose(f);
-    if (!ok) error = "cannot read: " + std::string(std::strerror(errno));
+    if (tooLarge) {
+        data.clear();
+        error = "the source is larger than " + std::to_string(kMaxSourceBytes >> 20) + " MB";
+    } else if (!ok) {
+        error = "cannot read: " + std::string(std::strerror(saved));
+    }
     return ok;
 }
 

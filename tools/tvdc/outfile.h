@@ -17,7 +17,8 @@ bool WriteOutput(const std::string &path, const std::string &data, std::string &
 // when it fails; path is then unchanged and no temporary file is left behind.
 bool ReplaceFile(const std::string &path, const std::string &data, std::string &error);
 
-// Reads a whole file ("-": standard input). False with error set when it fails.
+// Reads a whole file ("-": standard input, which may be a pipe) of at most kMaxSourceBytes
+// (digestrules.h). False with error set when it fails or the file is larger.
 bool ReadInput(const std::string &path, std::string &data, std::string &error);
 
 }  // namespace tvdc

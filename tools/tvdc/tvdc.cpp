@@ -4,7 +4,9 @@
 //
 // Exit codes: 0 done, 1 bad input (the messages say what and where), 2 bad usage.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 #include "digestwriter.h"
 #include "htmlexport.h"
 #include "importdoc.h"
+#include "memalloc.h"
 #include "outfile.h"
 #include "srcparse.h"
 #include "srcwrite.h"
@@ -363,9 +366,17 @@ int Html(const Args &args) {
     return report.lost.empty() ? kExitOk : kExitInput;
 }
 
-}  // namespace
+const char kOutOfMemory[] = "tvdc: out of memory\n";
 
-int main(int argc, char **argv) {
+// Exhausted memory, from MemAlloc or from a C++ allocation: the message and exit code 1, with
+// no output written (an output file is renamed into place only once complete).
+[[noreturn]] void OutOfMemory(void *) {
+    std::fputs(kOutOfMemory, stderr);
+    std::fflush(stderr);
+    std::_Exit(kExitInput);
+}
+
+int Run(int argc, char **argv) {
     if (argc < 2) return Usage("", "missing command");
     Args args;
     args.command = argv[1];
@@ -392,4 +403,21 @@ int main(int argc, char **argv) {
     if (args.command == "check") return Check(args);
     if (args.command == "html") return Html(args);
     return SourceOrText(args);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    SetMemFailHandler(OutOfMemory);
+    std::set_new_handler(MemNewHandler);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        // An allocation that threw without the handler (an array too large to ask for).
+        std::fputs(kOutOfMemory, stderr);
+        return kExitInput;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tvdc: %s\n", e.what());
+        return kExitInput;
+    }
 }
