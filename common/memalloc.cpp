@@ -43,9 +43,16 @@ enum { COUNT_UNREAD = 0, COUNT_NONE = 1, COUNT_ON = 2 };
 static std::atomic<int> iCountState{COUNT_UNREAD};
 static std::atomic<int64_t> cAllocsLeft{0};
 
+// Memory held back for the failure handler: given back when memory runs out, so that the
+// handler has the little it needs to show its message (a string, a saved area under the
+// panel) when the machine, not only the budget, has none left.
+enum { CB_RESERVE = 256 * 1024 };
+static void *pvReserve = nullptr;
+
 void SetMemFailHandler(PFN_MEMFAIL pfn, void *pvContext) {
     pfnFail = pfn;
     pvFailContext = pvContext;
+    if (pfn && !pvReserve) pvReserve = malloc(CB_RESERVE);
 }
 void SetMemRestoreHook(PFN_MEMRESTORE pfn) { pfnRestore = pfn; }
 
@@ -105,7 +112,12 @@ static const char szNoMemory[] = "TARVO is unable to allocate enough memory to c
 // message on the error output, rather than starting the message again. The terminal is put
 // back first: a screen left in raw mode would break the user's shell and hide the message.
 [[noreturn]] static void OutOfMemory() {
-    if (!fFailing.exchange(true) && pfnFail) pfnFail(pvFailContext);   // does not return
+    const bool fFirst = !fFailing.exchange(true);
+    if (fFirst) {
+        free(pvReserve);
+        pvReserve = nullptr;
+    }
+    if (fFirst && pfnFail) pfnFail(pvFailContext);   // does not return
     if (pfnRestore) pfnRestore();
     fprintf(stderr, "%s\n", szNoMemory);
     fflush(stderr);
