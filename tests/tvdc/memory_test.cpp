@@ -28,7 +28,7 @@ using tvdctest::Listing;
 
 // tvdc run by the shell, with the shell's words after the program (quoted by the caller),
 // under an address-space limit in KiB (0: none).
-scenario::Result TvdcBySh(const std::string &dir, const std::string &words, long cKiB = 0) {
+[[maybe_unused]] scenario::Result TvdcBySh(const std::string &dir, const std::string &words, long cKiB = 0) {
     std::string cmd;
     if (cKiB > 0) cmd = "ulimit -v " + std::to_string(cKiB) + " && ";
     cmd += std::string("exec '") + TVDC_BIN + "' " + words;
@@ -43,7 +43,7 @@ void ExpectOnly(const scenario::TempDir &dir, const std::vector<std::string> &na
 
 // Markdown of many headings, each with a paragraph, a code span and a link: an import whose
 // tables take far more memory than the limits below leave.
-std::string LargeMarkdown() {
+[[maybe_unused]] std::string LargeMarkdown() {
     std::string str;
     for (int i = 0; i < 120000; i++)
         str += "# Heading " + std::to_string(i) + "\n\nText " + std::to_string(i) + " with `c" +
