@@ -51,7 +51,9 @@ enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
 static uint16_t CloseOnScriptEnd(HRHP) { return RK_ENTER; }
 
 // Exhausted memory: the error panel, then the end of the program, with the terminal given
-// back and the message on the error output too, where it stays once the screen is gone.
+// back and the message on the error output too, where it stays once the screen is gone. The
+// program ends at once then: what exit would run after the run (the library's handlers and
+// destructors) may need memory, and there is none.
 static void OnOutOfMemory(void *pvContext) {
     static const char szNoMemory[] = "TARVO is unable to allocate enough memory to continue.";
     VWRCTX *pctx = static_cast<VWRCTX *>(pvContext);
@@ -61,7 +63,8 @@ static void OnOutOfMemory(void *pvContext) {
     }
     VwrEndRun(pctx);
     fprintf(stderr, "%s\n", szNoMemory);
-    exit(1);
+    fflush(nullptr);
+    _Exit(1);
 }
 
 static void OnDigestError(void *pvContext, const char *pszMessage) {

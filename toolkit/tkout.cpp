@@ -358,8 +358,18 @@ void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
 // Room for the frames of a screen of cCells cells in the writer and in the writer of the pass
 // colour by colour: the bytes of every cell written with a change of attributes of its own,
 // and the passes' tables (a pass for each of the 256 attributes at most, and the one of a
-// pass over every cell).
-void TkWriter::Reserve(size_t cCells) {
+// pass over every cell). The terminal library keeps what it has worked out of each string
+// with parameters, and a buffer as long as its longest expansion: each string is expanded
+// once here, with the largest parameters a frame gives it.
+void TkWriter::Reserve(const TkTermCaps &caps, size_t cCells) {
+    const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
+    Param2(caps.strCup, iMost, iMost);
+    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch})
+        Param1(*pstr, iMost);
+    Param1(caps.strSetaf, 255);
+    Param1(caps.strSetab, 255);
+    Param2(caps.strRep, 'x', iMost);
+    if (caps.strRep.size() > 5) Param2(caps.strRep.substr(5), 0, iMost);
     const size_t cbFrame = cCells * CB_CELL_RESERVED + CB_FRAME_RESERVED;
     if (!buf.pByColour) buf.pByColour = std::make_unique<TkWriter>();
     TkWriter &wByColour = *buf.pByColour;
@@ -569,7 +579,7 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
         afKnown.assign(cCells, 0);
         cColsShown = cCols;
         cRowsShown = cRows;
-        Reserve(cCells);
+        Reserve(caps, cCells);
     } else {
         for (uint8_t f : afKnown)
             if (f) {

@@ -100,7 +100,7 @@ private:
     bool SgrFits(const TkTermCaps &caps, const TkCell &c) const;
     void SetRendition(const TkTermCaps &caps, Rendition t, std::string &out);
     void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank, std::string &out);
-    void Reserve(size_t cCells);
+    void Reserve(const TkTermCaps &caps, size_t cCells);
     void Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour);
     std::string Glyph(const TkTermCaps &caps, uint8_t ch) const;
     std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
