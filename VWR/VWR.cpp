@@ -49,11 +49,25 @@ static const char szDefaultDigest[] = "tarvo.tvd";
 static const char szUsage[] = "Usage: tarvo [OPTIONS] [--] [DIGEST...]; try --help";
 enum { CB_FILENAME = 260, CB_MEMORY_NEEDED = 194560 };
 
-// Exhausted memory: the error panel, then the end of the program.
+// A key script that runs out while the out-of-memory panel shows closes the panel, as a
+// key would: the program ends with exit code 1, not as a script that ran out.
+static uint16_t CloseOnScriptEnd(HRHP) { return RK_ENTER; }
+
+// Exhausted memory: the error panel, then the end of the program, with the terminal given
+// back and the message on the error output too, where it stays once the screen is gone. The
+// program ends at once then: what exit would run after the run (the library's handlers and
+// destructors) may need memory, and there is none.
 static void OnOutOfMemory(void *pvContext) {
+    static const char szNoMemory[] = "TARVO is unable to allocate enough memory to continue.";
     VWRCTX *pctx = static_cast<VWRCTX *>(pvContext);
-    if (pctx->hRHP) ShowError(pctx, "TARVO is unable to allocate enough memory to continue.");
-    ExitViewer(pctx, 1);
+    if (pctx->hRHP) {
+        RHPsetscriptend(CloseOnScriptEnd);
+        ShowError(pctx, szNoMemory);
+    }
+    VwrEndRun(pctx);
+    fprintf(stderr, "%s\n", szNoMemory);
+    fflush(nullptr);
+    _Exit(1);
 }
 
 static void OnDigestError(void *pvContext, const char *pszMessage) {
@@ -432,6 +446,9 @@ int VwrMain(int argc, char **argv) {
     }
 
     if (cl.pszKeys && RHPusescript(cl.pszKeys, cl.pszScreen, cl.pszSize) != 0) return 1;
+    // From here on memory that runs out gives the terminal back (or writes the screen file's
+    // final screen) before the program ends, before the error panel can be shown too.
+    SetMemRestoreHook(RHPemergencyrestore);
     // A write past the file size limit fails with EFBIG and is reported, as a full disk is,
     // rather than ending the program with the screen taken over.
     signal(SIGXFSZ, SIG_IGN);
@@ -447,7 +464,6 @@ int VwrMain(int argc, char **argv) {
     RHPsetsaveslots(hRHP, RHP_SAVESLOTS);
     RHPsetoptword(hRHP, usViewerOptWord);
     RHPsetkeyhook(hRHP, KeyHook);
-    SetMemRestoreHook(RHPemergencyrestore);
     SetMemFailHandler(OnOutOfMemory, pctx);
     SetDigestErrorHandler(OnDigestError, pctx);
     SlwSetBeep(BeepHook, pctx);

@@ -28,6 +28,21 @@ void SetMemRestoreHook(PFN_MEMRESTORE pfn);
 // takes it from the environment variable TARVO_MEMLIMIT.
 void SetMemLimit(uint64_t cbLimit);
 
+// A budget of allocations (0 = none): that many blocks are had, MemAlloc's and the C++
+// library's (operator new) together, and each one after them fails as exhausted memory does,
+// so that every place that allocates can be made to fail. Start-up takes it from the
+// environment variable TARVO_ALLOCLIMIT. Like the byte budget, it no longer applies once the
+// out-of-memory path has begun.
+void SetAllocLimit(uint64_t cAllocs);
+
+// The new-handler of the programs (std::set_new_handler(MemNewHandler)): a C++ allocation
+// that fails ends on the path of MemAlloc's (the failure handler, or the terminal put back,
+// the message and exit code 1).
+[[noreturn]] void MemNewHandler();
+// The same end once the run's state is gone (an exception caught in main): the failure
+// handler is forgotten, the terminal put back, the message written, exit code 1.
+[[noreturn]] void MemExhaustedAfterRun();
+
 // Whether a block of cb bytes can be had now (within the budget too); nothing stays
 // allocated. The start-up memory test uses it before the screen is taken over.
 bool MemAvailable(uint32_t cb);

@@ -23,6 +23,11 @@ const int aiPcToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // The longest run of unchanged cells written again instead of moving over them.
 const int CCH_THROUGH_MAX = 8;
 
+// The room the writer keeps for a frame: bytes per cell (a move, a change of attributes and
+// a glyph), and bytes beside the cells (the clear, the cursor, leaving).
+const size_t CB_CELL_RESERVED = 24;
+const size_t CB_FRAME_RESERVED = 256;
+
 std::string Param1(const std::string &str, int i) {
     if (str.empty()) return std::string();
     const char *psz = tiparm(str.c_str(), i);
@@ -35,61 +40,73 @@ std::string Param2(const std::string &str, int i, int j) {
     return psz ? std::string(psz) : std::string();
 }
 
-// The parameters of a select-graphic-rendition sequence (ESC [ params m); false for any other
-// string.
-bool SgrParams(const std::string &str, std::string *pstrParams) {
+// A select-graphic-rendition sequence (ESC [ params m) with parameters.
+bool IsSgr(const std::string &str) {
     if (str.size() < 4 || str[0] != '\033' || str[1] != '[' || str.back() != 'm') return false;
     for (size_t i = 2; i + 1 < str.size(); i++)
         if (!((str[i] >= '0' && str[i] <= '9') || str[i] == ';')) return false;
-    *pstrParams = str.substr(2, str.size() - 3);
-    return !pstrParams->empty();
+    return true;
 }
 
-// Attribute changes as one sequence where each of them is a plain rendition sequence.
-std::string MergeSgr(const std::vector<std::string> &aParts) {
-    std::string strJoined, strAll;
-    bool fPlain = true;
-    for (const std::string &str : aParts) {
-        strAll += str;
-        std::string strParams;
-        if (!SgrParams(str, &strParams)) fPlain = false;
-        else strJoined += (strJoined.empty() ? "" : ";") + strParams;
+// Appends the parameters of a select-graphic-rendition sequence.
+void AppendSgrParams(const std::string &strSgr, std::string &out) {
+    out.append(strSgr, 2, strSgr.size() - 3);
+}
+
+// Appends attribute changes: as one sequence where each of them is a plain rendition
+// sequence. The bytes go straight to out, so that no string is made on the way.
+void AppendMerged(const std::string *aParts, size_t cParts, std::string &out) {
+    bool fPlain = cParts >= 2;
+    for (size_t i = 0; i < cParts; i++)
+        if (!IsSgr(aParts[i])) fPlain = false;
+    if (!fPlain) {
+        for (size_t i = 0; i < cParts; i++) out += aParts[i];
+        return;
     }
-    if (!fPlain || aParts.size() < 2) return strAll;
-    return "\033[" + strJoined + "m";
+    out += "\033[";
+    for (size_t i = 0; i < cParts; i++) {
+        if (i) out += ';';
+        AppendSgrParams(aParts[i], out);
+    }
+    out += 'm';
 }
 
-// The reset of the attributes followed by the changes, as short as the reset allows: where it
-// is a plain rendition reset (ESC [ m or ESC [ 0 m) with only character-set resets (ESC ( B,
-// SI) beside it, the changes join the reset's sequence, and the character-set resets are left
-// out when the standard set is known to be in force already.
-std::string ResetThen(const std::string &strSgr0, const std::vector<std::string> &aParts,
-                      bool fCharsetPlain) {
-    std::string strPlain = strSgr0 + MergeSgr(aParts);
+// Appends the reset of the attributes followed by the changes, as short as the reset allows:
+// where it is a plain rendition reset (ESC [ m or ESC [ 0 m) with only character-set resets
+// (ESC ( B, SI) beside it, the changes join the reset's sequence, and the character-set resets
+// are left out when the standard set is known to be in force already.
+void AppendResetThen(const std::string &strSgr0, const std::string *aParts, size_t cParts,
+                     bool fCharsetPlain, std::string &out) {
+    auto plain = [&] {
+        out += strSgr0;
+        AppendMerged(aParts, cParts, out);
+    };
     size_t cchReset = 3, off = strSgr0.find("\033[m");
     if (off == std::string::npos) {
         off = strSgr0.find("\033[0m");
         cchReset = 4;
     }
-    if (off == std::string::npos) return strPlain;
-    std::string strPrefix = strSgr0.substr(0, off), strSuffix = strSgr0.substr(off + cchReset);
-    auto charsetOnly = [](const std::string &str) {
-        for (size_t i = 0; i < str.size();) {
-            if (str.compare(i, 3, "\033(B") == 0) i += 3;
-            else if (str[i] == '\017') i++;
+    if (off == std::string::npos) return plain();
+    auto charsetOnly = [&](size_t i, size_t iEnd) {
+        while (i < iEnd) {
+            if (strSgr0.compare(i, 3, "\033(B") == 0) i += 3;
+            else if (strSgr0[i] == '\017') i++;
             else return false;
         }
         return true;
     };
-    if (!charsetOnly(strPrefix) || !charsetOnly(strSuffix)) return strPlain;
-    std::string strJoined = "0";
-    for (const std::string &str : aParts) {
-        std::string strParams;
-        if (!SgrParams(str, &strParams)) return strPlain;
-        strJoined += ";" + strParams;
+    if (!charsetOnly(0, off) || !charsetOnly(off + cchReset, strSgr0.size())) return plain();
+    for (size_t i = 0; i < cParts; i++)
+        if (!IsSgr(aParts[i])) return plain();
+    if (!fCharsetPlain) out.append(strSgr0, 0, off);
+    out += "\033[";
+    if (cParts) out += '0';
+    for (size_t i = 0; i < cParts; i++) {
+        out += ';';
+        AppendSgrParams(aParts[i], out);
     }
-    if (fCharsetPlain) strPrefix.clear(), strSuffix.clear();
-    return strPrefix + "\033[" + (aParts.empty() ? std::string() : strJoined) + "m" + strSuffix;
+    out += 'm';
+    if (!fCharsetPlain) out.append(strSgr0, off + cchReset, std::string::npos);
 }
 
 // A string without its padding marks ($<5>, $<2*/>): they ask for delays that only slow
@@ -231,16 +248,17 @@ void TkWriter::SetRendition(const TkTermCaps &caps, Rendition t, std::string &ou
     bool fReset = !fSgrKnown || (sgr.fBold && !t.fBold) || (sgr.fRev && !t.fRev) ||
                   (sgr.fg >= 0 && t.fg < 0) || (sgr.bg >= 0 && t.bg < 0);
     Rendition from = fReset ? Rendition{} : sgr;
-    std::vector<std::string> aParts;
-    if (t.fBold && !from.fBold) aParts.push_back(caps.strBold);
-    if (t.fRev && !from.fRev) aParts.push_back(caps.strRev);
-    if (t.fg >= 0 && t.fg != from.fg) aParts.push_back(Param1(caps.strSetaf, t.fg));
-    if (t.bg >= 0 && t.bg != from.bg) aParts.push_back(Param1(caps.strSetab, t.bg));
+    std::string aParts[4];
+    size_t cParts = 0;
+    if (t.fBold && !from.fBold) aParts[cParts++] = caps.strBold;
+    if (t.fRev && !from.fRev) aParts[cParts++] = caps.strRev;
+    if (t.fg >= 0 && t.fg != from.fg) aParts[cParts++] = Param1(caps.strSetaf, t.fg);
+    if (t.bg >= 0 && t.bg != from.bg) aParts[cParts++] = Param1(caps.strSetab, t.bg);
     if (fReset) {
-        out += ResetThen(caps.strSgr0, aParts, fCharsetPlain);
+        AppendResetThen(caps.strSgr0, aParts, cParts, fCharsetPlain, out);
         fCharsetPlain = true;
     } else {
-        out += MergeSgr(aParts);
+        AppendMerged(aParts, cParts, out);
     }
     sgr = t;
     fSgrKnown = true;
@@ -287,14 +305,20 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
         if (xCur < cColsShown && x > xCur) {
             offer(along(xCur));
             if (x - xCur <= CCH_THROUGH_MAX) {
-                std::string str;
+                // Measured first: the glyphs are put together only when they are shorter than
+                // the move found so far, which keeps the string within its own room.
+                size_t cb = 0;
                 bool fOk = true;
                 for (int i = xCur; i < x && fOk; i++) {
                     size_t k = (size_t)y * (size_t)cColsShown + (size_t)i;
                     fOk = afKnown[k] && Alike(caps, aShown[k], pRow[i]) && SgrFits(caps, pRow[i]);
-                    if (fOk) str += Glyph(caps, pRow[i].ch);
+                    if (fOk) cb += Glyph(caps, pRow[i].ch).size();
                 }
-                if (fOk) offer(str);
+                if (fOk && cb < strBest.size()) {
+                    std::string str;
+                    for (int i = xCur; i < x; i++) str += Glyph(caps, pRow[i].ch);
+                    offer(str);
+                }
             }
         }
         offer(Param1(caps.strHpa, x));
@@ -331,11 +355,40 @@ void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
     }
 }
 
+// Room for the frames of a screen of cCells cells in the writer and in the writer of the pass
+// colour by colour: the bytes of every cell written with a change of attributes of its own,
+// and the passes' tables (a pass for each of the 256 attributes at most, and the one of a
+// pass over every cell). The terminal library keeps what it has worked out of each string
+// with parameters, and a buffer as long as its longest expansion: each string is expanded
+// once here, with the largest parameters a frame gives it.
+void TkWriter::Reserve(const TkTermCaps &caps, size_t cCells) {
+    const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
+    Param2(caps.strCup, iMost, iMost);
+    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch})
+        Param1(*pstr, iMost);
+    Param1(caps.strSetaf, 255);
+    Param1(caps.strSetab, 255);
+    Param2(caps.strRep, 'x', iMost);
+    if (caps.strRep.size() > 5) Param2(caps.strRep.substr(5), 0, iMost);
+    const size_t cbFrame = cCells * CB_CELL_RESERVED + CB_FRAME_RESERVED;
+    if (!buf.pByColour) buf.pByColour = std::make_unique<TkWriter>();
+    TkWriter &wByColour = *buf.pByColour;
+    for (Buffers *pb : {&buf, &wByColour.buf}) {
+        pb->strCells.reserve(cbFrame);
+        pb->aiPass.reserve(cCells);
+        pb->aPasses.reserve(257);
+    }
+    buf.strOut.reserve(cbFrame);
+    buf.strLeave.reserve(CB_FRAME_RESERVED);
+    wByColour.aShown.reserve(cCells);
+    wByColour.afKnown.reserve(cCells);
+}
+
 // The bytes that bring the cells that differ to the terminal, row by row, or (fByColour) one
-// rendition after the other, each in the order of the screen.
-std::string TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride,
-                            bool fByColour) {
-    std::string out;
+// rendition after the other, each in the order of the screen, in buf.strCells.
+void TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour) {
+    std::string &out = buf.strCells;
+    out.clear();
     int cCols = cColsShown, cRows = cRowsShown;
     auto cellAt = [&](int x, int y) -> const TkCell & {
         return pCells[(size_t)y * (size_t)cStride + (size_t)x];
@@ -348,8 +401,9 @@ std::string TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cS
     // pass of each cell to write: a character's rendition; for a blank, that of the character
     // before it on the row with the same background (so the blanks after a word go with the
     // word), else of the one after it, else the first with its background, else its own.
-    std::vector<Rendition> aPasses;
-    std::vector<int> aiPass;
+    std::vector<Rendition> &aPasses = buf.aPasses;
+    std::vector<int> &aiPass = buf.aiPass;
+    aPasses.clear();
     if (fByColour) {
         aiPass.assign((size_t)cCols * (size_t)cRows, -1);
         auto passOf = [&](const Rendition &r) {
@@ -512,20 +566,22 @@ std::string TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cS
             }
         }
     }
-    return out;
 }
 
-std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
-                            int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor) {
-    std::string out;
+const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                                   int cCols, int cRows, bool fWhole, bool fCursor, int xCursor,
+                                   int yCursor) {
+    std::string &out = buf.strOut;
+    out.clear();
     if (cCols < 1 || cRows < 1) return out;
     size_t cCells = (size_t)cCols * (size_t)cRows;
     bool fAnyKnown = false;
-    if (cCols != cColsShown || cRows != cRowsShown) {
+    if (cCols != cColsShown || cRows != cRowsShown || !buf.pByColour) {
         aShown.assign(cCells, TkCell{' ', 0x07});
         afKnown.assign(cCells, 0);
         cColsShown = cCols;
         cRowsShown = cRows;
+        Reserve(caps, cCells);
     } else {
         for (uint8_t f : afKnown)
             if (f) {
@@ -559,13 +615,17 @@ std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cS
             }
         }
     }
-    // The changed cells row by row, and colour by colour; the shorter is sent.
-    TkWriter wByColour = *this;
-    std::string strRows = Cells(caps, pCells, cStride, false);
-    std::string strColours = wByColour.Cells(caps, pCells, cStride, true);
+    // The changed cells row by row, and colour by colour; the shorter is sent. The pass
+    // colour by colour starts from a copy of the state, which takes the place of this
+    // writer's state when it wins (the buffers stay where they are).
+    TkWriter &wByColour = *buf.pByColour;
+    wByColour = *this;
+    Cells(caps, pCells, cStride, false);
+    wByColour.Cells(caps, pCells, cStride, true);
+    const std::string &strRows = buf.strCells, &strColours = wByColour.buf.strCells;
     if (strColours.size() < strRows.size()) {
-        *this = std::move(wByColour);
         out += strColours;
+        std::swap(*this, wByColour);
     } else {
         out += strRows;
     }
@@ -581,8 +641,9 @@ std::string TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cS
     return out;
 }
 
-std::string TkWriter::Leave(const TkTermCaps &caps, int yRest) {
-    std::string out;
+const std::string &TkWriter::Leave(const TkTermCaps &caps, int yRest) {
+    std::string &out = buf.strLeave;
+    out.clear();
     if (!fSgrKnown || !(sgr == Rendition{})) out += caps.strSgr0;
     sgr = Rendition{};
     fSgrKnown = true;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,17 @@ public:
     void AssumePlain();
     // The bytes for a frame of cCols by cRows cells (row y at pCells + y * cStride); the
     // screen is drawn whole when fWhole, or when nothing is known, or the size changed.
-    std::string Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
-                      int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor);
+    // The bytes stay in the writer until its next frame. The writer's buffers are made for
+    // the size when it changes: another frame of that size allocates nothing, so that the
+    // out-of-memory message can be drawn when no memory is left.
+    const std::string &Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                             int cCols, int cRows, bool fWhole, bool fCursor, int xCursor,
+                             int yCursor);
     // The attributes back to normal, the cursor hidden, and the cursor at the start of row
     // yRest: the state in which another writer (the terminal library) takes over. What the
-    // terminal shows stays known.
-    std::string Leave(const TkTermCaps &caps, int yRest);
+    // terminal shows stays known. The bytes stay in the writer until it leaves again; they
+    // need no memory beyond the writer's own.
+    const std::string &Leave(const TkTermCaps &caps, int yRest);
 
 private:
     struct Rendition {
@@ -74,6 +80,19 @@ private:
 
     bool fCharsetPlain = false;   // the standard character set is known to be in force
 
+    // The writer's own buffers, kept from frame to frame. A copy of the writer's state takes
+    // none of them (the pass colour by colour works on a copy of the state).
+    struct Buffers {
+        std::string strOut, strCells, strLeave;
+        std::vector<Rendition> aPasses;
+        std::vector<int> aiPass;
+        std::unique_ptr<TkWriter> pByColour;   // the writer of the pass colour by colour
+        Buffers() = default;
+        Buffers(const Buffers &) {}
+        Buffers &operator=(const Buffers &) { return *this; }
+    };
+    Buffers buf;
+
     Rendition RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const;
     bool Blank(const TkTermCaps &caps, uint8_t ch) const;
     bool Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) const;
@@ -82,7 +101,8 @@ private:
     bool SgrFits(const TkTermCaps &caps, const TkCell &c) const;
     void SetRendition(const TkTermCaps &caps, Rendition t, std::string &out);
     void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank, std::string &out);
-    std::string Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour);
+    void Reserve(const TkTermCaps &caps, size_t cCells);
+    void Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour);
     std::string Glyph(const TkTermCaps &caps, uint8_t ch) const;
     std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
     void MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out);

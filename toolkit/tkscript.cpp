@@ -249,6 +249,9 @@ public:
     int iScreenErr = 0;          // the errno of the first write of it that failed, or 0
     int cDumps = 0;
     bool fFinalWritten = false;
+    // The dump's bytes, with room for a dump of the screen made whenever the screen takes a
+    // size: the final dump is written when memory has run out too.
+    std::string strDump;
     uint32_t ulClock = 0;
     PFN_SCRIPTEND pfnEnd = nullptr;
     TkSize sizeStart{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};   // the screen the program starts on
@@ -273,8 +276,9 @@ public:
         if (!fScreen) return;
         int16_t x, y;
         bool fCursor = RHPcursor(&x, &y) != 0;
-        std::string str = TkFormatDump(cDumps, RHPbeepcount(), fCursor, x, y, fEnd);
-        if (fwrite(str.data(), 1, str.size(), fScreen) != str.size() || fflush(fScreen) != 0)
+        TkFormatDumpInto(strDump, cDumps, RHPbeepcount(), fCursor, x, y, fEnd);
+        if (fwrite(strDump.data(), 1, strDump.size(), fScreen) != strDump.size() ||
+            fflush(fScreen) != 0)
             ScreenFileFailed(errno);
     }
 
@@ -301,8 +305,11 @@ public:
         }
     }
 
+    void ReserveDump(int cCols, int cRows) { strDump.reserve(TkDumpSize(cCols, cRows)); }
+
     bool Open() override {
         fFinalWritten = false;
+        ReserveDump(sizeStart.cCols, sizeStart.cRows);
         return true;
     }
     void Close() override { WriteFinal(); }
@@ -333,6 +340,7 @@ public:
                 *pulTime = ulClock;
                 return TkEvent{ev.usKey, ev.x, ev.y, 1};
             case TkScriptEvent::RESIZE:
+                ReserveDump(ev.x, ev.y);
                 *pulTime = ulClock;
                 return TkEvent{RK_RESIZE, ev.x, ev.y, 0};
             }
@@ -414,11 +422,20 @@ bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScr
     return true;
 }
 
-std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int y, bool fEnd) {
-    std::string str = "#screen " + std::to_string(iNumber) + " beeps=" + std::to_string(cBeeps) +
-                      " cursor=" + (fCursor ? std::to_string(x) + "," + std::to_string(y) : "hidden");
-    if (fEnd) str += " end";
-    str += '\n';
+size_t TkDumpSize(int cCols, int cRows) {
+    // The heading line; per row three bytes a character (every glyph lies in the Basic
+    // Multilingual Plane), two an attribute, and the line ends.
+    return 96 + (size_t)cRows * ((size_t)cCols * 5 + 2);
+}
+
+void TkFormatDumpInto(std::string &str, int iNumber, uint32_t cBeeps, bool fCursor, int x, int y,
+                      bool fEnd) {
+    char szHead[96];
+    char szCursor[32] = "hidden";
+    if (fCursor) snprintf(szCursor, sizeof szCursor, "%d,%d", x, y);
+    snprintf(szHead, sizeof szHead, "#screen %d beeps=%u cursor=%s%s\n", iNumber, (unsigned)cBeeps,
+             szCursor, fEnd ? " end" : "");
+    str.assign(szHead);
     TkScreen screen = TkCells();
     for (int r = 0; r < screen.cRows; r++) {
         for (int c = 0; c < screen.cCols; c++) TkUtf8Append(str, TkGlyphUnicode(screen.At(c, r).ch));
@@ -432,6 +449,11 @@ std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int 
         }
         str += '\n';
     }
+}
+
+std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int y, bool fEnd) {
+    std::string str;
+    TkFormatDumpInto(str, iNumber, cBeeps, fCursor, x, y, fEnd);
     return str;
 }
 

@@ -31,3 +31,8 @@ bool TkParseSize(const char *pszSize, TkSize *psize);
 int TkKeyCodeOfName(const std::string &strName);
 // One dump as it is written to the screen file.
 std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int y, bool fEnd);
+// The same into str, which allocates nothing when str has room for TkDumpSize of the screen:
+// the screen file's last dump is written when memory has run out.
+void TkFormatDumpInto(std::string &str, int iNumber, uint32_t cBeeps, bool fCursor, int x, int y,
+                      bool fEnd);
+size_t TkDumpSize(int cCols, int cRows);

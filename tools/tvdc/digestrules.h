@@ -29,6 +29,10 @@ constexpr size_t kMaxContentsLines = MAX_CONTENTS_LINES - 1;     // lines of the
 constexpr int kMaxLevel = UINT8_MAX;                             // hdinfi::bLevel
 constexpr int kMaxKeywordLevel = UINT16_MAX;                     // iin::usLevel
 
+// The largest file a build or an import reads: a larger one is refused before it is read
+// into memory.
+constexpr size_t kMaxSourceBytes = size_t(256) << 20;
+
 // The longest text the viewer shows whole for an entry of this type (LongestWholeText).
 size_t MaxTextFor(uint8_t type);
 

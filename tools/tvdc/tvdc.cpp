@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 #include "digestwriter.h"
 #include "htmlexport.h"
 #include "importdoc.h"
+#include "memalloc.h"
 #include "msgescape.h"
 #include "outfile.h"
 #include "srcparse.h"
@@ -395,12 +398,17 @@ int Html(const Args &args) {
     return report.lost.empty() ? kExitOk : kExitInput;
 }
 
-}  // namespace
+const char kOutOfMemory[] = "tvdc: out of memory\n";
 
-int main(int argc, char **argv) {
-    // A write past the file size limit fails with EFBIG and is reported, and the temporary
-    // file removed, rather than the program ending by the signal with the file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
+// Exhausted memory, from MemAlloc or from a C++ allocation: the message and exit code 1, with
+// no output written (an output file is renamed into place only once complete).
+[[noreturn]] void OutOfMemory(void *) {
+    std::fputs(kOutOfMemory, stderr);
+    std::fflush(stderr);
+    std::_Exit(kExitInput);
+}
+
+int Run(int argc, char **argv) {
     if (argc < 2) return Usage("", "missing command");
     Args args;
     args.command = argv[1];
@@ -420,4 +428,24 @@ int main(int argc, char **argv) {
     if (args.command == "check") return Check(args);
     if (args.command == "html") return Html(args);
     return SourceOrText(args);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // A write past the file size limit fails with EFBIG and is reported, and the temporary
+    // file removed, rather than the program ending by the signal with the file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    SetMemFailHandler(OutOfMemory);
+    std::set_new_handler(MemNewHandler);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        // An allocation that threw without the handler (an array too large to ask for).
+        std::fputs(kOutOfMemory, stderr);
+        return kExitInput;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tvdc: %s\n", e.what());
+        return kExitInput;
+    }
 }

@@ -1,0 +1,146 @@
+// Exhausted memory through the whole run: an allocation budget (TARVO_ALLOCLIMIT, which
+// counts the C++ library's allocations as well as MemAlloc's) makes the allocation after N
+// fail, for a table of N from the screen file's opening to the end of the run, so that
+// allocations fail while a Markdown file is imported, while the screens are drawn, and at the
+// end. Every run ends with exit code 1, the message on the error output and the final screen;
+// where the failure comes with the screen up, a screen of the run shows the whole panel. And the
+// same under every limit of the address space from where the program starts to where it has
+// what it needs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "scenario.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVO_ADDRESS_SANITIZER 1
+#endif
+
+namespace {
+
+using scenario::Options;
+using scenario::Result;
+using scenario::TempDir;
+
+const char szNoMemory[] = "TARVO is unable to allocate enough memory to continue.\n";
+
+// Loading (the import of a Markdown file of headings, texts, code spans and links), the
+// contents, a text, a link followed, the help, and the end; a screen after each key, which
+// the panel shows when an allocation for the key has failed.
+const char szScript[] = "screen\nEnter\nscreen\nTab\nscreen\nEnter\nscreen\nF1\nscreen\nEsc\n"
+                        "screen\n\"T\"\nscreen\nAlt-X\n";
+
+std::string Markdown() {
+    std::string str;
+    for (int i = 0; i < 30; i++)
+        str += "# Heading " + std::to_string(i) + "\n\nThe text of heading " + std::to_string(i) +
+               " with `code" + std::to_string(i) + "` and a [link](#heading-" +
+               std::to_string((i + 1) % 30) + ").\n\n";
+    return str;
+}
+
+Result RunWithBudget(const TempDir &dir, long cAllocs) {
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {"doc.md"};
+    opt.env = {{"TARVO_ALLOCLIMIT", std::to_string(cAllocs)}};
+    return scenario::Run(szScript, opt);
+}
+
+// The panel's two lines, whole, on a screen of the run.
+bool ShowsThePanel(const Result &r) {
+    for (const scenario::Screen &s : r.screens) {
+        const int y = s.FindRow("TARVO is unable to allocate enough memory to ");
+        if (y >= 0 && s.Row(y + 1).find("continue.") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(MemoryBudget, EveryAllocationThatFailsEndsWithOneTheMessageAndTheFinalScreen) {
+    TempDir dir;
+    dir.Write("doc.md", Markdown());
+    // The allocations the whole run makes: the smallest budget that lets it end as it should.
+    long cLow = 1, cHigh = 1L << 22;
+    ASSERT_EQ(RunWithBudget(dir, cHigh).iExit, 0) << "the run needs more than " << cHigh;
+    while (cHigh - cLow > 1) {
+        const long cMid = (cLow + cHigh) / 2;
+        (RunWithBudget(dir, cMid).iExit == 0 ? cHigh : cLow) = cMid;
+    }
+    const long cTotal = cHigh;
+    // Before the screen file is open a failure ends the program with the message alone.
+    long cFirst = 1;
+    for (; cFirst < cTotal; cFirst++) {
+        const Result r = RunWithBudget(dir, cFirst);
+        if (!r.screens.empty()) break;
+        EXPECT_EQ(r.iExit, 1) << "budget " << cFirst;
+        EXPECT_EQ(r.strErr, szNoMemory) << "budget " << cFirst;
+    }
+    ASSERT_LT(cFirst + 100, cTotal) << "the run makes too few allocations to tell its stages";
+    // The table: each of the first budgets after the screen file is open, then budgets
+    // spread over the run, then each of the last ones (the end of the run).
+    std::vector<long> aBudgets;
+    for (long n = cFirst; n < cFirst + 40; n++) aBudgets.push_back(n);
+    for (int i = 1; i < 60; i++) aBudgets.push_back(cFirst + 40 + (cTotal - cFirst - 80) * i / 60);
+    for (long n = cTotal - 40; n < cTotal; n++) aBudgets.push_back(n);
+    int cPanels = 0;
+    for (long n : aBudgets) {
+        SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
+        const Result r = RunWithBudget(dir, n);
+        EXPECT_EQ(r.iExit, 1);
+        EXPECT_EQ(r.strErr, szNoMemory);
+        ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
+        EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
+        if (ShowsThePanel(r)) cPanels++;
+    }
+    // The panel is shown wherever the screen is up (all but the start and the end).
+    EXPECT_GT(cPanels, (int)aBudgets.size() / 2);
+}
+
+// A limit on the address space (the shell's ulimit -v): from where the program starts at all
+// (the loader maps its libraries first) to where it has what it needs, every run ends with
+// exit code 0, or 1 with a message; never by a signal, and with the final screen once the
+// screen file is open.
+TEST(MemoryBudget, EveryAddressSpaceLimitEndsWithExitOneAndAMessage) {
+#ifdef TARVO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limits leave";
+#else
+    TempDir dir;
+    dir.Write("doc.md", Markdown());
+    // The program under the limit: a script that sets it and becomes the program.
+    dir.Write("limited", std::string("#!/bin/sh\nulimit -v \"$TARVO_TEST_KIB\" || exit 99\nexec '") +
+                             TARVO_BIN + "' \"$@\"\n");
+    ASSERT_EQ(chmod(dir.File("limited").c_str(), 0755), 0);
+    int cFailed = 0;
+    bool fDone = false;
+    for (long cKiB = 2000; cKiB < 200000 && !fDone; cKiB += 20) {
+        Options opt;
+        opt.strDir = dir.Path();
+        opt.args = {"doc.md"};
+        opt.env = {{"TARVO_TEST_KIB", std::to_string(cKiB)}};
+        const Result r = scenario::RunViewer(dir.File("limited"), szScript, opt);
+        fDone = r.iExit == 0;
+        // The loader could not map the program: it never ran.
+        if (r.iExit == 127 || fDone) continue;
+        SCOPED_TRACE("ulimit -v " + std::to_string(cKiB));
+        cFailed++;
+        EXPECT_EQ(r.iExit, 1) << r.strErr;
+        EXPECT_TRUE(r.strErr == szNoMemory ||
+                    r.strErr == "TARVO requires more memory than you have available\n")
+            << r.strErr;
+        if (!r.screens.empty()) {
+            EXPECT_TRUE(r.screens.back().fEnd);
+        }
+    }
+    EXPECT_TRUE(fDone) << "the run never had the memory it needs";
+    EXPECT_GE(cFailed, 5) << "too few limits ran out of memory to tell";
+#endif
+}
+
+}  // namespace
