@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "check.h"
 
@@ -35,6 +37,9 @@ static PFN_MEMFAIL pfnFail = nullptr;
 static void *pvFailContext = nullptr;
 static PFN_MEMRESTORE pfnRestore = nullptr;
 static std::atomic<bool> fFailing{false};   // the out-of-memory path has begun
+// The thread that set the failure handler: the one that owns the screen. A failure on another
+// thread (a search worker) may not draw there while that thread does.
+static std::thread::id idHandlerThread;
 
 // The allocation budget: how many more allocations may be had. Its state is one word that
 // operator new reads at every call, so that without a budget a call costs one predictable
@@ -52,6 +57,7 @@ static void *pvReserve = nullptr;
 void SetMemFailHandler(PFN_MEMFAIL pfn, void *pvContext) {
     pfnFail = pfn;
     pvFailContext = pvContext;
+    idHandlerThread = std::this_thread::get_id();
     if (pfn && !pvReserve) pvReserve = malloc(CB_RESERVE);
 }
 void SetMemRestoreHook(PFN_MEMRESTORE pfn) { pfnRestore = pfn; }
@@ -117,7 +123,13 @@ static const char szNoMemory[] = "TARVO is unable to allocate enough memory to c
         free(pvReserve);
         pvReserve = nullptr;
     }
-    if (fFirst && pfnFail) pfnFail(pvFailContext);   // does not return
+    // The handler's panel only on the thread that owns the screen; on any other thread, and
+    // for a failure while the panel is up, the short way: the terminal back, the message.
+    if (fFirst && pfnFail && std::this_thread::get_id() == idHandlerThread)
+        pfnFail(pvFailContext);   // does not return
+    // One thread at a time: two workers that run out together restore and write once.
+    static std::mutex mtxEnd;
+    mtxEnd.lock();
     if (pfnRestore) pfnRestore();
     fprintf(stderr, "%s\n", szNoMemory);
     fflush(stderr);

@@ -103,6 +103,45 @@ TEST(MemoryBudget, EveryAllocationThatFailsEndsWithOneTheMessageAndTheFinalScree
     EXPECT_GT(cPanels, (int)aBudgets.size() / 2);
 }
 
+// The search across files imports and loads its files on several threads at once, so an
+// allocation that fails there fails on a worker while the first thread waits or draws the
+// progress. For a table of budgets that run out during the search, every run still ends with
+// exit code 1, the message once on the error output and the final screen.
+TEST(MemoryBudget, AnAllocationThatFailsDuringASearchAcrossFilesEndsWithOne) {
+    TempDir dir;
+    for (int i = 0; i < 8; i++) dir.Write("doc" + std::to_string(i) + ".md", Markdown());
+    auto Run = [&](long cAllocs, const char *pszScript) {
+        Options opt;
+        opt.strDir = dir.Path();
+        if (cAllocs > 0) opt.env = {{"TARVO_ALLOCLIMIT", std::to_string(cAllocs)}};
+        return scenario::Run(pszScript, opt);
+    };
+    const char szSearch[] = "Alt-G\n\"needle\"\nKP-Enter\nscreen\nAlt-X\n";
+    ASSERT_EQ(Run(0, szSearch).iExit, 0);
+    // The smallest budget with which the run ends well, and the one with which it gets as far
+    // as the search: the budgets between run out during the search.
+    auto Needed = [&](const char *pszScript) {
+        long cLow = 1, cHigh = 1L << 24;
+        while (cHigh - cLow > 1) {
+            const long cMid = (cLow + cHigh) / 2;
+            (Run(cMid, pszScript).iExit == 0 ? cHigh : cLow) = cMid;
+        }
+        return cHigh;
+    };
+    const long cTotal = Needed(szSearch);
+    const long cStart = Needed("Alt-X\n");
+    ASSERT_LT(cStart + 40, cTotal) << "the search makes too few allocations to tell";
+    for (int i = 0; i < 40; i++) {
+        const long n = cStart + (cTotal - cStart) * i / 40;
+        SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
+        const Result r = Run(n, szSearch);
+        EXPECT_EQ(r.iExit, 1);
+        EXPECT_EQ(r.strErr, szNoMemory);
+        ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
+        EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
+    }
+}
+
 // A limit on the address space (the shell's ulimit -v): from where the program starts at all
 // (the loader maps its libraries first) to where it has what it needs, every run ends with
 // exit code 0, or 1 with a message; never by a signal, and with the final screen once the
