@@ -679,6 +679,18 @@ public:
         return !fSgr;
     }
 
+    // A button went down, mbHeld saying which are down now: the press of the button held, the
+    // hold's repeats timed from now. fReleaseFollows: the release came in the same report (a
+    // click), and is delivered after the press.
+    uint16_t Pressed(bool fReleaseFollows) {
+        fHeld = true;
+        ulNextRepeat = Clock() + REPEAT_FIRST;
+        fReleasePending = fReleaseFollows;
+        if (mbHeld == 1) return RK_MOUSE_LEFT;
+        if (mbHeld == 4) return RK_MOUSE_RIGHT;
+        return RK_MOUSE_MIDDLE;   // the middle button, or two buttons at once
+    }
+
     // A mouse report read here; false when it gives no event.
     bool MouseReport(int iKey, TkEvent *pev) {
         std::string str;
@@ -696,12 +708,7 @@ public:
             return true;
         case TkMouseReport::PRESS:
             mbHeld |= aiHeldBit[rep.iButton];
-            if (mbHeld == 1) usKey = RK_MOUSE_LEFT;
-            else if (mbHeld == 4) usKey = RK_MOUSE_RIGHT;
-            else usKey = RK_MOUSE_MIDDLE;   // the middle button, or two buttons at once
-            fHeld = true;
-            ulNextRepeat = Clock() + REPEAT_FIRST;
-            fReleasePending = false;
+            usKey = Pressed(false);
             break;
         case TkMouseReport::RELEASE:
             // An X10 release names no button: all are up.
@@ -763,12 +770,7 @@ public:
             if (b & (BUTTON1_PRESSED | mmClick1)) mbHeld |= 1;
             if (b & (BUTTON2_PRESSED | mmClick2)) mbHeld |= 2;
             if (b & (BUTTON3_PRESSED | mmClick3)) mbHeld |= 4;
-            if (mbHeld == 1) usKey = RK_MOUSE_LEFT;
-            else if (mbHeld == 4) usKey = RK_MOUSE_RIGHT;
-            else usKey = RK_MOUSE_MIDDLE;   // the middle button, or two buttons at once
-            fHeld = true;
-            ulNextRepeat = Clock() + REPEAT_FIRST;
-            fReleasePending = fClick;
+            usKey = Pressed(fClick);
         } else if (b & (BUTTON1_RELEASED | BUTTON2_RELEASED | BUTTON3_RELEASED)) {
             if (b & BUTTON1_RELEASED) mbHeld &= ~1;
             if (b & BUTTON2_RELEASED) mbHeld &= ~2;

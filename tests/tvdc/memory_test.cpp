@@ -12,15 +12,8 @@
 #include "digestrules.h"
 #include "outfile.h"
 #include "tvdc_util.h"
+#include "sanitizer.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARVO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TARVO_ADDRESS_SANITIZER 1
-#endif
 
 namespace {
 

@@ -11,57 +11,19 @@
 #include <cstring>
 
 #include "../import/info_fixture.h"
+#include "nonregular.h"
 #include "tvdc_util.h"
 
 namespace {
 
 using tvdctest::Exists;
 
-enum class Kind { Fifo, Device, Directory, Oversize };
-
-const char *NameOf(Kind k) {
-    switch (k) {
-    case Kind::Fifo: return "a FIFO";
-    case Kind::Device: return "a link to /dev/zero";
-    case Kind::Directory: return "a directory";
-    default: return "a file past the bound";
-    }
-}
-
-// The bound the runs are given, and a sound content of more bytes than that.
-const char kLimit[] = "4096";
-const size_t kcbOver = 8192;
-
-// Puts at path a file of the kind; an oversize one holds content, repeated past the bound.
-void Place(Kind k, const std::string &path, const std::string &content) {
-    switch (k) {
-    case Kind::Fifo:
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
-        break;
-    case Kind::Device:
-        // A character device that never ends.
-        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0) << std::strerror(errno);
-        break;
-    case Kind::Directory:
-        ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << std::strerror(errno);
-        break;
-    case Kind::Oversize: {
-        std::string s;
-        while (s.size() <= kcbOver) s += content;
-        scenario::WriteFile(path, s);
-        break;
-    }
-    }
-}
-
-// The reason each kind is refused with.
-std::string ReasonOf(Kind k) {
-    switch (k) {
-    case Kind::Directory: return "it is a directory";
-    case Kind::Oversize: return std::string("it is larger than ") + kLimit + " bytes";
-    default: return "it is not a regular file";
-    }
-}
+using nonregular::Kind;
+using nonregular::kcbOver;
+using nonregular::kLimit;
+using nonregular::NameOf;
+using nonregular::Place;
+using nonregular::ReasonOf;
 
 const Kind kKinds[] = {Kind::Fifo, Kind::Device, Kind::Directory, Kind::Oversize};
 

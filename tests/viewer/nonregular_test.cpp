@@ -16,6 +16,7 @@
 
 #include "dialogs_fixture.h"
 #include "digestwriter.h"
+#include "nonregular.h"
 #include "scenario.h"
 #include "vwrcache.h"
 #include "vwrguide.h"
@@ -25,49 +26,13 @@ namespace {
 using dialogs::InDir;
 using dialogs::ShowsError;
 
-enum class Kind { Fifo, Device, Directory, Oversize };
-
-const char *NameOf(Kind k) {
-    switch (k) {
-    case Kind::Fifo: return "a FIFO";
-    case Kind::Device: return "a link to /dev/zero";
-    case Kind::Directory: return "a directory";
-    default: return "a file past the bound";
-    }
-}
-
-const char kLimit[] = "4096";
-const size_t kcbOver = 8192;
+using nonregular::Kind;
+using nonregular::kcbOver;
+using nonregular::kLimit;
+using nonregular::NameOf;
+using nonregular::Place;
+using nonregular::ReasonOf;
 const Kind kNotRegular[] = {Kind::Fifo, Kind::Device, Kind::Directory};
-
-// Puts at path a file of the kind; an oversize one holds content repeated past the bound.
-void Place(Kind k, const std::string &path, const std::string &content = "x\n") {
-    switch (k) {
-    case Kind::Fifo:
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
-        break;
-    case Kind::Device:
-        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0) << std::strerror(errno);
-        break;
-    case Kind::Directory:
-        ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << std::strerror(errno);
-        break;
-    case Kind::Oversize: {
-        std::string s;
-        while (s.size() <= kcbOver) s += content;
-        scenario::WriteFile(path, s);
-        break;
-    }
-    }
-}
-
-std::string ReasonOf(Kind k) {
-    switch (k) {
-    case Kind::Directory: return "it is a directory";
-    case Kind::Oversize: return std::string("it is larger than ") + kLimit + " bytes";
-    default: return "it is not a regular file";
-    }
-}
 
 std::string InfoNode(const std::string &strName, const std::string &strBody) {
     return "\x1f\nFile: zz.info,  Node: " + strName + ",  Up: (dir)\n\n" + strBody;

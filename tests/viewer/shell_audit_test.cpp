@@ -12,6 +12,7 @@
 
 #include "PPSTRING.h"
 #include "memalloc.h"
+#include "sanitizer.h"
 #include "toolkit.h"
 
 namespace {
@@ -114,13 +115,6 @@ TEST(MemFreeDeathTest, NullBlockIsFatal) {
                 "Assertion failed: pv, file memalloc, line");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARVO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARVO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 // The first failure runs the handler (which shows the message); a second failure inside it
 // must neither start the message again nor leave the terminal in raw mode.
