@@ -268,9 +268,6 @@ void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn) {
 void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn) {
     if (hRHP) hRHP->pfnRefused = pfn;
 }
-void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn) {
-    if (hRHP) hRHP->pfnPreHook = pfn;
-}
 
 void RHPsetappdata(HRHP hRHP, void *pv) {
     if (hRHP) hRHP->pvAppData = pv;
