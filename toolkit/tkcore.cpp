@@ -260,7 +260,6 @@ void RHPsetsaveslots(HRHP hRHP, int16_t cSlots) {
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt) {
     if (hRHP) hRHP->usOptWord = usOpt;
 }
-uint16_t RHPgetoptword(HRHP hRHP) { return hRHP ? hRHP->usOptWord : 0; }
 
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnKeyHook = pfn;

@@ -60,7 +60,6 @@ public:
 };
 
 TkBackend *TkTerminalBackend();              // tkterm.cpp
-TkBackend *TkScriptBackend();                // tkscript.cpp
 TkBackend *TkBackendInUse();                 // the one chosen for the next or running instance
 void TkSelectBackend(TkBackend *pbe);
 

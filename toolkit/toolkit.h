@@ -211,7 +211,6 @@ void RHPsignalkeys(int16_t fOn);
 void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; kept for callers
 void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
-uint16_t RHPgetoptword(HRHP hRHP);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
 // The application's own pointer, kept with the instance (null from RHPinit) and gone with it:
 // the callbacks that are handed only the instance (the key hook, the menu's selection
@@ -387,7 +386,6 @@ int RHPscriptfeed(const char *pszEvents);
 typedef uint16_t (*PFN_SCRIPTEND)(HRHP hRHP);
 void RHPsetscriptend(PFN_SCRIPTEND pfn);        // null: the default handler
 int RHPscriptpending();                         // events not yet read
-void RHPscriptdump();                           // write a screen dump now (the script's `screen`)
 
 // Fatal internal errors: CHECK restores the terminal, writes the assertion line, exit code 3.
 #define RHPCHECK(expr) CHECK(expr)
