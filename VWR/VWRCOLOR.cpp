@@ -22,8 +22,6 @@ void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue) {
     pctx->abColors[i] = (uint8_t)(lValue & 0xFF);
 }
 
-void ResetColors(VWRCTX *pctx) { memcpy(pctx->abColors, abBuiltInColors, sizeof pctx->abColors); }
-
 // The XDG place of the preferences: $XDG_CONFIG_HOME/tarvo/tarvo.ini, where XDG_CONFIG_HOME
 // is taken only when it is an absolute path (as the XDG rules say), else ~/.config. False when
 // there is no home to put it in, or the path would not fit.
