@@ -10,6 +10,7 @@
 
 #include "VWRDLG.h"
 #include "check.h"
+#include "pathsize.h"
 #include "replacefile.h"
 #include "regfile.h"
 #include "vwrerror.h"
@@ -101,7 +102,7 @@ static void ReportWriteFailure(VWRCTX *pctx, int iErr) {
 // Makes the directories leading to the file psz names (those missing, private to the user).
 // 0, or the errno of the first that cannot be made.
 static int MakeParentDirectories(const char *psz) {
-    char szDir[CB_PREFS_PATH];
+    char szDir[CB_PATH];
     snprintf(szDir, sizeof szDir, "%s", psz);
     char *pszSlash = strrchr(szDir, '/');
     if (!pszSlash || pszSlash == szDir) return 0;
