@@ -2,7 +2,11 @@
 #
 #   make run [DIGEST=FILE]   install what is missing, build tarvo, tvdc and the guide, open FILE
 #                            (default: the guide)
-#   make test                every test, in a normal build and in a sanitizer build
+#   make test                every test, in a normal build and in a sanitizer build (what CI
+#                            runs)
+#   make check               the quick loop of a change: the normal build and its tests, without
+#                            the tmux tests, the package's test, the shuffled runs and the
+#                            sanitizer build
 #   make bench               the benchmarks
 #   make package             the Debian package, in build/package/
 #   make fuzz                longer robustness runs
@@ -16,7 +20,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 STEP       := scripts/step.sh
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run test test-normal test-san clean bench fuzz package
+.PHONY: all deps configure build run test test-normal test-san check clean bench fuzz package
 
 all: build
 
@@ -53,6 +57,21 @@ test-normal:
 	@$(STEP) $(BUILD)/test.log "Building everything" cmake --build $(BUILD) -j$(JOBS)
 	@scripts/test-pass.py --build $(BUILD) --name normal --log $(BUILD)/test.log \
 		--jobs $(JOBS) --shuffle
+
+# The loop of a change: the same normal build as test-normal, then every test of it but those
+# that take the real terminal (tmux) or build the package, once, in CTest's order; its log is
+# build/check.log. `make test` stays the whole run.
+CHECK_LEAVE_OUT = --exclude-label tmux --exclude setup_package
+
+check:
+	@scripts/ensure-deps.sh test
+	@rm -f $(BUILD)/check.log
+	@echo "== Normal build (g++, RelWithDebInfo) in $(BUILD), without tmux, package and sanitizers"
+	@$(STEP) $(BUILD)/check.log "Configuring" \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CONFIGURE)
+	@$(STEP) $(BUILD)/check.log "Building everything" cmake --build $(BUILD) -j$(JOBS)
+	@scripts/test-pass.py --build $(BUILD) --name check --log $(BUILD)/check.log \
+		--jobs $(JOBS) $(CHECK_LEAVE_OUT)
 
 # The sanitizer build uses clang++, so that a clang build with warnings as errors is checked
 # too (and the fuzz target shares its compiler).

@@ -10,6 +10,7 @@
 
 #include "VWRDLG.h"
 #include "check.h"
+#include "pathsize.h"
 #include "replacefile.h"
 #include "regfile.h"
 #include "vwrerror.h"
@@ -21,8 +22,6 @@ void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue) {
     CHECK(i >= 0 && i < NUMCOLORS);
     pctx->abColors[i] = (uint8_t)(lValue & 0xFF);
 }
-
-void ResetColors(VWRCTX *pctx) { memcpy(pctx->abColors, abBuiltInColors, sizeof pctx->abColors); }
 
 // The XDG place of the preferences: $XDG_CONFIG_HOME/tarvo/tarvo.ini, where XDG_CONFIG_HOME
 // is taken only when it is an absolute path (as the XDG rules say), else ~/.config. False when
@@ -103,7 +102,7 @@ static void ReportWriteFailure(VWRCTX *pctx, int iErr) {
 // Makes the directories leading to the file psz names (those missing, private to the user).
 // 0, or the errno of the first that cannot be made.
 static int MakeParentDirectories(const char *psz) {
-    char szDir[CB_PREFS_PATH];
+    char szDir[CB_PATH];
     snprintf(szDir, sizeof szDir, "%s", psz);
     char *pszSlash = strrchr(szDir, '/');
     if (!pszSlash || pszSlash == szDir) return 0;

@@ -11,7 +11,6 @@ extern const char VWR_INI_FILENAME[];      // "tarvo.ini"
 extern const uint16_t IniFileVersion;      // 3
 
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue);   // keeps the low 8 bits
-void ResetColors(VWRCTX *pctx);                          // back to the built-in defaults
 
 // Chooses where the run's preferences file is (VWRCTX::szPrefsPath): "tarvo.ini" of the
 // current directory, by its absolute name, when one is there; otherwise

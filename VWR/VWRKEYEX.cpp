@@ -2,7 +2,6 @@
 // the commands they run.
 #include "VWRKEYEX.h"
 
-#include <climits>
 #include <cstring>
 
 #include "RHPSLW.h"
@@ -16,6 +15,7 @@
 #include "VWRPRINT.h"
 #include "VWRSRCH.h"
 #include "check.h"
+#include "pathsize.h"
 #include "vwrcmd.h"
 #include "vwridx.h"
 #include "vwropen.h"
@@ -223,7 +223,7 @@ static int16_t CommandOpen(VWRCTX *pctx) {
     // list of a search across a directory goes with them.
     ClearSearch(pctx, pctx->phdinf);
     ShelfClear(pctx);
-    char szFileName[PATH_MAX];
+    char szFileName[CB_PATH];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);
     return RebuildNext(pctx);

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "VWRHEADR.h"
 #include "digestwriter.h"
 #include "importdoc.h"
+#include "pathsize.h"
 
 static const char szCacheSubdir[] = "tarvo";
 static const char szCacheSuffix[] = ".tvd";
@@ -70,7 +70,7 @@ static bool RealPathAndState(const char *pszPath, std::string *pstrReal, struct 
     if (fd < 0) return false;
     bool fDone = false;
     if (fstat(fd, pst) == 0) {
-        char szLink[32], szReal[PATH_MAX];
+        char szLink[32], szReal[CB_PATH];
         snprintf(szLink, sizeof szLink, "/proc/self/fd/%d", fd);
         ssize_t cch = readlink(szLink, szReal, sizeof szReal);
         // A file removed meanwhile reads as "... (deleted)"; then realpath says so.

@@ -200,10 +200,6 @@ int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey) {
     return usKey == RK_NONE ? (int16_t)CMD_NONE : Lookup(ptab, BIND_KEY, usKey, 0);
 }
 
-int16_t CommandOfRegion(const VWRKEYTABLE *ptab, uint8_t bRegion) {
-    return Lookup(ptab, BIND_MOUSE, bRegion, 0);
-}
-
 int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPullItem) {
     return bPullItem == 0 ? (int16_t)CMD_NONE : Lookup(ptab, BIND_MENU, bBarItem, bPullItem);
 }

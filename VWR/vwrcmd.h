@@ -135,10 +135,9 @@ const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 // contents, with or without a digest as the menu bar shows.
 int16_t CurrentScreen(const VWRCTX *pctx);
 
-// The command bound in the table, or CMD_NONE: to a key code; to a mouse region; to item
-// bPullItem of bar item bBarItem; to button iButton.
+// The command bound in the table, or CMD_NONE: to a key code; to item bPullItem of bar item
+// bBarItem; to button iButton.
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey);
-int16_t CommandOfRegion(const VWRKEYTABLE *ptab, uint8_t bRegion);
 int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPullItem);
 int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton);
 // The first key bound to the command (the key a button sends), or RK_NONE.

@@ -19,6 +19,7 @@
 #include "VWRBTOC.h"
 #include "VWRHEADR.h"
 #include "lnspig.h"
+#include "pathsize.h"
 #include "vwrlayout.h"
 #include "vwrmatch.h"
 
@@ -31,7 +32,6 @@ enum {
     MAX_DIALOGS = 8,             // dialogs open over each other at most
     CB_TITLE = 81,               // the title line's text with its terminator
     CB_TYPEAHEAD = 256,          // what type-ahead in a list dialog holds, with its terminator
-    CB_PREFS_PATH = 4096,        // the preferences file's absolute path with its terminator
 };
 
 // The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
@@ -198,7 +198,7 @@ struct VWRCTX {
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)
-    char szPrefsPath[CB_PREFS_PATH] = {};   // where tarvo.ini is read and written (VWRCOLOR);
+    char szPrefsPath[CB_PATH] = {};   // where tarvo.ini is read and written (VWRCOLOR);
                                             //   empty until ReadPreferences has chosen it
     char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";   // the Print dialog (VWRPRINT) ...
     int32_t lLinesPerPage = 59;

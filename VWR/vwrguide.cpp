@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "regfile.h"
+#include "pathsize.h"
 
 static const char szDefaultDataDirs[] = "/usr/local/share:/usr/share";
 static const char szGuideName[] = "tarvo.tvd";
@@ -60,7 +61,7 @@ GUIDEWHERE GuideWhereOfProgram(const char *pszArgv0) {
     where.pszGuide = getenv("TARVO_GUIDE");
     where.pszDataDirs = getenv("XDG_DATA_DIRS");
     std::string strProgram;
-    char szExe[4096];
+    char szExe[CB_PATH];
     ssize_t cch = readlink("/proc/self/exe", szExe, sizeof szExe - 1);
     if (cch > 0 && cch < (ssize_t)sizeof szExe - 1) {
         strProgram.assign(szExe, (size_t)cch);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,6 +22,7 @@
 #include "cp437.h"
 #include "importdoc.h"
 #include "memalloc.h"
+#include "pathsize.h"
 #include "vwrcache.h"
 #include "vwrerror.h"
 #include "vwrsource.h"
@@ -109,7 +109,7 @@ int16_t FileDirectoryDialog(VWRCTX *pctx, char *pszBuf, int16_t cbBuf) {
     // The entry holds as much as the caller's buffer; the field scrolls when a path is wider
     // than its 63 columns. A current directory that cannot be read or does not fit is shown
     // as ".", which stays where it is when accepted.
-    char szInputDrivePath[PATH_MAX];
+    char szInputDrivePath[CB_DRIVE_PATH];
     if (!getcwd(szInputDrivePath, sizeof szInputDrivePath) ||
         strlen(szInputDrivePath) >= (size_t)fDIRNAME.cbBuf)
         strcpy(szInputDrivePath, ".");
@@ -398,7 +398,7 @@ void SetNamedDigests(VWRCTX *pctx, const char *const *ppszNames, int32_t lcNames
         (char **)MemAlloc((uint32_t)cNames * sizeof(char *), "vwropen ppszNamedPaths");
     // A relative name is taken from the directory the run starts in; where that cannot be
     // told, the name stays as it is.
-    char szCwd[PATH_MAX];
+    char szCwd[CB_PATH];
     bool fCwd = getcwd(szCwd, sizeof szCwd) != nullptr;
     for (int32_t i = 0; i < lcNames && pctx->cNamedDigests < cNames; i++) {
         const char *pszName = ppszNames[i];

@@ -24,7 +24,7 @@ enum {
 extern const char szNoDigestsMessage[];    // "Tarvo is unable to find any digests ..."
 extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the specified ..."
 
-// Open Digest: empties pszFileName (cbFileName bytes; PATH_MAX holds any name), lists the
+// Open Digest: empties pszFileName (cbFileName bytes; CB_PATH holds any name), lists the
 // digests named on the command line (SetNamedDigests) in their order, then the current
 // directory's digests ("*.tvd", letter case ignored) with their description lines and its
 // Markdown files and info manuals ("*.md", "*.markdown", "*.info", "*.info.gz") with their

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
@@ -22,6 +21,7 @@
 #include "check.h"
 #include "cp437.h"
 #include "memalloc.h"
+#include "pathsize.h"
 #include "vwrerror.h"
 #include "vwrmatch.h"
 #include "vwropen.h"
@@ -384,7 +384,7 @@ int16_t ShelfSearchCommand(VWRCTX *pctx) {
     DialogOpen(pctx, &shl.pcb, &shl.fSHLBRDR, &shl.fkaShelf);
     // The current directory, as File > Open lists it; one that cannot be told or does not fit
     // the entry is shown as ".", which stays where it is.
-    char szCwd[PATH_MAX];
+    char szCwd[CB_PATH];
     if (!getcwd(szCwd, sizeof szCwd) || strlen(szCwd) >= (size_t)shl.fSHLDIR.cbBuf)
         strcpy(szCwd, ".");
     // clang-format off

@@ -328,17 +328,3 @@ void DecodeRunsWithTable(const hdtable *ptable, const decrun *arun, int32_t cRun
     for (int i = 0; i < DECODE_RUNS; i++)
         if (aiRun[i] >= 0) finish(i);
 }
-
-void DecodeFourWithTable(const hdtable *ptable, const uint8_t *const apbCoded[DECODE_RUNS],
-                         const uint32_t acbCoded[DECODE_RUNS], const uint16_t acbText[DECODE_RUNS],
-                         char *const apszDest[DECODE_RUNS], uint16_t acbProduced[DECODE_RUNS]) {
-    CHECK(ptable);
-    // Each run into its own buffer: lane i takes run i, and no lane takes a second.
-    Lane al[DECODE_RUNS];
-    for (int i = 0; i < DECODE_RUNS; i++) StartLane(al[i], apbCoded[i], acbCoded[i], acbText[i], apszDest[i]);
-    FastFour(al, ptable);
-    for (int i = 0; i < DECODE_RUNS; i++) {
-        FinishLane(al[i], ptable);
-        acbProduced[i] = (uint16_t)(al[i].pch - apszDest[i]);
-    }
-}

@@ -47,14 +47,9 @@ void DecodeMap(int16_t iMap, uint8_t *pabMap);
 uint16_t DecodeWithTable(const hdtable *ptable, const uint8_t *pbCoded, uint32_t cbCoded,
                          uint16_t cbText, char *pszDest);
 
-// Runs decoded side by side in one thread, four at a time (the steps of one run wait on each
-// other, so runs taken together keep the processor busy). Run i: apbCoded[i], acbCoded[i]
-// coded bytes, acbText[i] bytes wanted into apszDest[i]; acbProduced[i] receives what
-// DecodeWithTable would give for it.
+// Runs are decoded side by side in one thread, four at a time (the steps of one run wait on
+// each other, so runs taken together keep the processor busy).
 enum { DECODE_RUNS = 4 };
-void DecodeFourWithTable(const hdtable *ptable, const uint8_t *const apbCoded[DECODE_RUNS],
-                         const uint32_t acbCoded[DECODE_RUNS], const uint16_t acbText[DECODE_RUNS],
-                         char *const apszDest[DECODE_RUNS], uint16_t acbProduced[DECODE_RUNS]);
 
 // A run of a list decoded by DecodeRunsWithTable.
 struct decrun {

@@ -2,6 +2,7 @@
 """Runs the tests of one build tree and reports them briefly.
 
     scripts/test-pass.py --build build --name normal --log build/test.log [--jobs 8] [--shuffle]
+                         [--exclude-label LABEL ...] [--exclude NAME ...]
 
 CTest runs every test (each GoogleTest case is a test of its own); a line is printed when the
 last test of a suite has finished (a suite: the tests of one test program, or of one label such
@@ -9,7 +10,9 @@ as tmux), with its numbers. With --shuffle the test programs are also run shuffl
 by scripts/run-shuffled.sh; each program's run counts as one test more. The output of every
 failing test is shown in full after the suites, and everything CTest and the shuffled runs said
 is appended to the log. The last line is the pass's summary, "NAME: N passed, N failed,
-N skipped". The exit status is 0 when nothing failed.
+N skipped". The exit status is 0 when nothing failed. --exclude-label leaves out the tests of a
+label, --exclude a test by its name (both may be given more than once): they are not run and
+not counted (`make check` leaves out the tmux tests and the package's this way).
 """
 
 import argparse
@@ -43,6 +46,13 @@ def suite_of(test):
     return test["name"]
 
 
+def labels_of(test):
+    for prop in test.get("properties", []):
+        if prop.get("name") == "LABELS":
+            return prop.get("value") or []
+    return []
+
+
 def list_tests(build):
     out = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True,
                          text=True, check=False)
@@ -73,10 +83,22 @@ class Suite:
         return "  %-22s %-36s %4d s" % (self.name, words, elapsed)
 
 
+def excluded(args, test):
+    """Whether the pass leaves the test out (--exclude-label, --exclude)."""
+    return test["name"] in args.exclude or any(label in args.exclude_label
+                                               for label in labels_of(test))
+
+
 def run_ctest(args, log, suites, tests):
     """Runs CTest, prints a line per finished suite; gives the failures with their output."""
     start = time.time()
     command = ["ctest", "--output-on-failure", "-j%d" % args.jobs]
+    # CTest numbers the tests as it lists them all, whatever it leaves out: the numbers below
+    # stay those of the whole list.
+    for label in args.exclude_label:
+        command += ["-LE", "^%s$" % re.escape(label)]
+    if args.exclude:
+        command += ["-E", "|".join("^%s$" % re.escape(name) for name in args.exclude)]
     log.write("=== %s (in %s)\n" % (" ".join(command), args.build))
     log.flush()
     env = dict(os.environ, CLICOLOR_FORCE="0", CLICOLOR="0")
@@ -93,6 +115,8 @@ def run_ctest(args, log, suites, tests):
             # CTest numbers the tests in the order it lists them.
             number, status = int(match.group(1)), match.group(3)
             if not 1 <= number <= len(tests) or number in seen:
+                continue
+            if excluded(args, tests[number - 1]):
                 continue
             seen.add(number)
             test = tests[number - 1]
@@ -122,7 +146,7 @@ def run_ctest(args, log, suites, tests):
         pass
     # Tests that gave no result (CTest stopped early) failed.
     for number, test in enumerate(tests, 1):
-        if number not in seen:
+        if number not in seen and not excluded(args, test):
             suites[suite_of(test)].failed.append(test["name"])
             failures.append((test["name"], "no result", []))
     if proc.returncode != 0 and not failures:
@@ -170,20 +194,24 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--shuffle", action="store_true")
+    parser.add_argument("--exclude-label", action="append", default=[], metavar="LABEL")
+    parser.add_argument("--exclude", action="append", default=[], metavar="NAME")
     args = parser.parse_args()
 
     tests = list_tests(args.build)
-    if not tests:
+    if not any(not excluded(args, test) for test in tests):
         print("%s: no tests found in %s" % (args.name, args.build))
         return 1
     suites = {}
     for test in tests:
+        if excluded(args, test):
+            continue
         name = suite_of(test)
         suites.setdefault(name, Suite(name)).total += 1
 
     with open(args.log, "a") as log:
-        print("Running %d tests in %d suites (output in %s)" % (len(tests), len(suites), args.log),
-              flush=True)
+        print("Running %d tests in %d suites (output in %s)"
+              % (sum(s.total for s in suites.values()), len(suites), args.log), flush=True)
         failures = run_ctest(args, log, suites, tests)
         if args.shuffle:
             failures += run_shuffled(args, log, suites)

@@ -260,16 +260,12 @@ void RHPsetsaveslots(HRHP hRHP, int16_t cSlots) {
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt) {
     if (hRHP) hRHP->usOptWord = usOpt;
 }
-uint16_t RHPgetoptword(HRHP hRHP) { return hRHP ? hRHP->usOptWord : 0; }
 
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn) {
     if (hRHP) hRHP->pfnKeyHook = pfn;
 }
 void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn) {
     if (hRHP) hRHP->pfnRefused = pfn;
-}
-void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn) {
-    if (hRHP) hRHP->pfnPreHook = pfn;
 }
 
 void RHPsetappdata(HRHP hRHP, void *pv) {

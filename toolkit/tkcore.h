@@ -60,7 +60,6 @@ public:
 };
 
 TkBackend *TkTerminalBackend();              // tkterm.cpp
-TkBackend *TkScriptBackend();                // tkscript.cpp
 TkBackend *TkBackendInUse();                 // the one chosen for the next or running instance
 void TkSelectBackend(TkBackend *pbe);
 
@@ -95,7 +94,6 @@ struct RHPS {
     int16_t fInputColor;       // 0: an edited input keeps its own colour
     uint8_t bInputColor;
     PFN_KEYHOOK pfnKeyHook;
-    PFN_KEYHOOK pfnPreHook;
     PFN_REFUSED pfnRefused;    // field editing refused a typed character
     uint16_t usMouseMask;
     int16_t xMouse, yMouse;
@@ -112,8 +110,8 @@ struct RHPS {
     int16_t fOverwrite;        // field editing: overwrite instead of insert
     int16_t fKeyFromFka;       // the last key came from a click on a function-key button
     uint16_t usUnread;         // a key given back (RHPungetkey), RHPgetkey's next
-    int16_t fUnreadTyped;      // usUnread is a key as typed: the filter and the hook see it again
-    uint16_t usTyped, usGiven; // the last key RHPgetkey gave: as typed, and after the hooks
+    int16_t fUnreadTyped;      // usUnread is a key as typed: the hook sees it again
+    uint16_t usTyped, usGiven; // the last key RHPgetkey gave: as typed, and after the hook
     void *pvAppData;           // the application's pointer (RHPsetappdata)
 };
 

@@ -15,11 +15,10 @@ uint16_t TkFkaKeyAt(RHPS *prhps, int x, int y) {
     return 0;
 }
 
-// Offers the key to the toolkit's filter and the application's hook; true when one drops it.
-// Otherwise the key is the one RHPgetkey gives, and usTyped what it was before the hooks.
+// Offers the key to the application's hook; true when it drops it. Otherwise the key is the
+// one RHPgetkey gives, and usTyped what it was before the hook.
 static bool DroppedByHooks(HRHP hRHP, uint16_t *pusKey) {
     uint16_t usTyped = *pusKey;
-    if (hRHP->pfnPreHook && hRHP->pfnPreHook(hRHP, pusKey)) return true;
     if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, pusKey)) return true;
     hRHP->usTyped = usTyped;
     hRHP->usGiven = *pusKey;

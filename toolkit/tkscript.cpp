@@ -457,8 +457,6 @@ std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int 
     return str;
 }
 
-TkBackend *TkScriptBackend() { return &beScript; }
-
 int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char *pszSize) {
     beScript.Reset();
     if (pszSize) {
@@ -523,5 +521,3 @@ void RHPsetscriptend(PFN_SCRIPTEND pfn) { beScript.pfnEnd = pfn; }
 bool RHPscreenfilefailed() { return beScript.iScreenErr != 0; }
 
 int RHPscriptpending() { return (int)(beScript.events.size() - beScript.iNext); }
-
-void RHPscriptdump() { beScript.WriteDump(false); }

@@ -211,7 +211,6 @@ void RHPsignalkeys(int16_t fOn);
 void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; kept for callers
 void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
-uint16_t RHPgetoptword(HRHP hRHP);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
 // The application's own pointer, kept with the instance (null from RHPinit) and gone with it:
 // the callbacks that are handed only the instance (the key hook, the menu's selection
@@ -304,21 +303,20 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 // Keys and mouse.
 // RHPgetkey brings the screen up to date, hides the cursor while the cursor-hidden flag is
 // set, waits for an event, turns a left press on a button of the current function-key row
-// into that button's key, then offers the code to the toolkit's own key filter (the menu
-// bar's) and to the application's key hook; a non-zero result of either drops the code and
-// the next event is read. When the back end has a screen of a new size, the buffer takes it
-// and RK_RESIZE goes the same way (a size the buffer cannot take is not reported).
+// into that button's key, then offers the code to the application's key hook; a non-zero
+// result drops the code and the next event is read. When the back end has a screen of a new
+// size, the buffer takes it and RK_RESIZE goes the same way (a size the buffer cannot take is
+// not reported).
 uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
 // A key if one comes within ms (read as RHPgetkey reads it), else RK_NONE; mouse events
 // that come meanwhile are dropped. For work that goes on while the user may cancel it.
 // While a key given back with RHPungetkey waits, RHPpollkey gives RK_NONE (a signal that came
 // is acted on all the same) and RHPgetkey returns that key first. The key RHPgetkey gave last,
-// given back as the hooks changed it, goes back as it was typed, and the filter and the hook
-// see it again when it is read (so a key read ahead while a dialog was open is read after it
-// as typed); any other key given back is returned as it is, its hooks not asked again.
+// given back as the hook changed it, goes back as it was typed, and the hook sees it again
+// when it is read (so a key read ahead while a dialog was open is read after it as typed);
+// any other key given back is returned as it is, the hook not asked again.
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms);
 void RHPungetkey(HRHP hRHP, uint16_t usKey);
-void RHPsetkeyfilter(HRHP hRHP, PFN_KEYHOOK pfn);   // the toolkit's own filter, before the hook
 int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a button click
 // Mouse event mask: which mouse events RHPgetkey delivers. 0 means no mouse.
 enum : uint16_t {
@@ -388,7 +386,6 @@ int RHPscriptfeed(const char *pszEvents);
 typedef uint16_t (*PFN_SCRIPTEND)(HRHP hRHP);
 void RHPsetscriptend(PFN_SCRIPTEND pfn);        // null: the default handler
 int RHPscriptpending();                         // events not yet read
-void RHPscriptdump();                           // write a screen dump now (the script's `screen`)
 
 // Fatal internal errors: CHECK restores the terminal, writes the assertion line, exit code 3.
 #define RHPCHECK(expr) CHECK(expr)

@@ -28,11 +28,6 @@ LAYOUTRECT FieldCells(const FCB *pfcb) {
     return LAYOUTRECT{pfcb->x, pfcb->y, w, h};
 }
 
-bool FieldOnScreen(const FCB *pfcb, int16_t cCols, int16_t cRows) {
-    LAYOUTRECT r = FieldCells(pfcb);
-    return r.x >= 0 && r.y >= 0 && r.x + r.w <= cCols && r.y + r.h <= cRows;
-}
-
 namespace {
 
 // The fields of a dialog's record: its first cFields members, all of them FCBs.

@@ -40,8 +40,6 @@ struct LAYOUTRECT {
     int16_t x, y, w, h;
 };
 LAYOUTRECT FieldCells(const FCB *pfcb);
-// Whether every cell of the field (with its frame) lies on a screen of cCols by cRows.
-bool FieldOnScreen(const FCB *pfcb, int16_t cCols, int16_t cRows);
 
 // Fills *pl with fresh copies of every panel template. The toolkit instance must not hold
 // run-time parts of the fields of *pl (make it before the panels are first used, or after
@@ -53,9 +51,9 @@ void MakeLayout(VWRLAYOUT *pl);
 // do not fit whole are left out of usNavFit; the help takes the contents area. Each dialog
 // keeps its size and its place relative to the centre of the screen as at 80 by 25, moved
 // inside the screen where it would pass an edge; a dialog larger than the screen is put past
-// the screen's end, so that nothing of it shows (FieldOnScreen tells). At 80 by 25 every
-// field is where its table puts it. Only places and sizes change: texts, colours and what the
-// toolkit keeps of the fields stay.
+// the screen's end, so that nothing of it shows (no cell of FieldCells on it). At 80 by 25
+// every field is where its table puts it. Only places and sizes change: texts, colours and
+// what the toolkit keeps of the fields stay.
 void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows);
 // Moves a pull-down left as far as its frame needs to end inside a screen cCols wide.
 void FitPulldown(FCB *pfcbPull, int16_t cCols);

@@ -84,29 +84,25 @@ double RunTable(std::vector<char> &out) {
     return Seconds(t0);
 }
 
-double RunTableFour(std::vector<char> &out) {
-    auto t0 = Clock::now();
-    const std::vector<Record> &recs = g_data->records;
-    size_t i = 0;
-    for (; i + DECODE_RUNS <= recs.size(); i += DECODE_RUNS) {
-        const uint8_t *apb[DECODE_RUNS];
-        uint32_t acb[DECODE_RUNS];
-        uint16_t acbText[DECODE_RUNS], acbProduced[DECODE_RUNS];
-        char *apsz[DECODE_RUNS];
-        for (int k = 0; k < DECODE_RUNS; k++) {
-            apb[k] = recs[i + k].pb;
-            acb[k] = recs[i + k].cb;
-            acbText[k] = recs[i + k].cbText;
-            apsz[k] = out.data() + (size_t)k * 65536;
-        }
-        DecodeFourWithTable(g_data->table.get(), apb, acb, acbText, apsz, acbProduced);
-    }
-    for (; i < recs.size(); i++) DecodeWithTable(g_data->table.get(), recs[i].pb, recs[i].cb, recs[i].cbText, out.data());
-    benchmark::DoNotOptimize(out.data());
-    return Seconds(t0);
-}
-
 void CountRun(void *pv, int32_t, const char *, uint16_t cb) { *static_cast<size_t *>(pv) += cb; }
+
+// The records in fixed groups of four, each group a list of its own.
+double RunTableFour(std::vector<char> &out) {
+    static std::vector<decrun> runs;
+    if (runs.empty())
+        for (const Record &r : g_data->records) runs.push_back({r.pb, r.cb, r.cbText});
+    char *apsz[DECODE_RUNS];
+    for (int k = 0; k < DECODE_RUNS; k++) apsz[k] = out.data() + (size_t)k * 65536;
+    size_t cb = 0;
+    auto t0 = Clock::now();
+    size_t i = 0;
+    for (; i + DECODE_RUNS <= runs.size(); i += DECODE_RUNS)
+        DecodeRunsWithTable(g_data->table.get(), runs.data() + i, DECODE_RUNS, apsz, 65536, CountRun, &cb);
+    for (; i < runs.size(); i++) cb += DecodeWithTable(g_data->table.get(), runs[i].pbCoded, runs[i].cbCoded, runs[i].cbText, out.data());
+    double sec = Seconds(t0);
+    benchmark::DoNotOptimize(cb);
+    return cb == g_data->cbText ? sec : -1;
+}
 
 double RunTableList(std::vector<char> &out) {
     static std::vector<decrun> runs;
@@ -141,7 +137,12 @@ void BM_Decoders(benchmark::State &state) {
         for (int round = 0; round < 7; round++) {
             tree.push_back(RunTree(out));
             table.push_back(RunTable(out));
-            four.push_back(RunTableFour(out));
+            double f = RunTableFour(out);
+            if (f < 0) {
+                state.SkipWithError("the decoder in groups of four gave a wrong count of bytes");
+                return;
+            }
+            four.push_back(f);
             double l = RunTableList(out);
             if (l < 0) {
                 state.SkipWithError("the list decoder gave a wrong count of bytes");

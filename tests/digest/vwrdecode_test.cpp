@@ -150,33 +150,56 @@ TEST_F(TableDecoder, MapsColonsAndUpperCasesOnlyAToZ) {
     for (unsigned s = 0; s < 256; s++) EXPECT_EQ(ab[s], s) << s;
 }
 
+// Four runs of a list go into the four lanes at once. A run with no text takes no lane, so each
+// buffer holds at most one run, and nothing past that run's count is written into it.
+struct FourResult {
+    std::string texts[DECODE_RUNS];
+    int calls[DECODE_RUNS] = {};
+    const std::vector<char> *pbuffers;
+    uint32_t cbBuffer;
+};
+
+void NoteOneOfFour(void *pv, int32_t iRun, const char *pch, uint16_t cb) {
+    FourResult *p = static_cast<FourResult *>(pv);
+    ASSERT_GE(iRun, 0);
+    ASSERT_LT(iRun, DECODE_RUNS);
+    p->texts[iRun].assign(pch, cb);
+    p->calls[iRun]++;
+    if (cb == 0) return;
+    const char *pchBase = p->pbuffers->data();
+    size_t iStart = (size_t)(pch - pchBase);
+    ASSERT_EQ(iStart % p->cbBuffer, 0u) << "a text starts at the start of a buffer";
+    for (size_t k = iStart + cb; k < iStart + p->cbBuffer; k++)
+        ASSERT_EQ((*p->pbuffers)[k], '#') << "run " << iRun << " wrote past its count";
+}
+
 TEST_F(TableDecoder, FourRunsSideBySideGiveWhatEachGivesAlone) {
     std::mt19937 rng(11);
     auto code = InstallCode(FromCounts(rng, 90));
     auto table = std::make_unique<hdtable>();
     BuildDecodeTable(code.get(), DECMAP_UPPER, table.get());
+    const uint32_t cbBuffer = 6000;
     for (int round = 0; round < 200; round++) {
         std::vector<uint8_t> coded[DECODE_RUNS];
-        std::vector<char> out[DECODE_RUNS];
-        const uint8_t *apb[DECODE_RUNS];
-        uint32_t acb[DECODE_RUNS];
-        uint16_t acbText[DECODE_RUNS], acbProduced[DECODE_RUNS];
-        char *apsz[DECODE_RUNS];
+        decrun runs[DECODE_RUNS];
         for (int i = 0; i < DECODE_RUNS; i++) {
             // Runs of very different lengths, empty ones and ones cut short among them.
             size_t cb = rng() % 5 == 0 ? rng() % 4 : rng() % 2000;
             coded[i] = RandomBytes(rng, cb);
-            acbText[i] = (uint16_t)(rng() % 3 == 0 ? rng() % 50 : rng() % 6000);
-            out[i].assign(acbText[i] + 4u, '#');
-            apb[i] = coded[i].data();
-            acb[i] = (uint32_t)cb;
-            apsz[i] = out[i].data();
+            uint16_t cbText = (uint16_t)(rng() % 3 == 0 ? rng() % 50 : rng() % cbBuffer);
+            runs[i] = {coded[i].data(), (uint32_t)cb, cbText};
         }
-        DecodeFourWithTable(table.get(), apb, acb, acbText, apsz, acbProduced);
+        std::vector<char> buffers(DECODE_RUNS * cbBuffer, '#');
+        char *apsz[DECODE_RUNS];
+        for (int i = 0; i < DECODE_RUNS; i++) apsz[i] = buffers.data() + (size_t)i * cbBuffer;
+        FourResult r;
+        r.pbuffers = &buffers;
+        r.cbBuffer = cbBuffer;
+        DecodeRunsWithTable(table.get(), runs, DECODE_RUNS, apsz, cbBuffer, NoteOneOfFour, &r);
         for (int i = 0; i < DECODE_RUNS; i++) {
-            std::string expect = Reference(code.get(), table->abMap, coded[i], acb[i], acbText[i]);
-            ASSERT_EQ(std::string(out[i].data(), acbProduced[i]), expect) << "round " << round << " run " << i;
-            for (size_t k = acbText[i]; k < out[i].size(); k++) ASSERT_EQ(out[i][k], '#');
+            std::string expect = Reference(code.get(), table->abMap, coded[i], runs[i].cbCoded, runs[i].cbText);
+            EXPECT_EQ(r.calls[i], 1) << "round " << round << " run " << i;
+            ASSERT_EQ(r.texts[i], expect) << "round " << round << " run " << i;
         }
     }
 }

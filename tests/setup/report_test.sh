@@ -39,4 +39,17 @@ grep -q 'expected 3, got 4' "$work/out" || fail "the failing test's error output
 grep -q 'quiet' "$work/out" && fail "a passing test's output is shown"
 grep -q 'quiet' "$work/test.log" || fail "the log lacks a passing test's output"
 grep -q '% tests passed' "$work/test.log" || fail "the log lacks CTest's closing lines"
+
+# A pass that leaves out a label and a test by name (as `make check` does) neither runs nor
+# counts them: the rest passes.
+python3 "$src/scripts/test-pass.py" --build "$work/build" --name part --log "$work/part.log" \
+    --jobs 4 --exclude-label beta --exclude breaks >"$work/out" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "leaving tests out: exit status $status, not 0"
+last=$(tail -n 1 "$work/out")
+[ "$last" = "part: 2 passed, 0 failed, 0 skipped" ] || fail "leaving tests out, last line: '$last'"
+grep -q -E '^Running 2 tests in 1 suites' "$work/out" || fail "leaving tests out: not 2 tests in 1 suite"
+grep -q -E '^  alpha +2 passed ' "$work/out" || fail "leaving tests out: no line for suite alpha"
+grep -q -E '^  beta ' "$work/out" && fail "leaving tests out: a line for the suite left out"
+grep -q 'line one of the failure' "$work/part.log" && fail "leaving tests out: a test left out ran"
 echo "report test passed"

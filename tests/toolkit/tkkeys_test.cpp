@@ -18,12 +18,6 @@ int16_t DropAReplaceB(HRHP, uint16_t *pusKey) {
     return 0;
 }
 
-std::vector<uint16_t> aSeen;
-int16_t Filter(HRHP, uint16_t *pusKey) {
-    aSeen.push_back(*pusKey);
-    return *pusKey == RK_F10 ? 1 : 0;
-}
-
 TEST_F(KeysTest, HookDropsAndReplacesKeys) {
     RHPsetkeyhook(h, DropAReplaceB);
     Feed("\"abd\"\nEnter\n");
@@ -31,15 +25,6 @@ TEST_F(KeysTest, HookDropsAndReplacesKeys) {
     EXPECT_EQ(RHPgetkey(h), RK_CHAR('d'));
     EXPECT_EQ(RHPgetkey(h), RK_ENTER);
     EXPECT_EQ(RHPgetkey(h), RK_ESC);   // the events have run out
-}
-
-TEST_F(KeysTest, ToolkitFilterSeesKeysBeforeTheHook) {
-    aSeen.clear();
-    RHPsetkeyfilter(h, Filter);
-    RHPsetkeyhook(h, DropAReplaceB);
-    Feed("F10\n\"ab\"\n");
-    EXPECT_EQ(RHPgetkey(h), RK_CHAR('c'));
-    EXPECT_EQ(aSeen, (std::vector<uint16_t>{RK_F10, RK_CHAR('a'), RK_CHAR('b')}));
 }
 
 // A hook that makes Enter keypad Enter while a dialog is open, as the viewer's does.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -134,7 +135,7 @@ TEST_F(PreferencesTest, WriteGivesNineteenBytesThatReadBack) {
     expect[CLR_PUSHBUTTONS] = 44;
     for (int i = 0; i < NUMCOLORS; i++) EXPECT_EQ((uint8_t)bytes[2 + i], expect[i]) << i;
 
-    ResetColors(&ctx_);
+    memcpy(ctx_.abColors, abBuiltInColors, sizeof ctx_.abColors);   // back to the built-in table
     EXPECT_EQ(Table(&ctx_), kDefaults);
     ReadPreferences(&ctx_);
     EXPECT_EQ(Table(&ctx_), expect);

@@ -13,6 +13,12 @@
 
 namespace {
 
+// Whether every cell of the field (with its frame) lies on a screen of cCols by cRows.
+bool FieldOnScreen(const FCB *pfcb, int16_t cCols, int16_t cRows) {
+    LAYOUTRECT r = FieldCells(pfcb);
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= cCols && r.y + r.h <= cRows;
+}
+
 using scenario::Options;
 using scenario::TempDir;
 

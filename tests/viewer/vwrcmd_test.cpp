@@ -23,6 +23,16 @@ const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT, SCREEN_H
 
 std::string ScreenName(int16_t iScreen) { return KeyTableOf(iScreen)->pszName; }
 
+// The command of a press in a region, as the screen hook finds it: the first mouse binding of
+// that region in the table.
+int16_t CommandOfRegion(const VWRKEYTABLE *ptab, uint8_t bRegion) {
+    for (int16_t i = 0; i < ptab->cBindings; i++) {
+        const VWRBINDING &b = ptab->abind[i];
+        if (b.bKind == BIND_MOUSE && b.usCode == bRegion) return b.iCommand;
+    }
+    return CMD_NONE;
+}
+
 TEST(CommandTables, EveryBindingGivesItsCommandAndNothingIsBoundTwice) {
     for (int16_t iScreen : kScreens) {
         const VWRKEYTABLE *ptab = KeyTableOf(iScreen);
