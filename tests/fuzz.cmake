@@ -54,7 +54,8 @@ if(TARVO_FUZZ)
       DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.h
               ${CMAKE_SOURCE_DIR}/digest/vwrfmt.h ${CMAKE_SOURCE_DIR}/digest/vwrmatch.h
               ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/digest/vwrdecode.h
-              ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
+              ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/digest/hdcode.h
+              ${CMAKE_SOURCE_DIR}/common/memalloc.h
               ${CMAKE_SOURCE_DIR}/common/check.h
       COMMENT "Building the digest reader's fuzz target with clang++"
       VERBATIM)
