@@ -71,12 +71,26 @@ const LookAlike aLookAlikes[] = {
     {0x2015, '-'}, {0x2212, '-'}, {0x00AD, '-'},
 };
 
+// Characters a digest source may write for a glyph of the code page: the Greek letters and
+// signs that look like its 0xE1, 0xEA, 0xED and 0xEE.
+const LookAlike aSourceAliases[] = {
+    {0x03B2, 0xE1}, {0x2126, 0xEA}, {0x2205, 0xED}, {0x03D5, 0xED}, {0x2208, 0xEE},
+};
+
 }  // namespace
 
 int Cp437GlyphByte(char32_t ch) {
     if (ch < 0x80) return static_cast<int>(ch);
     for (unsigned b = 1; b < 256; b++)
         if (aCp437Unicode[b] == ch) return static_cast<int>(b);
+    return -1;
+}
+
+int Cp437SourceByte(char32_t ch) {
+    const int b = Cp437GlyphByte(ch);
+    if (b >= 0) return b;
+    for (const LookAlike &l : aSourceAliases)
+        if (l.ch == ch) return l.byte;
     return -1;
 }
 
@@ -100,6 +114,16 @@ std::string Utf8ToCp437(const std::string &strUtf8) {
         char32_t ch = Utf8Decode(strUtf8.data() + i, strUtf8.size() - i, &cbUsed, &fMalformed);
         out += static_cast<char>(fMalformed ? '?' : Cp437FromUnicode(ch));
         i += cbUsed > 0 ? cbUsed : 1;
+    }
+    return out;
+}
+
+std::string Cp437ToDisplayUtf8(const std::string &bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        Utf8Append(out, b == 0xFF || b == 0x00 ? U' ' : aCp437Unicode[b]);
     }
     return out;
 }

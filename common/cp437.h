@@ -23,6 +23,11 @@ char32_t Utf8Decode(const char *pch, size_t cb, size_t *pcbUsed, bool *pfMalform
 // The code page 437 byte whose glyph is ch (U+263A gives 0x01, U+00E9 0x82, U+00A0 0xFF), or
 // -1 when the code page has no such glyph. A character below U+0080 is its own byte.
 int Cp437GlyphByte(char32_t ch);
+// The byte a character of a digest source stands for: its glyph's byte as Cp437GlyphByte has
+// it, or, for a few characters typed in place of a glyph of the code page (U+03B2 for 0xE1,
+// U+2126 for 0xEA, U+2205 and U+03D5 for 0xED, U+2208 for 0xEE), that glyph's byte; -1 when
+// the code page has neither.
+int Cp437SourceByte(char32_t ch);
 // The code page 437 byte that shows ch: its glyph where the code page has one, except that a
 // no-break space gives a blank; otherwise a look-alike (curly quotes give straight ones, the
 // dashes and the minus sign '-'), otherwise the base letter of an accented Latin letter
@@ -31,3 +36,6 @@ uint8_t Cp437FromUnicode(char32_t ch);
 // A UTF-8 text in code page 437, character by character as Cp437FromUnicode has them; a
 // malformed sequence gives one '?'.
 std::string Utf8ToCp437(const std::string &strUtf8);
+// A code page 437 text as UTF-8, each byte as the screen shows it (control bytes as their
+// pictures, 0x00 and 0xFF as a blank).
+std::string Cp437ToDisplayUtf8(const std::string &bytes);

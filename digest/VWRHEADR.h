@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hdcode.h"
+
 enum : uint8_t { HDTYPE_TITLE = 1, HDTYPE_PARAGRAPH = 3, HDTYPE_HEADING = 5 };
 enum : uint32_t {
     HDFLAG_COLLAPSED = 0x01, HDFLAG_TEXT = 0x02, HDFLAG_SUBHEADS = 0x04,
@@ -16,7 +18,6 @@ enum : uint32_t {
 };
 enum {
     HEADID_SIZE = 21,            // an identifier slot: 20 characters and the terminator
-    NUMENT = 512,                // slots of the decode tree
     MAX_ENTRIES = 32767,         // entry indexes are 16-bit signed
     MAX_INDEX_LINES = 1000,      // keywords the Keywords dialog lists: the first 1000
     DIGEST_TITLE_MAX = 80,       // characters kept of the digest title
@@ -54,27 +55,6 @@ struct iin {               // one keyword, 14 bytes
 };
 #pragma pack(pop)
 static_assert(sizeof(hdinfi) == 12 && sizeof(lnkinfi) == 27 && sizeof(iin) == 14);
-
-// What a strict reading of a code table finds first (BuildDecompTree still builds the tree
-// wherever the lenient reading of the viewer can): a code longer than 32 bits, more internal
-// nodes than the tree holds, a code that passes through the leaf of another (so the table is
-// no prefix code), a code whose leaf slot another code has taken already.
-enum : int16_t {
-    CODEFAULT_NONE = 0, CODEFAULT_TOOLONG = 1, CODEFAULT_OVERFLOW = 2, CODEFAULT_PREFIX = 3,
-    CODEFAULT_SHARED = 4,
-};
-
-// The Huffman code of one digest and the decode tree built from it.
-struct hdcode {
-    uint32_t aulCode[256];          // code of byte value i in its low code_length[i] bits
-    uint8_t code_length[256];       // 0: the byte value does not occur
-    int16_t decomp_tree[NUMENT];    // slots 2n, 2n+1: children of node n; <= 0: leaf of -v
-    int16_t fTreeFailed;            // the table cannot be held: the tree is left empty
-    int32_t lFailedSlot;            // then the slot index that could not be held
-    int16_t iCodeFault;             // CODEFAULT_...
-    int16_t iCodeFaultByte;         // the byte value whose code shows that fault
-    int16_t iNulLeafSlot;           // the slot of the leaf of byte 0x00, -1 none
-};
 
 struct hdtable;   // the table decoder's tables (vwrdecode.h)
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "VWRHEADR.h"
+#include "hdcode.h"
 
 enum {
     DECODE_TABLE_BITS = 12,            // bits that index the table

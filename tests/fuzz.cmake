@@ -9,7 +9,7 @@ set(TARVO_FUZZ_SECONDS 45 CACHE STRING "How long the fuzz test runs, in seconds"
 
 # The seed digests: tests/fuzz/corpus holds them; this program writes them anew.
 add_executable(digest_fuzz_corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/make_corpus.cpp)
-target_link_libraries(digest_fuzz_corpus PRIVATE tvdwriter)
+target_link_libraries(digest_fuzz_corpus PRIVATE digestbuild)
 
 if(TARVO_FUZZ)
   set(FUZZ_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
@@ -54,7 +54,8 @@ if(TARVO_FUZZ)
       DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.h
               ${CMAKE_SOURCE_DIR}/digest/vwrfmt.h ${CMAKE_SOURCE_DIR}/digest/vwrmatch.h
               ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/digest/vwrdecode.h
-              ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/common/memalloc.h
+              ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/digest/hdcode.h
+              ${CMAKE_SOURCE_DIR}/common/memalloc.h
               ${CMAKE_SOURCE_DIR}/common/check.h
       COMMENT "Building the digest reader's fuzz target with clang++"
       VERBATIM)
@@ -72,22 +73,19 @@ if(TARVO_FUZZ)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${FUZZ_WORK}/corpus)
     set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs LABELS fuzz)
 
-    # The importers: their readers, the import core and the digest writer, with the
-    # compiler's rules they share, md4c and zlib from the system.
+    # The importers: their readers, the import core and the digest writer with the rules it
+    # shares with the compiler (digestbuild), md4c and zlib from the system.
     file(GLOB IMPORT_FUZZ_SOURCES CONFIGURE_DEPENDS
-         ${CMAKE_SOURCE_DIR}/import/*.cpp ${CMAKE_SOURCE_DIR}/tools/tvdc/*.cpp
-         ${CMAKE_SOURCE_DIR}/tools/digestwriter/*.cpp ${CMAKE_SOURCE_DIR}/digest/*.cpp
-         ${CMAKE_SOURCE_DIR}/common/*.cpp)
-    list(REMOVE_ITEM IMPORT_FUZZ_SOURCES ${CMAKE_SOURCE_DIR}/tools/tvdc/tvdc.cpp)
+         ${CMAKE_SOURCE_DIR}/import/*.cpp ${CMAKE_SOURCE_DIR}/digestbuild/*.cpp
+         ${CMAKE_SOURCE_DIR}/digest/*.cpp ${CMAKE_SOURCE_DIR}/common/*.cpp)
     list(APPEND IMPORT_FUZZ_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/import_fuzz.cpp)
     file(GLOB IMPORT_FUZZ_HEADERS CONFIGURE_DEPENDS
-         ${CMAKE_SOURCE_DIR}/import/*.h ${CMAKE_SOURCE_DIR}/tools/tvdc/*.h
-         ${CMAKE_SOURCE_DIR}/tools/digestwriter/*.h ${CMAKE_SOURCE_DIR}/digest/*.h
-         ${CMAKE_SOURCE_DIR}/common/*.h)
+         ${CMAKE_SOURCE_DIR}/import/*.h ${CMAKE_SOURCE_DIR}/digestbuild/*.h
+         ${CMAKE_SOURCE_DIR}/digest/*.h ${CMAKE_SOURCE_DIR}/common/*.h)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(FUZZ_MD4C REQUIRED md4c)
     set(IMPORT_FUZZ_INCLUDES)
-    foreach(dir import digest common tools/digestwriter tools/tvdc)
+    foreach(dir import digestbuild digest common)
       list(APPEND IMPORT_FUZZ_INCLUDES -I${CMAKE_SOURCE_DIR}/${dir})
     endforeach()
     foreach(dir ${FUZZ_MD4C_INCLUDE_DIRS})

@@ -116,18 +116,11 @@ struct RHPS {
 };
 
 RHPS *TkInstance();            // the running instance or null
+void TkSetInstance(RHPS *prhps);   // RHPinit and RHPterm: the instance that runs, or null
 
-// Takes a new screen size: the buffer and the cell map keep what lies inside both sizes, new
-// cells are blank, and saved areas that no longer fit are given up. False when the size is
-// the one in use or out of range, or when there is no memory for it (the old size stays).
-bool TkResizeScreen(RHPS *prhps, int cCols, int cRows);
 // A size as a screen can take it: each side brought into the range the toolkit supports.
 int TkClampCols(int cCols);
 int TkClampRows(int cRows);
-// Ends the program from inside the toolkit as the application's own exit does: the instance
-// ended, the terminal given back, exit code iExitCode.
-[[noreturn]] void TkQuit(int iExitCode);
-
 void *TkAlloc(uint16_t cCount, uint16_t cbSize);   // through the hooks; zero-filled
 void TkFree(void *pv);
 

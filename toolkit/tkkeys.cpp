@@ -1,6 +1,7 @@
 // Key reading, the mouse state and the function-key button rows.
 #include "tkkeys.h"
 
+#include "tkinit.h"
 #include "tkpanel.h"
 
 uint16_t TkFkaKeyAt(RHPS *prhps, int x, int y) {

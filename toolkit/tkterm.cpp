@@ -56,6 +56,7 @@
 #endif
 
 #include "tkglyph.h"
+#include "tkinit.h"
 #include "tkmouse.h"
 #include "tkout.h"
 

@@ -115,4 +115,32 @@ TEST(Cp437GlyphByte, OnlyTheCodePagesOwnGlyphs) {
     EXPECT_EQ(Cp437GlyphByte(0x0159), -1);
 }
 
+// What a digest source's character is stored as: the glyph's byte, or the byte of the glyph a
+// few Greek letters and signs stand in for; a dash or an accented letter outside the code page
+// is not accepted (the source reader reports it), unlike Cp437FromUnicode's look-alikes.
+TEST(Cp437SourceByte, GlyphsAndTheGreekStandIns) {
+    const struct {
+        char32_t ch;
+        int byte;
+    } kCases[] = {
+        {U'A', 'A'},   {0x0000, 0x00}, {0x263A, 0x01}, {0x2302, 0x7F}, {0x00E9, 0x82},
+        {0x00DF, 0xE1}, {0x03B2, 0xE1}, {0x03A9, 0xEA}, {0x2126, 0xEA}, {0x03C6, 0xED},
+        {0x2205, 0xED}, {0x03D5, 0xED}, {0x03B5, 0xEE}, {0x2208, 0xEE}, {0x00A0, 0xFF},
+        {0x2014, -1},   {0x2019, -1},   {0x0159, -1},   {0x1F600, -1},
+    };
+    for (const auto &c : kCases) EXPECT_EQ(Cp437SourceByte(c.ch), c.byte) << std::hex << static_cast<uint32_t>(c.ch);
+    // Every byte's own glyph gives that byte back.
+    for (unsigned b = 1; b < 256; b++)
+        EXPECT_EQ(Cp437SourceByte(Cp437Unicode(static_cast<uint8_t>(b))), static_cast<int>(b)) << b;
+}
+
+// A text as the screen shows it: control bytes as their pictures, NUL and 0xFF as blanks.
+TEST(Cp437ToDisplayUtf8, EachByteAsTheScreenShowsIt) {
+    EXPECT_EQ(Cp437ToDisplayUtf8(""), "");
+    EXPECT_EQ(Cp437ToDisplayUtf8("a b"), "a b");
+    EXPECT_EQ(Cp437ToDisplayUtf8(std::string("\x01\x1E\x7F", 3)), "\u263A\u25B2\u2302");
+    EXPECT_EQ(Cp437ToDisplayUtf8(std::string("x\0y\xFF" "z", 5)), "x y z");
+    EXPECT_EQ(Cp437ToDisplayUtf8("\x82\xE1\xDB"), "\u00E9\u00DF\u2588");
+}
+
 }  // namespace

@@ -263,9 +263,9 @@ bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bo
             continue;
         }
         i += cbChar;
-        const int b = UnicodeToCp437(ch);
+        const int b = Cp437SourceByte(ch);
         std::string shown;
-        AppendUtf8(shown, ch);
+        Utf8Append(shown, ch);
         // A C1 control is named by its code point alone: a terminal would act on it.
         const std::string named = IsControlChar(ch)
                                       ? "control character U+" + Hex(ch, 4)

@@ -26,7 +26,7 @@ std::string Char(uint8_t b) {
     if (b == '\n') return "\\n";
     if (b < 0x20 || b == 0x7F || b == 0xFF) return HexEscape(b);
     std::string s;
-    AppendUtf8(s, Cp437ToUnicode(b));
+    Utf8Append(s, Cp437Unicode(b));
     return s;
 }
 
