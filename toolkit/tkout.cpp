@@ -359,10 +359,11 @@ void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
     }
 }
 
-// Room for the frames of a screen of cCells cells in the writer and in the writer of the pass
-// colour by colour: the bytes of every cell written with a change of attributes of its own,
-// and the passes' tables (a pass for each of the 256 attributes at most, and the one of a
-// pass over every cell). The terminal library keeps what it has worked out of each string
+// Room for the frames of a screen of cCols by cRows cells in the writer and in the writer of
+// the pass colour by colour: the bytes of every cell written with a change of attributes of
+// its own, the passes' tables (a pass for each of the 256 attributes at most, and the one of a
+// pass over every cell), and the plan of a row (a run for each of its cells at most, with
+// their bytes). The terminal library keeps what it has worked out of each string
 // with parameters, and a buffer as long as its longest expansion: each string is expanded
 // once here, with the largest parameters a frame gives it.
 void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
