@@ -42,6 +42,138 @@ int16_t IsLinkInLine(int32_t liLink, int32_t liParagraph, int16_t offParagraph, 
                : 0;
 }
 
+namespace {
+
+// The formatter's state while it fills the body lines of a text item: the arrays it stores
+// into and what it marks, and the counts and places it keeps from line to line. The entry
+// points make it from their callers' variables and give it back to them when they are done.
+struct FmtState {
+    hdinf *phdinf;
+    char **ppszBodyLines;
+    lnspig **paplnspigSpecialGroups;
+    const fmtmarks *pmarks;
+    int16_t cBodyLines;          // the lines stored
+    int16_t cLinksInTextItem;    // the links met in the text item so far
+    uint16_t cxWidest;           // the widest line text
+    int16_t iSelectedLinkLine;   // the line of the selected link, -1 none yet
+    int32_t liSelectedLink;      // the number of the selected link in the text item, -1 none
+};
+
+// The paragraph being wrapped: its entry, and its next link record not yet placed (-1 none).
+struct FmtParagraph {
+    int32_t liParagraph;
+    int32_t liLinkInfoItem;
+};
+
+// The items of one line, found text and links each in order of column.
+struct LineItems {
+    lnspi alnspiFound[MAX_LINE_ITEMS];
+    int16_t cFound;
+    lnspi alnspiLink[MAX_LINE_ITEMS];
+    int16_t cLink;
+    int32_t liLineFirstLink;   // the number of the first link that begins on the line, -1 none
+};
+
+// Found text: every match, overlapping ones included. The matcher may upper-case the text it
+// searches, so it searches a copy.
+void FindHits(const fmtmarks *pmarks, const char *pszLine, size_t cchLine, LineItems *pitems) {
+    pitems->cFound = 0;
+    const char *pszSearch = pmarks->pszSearch;
+    if (!pszSearch || !pszSearch[0]) return;
+    char szScratch[MAX_LINE_TEXT + 1];
+    memcpy(szScratch, pszLine, cchLine + 1);
+    int16_t cbSearch = (int16_t)strlen(pszSearch);
+    for (char *pszFrom = szScratch; *pszFrom && pitems->cFound < MAX_LINE_ITEMS;) {
+        char *pszHit = MatchSearchString(pszFrom, pszSearch, pmarks->fCaseSensitive);
+        if (!pszHit) break;
+        lnspi *pItem = &pitems->alnspiFound[pitems->cFound++];
+        memset(pItem, 0, sizeof *pItem);
+        pItem->ulKind = LNSI_FOUND_TEXT;
+        pItem->iColumn = (int16_t)(pszHit - szScratch + 1);
+        pItem->cbItem = cbSearch;
+        pItem->usAttr = pmarks->usFoundAttr;
+        pszFrom = pszHit + 1;
+    }
+}
+
+// The item of link plnk, number k of the text item, on the line that starts at offParagraph.
+// Past the room of the line the link is counted but gets no item.
+void AddLinkItem(FmtState &st, const lnkinfi *plnk, int16_t k, int16_t offParagraph,
+                 LineItems *pitems) {
+    bool fSelected = k == st.liSelectedLink;
+    if (fSelected) st.iSelectedLinkLine = st.cBodyLines;
+    if (pitems->cLink >= MAX_LINE_ITEMS) return;
+    lnspi *pItem = &pitems->alnspiLink[pitems->cLink++];
+    memset(pItem, 0, sizeof *pItem);
+    pItem->ulKind = LNSI_LINK;
+    pItem->iColumn = (int16_t)(plnk->offLink - offParagraph + 1);
+    pItem->cbItem = plnk->cbLink;
+    pItem->usAttr = fSelected ? st.pmarks->usSelectedLinkAttr : st.pmarks->usLinkAttr;
+    // The identifier slot of a damaged file need not hold its terminator.
+    memcpy(pItem->szTargetId, plnk->szTargetId, HEADID_SIZE - 1);
+    pItem->szTargetId[HEADID_SIZE - 1] = '\0';
+}
+
+// Links that begin on the line, in link order; the first link met selects link 0 when none
+// is selected yet.
+void PlaceLinks(FmtState &st, FmtParagraph &para, int16_t offParagraph, size_t cchLine,
+                LineItems *pitems) {
+    pitems->cLink = 0;
+    pitems->liLineFirstLink = -1;
+    if (para.liLinkInfoItem < 0) return;
+    if (st.liSelectedLink == -1) st.liSelectedLink = 0;
+    while (IsLinkInLine(para.liLinkInfoItem, para.liParagraph, offParagraph, (int16_t)cchLine,
+                        st.phdinf)) {
+        int16_t k = st.cLinksInTextItem++;
+        if (pitems->liLineFirstLink < 0) pitems->liLineFirstLink = k;
+        AddLinkItem(st, &st.phdinf->plnkinfi[para.liLinkInfoItem], k, offParagraph, pitems);
+        para.liLinkInfoItem++;
+    }
+}
+
+// One group with both kinds in order of column, found text first at equal columns.
+lnspig *MergedGroup(const LineItems &items) {
+    lnspig *plnspig = NewSpecialGroup((int16_t)(items.cFound + items.cLink));
+    plnspig->lReserved = 0;
+    plnspig->liLineFirstLink = items.liLineFirstLink;
+    int16_t iFound = 0, iLink = 0, iItem = 0;
+    while (iFound < items.cFound || iLink < items.cLink) {
+        if (iLink >= items.cLink ||
+            (iFound < items.cFound &&
+             items.alnspiFound[iFound].iColumn <= items.alnspiLink[iLink].iColumn))
+            plnspig->aItems[iItem++] = items.alnspiFound[iFound++];
+        else
+            plnspig->aItems[iItem++] = items.alnspiLink[iLink++];
+    }
+    return plnspig;
+}
+
+// Stores the line text pszNewLine, which starts at offParagraph in the paragraph, as the next
+// body line with its group. False when the arrays are full and nothing was stored.
+bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine,
+                   int16_t offParagraph) {
+    int16_t iLine = st.cBodyLines;
+    CHECK(iLine >= 0);
+    if (iLine >= MAX_BODY_LINES) return false;
+    CHECK(!st.ppszBodyLines[iLine] && !st.paplnspigSpecialGroups[iLine]);
+    size_t cchLine = strlen(pszNewLine);
+    CHECK(cchLine <= MAX_LINE_TEXT);
+
+    char *pszStored = static_cast<char *>(MemAlloc((uint32_t)cchLine + 2, "vwrfmt body line"));
+    pszStored[0] = ' ';
+    memcpy(pszStored + 1, pszNewLine, cchLine + 1);
+    st.ppszBodyLines[iLine] = pszStored;
+
+    LineItems items;
+    FindHits(st.pmarks, pszNewLine, cchLine, &items);
+    PlaceLinks(st, para, offParagraph, cchLine, &items);
+    if (items.cFound + items.cLink > 0) st.paplnspigSpecialGroups[iLine] = MergedGroup(items);
+    st.cBodyLines++;
+    return true;
+}
+
+}  // namespace
+
 int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
                     const char *pszNewLine, hdinf *phdinf, int32_t liParagraph,
                     const int16_t *poffParagraph, int32_t *pliLinkInfoItem,
@@ -50,85 +182,16 @@ int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16
     CHECK(ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszNewLine && phdinf);
     CHECK(poffParagraph && pliLinkInfoItem && pcLinksInTextItem && piSelectedLinkLine);
     CHECK(pmarks && pliSelectedLink);
-    int16_t iLine = *piBodyLines;
-    CHECK(iLine >= 0);
-    if (iLine >= MAX_BODY_LINES) return 0;
-    CHECK(!ppszBodyLines[iLine] && !paplnspigSpecialGroups[iLine]);
-    size_t cchLine = strlen(pszNewLine);
-    CHECK(cchLine <= MAX_LINE_TEXT);
-
-    char *pszStored = static_cast<char *>(MemAlloc((uint32_t)cchLine + 2, "vwrfmt body line"));
-    pszStored[0] = ' ';
-    memcpy(pszStored + 1, pszNewLine, cchLine + 1);
-    ppszBodyLines[iLine] = pszStored;
-
-    // Found text: every match, overlapping ones included. The matcher may upper-case the text
-    // it searches, so it searches a copy.
-    lnspi alnspiFound[MAX_LINE_ITEMS];
-    int16_t cFound = 0;
-    const char *pszSearch = pmarks->pszSearch;
-    if (pszSearch && pszSearch[0]) {
-        char szScratch[MAX_LINE_TEXT + 1];
-        memcpy(szScratch, pszNewLine, cchLine + 1);
-        int16_t cbSearch = (int16_t)strlen(pszSearch);
-        for (char *pszFrom = szScratch; *pszFrom && cFound < MAX_LINE_ITEMS;) {
-            char *pszHit = MatchSearchString(pszFrom, pszSearch, pmarks->fCaseSensitive);
-            if (!pszHit) break;
-            lnspi *pItem = &alnspiFound[cFound++];
-            memset(pItem, 0, sizeof *pItem);
-            pItem->ulKind = LNSI_FOUND_TEXT;
-            pItem->iColumn = (int16_t)(pszHit - szScratch + 1);
-            pItem->cbItem = cbSearch;
-            pItem->usAttr = pmarks->usFoundAttr;
-            pszFrom = pszHit + 1;
-        }
-    }
-
-    // Links that begin on this line, in link order.
-    lnspi alnspiLink[MAX_LINE_ITEMS];
-    int16_t cLink = 0;
-    int32_t liLineFirstLink = -1;
-    if (*pliLinkInfoItem >= 0) {
-        if (*pliSelectedLink == -1) *pliSelectedLink = 0;
-        while (IsLinkInLine(*pliLinkInfoItem, liParagraph, *poffParagraph, (int16_t)cchLine,
-                            phdinf)) {
-            const lnkinfi *plnk = &phdinf->plnkinfi[*pliLinkInfoItem];
-            int16_t k = (*pcLinksInTextItem)++;
-            if (liLineFirstLink < 0) liLineFirstLink = k;
-            bool fSelected = k == *pliSelectedLink;
-            if (fSelected) *piSelectedLinkLine = iLine;
-            if (cLink < MAX_LINE_ITEMS) {
-                lnspi *pItem = &alnspiLink[cLink++];
-                memset(pItem, 0, sizeof *pItem);
-                pItem->ulKind = LNSI_LINK;
-                pItem->iColumn = (int16_t)(plnk->offLink - *poffParagraph + 1);
-                pItem->cbItem = plnk->cbLink;
-                pItem->usAttr = fSelected ? pmarks->usSelectedLinkAttr : pmarks->usLinkAttr;
-                // The identifier slot of a damaged file need not hold its terminator.
-                memcpy(pItem->szTargetId, plnk->szTargetId, HEADID_SIZE - 1);
-                pItem->szTargetId[HEADID_SIZE - 1] = '\0';
-            }
-            (*pliLinkInfoItem)++;
-        }
-    }
-
-    // One group with both kinds in order of column, found text first at equal columns.
-    if (cFound + cLink > 0) {
-        lnspig *plnspig = NewSpecialGroup((int16_t)(cFound + cLink));
-        plnspig->lReserved = 0;
-        plnspig->liLineFirstLink = liLineFirstLink;
-        int16_t iFound = 0, iLink = 0, iItem = 0;
-        while (iFound < cFound || iLink < cLink) {
-            if (iLink >= cLink ||
-                (iFound < cFound && alnspiFound[iFound].iColumn <= alnspiLink[iLink].iColumn))
-                plnspig->aItems[iItem++] = alnspiFound[iFound++];
-            else
-                plnspig->aItems[iItem++] = alnspiLink[iLink++];
-        }
-        paplnspigSpecialGroups[iLine] = plnspig;
-    }
-    (*piBodyLines)++;
-    return 1;
+    FmtState st = {phdinf, ppszBodyLines, paplnspigSpecialGroups, pmarks, *piBodyLines,
+                   *pcLinksInTextItem, 0, *piSelectedLinkLine, *pliSelectedLink};
+    FmtParagraph para = {liParagraph, *pliLinkInfoItem};
+    bool fStored = StoreBodyLine(st, para, pszNewLine, *poffParagraph);
+    *piBodyLines = st.cBodyLines;
+    *pliLinkInfoItem = para.liLinkInfoItem;
+    *pcLinksInTextItem = st.cLinksInTextItem;
+    *piSelectedLinkLine = st.iSelectedLinkLine;
+    *pliSelectedLink = st.liSelectedLink;
+    return fStored ? 1 : 0;
 }
 
 static void RaiseWidest(uint16_t *pcxWidest, size_t cch) {
@@ -191,20 +254,19 @@ static bool WrapLines(char *pszInputText, FnLine fnLine) {
            fnLine("", 0, Position16(lOffParagraph));
 }
 
-// Wraps pszInputText into stored lines; liLinkInfoItem is the paragraph's first link, or -1.
-static int16_t WrapParagraph(hdinf *phdinf, int32_t liParagraph, int32_t liLinkInfoItem,
-                             char **ppszBodyLines, lnspig **paplnspigSpecialGroups,
-                             int16_t *piBodyLines, char *pszInputText, int16_t *pcLinksInTextItem,
-                             uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
-                             const fmtmarks *pmarks, int32_t *pliSelectedLink) {
+// Wraps pszInputText into stored lines from the paragraph's first link (para.liLinkInfoItem).
+static int16_t WrapParagraph(FmtState &st, FmtParagraph para, char *pszInputText) {
     bool fComplete =
         WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
-            RaiseWidest(pcxWidest, cchLine);
-            return AddBodyLine(ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszLine, phdinf,
-                               liParagraph, &offParagraph, &liLinkInfoItem, pcLinksInTextItem,
-                               piSelectedLinkLine, pmarks, pliSelectedLink) != 0;
+            RaiseWidest(&st.cxWidest, cchLine);
+            return StoreBodyLine(st, para, pszLine, offParagraph);
         });
     return fComplete ? FMT_COMPLETE : FMT_TRUNCATED;
+}
+
+static int16_t FormatParagraphInto(FmtState &st, int32_t liParagraph, char *pszInputText) {
+    FmtParagraph para = {liParagraph, FindFirstLinkOfParagraph(st.phdinf, liParagraph)};
+    return WrapParagraph(st, para, pszInputText);
 }
 
 int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines,
@@ -215,10 +277,15 @@ int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines
     CHECK(phdinf && ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszInputText);
     CHECK(pcLinksInTextItem && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liParagraph >= 0);
-    return WrapParagraph(phdinf, liParagraph, FindFirstLinkOfParagraph(phdinf, liParagraph),
-                         ppszBodyLines, paplnspigSpecialGroups, piBodyLines, pszInputText,
-                         pcLinksInTextItem, pcxWidest, piSelectedLinkLine, pmarks,
-                         pliSelectedLink);
+    FmtState st = {phdinf, ppszBodyLines, paplnspigSpecialGroups, pmarks, *piBodyLines,
+                   *pcLinksInTextItem, *pcxWidest, *piSelectedLinkLine, *pliSelectedLink};
+    int16_t iResult = FormatParagraphInto(st, liParagraph, pszInputText);
+    *piBodyLines = st.cBodyLines;
+    *pcLinksInTextItem = st.cLinksInTextItem;
+    *pcxWidest = st.cxWidest;
+    *piSelectedLinkLine = st.iSelectedLinkLine;
+    *pliSelectedLink = st.liSelectedLink;
+    return iResult;
 }
 
 int32_t WrapParagraphLines(const hdinf *phdinf, int32_t liParagraph, char *pszInputText,
@@ -243,6 +310,33 @@ int32_t WrapParagraphLines(const hdinf *phdinf, int32_t liParagraph, char *pszIn
     return cLines;
 }
 
+// The first paragraph entry of the text of heading liHeading, or -1 when it has none: the
+// text of a heading ends at the next heading entry, and a paragraph beyond it belongs to
+// another heading.
+static int32_t FirstParagraphOfHeading(hdinf *phdinf, int32_t liHeading) {
+    int32_t i = NextId(phdinf, (int16_t)liHeading, HDTYPE_PARAGRAPH, 0, 0);
+    for (int32_t j = liHeading + 1; i >= 0 && j < i; j++)
+        if (phdinf->phdinfi[j].bType == HDTYPE_HEADING) return -1;
+    return i;
+}
+
+// The text item of heading liHeading into st, its paragraphs read into pszTextItem.
+static int16_t FormatTextItemInto(FmtState &st, FILE *fIn, int32_t liHeading,
+                                  char *pszTextItem, uint16_t cbTextItem) {
+    hdinf *phdinf = st.phdinf;
+    int32_t i = FirstParagraphOfHeading(phdinf, liHeading);
+    if (i < 0) {
+        pszTextItem[0] = '\0';
+        return WrapParagraph(st, FmtParagraph{-1, -1}, pszTextItem);
+    }
+    do {
+        ReadText(fIn, pszTextItem, cbTextItem, phdinf, i, 0, 0);
+        if (FormatParagraphInto(st, i, pszTextItem) == FMT_TRUNCATED) return FMT_TRUNCATED;
+        i++;
+    } while (i < phdinf->uscEntries && phdinf->phdinfi[i].bType == HDTYPE_PARAGRAPH);
+    return FMT_COMPLETE;
+}
+
 int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
                        uint16_t cbTextItem, char **ppszLines, int16_t *pcBodyLines,
                        lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
@@ -250,28 +344,12 @@ int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *p
     CHECK(fIn && phdinf && pszTextItem && cbTextItem > 0 && ppszLines && pcBodyLines);
     CHECK(paplnspigText && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liSelectedLine >= 0 && liSelectedLine < phdinf->uscEntries);
-    *piSelectedLinkLine = -1;
-    int16_t cLinksInTextItem = 0;
-    *pcBodyLines = 0;
-
-    int32_t i = NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_PARAGRAPH, 0, 0);
-    // The text of a heading ends at the next heading entry: a paragraph beyond it belongs
-    // to another heading.
-    for (int32_t j = liSelectedLine + 1; i >= 0 && j < i; j++)
-        if (phdinf->phdinfi[j].bType == HDTYPE_HEADING) i = -1;
-    if (i < 0) {
-        pszTextItem[0] = '\0';
-        return WrapParagraph(phdinf, -1, -1, ppszLines, paplnspigText, pcBodyLines, pszTextItem,
-                             &cLinksInTextItem, pcxWidest, piSelectedLinkLine, pmarks,
-                             pliSelectedLink);
-    }
-    do {
-        ReadText(fIn, pszTextItem, cbTextItem, phdinf, i, 0, 0);
-        if (FormatParagraph(phdinf, i, ppszLines, paplnspigText, pcBodyLines, pszTextItem,
-                            &cLinksInTextItem, pcxWidest, piSelectedLinkLine, pmarks,
-                            pliSelectedLink) == FMT_TRUNCATED)
-            return FMT_TRUNCATED;
-        i++;
-    } while (i < phdinf->uscEntries && phdinf->phdinfi[i].bType == HDTYPE_PARAGRAPH);
-    return FMT_COMPLETE;
+    FmtState st = {phdinf, ppszLines, paplnspigText, pmarks, 0, 0, *pcxWidest, -1,
+                   *pliSelectedLink};
+    int16_t iResult = FormatTextItemInto(st, fIn, liSelectedLine, pszTextItem, cbTextItem);
+    *pcBodyLines = st.cBodyLines;
+    *pcxWidest = st.cxWidest;
+    *piSelectedLinkLine = st.iSelectedLinkLine;
+    *pliSelectedLink = st.liSelectedLink;
+    return iResult;
 }

@@ -289,6 +289,25 @@ std::string TkWriter::Glyph(const TkTermCaps &caps, uint8_t ch) const {
     return std::string(sz, (size_t)cb);
 }
 
+// The cells from the cursor to column x of row y written again, when the terminal shows them
+// already, in the attributes in force, and they are shorter than cbBest bytes; else nothing.
+// Measured first: the glyphs are put together only when they are shorter, which keeps the
+// string within its own room.
+std::string TkWriter::ThroughBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y,
+                                   size_t cbBest) const {
+    size_t cb = 0;
+    for (int i = xCur; i < x; i++) {
+        size_t k = (size_t)y * (size_t)cColsShown + (size_t)i;
+        if (!afKnown[k] || !Alike(caps, aShown[k], pRow[i]) || !SgrFits(caps, pRow[i]))
+            return std::string();
+        cb += Glyph(caps, pRow[i].ch).size();
+    }
+    if (cb >= cbBest) return std::string();
+    std::string str;
+    for (int i = xCur; i < x; i++) str += Glyph(caps, pRow[i].ch);
+    return str;
+}
+
 // The shortest way from the cursor to (x, y): an absolute move, a move along the row or to
 // the next one, or the unchanged cells in between written again.
 std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const {
@@ -304,22 +323,7 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
     if (yCur == y && xCur >= 0) {
         if (xCur < cColsShown && x > xCur) {
             offer(along(xCur));
-            if (x - xCur <= CCH_THROUGH_MAX) {
-                // Measured first: the glyphs are put together only when they are shorter than
-                // the move found so far, which keeps the string within its own room.
-                size_t cb = 0;
-                bool fOk = true;
-                for (int i = xCur; i < x && fOk; i++) {
-                    size_t k = (size_t)y * (size_t)cColsShown + (size_t)i;
-                    fOk = afKnown[k] && Alike(caps, aShown[k], pRow[i]) && SgrFits(caps, pRow[i]);
-                    if (fOk) cb += Glyph(caps, pRow[i].ch).size();
-                }
-                if (fOk && cb < strBest.size()) {
-                    std::string str;
-                    for (int i = xCur; i < x; i++) str += Glyph(caps, pRow[i].ch);
-                    offer(str);
-                }
-            }
+            if (x - xCur <= CCH_THROUGH_MAX) offer(ThroughBytes(caps, pRow, x, y, strBest.size()));
         }
         offer(Param1(caps.strHpa, x));
         if (!caps.strCr.empty() && (x == 0 || !caps.strCuf.empty())) offer(caps.strCr + along(0));
@@ -355,13 +359,15 @@ void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
     }
 }
 
-// Room for the frames of a screen of cCells cells in the writer and in the writer of the pass
-// colour by colour: the bytes of every cell written with a change of attributes of its own,
-// and the passes' tables (a pass for each of the 256 attributes at most, and the one of a
-// pass over every cell). The terminal library keeps what it has worked out of each string
+// Room for the frames of a screen of cCols by cRows cells in the writer and in the writer of
+// the pass colour by colour: the bytes of every cell written with a change of attributes of
+// its own, the passes' tables (a pass for each of the 256 attributes at most, and the one of a
+// pass over every cell), and the plan of a row (a run for each of its cells at most, with
+// their bytes). The terminal library keeps what it has worked out of each string
 // with parameters, and a buffer as long as its longest expansion: each string is expanded
 // once here, with the largest parameters a frame gives it.
-void TkWriter::Reserve(const TkTermCaps &caps, size_t cCells) {
+void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
+    const size_t cCells = (size_t)cCols * (size_t)cRows;
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
     for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch})
@@ -377,6 +383,8 @@ void TkWriter::Reserve(const TkTermCaps &caps, size_t cCells) {
         pb->strCells.reserve(cbFrame);
         pb->aiPass.reserve(cCells);
         pb->aPasses.reserve(257);
+        pb->aRuns.reserve((size_t)cCols);
+        pb->strRunBytes.reserve((size_t)cCols * CB_CELL_RESERVED);
     }
     buf.strOut.reserve(cbFrame);
     buf.strLeave.reserve(CB_FRAME_RESERVED);
@@ -384,186 +392,223 @@ void TkWriter::Reserve(const TkTermCaps &caps, size_t cCells) {
     wByColour.afKnown.reserve(cCells);
 }
 
-// The bytes that bring the cells that differ to the terminal, row by row, or (fByColour) one
-// rendition after the other, each in the order of the screen, in buf.strCells.
-void TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour) {
-    std::string &out = buf.strCells;
-    out.clear();
-    int cCols = cColsShown, cRows = cRowsShown;
-    auto cellAt = [&](int x, int y) -> const TkCell & {
-        return pCells[(size_t)y * (size_t)cStride + (size_t)x];
-    };
-    auto differs = [&](int x, int y) {
-        size_t k = (size_t)y * (size_t)cCols + (size_t)x;
-        return !afKnown[k] || !Alike(caps, aShown[k], cellAt(x, y));
-    };
-    // The renditions of the characters to write, in the order they first appear, and the
-    // pass of each cell to write: a character's rendition; for a blank, that of the character
-    // before it on the row with the same background (so the blanks after a word go with the
-    // word), else of the one after it, else the first with its background, else its own.
+// The cell at k of what the terminal shows is not known to look like c.
+bool TkWriter::Differs(const TkTermCaps &caps, const TkCell &c, size_t k) const {
+    return !afKnown[k] || !Alike(caps, aShown[k], c);
+}
+
+// The number of the pass of rendition r, a new pass when none has it yet.
+int TkWriter::PassOf(const Rendition &r) {
     std::vector<Rendition> &aPasses = buf.aPasses;
-    std::vector<int> &aiPass = buf.aiPass;
-    aPasses.clear();
-    if (fByColour) {
-        aiPass.assign((size_t)cCols * (size_t)cRows, -1);
-        auto passOf = [&](const Rendition &r) {
-            for (size_t i = 0; i < aPasses.size(); i++)
-                if (aPasses[i] == r) return (int)i;
-            aPasses.push_back(r);
-            return (int)aPasses.size() - 1;
-        };
-        for (int y = 0; y < cRows; y++)
-            for (int x = 0; x < cCols; x++)
-                if (!Blank(caps, cellAt(x, y).ch) && differs(x, y))
-                    aiPass[(size_t)y * cCols + x] = passOf(RenditionOf(caps, cellAt(x, y).attr));
-        // A row is taken in stretches of one background: each blank to write in a stretch
-        // goes with the character before it there, or else the first one after it.
-        for (int y = 0; y < cRows; y++) {
-            int *piRow = aiPass.data() + (size_t)y * (size_t)cCols;
-            for (int x0 = 0; x0 < cCols;) {
-                Rendition r0 = RenditionOf(caps, cellAt(x0, y).attr);
-                int x1 = x0 + 1;
-                while (x1 < cCols) {
-                    Rendition r1 = RenditionOf(caps, cellAt(x1, y).attr);
-                    if (r1.bg != r0.bg || r1.fRev != r0.fRev) break;
-                    x1++;
-                }
-                int iBefore = -1, iAfter = -1;
-                for (int x = x0; x < x1 && iAfter < 0; x++)
-                    if (!Blank(caps, cellAt(x, y).ch)) iAfter = passOf(RenditionOf(caps, cellAt(x, y).attr));
-                for (int x = x0; x < x1; x++) {
-                    const TkCell &c = cellAt(x, y);
-                    if (!Blank(caps, c.ch)) {
-                        iBefore = passOf(RenditionOf(caps, c.attr));
-                        continue;
-                    }
-                    if (!differs(x, y)) continue;
-                    int iPass = iBefore >= 0 ? iBefore : iAfter;
-                    for (size_t i = 0; i < aPasses.size() && iPass < 0; i++)
-                        if (Fits(caps, c, aPasses[i])) iPass = (int)i;
-                    if (iPass < 0) iPass = passOf(RenditionOf(caps, c.attr));
-                    piRow[x] = iPass;
-                }
-                x0 = x1;
-            }
-        }
-    } else {
-        aPasses.push_back(Rendition{});   // one pass over every cell
+    for (size_t i = 0; i < aPasses.size(); i++)
+        if (aPasses[i] == r) return (int)i;
+    aPasses.push_back(r);
+    return (int)aPasses.size() - 1;
+}
+
+// The end of the stretch of one background that starts at x0 of the row.
+int TkWriter::StretchEnd(const TkTermCaps &caps, const TkCell *pRow, int x0) const {
+    Rendition r0 = RenditionOf(caps, pRow[x0].attr);
+    int x1 = x0 + 1;
+    for (; x1 < cColsShown; x1++) {
+        Rendition r1 = RenditionOf(caps, pRow[x1].attr);
+        if (r1.bg != r0.bg || r1.fRev != r0.fRev) break;
     }
-    for (size_t iPass = 0; iPass < aPasses.size(); iPass++) {
-        const Rendition &rPass = aPasses[iPass];
-        // The attributes for the cell at x of the row: the pass's own, or in a pass over
-        // every cell the cell's, a blank taking the foreground of the character after it.
-        auto setSgr = [&](const TkCell *pRow, int x) {
-            const TkCell &c = pRow[x];
-            if (SgrFits(caps, c)) return;
-            if (fByColour) {
-                SetRendition(caps, rPass, out);
-                return;
-            }
-            if (!Blank(caps, c.ch)) {
-                SetSgr(caps, c, nullptr, out);
-                return;
-            }
-            Rendition rc = RenditionOf(caps, c.attr), rNext;
-            const Rendition *prNext = nullptr;
-            for (int i = x + 1; i < cCols; i++) {
-                Rendition ri = RenditionOf(caps, pRow[i].attr);
-                if (ri.bg != rc.bg || ri.fRev != rc.fRev) break;
-                if (Blank(caps, pRow[i].ch)) continue;
-                rNext = ri;
-                prNext = &rNext;
-                break;
-            }
-            SetSgr(caps, c, prNext, out);
-        };
-        for (int y = 0; y < cRows; y++) {
+    return x1;
+}
+
+// The passes of the blanks to write in the stretch x0 to x1 of row y: each goes with the
+// character before it there, or else the first one after it, else the first pass with its
+// background, else a pass of its own.
+void TkWriter::AssignStretch(const TkTermCaps &caps, const TkCell *pRow, int y, int x0, int x1) {
+    int *piRow = buf.aiPass.data() + (size_t)y * (size_t)cColsShown;
+    const std::vector<Rendition> &aPasses = buf.aPasses;
+    int iBefore = -1, iAfter = -1;
+    for (int x = x0; x < x1 && iAfter < 0; x++)
+        if (!Blank(caps, pRow[x].ch)) iAfter = PassOf(RenditionOf(caps, pRow[x].attr));
+    for (int x = x0; x < x1; x++) {
+        const TkCell &c = pRow[x];
+        if (!Blank(caps, c.ch)) {
+            iBefore = PassOf(RenditionOf(caps, c.attr));
+            continue;
+        }
+        if (!Differs(caps, c, (size_t)y * (size_t)cColsShown + (size_t)x)) continue;
+        int iPass = iBefore >= 0 ? iBefore : iAfter;
+        for (size_t i = 0; i < aPasses.size() && iPass < 0; i++)
+            if (Fits(caps, c, aPasses[i])) iPass = (int)i;
+        if (iPass < 0) iPass = PassOf(RenditionOf(caps, c.attr));
+        piRow[x] = iPass;
+    }
+}
+
+// The renditions of the characters to write, in the order they first appear (buf.aPasses),
+// and the pass of each cell to write (buf.aiPass, -1 none): a character's rendition; for a
+// blank, that of the character before it on the row with the same background (so the blanks
+// after a word go with the word), else of the one after it, else the first with its
+// background, else its own.
+void TkWriter::AssignPasses(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
+    const int cCols = cColsShown, cRows = cRowsShown;
+    buf.aiPass.assign((size_t)cCols * (size_t)cRows, -1);
+    for (int y = 0; y < cRows; y++) {
+        const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+        for (int x = 0; x < cCols; x++) {
+            size_t k = (size_t)y * (size_t)cCols + (size_t)x;
+            if (!Blank(caps, pRow[x].ch) && Differs(caps, pRow[x], k))
+                buf.aiPass[k] = PassOf(RenditionOf(caps, pRow[x].attr));
+        }
+    }
+    for (int y = 0; y < cRows; y++) {
+        const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+        for (int x0 = 0; x0 < cCols;) {
+            int x1 = StretchEnd(caps, pRow, x0);
+            AssignStretch(caps, pRow, y, x0, x1);
+            x0 = x1;
+        }
+    }
+}
+
+// A run of blanks from x that an erase can make: an erase to the end of the row or of n
+// characters, where that is shorter than the blanks. False when no erase is shorter.
+bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run) {
+    const TkCell &c = pRow[x];
+    if (!Blank(caps, c.ch) || !Erasable(caps, c.attr)) return false;
+    const int cCols = cColsShown;
+    int n = 1;
+    while (x + n < cCols && Blank(caps, pRow[x + n].ch) && Alike(caps, pRow[x + n], c)) n++;
+    if (x + n == cCols && !caps.strEl.empty() && n > (int)caps.strEl.size()) {
+        run = Run{x, n, RUN_ERASE, buf.strRunBytes.size()};
+        buf.strRunBytes += caps.strEl;
+        return true;
+    }
+    std::string strEch = Param1(caps.strEch, n);
+    if (strEch.empty() || (int)strEch.size() + 5 >= n) return false;
+    run = Run{x, n, RUN_ERASE, buf.strRunBytes.size()};
+    buf.strRunBytes += strEch;
+    return true;
+}
+
+// A run of one character from x, repeated by the terminal (never into the last column, so
+// that no repeat wraps), where that is shorter. Only a one-byte glyph: terminals that claim
+// the repeat (tmux among them) repeat only an ASCII character, and a box line of UTF-8 glyphs
+// would come out short, with every later cell of its row misplaced.
+bool TkWriter::PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run) {
+    const TkCell &c = pRow[x];
+    if (caps.strRep.empty()) return false;
+    std::string strGlyph = Glyph(caps, c.ch);
+    if (strGlyph.size() != 1) return false;
+    int n = 1;
+    while (x + n < cColsShown - 1 && Alike(caps, pRow[x + n], c) && pRow[x + n].ch == c.ch) n++;
+    if (n < 2) return false;
+    std::string strRep;
+    if (caps.strRep.compare(0, 5, "%p1%c") == 0)
+        strRep = strGlyph + Param2(caps.strRep.substr(5), 0, n);
+    else
+        strRep = Param2(caps.strRep, (unsigned char)strGlyph[0], n);
+    if (strRep.empty() || strRep.size() >= strGlyph.size() * (size_t)n) return false;
+    run = Run{x, n, RUN_REPEAT, buf.strRunBytes.size()};
+    buf.strRunBytes += strRep;
+    return true;
+}
+
+// How the cell at x of row y goes out, with the cells after it that go with it. False when
+// it cannot be written: the bottom right cell, which would scroll the screen, where the
+// margin cannot be held off.
+bool TkWriter::PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, Run &run) {
+    if (PlanErase(caps, pRow, x, run) || PlanRepeat(caps, pRow, x, run)) return true;
+    std::string &strBytes = buf.strRunBytes;
+    bool fLastCell = y == cRowsShown - 1 && x == cColsShown - 1;
+    if (fLastCell && caps.fAm && !caps.fXenl) {
+        if (caps.strRmam.empty() || caps.strSmam.empty()) return false;
+        run = Run{x, 1, RUN_MARGIN_OFF, strBytes.size()};
+        strBytes += caps.strRmam;
+        strBytes += Glyph(caps, pRow[x].ch);
+        strBytes += caps.strSmam;
+        return true;
+    }
+    run = Run{x, 1, RUN_GLYPH, strBytes.size()};
+    strBytes += Glyph(caps, pRow[x].ch);
+    return true;
+}
+
+// The runs of row y to write in pass iPass (-1: the pass over every cell), in buf.aRuns, their
+// bytes in buf.strRunBytes. The cells the terminal shows already are passed over.
+void TkWriter::PlanRow(const TkTermCaps &caps, const TkCell *pRow, int y, int iPass) {
+    buf.aRuns.clear();
+    buf.strRunBytes.clear();
+    const size_t kRow = (size_t)y * (size_t)cColsShown;
+    const int *piPass = iPass >= 0 ? buf.aiPass.data() + kRow : nullptr;
+    for (int x = 0; x < cColsShown;) {
+        // The pass first: a cell of another pass needs no look at what the terminal shows.
+        if ((piPass && piPass[x] != iPass) || !Differs(caps, pRow[x], kRow + (size_t)x)) {
+            x++;
+            continue;
+        }
+        Run run;
+        if (!PlanRun(caps, pRow, x, y, run)) {
+            x++;
+            continue;
+        }
+        run.cbBytes = buf.strRunBytes.size() - run.offBytes;
+        buf.aRuns.push_back(run);
+        x += run.n;
+    }
+}
+
+// The attributes for the cell at x of the row: the pass's own (*prPass), or in a pass over
+// every cell (prPass null) the cell's, a blank taking the foreground of the character after it.
+void TkWriter::RunSgr(const TkTermCaps &caps, const TkCell *pRow, int x, const Rendition *prPass,
+                      std::string &out) {
+    const TkCell &c = pRow[x];
+    if (SgrFits(caps, c)) return;
+    if (prPass) return SetRendition(caps, *prPass, out);
+    if (!Blank(caps, c.ch)) return SetSgr(caps, c, nullptr, out);
+    Rendition rc = RenditionOf(caps, c.attr), rNext;
+    const Rendition *prNext = nullptr;
+    for (int i = x + 1; i < cColsShown; i++) {
+        Rendition ri = RenditionOf(caps, pRow[i].attr);
+        if (ri.bg != rc.bg || ri.fRev != rc.fRev) break;
+        if (Blank(caps, pRow[i].ch)) continue;
+        rNext = ri;
+        prNext = &rNext;
+        break;
+    }
+    SetSgr(caps, c, prNext, out);
+}
+
+// The bytes of the runs planned for row y: for each the move, the attributes and its own
+// bytes; the cells it covers are then known, and the cursor where the run leaves it.
+void TkWriter::EmitRow(const TkTermCaps &caps, const TkCell *pRow, int y, const Rendition *prPass) {
+    std::string &out = buf.strCells;
+    TkCell *pShown = aShown.data() + (size_t)y * (size_t)cColsShown;
+    uint8_t *pfKnown = afKnown.data() + (size_t)y * (size_t)cColsShown;
+    for (const Run &run : buf.aRuns) {
+        MoveTo(caps, pRow, run.x, y, out);
+        RunSgr(caps, pRow, run.x, prPass, out);
+        out.append(buf.strRunBytes, run.offBytes, run.cbBytes);
+        for (int i = run.x; i < run.x + run.n; i++) {
+            pShown[i] = pRow[i];
+            pfKnown[i] = 1;
+        }
+        if (run.kind == RUN_MARGIN_OFF) xCur = yCur = -1;
+        else if (run.kind != RUN_ERASE) Advance(caps, run.n);
+    }
+}
+
+// The bytes that bring the cells that differ to the terminal, row by row, or (fByColour) one
+// rendition after the other, each in the order of the screen, in buf.strCells. Each row of a
+// pass is planned, then written, before the next: a pass writes on what the earlier ones
+// left known.
+void TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour) {
+    buf.strCells.clear();
+    buf.aPasses.clear();
+    if (fByColour) AssignPasses(caps, pCells, cStride);
+    else buf.aPasses.push_back(Rendition{});   // one pass over every cell
+    for (size_t iPass = 0; iPass < buf.aPasses.size(); iPass++) {
+        const Rendition rPass = buf.aPasses[iPass];
+        for (int y = 0; y < cRowsShown; y++) {
             const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
-            TkCell *pShown = aShown.data() + (size_t)y * (size_t)cCols;
-            uint8_t *pfKnown = afKnown.data() + (size_t)y * (size_t)cCols;
-            auto mark = [&](int x0, int n) {
-                for (int i = x0; i < x0 + n; i++) {
-                    pShown[i] = pRow[i];
-                    pfKnown[i] = 1;
-                }
-            };
-            int x = 0;
-            while (x < cCols) {
-                const TkCell &c = pRow[x];
-                if ((pfKnown[x] && Alike(caps, pShown[x], c)) ||
-                    (fByColour && aiPass[(size_t)y * cCols + x] != (int)iPass)) {
-                    x++;
-                    continue;
-                }
-                bool fLastCell = y == cRows - 1 && x == cCols - 1;
-                // A run of blanks that an erase can make.
-                if (Blank(caps, c.ch) && Erasable(caps, c.attr)) {
-                    int n = 1;
-                    while (x + n < cCols && Blank(caps, pRow[x + n].ch) && Alike(caps, pRow[x + n], c)) n++;
-                    if (x + n == cCols && !caps.strEl.empty() && n > (int)caps.strEl.size()) {
-                        MoveTo(caps, pRow, x, y, out);
-                        setSgr(pRow, x);
-                        out += caps.strEl;
-                        mark(x, n);
-                        x += n;
-                        continue;
-                    }
-                    std::string strEch = Param1(caps.strEch, n);
-                    if (!strEch.empty() && (int)strEch.size() + 5 < n) {
-                        MoveTo(caps, pRow, x, y, out);
-                        setSgr(pRow, x);
-                        out += strEch;
-                        mark(x, n);
-                        x += n;
-                        continue;
-                    }
-                }
-                // A run of one character, repeated by the terminal (never into the last column, so
-                // that no repeat wraps). Only a one-byte glyph: terminals that claim the repeat
-                // (tmux among them) repeat only an ASCII character, and a box line of UTF-8
-                // glyphs would come out short, with every later cell of its row misplaced.
-                if (!caps.strRep.empty() && Glyph(caps, c.ch).size() == 1) {
-                    int n = 1;
-                    while (x + n < cCols - 1 && Alike(caps, pRow[x + n], c) && pRow[x + n].ch == c.ch) n++;
-                    if (n >= 2) {
-                        std::string strGlyph = Glyph(caps, c.ch), strRep;
-                        if (caps.strRep.compare(0, 5, "%p1%c") == 0)
-                            strRep = strGlyph + Param2(caps.strRep.substr(5), 0, n);
-                        else if (strGlyph.size() == 1)
-                            strRep = Param2(caps.strRep, (unsigned char)strGlyph[0], n);
-                        if (!strRep.empty() && strRep.size() < strGlyph.size() * (size_t)n) {
-                            MoveTo(caps, pRow, x, y, out);
-                            setSgr(pRow, x);
-                            out += strRep;
-                            mark(x, n);
-                            Advance(caps, n);
-                            x += n;
-                            continue;
-                        }
-                    }
-                }
-                if (fLastCell && caps.fAm && !caps.fXenl) {
-                    // The bottom right cell would scroll the screen: written with the margin held
-                    // off, or not at all.
-                    if (caps.strRmam.empty() || caps.strSmam.empty()) {
-                        x++;
-                        continue;
-                    }
-                    MoveTo(caps, pRow, x, y, out);
-                    setSgr(pRow, x);
-                    out += caps.strRmam + Glyph(caps, c.ch) + caps.strSmam;
-                    mark(x, 1);
-                    xCur = yCur = -1;
-                    x++;
-                    continue;
-                }
-                MoveTo(caps, pRow, x, y, out);
-                setSgr(pRow, x);
-                out += Glyph(caps, c.ch);
-                mark(x, 1);
-                Advance(caps, 1);
-                x++;
-            }
+            PlanRow(caps, pRow, y, fByColour ? (int)iPass : -1);
+            EmitRow(caps, pRow, y, fByColour ? &rPass : nullptr);
         }
     }
 }
@@ -581,7 +626,7 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
         afKnown.assign(cCells, 0);
         cColsShown = cCols;
         cRowsShown = cRows;
-        Reserve(caps, cCells);
+        Reserve(caps, cCols, cRows);
     } else {
         for (uint8_t f : afKnown)
             if (f) {

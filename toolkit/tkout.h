@@ -69,6 +69,20 @@ private:
             return fg == r.fg && bg == r.bg && fBold == r.fBold && fRev == r.fRev;
         }
     };
+    // How a run of cells goes out, and so where it leaves the cursor.
+    enum RunKind : uint8_t {
+        RUN_ERASE,        // blanks made by an erase: the cursor stays
+        RUN_REPEAT,       // one character and the terminal's repeat
+        RUN_GLYPH,        // one character
+        RUN_MARGIN_OFF,   // the bottom right cell, with the margin held off: the cursor unknown
+    };
+    // A run of cells of one row that goes out in one piece: n cells from column x, its bytes
+    // (beside the move and the attributes) at offBytes of the planned row's bytes.
+    struct Run {
+        int x = 0, n = 0;
+        RunKind kind = RUN_GLYPH;
+        size_t offBytes = 0, cbBytes = 0;
+    };
     std::vector<TkCell> aShown;
     std::vector<uint8_t> afKnown;
     int cColsShown = 0, cRowsShown = 0;
@@ -86,6 +100,8 @@ private:
         std::string strOut, strCells, strLeave;
         std::vector<Rendition> aPasses;
         std::vector<int> aiPass;
+        std::vector<Run> aRuns;     // the runs of the row being written
+        std::string strRunBytes;    // their bytes
         std::unique_ptr<TkWriter> pByColour;   // the writer of the pass colour by colour
         Buffers() = default;
         Buffers(const Buffers &) {}
@@ -101,9 +117,25 @@ private:
     bool SgrFits(const TkTermCaps &caps, const TkCell &c) const;
     void SetRendition(const TkTermCaps &caps, Rendition t, std::string &out);
     void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank, std::string &out);
-    void Reserve(const TkTermCaps &caps, size_t cCells);
+    void Reserve(const TkTermCaps &caps, int cCols, int cRows);
+    // The planner: which cells each pass writes, and how each run of a row goes out.
+    bool Differs(const TkTermCaps &caps, const TkCell &c, size_t k) const;
+    int PassOf(const Rendition &r);
+    int StretchEnd(const TkTermCaps &caps, const TkCell *pRow, int x0) const;
+    void AssignStretch(const TkTermCaps &caps, const TkCell *pRow, int y, int x0, int x1);
+    void AssignPasses(const TkTermCaps &caps, const TkCell *pCells, int cStride);
+    bool PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run);
+    bool PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run);
+    bool PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, Run &run);
+    void PlanRow(const TkTermCaps &caps, const TkCell *pRow, int y, int iPass);
+    // The emitter: the moves, the attributes and the bytes of the runs planned.
+    void RunSgr(const TkTermCaps &caps, const TkCell *pRow, int x, const Rendition *prPass,
+                std::string &out);
+    void EmitRow(const TkTermCaps &caps, const TkCell *pRow, int y, const Rendition *prPass);
     void Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour);
     std::string Glyph(const TkTermCaps &caps, uint8_t ch) const;
+    std::string ThroughBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y,
+                             size_t cbBest) const;
     std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
     void MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out);
     void Advance(const TkTermCaps &caps, int cCells);

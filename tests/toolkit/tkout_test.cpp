@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -557,6 +558,132 @@ TEST(TerminalWriter, LeaveResetsTheAttributesAndPutsTheCursorAtTheRowStart) {
     EXPECT_FALSE(term.fCursorShown);
     // What the terminal shows stays known: the next frame sends nothing more.
     EXPECT_EQ(writer.Frame(caps, frames.a.data(), 80, 80, 24, false, false, 0, 0), "");
+}
+
+// FNV-1a over bytes, continued from h.
+uint64_t Fnv1a(uint64_t h, const std::string &str) {
+    for (unsigned char b : str) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The writer's bytes for a run of frames stay exactly what they were when recorded: for each
+// kind of terminal (and one without UTF-8) and each seed, the 25 frames of the run above, a
+// whole redraw among them, then leaving, and the contents screen with changes on many rows.
+// Each entry is the count of bytes and their FNV-1a hash, each frame's bytes closed by a 0.
+TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
+    struct Recorded {
+        const char *pszCaps;
+        unsigned uSeed;   // 0: the contents screen
+        size_t cb;
+        uint64_t uHash;
+    };
+    static const Recorded aRecorded[] = {
+        {"xterm", 0, 1673, 0x6e9175a7085f4b2eull},
+        {"xterm", 1, 3463, 0x95275dd17bde5144ull},
+        {"xterm", 2, 3448, 0x159c3dbb981e0261ull},
+        {"xterm", 3, 3795, 0xdfb81b2640e05d86ull},
+        {"xterm", 4, 4533, 0xfa769a2dfc6f04fbull},
+        {"xterm", 5, 4987, 0x59700f188aaeed3cull},
+        {"xterm", 6, 6012, 0xc0e7d75f52bfa82bull},
+        {"tmux", 0, 3106, 0x47e9febcd9a7bf77ull},
+        {"tmux", 1, 4344, 0x1ece308ae940c333ull},
+        {"tmux", 2, 4601, 0xcf19e9d1803e6248ull},
+        {"tmux", 3, 5203, 0x9b05d44e67fa0dd5ull},
+        {"tmux", 4, 6196, 0x21c66adfc2857564ull},
+        {"tmux", 5, 6789, 0x2bffde983c13b710ull},
+        {"tmux", 6, 8003, 0xe9bd636bdbd20a27ull},
+        {"no held margin", 0, 1637, 0x80a33206140bfe21ull},
+        {"no held margin", 1, 3475, 0xbf3ac2d6d7575e68ull},
+        {"no held margin", 2, 3438, 0x9dc22d90a08dae5dull},
+        {"no held margin", 3, 3789, 0x2a44a3f13bccf254ull},
+        {"no held margin", 4, 4510, 0x3558ec66ae441568ull},
+        {"no held margin", 5, 4991, 0xc7641febd576ba7dull},
+        {"no held margin", 6, 5998, 0x3ea0ccb4cf4d207bull},
+        {"bare", 0, 1664, 0xe5287a2208722e1eull},
+        {"bare", 1, 3474, 0x8dc38d86bb6bd650ull},
+        {"bare", 2, 3498, 0x372d7825f2d511f8ull},
+        {"bare", 3, 3845, 0xe8471ce47eace958ull},
+        {"bare", 4, 4585, 0x0201b0d472a78074ull},
+        {"bare", 5, 5026, 0x2bfc3c883e016ec5ull},
+        {"bare", 6, 6041, 0x733998e615e90cecull},
+        {"8 colours", 0, 1650, 0xf9a02932567943d3ull},
+        {"8 colours", 1, 3350, 0x819f860be6c9b005ull},
+        {"8 colours", 2, 3347, 0x0ff917bb344f376full},
+        {"8 colours", 3, 3681, 0xb4c58b17c4102085ull},
+        {"8 colours", 4, 4365, 0x62fc71a0127fee24ull},
+        {"8 colours", 5, 4851, 0x9192e2a90b252b6bull},
+        {"8 colours", 6, 5924, 0x3e76aa6f00b425e4ull},
+        {"no colours", 0, 2752, 0xef635af3d876e870ull},
+        {"no colours", 1, 3618, 0x5aaf27625f870345ull},
+        {"no colours", 2, 3731, 0x7a1a3b6e9838effdull},
+        {"no colours", 3, 4361, 0x458bb401a0f89debull},
+        {"no colours", 4, 5265, 0x48305462d9cc104aull},
+        {"no colours", 5, 5827, 0xa9eaa05067f16cc0ull},
+        {"no colours", 6, 7019, 0xcfed48256df20064ull},
+        {"no colours, erases", 0, 1536, 0xae4f76993713d22dull},
+        {"no colours, erases", 1, 3078, 0x82d1c384e9ece202ull},
+        {"no colours, erases", 2, 3062, 0x3b1feae9261c33e1ull},
+        {"no colours, erases", 3, 3482, 0xbe62ea9edf610a87ull},
+        {"no colours, erases", 4, 4095, 0xd4295d6f45272f79ull},
+        {"no colours, erases", 5, 4650, 0x45fbcb00e9ad0efdull},
+        {"no colours, erases", 6, 5755, 0x23bf194862b76bc8ull},
+        {"xterm, ASCII", 0, 1035, 0x9baf3a0aa03bd76aull},
+        {"xterm, ASCII", 1, 2605, 0xdb9480084808f8faull},
+        {"xterm, ASCII", 2, 2839, 0x2974a3fe1f4e9f6eull},
+        {"xterm, ASCII", 3, 2962, 0xff22a95fdfd3f912ull},
+        {"xterm, ASCII", 4, 3219, 0x29fbe8c9e1e672a1ull},
+        {"xterm, ASCII", 5, 3518, 0xdc47faf0f7cd2b2bull},
+        {"xterm, ASCII", 6, 3889, 0x004b55f16f10123dull},
+    };
+    std::vector<CapsCase> aCaps = AllCaps();
+    CapsCase ascii{"xterm, ASCII", XtermCaps()};
+    ascii.caps.fUtf8 = false;
+    aCaps.push_back(ascii);
+    auto bytesOf = [](const TkTermCaps &caps, unsigned uSeed, size_t *pcb) {
+        uint64_t h = 14695981039346656037ull;
+        *pcb = 0;
+        auto take = [&](const std::string &str) {
+            h = Fnv1a(Fnv1a(h, str), std::string(1, '\0'));
+            *pcb += str.size();
+        };
+        TkWriter writer;
+        if (uSeed == 0) {
+            std::vector<TkCell> a = ContentsScreen(80, 24);
+            take(writer.Frame(caps, a.data(), 80, 80, 24, true, false, 0, 0));
+            for (int y = 2; y < 22; y++) a[(size_t)y * 80 + 10] = TkCell{'x', 0xF1};
+            for (int y = 2; y < 22; y++) a[(size_t)y * 80 + 77] = TkCell{0xDB, 0x70};
+            take(writer.Frame(caps, a.data(), 80, 80, 24, false, true, 79, 23));
+            return h;
+        }
+        int cCols = 40 + (int)uSeed * 7, cRows = 10 + (int)uSeed;
+        Frames frames(cCols, cRows, uSeed);
+        for (int iFrame = 0; iFrame < 25; iFrame++) {
+            take(writer.Frame(caps, frames.a.data(), cCols, cCols, cRows, iFrame == 12,
+                              iFrame % 3 == 1, iFrame % cCols, iFrame % cRows));
+            frames.Edit(1 + iFrame % 5);
+        }
+        take(writer.Leave(caps, cRows - 1));
+        return h;
+    };
+    size_t iRecorded = 0;
+    for (const CapsCase &cc : aCaps)
+        for (unsigned uSeed = 0; uSeed <= 6; uSeed++) {
+            size_t cb = 0;
+            uint64_t uHash = bytesOf(cc.caps, uSeed, &cb);
+            char szGot[128];
+            snprintf(szGot, sizeof szGot, "{\"%s\", %u, %zu, 0x%016llxull},", cc.pszName, uSeed, cb,
+                     (unsigned long long)uHash);
+            ASSERT_LT(iRecorded, sizeof aRecorded / sizeof aRecorded[0]) << "not recorded: " << szGot;
+            const Recorded &r = aRecorded[iRecorded++];
+            ASSERT_STREQ(r.pszCaps, cc.pszName);
+            ASSERT_EQ(r.uSeed, uSeed);
+            EXPECT_EQ(r.cb, cb) << szGot;
+            EXPECT_EQ(r.uHash, uHash) << szGot;
+        }
+    EXPECT_EQ(iRecorded, sizeof aRecorded / sizeof aRecorded[0]);
 }
 
 }  // namespace
