@@ -90,7 +90,8 @@ void FreeBodyLines(char **ppszLines, lnspig **paplnspig, int16_t cLines) {
 
 int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **paplnspig,
                       int16_t cLines, int16_t iLineToShow, int32_t liHeading,
-                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre) {
+                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre,
+                      VWRNEXT *pnext) {
     CHECK(phdinf && ppszLines && paplnspig);
     CHECK(liHeading >= 0 && liHeading < phdinf->uscEntries);
     HRHP hRHP = pctx->hRHP;
@@ -144,9 +145,9 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     if (lFirst < 0) lFirst = 0;
     slwBody.iCurLine = (int16_t)lFirst;
 
-    // The screen hook leaves the command for the loop in the context: the window's result
-    // tells nothing more.
-    if (RHPslw(hRHP, &slwBody) == SLWRES_SHOWFAILED) ShowError(pctx, szNoTextPanel);
+    // The command for the loop comes in *pnext: the window's result tells nothing more.
+    if (RunScreenWindow(pctx, &slwBody, pnext) == SLWRES_SHOWFAILED)
+        ShowError(pctx, szNoTextPanel);
     int16_t iFirstShown = slwBody.iCurLine;
     RHPslwterm(hRHP, &slwBody);
 
@@ -187,21 +188,20 @@ static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t
                  : PrevId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT);
 }
 
-int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
+TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine,
+                    int32_t liParagraphToShow) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(liSelectedLine >= 0);
-    pctx->iTextCommand = TEXTCMD_CONTENTS;
+    TEXTEND end;
     pctx->liSelectedLink = -1;
     bool fReload = true, fSeekFound = true, fKeepGoing = true, fRestorePosition = false;
     // After a search from the text: the first hit at or below this line is shown (-1 none);
     // the text is shown from this first line again (-1: no such request).
     int16_t iSeekHitFrom = -1, iKeepFirstLine = -1;
     // A keyword that leads to a paragraph: the text opens with that paragraph on top.
-    if (pctx->liParagraphToShow >= 0) {
-        iKeepFirstLine = ParagraphFirstLine(fIn, phdinf, liSelectedLine, pctx->liParagraphToShow);
-        pctx->liParagraphToShow = -1;
-    }
+    if (liParagraphToShow >= 0)
+        iKeepFirstLine = ParagraphFirstLine(fIn, phdinf, liSelectedLine, liParagraphToShow);
     int16_t cBodyLines = 0;
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
@@ -281,16 +281,19 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         // The rows of the text area as the layout has them now, and again after the window
         // ends (the screen may have changed its size meanwhile).
         int16_t cRows = pctx->layout.main.fMAIBODY.h;
+        VWRNEXT next;
         int16_t iFirstShown =
             ShowTextPanel(pctx, phdinf, ppszBodyLines, paplnspigText, cBodyLines, iLineToShow,
-                          liSelectedLine, cRows, cxWidest, fCentre);
+                          liSelectedLine, cRows, cxWidest, fCentre, &next);
+        if (next.fRebuildContents) end.fRebuildContents = 1;
+        if (next.fShelfShow) end.fShelfShow = 1;
         cRows = pctx->layout.main.fMAIBODY.h;
         fRestorePosition = false;
         iKeepFirstLine = -1;
         fSeekFound = true;
         fReload = true;
 
-        switch (pctx->iTextCommand) {
+        switch (next.iTextCommand) {
         case TEXTCMD_CONTENTS:
         case TEXTCMD_MENUCONTENTS:
             fKeepGoing = false;
@@ -298,7 +301,7 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         case TEXTCMD_NEXTHEADING:
         case TEXTCMD_PREVHEADING: {
             int16_t i = StepToHeading(phdinf, liSelectedLine,
-                                      pctx->iTextCommand == TEXTCMD_NEXTHEADING, ulNavOptions);
+                                      next.iTextCommand == TEXTCMD_NEXTHEADING, ulNavOptions);
             if (i < 0)
                 ErrorBeep(pctx);
             else
@@ -309,7 +312,7 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         case TEXTCMD_PREVTEXT: {
             // Like N and P, these leave the retrace stack alone.
             int16_t i = StepToHeading(phdinf, liSelectedLine,
-                                      pctx->iTextCommand == TEXTCMD_NEXTTEXT, ulTextNavOptions);
+                                      next.iTextCommand == TEXTCMD_NEXTTEXT, ulTextNavOptions);
             if (i < 0) {
                 ErrorBeep(pctx);
                 fReload = false;
@@ -333,15 +336,15 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             // A new link ends the way forward; a full stack records nothing, and the link is
             // followed all the same.
             RetraceFollow(pctx, liSelectedLine);
-            liSelectedLine = pctx->liLinkTarget;
+            liSelectedLine = next.liLinkTarget;
             pctx->liSelectedLink = -1;
             break;
         case TEXTCMD_RETRACE: {
             int32_t li = RetraceBack(pctx, liSelectedLine);
             if (li < 0) {
-                // A text opened from the result list of a search across a directory goes
-                // back to that list.
-                if (pctx->fTextFromShelf) pctx->fBackToShelf = 1;
+                // Nothing to retrace: the text screen ends (a text opened from the result
+                // list of a search across a directory goes back to that list).
+                end.fRetracedOut = 1;
                 fKeepGoing = false;
             } else {
                 liSelectedLine = li;
@@ -395,10 +398,9 @@ int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
             FreeBodyLines(ppszBodyLines, paplnspigText, cBodyLines);
             cBodyLines = 0;
         }
-        pctx->iTextCommand = TEXTCMD_CONTENTS;
-        pctx->liLinkTarget = 0;
     } while (fKeepGoing);
 
     RetraceClear(pctx);
-    return liSelectedLine;
+    end.liHeading = liSelectedLine;
+    return end;
 }

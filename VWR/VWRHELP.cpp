@@ -383,3 +383,8 @@ void GeneralHelp(VWRCTX *pctx) {
     RHPslwterm(hRHP, &slwHelp);
     DialogClose(pctx, &help.fkaHelp, &help.fHLPBRDR);
 }
+
+VWRNEXT CommandHelp(VWRCTX *pctx, const VWRHIT *) {
+    GeneralHelp(pctx);
+    return NextDone();
+}

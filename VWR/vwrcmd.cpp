@@ -5,9 +5,43 @@
 #include "VWRPMAIN.h"
 #include "check.h"
 
-void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
-    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_FORWARD);
-    pctx->iTextCommand = iCommand;
+VWRNEXT NextDeclined() { return VWRNEXT{}; }
+
+VWRNEXT NextDone() {
+    VWRNEXT next;
+    next.iResult = CMDRES_DONE;
+    return next;
+}
+
+VWRNEXT NextEnd() {
+    VWRNEXT next;
+    next.iResult = CMDRES_END;
+    return next;
+}
+
+VWRNEXT NextRebuild(int32_t liRestoreHeading) {
+    VWRNEXT next;
+    next.iResult = CMDRES_LOOP;
+    next.fRebuildContents = 1;
+    next.liRestoreHeading = liRestoreHeading;
+    return next;
+}
+
+VWRNEXT NextOpenHeading(const VWRCTX *pctx, int32_t h, int32_t liParagraph) {
+    if (pctx->slwContents.cLinesUsed <= 0) return NextRebuild();
+    VWRNEXT next;
+    next.iResult = CMDRES_LOOP;
+    next.liHeadingToOpen = h;
+    next.liParagraphToShow = liParagraph;
+    return next;
+}
+
+VWRNEXT NextText(int16_t iTextCommand) {
+    CHECK(iTextCommand >= TEXTCMD_CONTENTS && iTextCommand < TEXTCMD_COUNT);
+    VWRNEXT next;
+    next.iResult = CMDRES_LOOP;
+    next.iTextCommand = iTextCommand;
+    return next;
 }
 
 // The menu bar's items, by their place on the bar of each screen.
@@ -186,14 +220,28 @@ int16_t CurrentScreen(const VWRCTX *pctx) {
     return pctx->Menu == SAB_CONTENTSNOFILE ? SAB_CONTENTSNOFILE : SAB_CONTENTS;
 }
 
-// The command of the first binding of the kind whose code (and pull-down item) agree.
-static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode, uint8_t bPull) {
-    CHECK(ptab);
-    for (int16_t i = 0; i < ptab->cBindings; i++) {
-        const VWRBINDING &b = ptab->abind[i];
-        if (b.bKind == bKind && b.usCode == usCode && b.bPullItem == bPull) return b.iCommand;
-    }
+int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING &b, void *pv),
+                     void *pv) {
+    CHECK(ptab && pfnMatch);
+    for (int16_t i = 0; i < ptab->cBindings; i++)
+        if (pfnMatch(ptab->abind[i], pv)) return ptab->abind[i].iCommand;
     return CMD_NONE;
+}
+
+// A binding of the kind whose code and pull-down item agree.
+struct BINDINGWANTED {
+    uint8_t bKind;
+    uint16_t usCode;
+    uint8_t bPull;
+};
+static bool IsBindingWanted(const VWRBINDING &b, void *pv) {
+    const BINDINGWANTED *pw = static_cast<const BINDINGWANTED *>(pv);
+    return b.bKind == pw->bKind && b.usCode == pw->usCode && b.bPullItem == pw->bPull;
+}
+
+static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode, uint8_t bPull) {
+    BINDINGWANTED wanted = {bKind, usCode, bPull};
+    return FirstBinding(ptab, IsBindingWanted, &wanted);
 }
 
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey) {
@@ -233,3 +281,40 @@ bool MoveWindow(HRHP hRHP, SLW *pslw, int16_t iCommand) {
     default: return false;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The commands of any window.
+
+// The moves of the window that read the key, as its own keys make them (with their beeps at
+// the limits). Without a window (a menu item) there is nothing to move.
+VWRNEXT CommandMove(VWRCTX *pctx, const VWRHIT *phit, int16_t iCommand) {
+    if (!phit->pslw) return NextDeclined();
+    return MoveWindow(pctx->hRHP, phit->pslw, iCommand) ? NextDone() : NextDeclined();
+}
+VWRNEXT CommandLineDown(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_LINEDOWN);
+}
+VWRNEXT CommandLineUp(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_LINEUP);
+}
+VWRNEXT CommandPageDown(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_PAGEDOWN);
+}
+VWRNEXT CommandPageUp(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_PAGEUP);
+}
+VWRNEXT CommandFirstLine(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_FIRSTLINE);
+}
+VWRNEXT CommandLastLine(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_LASTLINE);
+}
+
+VWRNEXT CommandClose(VWRCTX *, const VWRHIT *) { return NextEnd(); }
+
+VWRNEXT CommandRedraw(VWRCTX *pctx, const VWRHIT *) {
+    RHPredraw(pctx->hRHP);
+    return NextDone();
+}
+
+VWRNEXT CommandExit(VWRCTX *pctx, const VWRHIT *) { ExitViewer(pctx, 0); }
