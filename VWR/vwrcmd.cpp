@@ -50,16 +50,24 @@ enum : uint8_t { BAR_LOCATE = 2, BAR_OPTIONS = 3, BAR_TREE = 4, BAR_HELP = 5 }; 
 enum : uint8_t { BAR_NAVIGATE = 2, BAR_TEXTOPTIONS = 3, BAR_TEXTHELP = 4 };              // text
 enum : uint8_t { BAR_NOFILEOPTIONS = 2, BAR_NOFILEHELP = 3 };                            // no digest
 
+// The keys of every screen with a menu bar (the contents, with a digest or without, and the
+// text), looked up after the screen's own bindings.
+static const VWRBINDING abindGlobal[] = {
+    BindKey(RK_ALT_X, CMD_EXIT),
+    BindKey(RK_F3, CMD_EXIT),
+    BindKey(RK_F1, CMD_HELP),
+    BindKey(RK_CHAR('?'), CMD_HELP),
+    BindKey(RK_CHAR('h'), CMD_HELP),
+    BindKey(RK_CTRL_L, CMD_REDRAW),
+    BindKey(RK_ALT_G, CMD_SEARCHALL),
+};
+
 // The contents screen with a digest loaded. The list window moves the cursor (arrows, PgUp,
 // PgDn, Home, End, a press on another line) and ends with Esc, F12 or the right button,
 // after which the contents are rebuilt.
 static const VWRBINDING abindContents[] = {
     BindMenuBar(),
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
     BindKey(RK_ALT_S, CMD_SEARCH),
-    BindKey(RK_ALT_G, CMD_SEARCHALL),
     BindKey(RK_ALT_C, CMD_CLEARSEARCH),
     BindKey(RK_ALT_E, CMD_EXPANDALL),
     BindKey(RK_CHAR('+'), CMD_EXPANDSECTION),
@@ -77,9 +85,6 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
@@ -98,17 +103,11 @@ static const VWRBINDING abindContents[] = {
     BindMenu(BAR_HELP, 2, CMD_ABOUT),
 };
 
-// The contents screen without a digest: an empty list, the bar, the help and the way out.
+// The contents screen without a digest: an empty list, the bar, and the global keys (the help,
+// the way out, the search across a directory).
 static const VWRBINDING abindNoFile[] = {
     BindMenuBar(),
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
-    BindKey(RK_ALT_G, CMD_SEARCHALL),
     BindKey(RK_CHAR('q'), CMD_EXIT),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
@@ -134,9 +133,6 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('N'), CMD_NEXTHEADING),
     BindKey(RK_CHAR('p'), CMD_PREVHEADING),
     BindKey(RK_CHAR('P'), CMD_PREVHEADING),
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
     BindKey(RK_ENTER, CMD_FOLLOWLINK),
     BindMouse(REGION_LINK, CMD_FOLLOWLINK),
     BindKey(RK_TAB, CMD_NEXTLINK),
@@ -154,12 +150,8 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
     BindKey(RK_ALT_S, CMD_SEARCH),
-    BindKey(RK_ALT_G, CMD_SEARCHALL),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
     BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
     BindKey(RK_CHAR('['), CMD_PREVTEXT),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
     // Reading history as in a browser, with the letters of info readers beside the arrows
     // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
     BindKey(RK_ALT_LEFT, CMD_RETRACE),
@@ -200,17 +192,20 @@ static const VWRBINDING abindHelp[] = {
 static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
               NAVBTN_RETRACE == 1 << 3);
 
-#define KEYTABLE(name, a) {name, a, (int16_t)(sizeof a / sizeof a[0])}
-static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents);
-static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile);
-static const VWRKEYTABLE tabText = KEYTABLE("text", abindText);
-static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp);
+#define KEYTABLE(name, a, next) {name, a, (int16_t)(sizeof a / sizeof a[0]), next}
+static const VWRKEYTABLE tabGlobal = KEYTABLE("global", abindGlobal, nullptr);
+static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents, &tabGlobal);
+static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile, &tabGlobal);
+static const VWRKEYTABLE tabText = KEYTABLE("text", abindText, &tabGlobal);
+// The help is a window over the screen: the global keys do not reach past it.
+static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp, nullptr);
 
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     switch (iScreen) {
     case SAB_TEXT: return &tabText;
     case SAB_CONTENTSNOFILE: return &tabNoFile;
     case SCREEN_HELP: return &tabHelp;
+    case SCREEN_GLOBAL: return &tabGlobal;
     default: return &tabContents;
     }
 }
@@ -223,8 +218,9 @@ int16_t CurrentScreen(const VWRCTX *pctx) {
 int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING &b, void *pv),
                      void *pv) {
     CHECK(ptab && pfnMatch);
-    for (int16_t i = 0; i < ptab->cBindings; i++)
-        if (pfnMatch(ptab->abind[i], pv)) return ptab->abind[i].iCommand;
+    for (; ptab; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++)
+            if (pfnMatch(ptab->abind[i], pv)) return ptab->abind[i].iCommand;
     return CMD_NONE;
 }
 
@@ -262,10 +258,11 @@ int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton) {
 
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
     CHECK(ptab);
-    for (int16_t i = 0; i < ptab->cBindings; i++) {
-        const VWRBINDING &b = ptab->abind[i];
-        if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
-    }
+    for (; ptab; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
+        }
     return RK_NONE;
 }
 

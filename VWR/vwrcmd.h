@@ -181,17 +181,22 @@ constexpr VWRBINDING BindButton(uint8_t iButton, int16_t iCommand) {
 }
 constexpr VWRBINDING BindMenuBar() { return VWRBINDING{BIND_MENUBAR, 0, 0, CMD_MENU}; }
 
+// A screen's bindings. An event that none of them binds is looked up in the table pnext
+// (the global keys), and so on along the chain.
 struct VWRKEYTABLE {
     const char *pszName;
     const VWRBINDING *abind;
     int16_t cBindings;
+    const VWRKEYTABLE *pnext;     // the table looked up next, or null
 };
 
-// The General Help's list reads keys through a table of its own; it has no menu bar.
-enum : int16_t { SCREEN_HELP = 10 };
+// The General Help's list reads keys through a table of its own; it has no menu bar and no
+// global keys. The global table holds the keys every screen with a menu bar shares.
+enum : int16_t { SCREEN_HELP = 10, SCREEN_GLOBAL = 11 };
 
 // The table of a screen: SAB_CONTENTS, SAB_CONTENTSNOFILE or SAB_TEXT (the screens are the
-// menu bar's variants), or SCREEN_HELP. Any other value gives the contents table.
+// menu bar's variants), SCREEN_HELP, or SCREEN_GLOBAL (the global table alone). Any other
+// value gives the contents table. The lookups below follow the chain of tables.
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 // The screen that reads keys now: the text screen while its window is active, else the
 // contents, with or without a digest as the menu bar shows.
