@@ -6,6 +6,7 @@
 #include "PPSTRING.h"
 #include "RHPSLW.h"
 #include "check.h"
+#include "vwrcmd.h"
 #include "vwrscreen.h"
 
 // The colour number in which the toolkit shows a text input while it is being edited.
@@ -111,9 +112,7 @@ void DialogClose(VWRCTX *pctx, FKA *pfka, FCB *pfcbUnshow) {
 uint16_t WaitCloseKey(VWRCTX *pctx) {
     for (;;) {
         uint16_t usKey = RHPgetkey(pctx->hRHP);
-        if (usKey == RK_ENTER || usKey == RK_ESC || usKey == RK_F3 || usKey == RK_KP_ENTER ||
-            usKey == RK_MOUSE_RIGHT)
-            return usKey;
+        if (CommandOfKey(KeyTableOf(SCREEN_CLOSEKEYS), usKey) == CMD_CLOSE) return usKey;
     }
 }
 

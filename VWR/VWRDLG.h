@@ -33,7 +33,9 @@ void DialogMarkList(VWRCTX *pctx);
 int16_t InListDialog(const VWRCTX *pctx);
 // 1 while the dialog on top does not fit the screen.
 int16_t DialogTooSmall(const VWRCTX *pctx);
-uint16_t WaitCloseKey(VWRCTX *pctx);   // Enter, Esc, F3, keypad Enter or the right button
+// Waits for a key of the close keys' table (Enter, Esc, F3, keypad Enter, the right button;
+// vwrcmd) and gives it.
+uint16_t WaitCloseKey(VWRCTX *pctx);
 void ErrorBeep(VWRCTX *pctx);          // silent while sound is off
 
 // Runs the selection list of a list dialog (Keywords, Open Digest) in its list area: the area

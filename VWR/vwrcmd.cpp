@@ -178,7 +178,11 @@ static const VWRBINDING abindText[] = {
 };
 // The General Help's list. The list window scrolls it (arrows, PgUp, PgDn, Home, End, the
 // wheel) and closes it with Esc, F12 or the right button; these keys move as on the text screen.
+// Enter closes it as Esc does too, and so does keypad Enter (inside a dialog the key hook has
+// made Enter keypad Enter, the key of an [Ok] button, which a list to read has no use for).
 static const VWRBINDING abindHelp[] = {
+    BindKey(RK_ENTER, CMD_CLOSE),
+    BindKey(RK_KP_ENTER, CMD_CLOSE),
     BindKey(RK_CHAR('q'), CMD_CLOSE),
     BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
     BindKey(RK_CHAR('b'), CMD_PAGEUP),
@@ -187,6 +191,15 @@ static const VWRBINDING abindHelp[] = {
     BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CTRL_L, CMD_REDRAW),
+};
+
+// The keys that close a message box or a note that waits for them (WaitCloseKey, VWRDLG).
+static const VWRBINDING abindCloseKeys[] = {
+    BindKey(RK_ENTER, CMD_CLOSE),
+    BindKey(RK_ESC, CMD_CLOSE),
+    BindKey(RK_F3, CMD_CLOSE),
+    BindKey(RK_KP_ENTER, CMD_CLOSE),
+    BindKey(RK_MOUSE_RIGHT, CMD_CLOSE),
 };
 
 static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
@@ -199,6 +212,7 @@ static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abind
 static const VWRKEYTABLE tabText = KEYTABLE("text", abindText, &tabGlobal);
 // The help is a window over the screen: the global keys do not reach past it.
 static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp, nullptr);
+static const VWRKEYTABLE tabCloseKeys = KEYTABLE("message box", abindCloseKeys, nullptr);
 
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     switch (iScreen) {
@@ -206,6 +220,7 @@ const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     case SAB_CONTENTSNOFILE: return &tabNoFile;
     case SCREEN_HELP: return &tabHelp;
     case SCREEN_GLOBAL: return &tabGlobal;
+    case SCREEN_CLOSEKEYS: return &tabCloseKeys;
     default: return &tabContents;
     }
 }

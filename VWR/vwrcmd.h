@@ -191,11 +191,13 @@ struct VWRKEYTABLE {
 };
 
 // The General Help's list reads keys through a table of its own; it has no menu bar and no
-// global keys. The global table holds the keys every screen with a menu bar shares.
-enum : int16_t { SCREEN_HELP = 10, SCREEN_GLOBAL = 11 };
+// global keys. The global table holds the keys every screen with a menu bar shares; the
+// close keys, those that close a message box (CMD_CLOSE).
+enum : int16_t { SCREEN_HELP = 10, SCREEN_GLOBAL = 11, SCREEN_CLOSEKEYS = 12 };
 
 // The table of a screen: SAB_CONTENTS, SAB_CONTENTSNOFILE or SAB_TEXT (the screens are the
-// menu bar's variants), SCREEN_HELP, or SCREEN_GLOBAL (the global table alone). Any other
+// menu bar's variants), SCREEN_HELP, SCREEN_GLOBAL (the global table alone) or
+// SCREEN_CLOSEKEYS. Any other
 // value gives the contents table. The lookups below follow the chain of tables.
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 // The screen that reads keys now: the text screen while its window is active, else the

@@ -21,7 +21,7 @@
 namespace {
 
 const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT, SCREEN_HELP,
-                            SCREEN_GLOBAL};
+                            SCREEN_GLOBAL, SCREEN_CLOSEKEYS};
 
 std::string ScreenName(int16_t iScreen) { return KeyTableOf(iScreen)->pszName; }
 
@@ -145,6 +145,21 @@ TEST(CommandTables, TheGlobalKeysReachEveryScreenWithAMenuBarButNotTheHelp) {
     EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_CONTENTS), RK_CHAR('q')), CMD_EXIT);
     EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_TEXT), RK_CHAR('q')), CMD_RETRACE);
     EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_CHAR('q')), CMD_CLOSE);
+}
+
+// A message box closes with Enter, Esc, F3, keypad Enter or the right button, and with
+// nothing else; the help closes with Enter of either kind and q besides Esc.
+TEST(CommandTables, TheCloseKeysOfAMessageBoxAndOfTheHelp) {
+    const VWRKEYTABLE *ptabClose = KeyTableOf(SCREEN_CLOSEKEYS);
+    for (uint16_t usKey : {RK_ENTER, RK_ESC, RK_F3, RK_KP_ENTER, RK_MOUSE_RIGHT})
+        EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_CLOSE) << usKey;
+    const uint16_t ausOther[] = {RK_CHAR('q'), RK_CHAR(' '), RK_MOUSE_LEFT, RK_F1, RK_ALT_X, RK_NONE};
+    for (uint16_t usKey : ausOther)
+        EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_NONE) << usKey;
+    const VWRKEYTABLE *ptabHelp = KeyTableOf(SCREEN_HELP);
+    const uint16_t ausHelpClose[] = {RK_ENTER, RK_KP_ENTER, RK_CHAR('q')};
+    for (uint16_t usKey : ausHelpClose)
+        EXPECT_EQ(CommandOfKey(ptabHelp, usKey), CMD_CLOSE) << usKey;
 }
 
 // What each screen binds, and what it leaves to its list window (or to nothing).
