@@ -404,7 +404,7 @@ static TEXTSTEP StepKeepPlace(VWRCTX *, TEXTVIEW *pv, const VWRNEXT &) {
 // the same.
 static TEXTSTEP StepFollowLink(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next) {
     RetraceFollow(pctx, pv->liHeading);
-    pctx->liSelectedLink = -1;
+    ClearSelectedLink(pctx);
     return GoTo(pv, next.liLinkTarget);
 }
 
@@ -486,7 +486,7 @@ TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(liSelectedLine >= 0);
-    pctx->liSelectedLink = -1;
+    ClearSelectedLink(pctx);
     TEXTVIEW view;
     view.fIn = fIn;
     view.phdinf = phdinf;

@@ -14,6 +14,8 @@ int32_t SelectedLinkIndex(const VWRCTX *pctx) {
     return pctx->txinfText.liFirstLink + liSelectedLink;
 }
 
+void ClearSelectedLink(VWRCTX *pctx) { pctx->liSelectedLink = -1; }
+
 VWRNEXT FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId) {
     CHECK(phdinf);
     CHECK(pszTargetId);

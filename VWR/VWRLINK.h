@@ -13,6 +13,8 @@
 // The link record of the selected link (VWRCTX::liSelectedLink, an index into plnkinfi), or
 // -1 when no link of the text shown is selected.
 int32_t SelectedLinkIndex(const VWRCTX *pctx);
+// No link is selected in the text about to be shown: the formatter selects its first.
+void ClearSelectedLink(VWRCTX *pctx);
 
 // What the text loop does to follow a link to pszTargetId: show the heading whose identifier
 // equals it exactly (TEXTCMD_FOLLOWLINK, with the heading in liLinkTarget). When no heading
