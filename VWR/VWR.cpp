@@ -24,6 +24,7 @@
 #include "VWRMENU.h"
 #include "check.h"
 #include "vwropen.h"
+#include "vwrcommands.h"
 #include "memalloc.h"
 #include "msgescape.h"
 #include "vwrerror.h"
@@ -127,6 +128,7 @@ static void PrintHelp() {
            "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
            "                  and when it ends\n"
            "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
+           "  --commands      list every command by its name, with what it does, and exit\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "  --              end of the options: a DIGEST that starts with - follows it\n");
@@ -135,6 +137,14 @@ static void PrintHelp() {
 // The exit code after an answer on the standard output: 1 when it could not be written (a
 // full disk, a closed pipe), so that a lost answer is not reported as done.
 static int StdoutWritten() { return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1; }
+
+// --commands: every command's name and what it does, one a line, in the table's order.
+static void PrintCommands() {
+    int16_t cRows = 0;
+    const VWRCOMMAND *arow = CommandRows(&cRows);
+    for (int16_t i = 0; i < cRows; i++)
+        printf("%-18s %s\n", arow[i].pszName, arow[i].pszDescription);
+}
 
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
@@ -154,6 +164,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             fOptions = false;
         } else if (fOptions && (strcmp(psz, "--help") == 0 || strcmp(psz, "-h") == 0)) {
             PrintHelp();
+            return StdoutWritten();
+        } else if (fOptions && strcmp(psz, "--commands") == 0) {
+            PrintCommands();
             return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
