@@ -24,6 +24,7 @@
 #include "VWRMENU.h"
 #include "check.h"
 #include "vwropen.h"
+#include "vwrcommands.h"
 #include "memalloc.h"
 #include "msgescape.h"
 #include "vwrerror.h"
@@ -127,6 +128,7 @@ static void PrintHelp() {
            "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
            "                  and when it ends\n"
            "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
+           "  --commands      list every command by its name, with what it does, and exit\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "  --              end of the options: a DIGEST that starts with - follows it\n");
@@ -135,6 +137,14 @@ static void PrintHelp() {
 // The exit code after an answer on the standard output: 1 when it could not be written (a
 // full disk, a closed pipe), so that a lost answer is not reported as done.
 static int StdoutWritten() { return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1; }
+
+// --commands: every command's name and what it does, one a line, in the table's order.
+static void PrintCommands() {
+    int16_t cRows = 0;
+    const VWRCOMMAND *arow = CommandRows(&cRows);
+    for (int16_t i = 0; i < cRows; i++)
+        printf("%-18s %s\n", arow[i].pszName, arow[i].pszDescription);
+}
 
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
@@ -154,6 +164,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             fOptions = false;
         } else if (fOptions && (strcmp(psz, "--help") == 0 || strcmp(psz, "-h") == 0)) {
             PrintHelp();
+            return StdoutWritten();
+        } else if (fOptions && strcmp(psz, "--commands") == 0) {
+            PrintCommands();
             return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
@@ -261,25 +274,38 @@ static void BuildContentsLines(VWRCTX *pctx) {
     SetTitleLine(pctx, pctx->szContentsHeading);
 }
 
-// The heading h has been chosen on the contents screen.
-static void OpenHeading(VWRCTX *pctx, int32_t h, int32_t *pliRestore, bool *pfRebuild) {
+// What opening a heading asks of the contents loop.
+struct OPENED {
+    int32_t liRestore = -1;      // the cursor goes there after the rebuild, or -1
+    bool fRebuild = false;       // the contents are built again
+    bool fShelfShow = false;     // the result list of a search across a directory shows next
+    bool fRetracedOut = false;   // its text was left with nothing to retrace
+};
+
+// The heading h has been chosen on the contents screen; its text opens with paragraph
+// liParagraph on top (-1: from its start).
+static OPENED OpenHeading(VWRCTX *pctx, int32_t h, int32_t liParagraph) {
+    OPENED opened;
     hdinf *phdinf = pctx->phdinf;
     SLW &slwContents = pctx->slwContents;
     hdinfi *phi = &phdinf->phdinfi[h];
     if (phi->ulFlags & HDFLAG_TEXT) {
         int16_t iRemembered = slwContents.iCurLine;
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
-        int32_t h2 = DisplayText(pctx, pctx->fIn, phdinf, h);
+        TEXTEND end = DisplayText(pctx, pctx->fIn, phdinf, h, liParagraph);
+        int32_t h2 = end.liHeading;
+        opened.fShelfShow = end.fShelfShow != 0;
+        opened.fRetracedOut = end.fRetracedOut != 0;
         int16_t d = FindContentsLine(phdinf, h2);
-        if (d != -1 && pctx->fRebuildContents) {
+        if (d != -1 && end.fRebuildContents) {
             // A search from the text has marked and revealed headings (it never hides one):
             // the contents are built again, with the cursor on the heading shown last.
-            *pfRebuild = true;
-            *pliRestore = h2;
+            opened.fRebuild = true;
+            opened.liRestore = h2;
         } else if (d == -1) {
             RevealHeading(phdinf, h2);
-            *pfRebuild = true;
-            *pliRestore = h2;
+            opened.fRebuild = true;
+            opened.liRestore = h2;
         } else {
             slwContents.iCurLine = (int16_t)(slwContents.iCurLine + d - iRemembered);
             slwContents.iCurRow = (int16_t)(slwContents.iCurRow + d - iRemembered);
@@ -289,7 +315,7 @@ static void OpenHeading(VWRCTX *pctx, int32_t h, int32_t *pliRestore, bool *pfRe
     } else {
         if (phi->ulFlags & HDFLAG_COLLAPSED) {
             phi->ulFlags &= ~HDFLAG_COLLAPSED;
-            *pfRebuild = true;
+            opened.fRebuild = true;
         }
         if (slwContents.iCurLine < slwContents.iLastLine) {
             slwContents.iCurLine++;
@@ -297,8 +323,11 @@ static void OpenHeading(VWRCTX *pctx, int32_t h, int32_t *pliRestore, bool *pfRe
         }
     }
     LimitCursorRow(pctx);
+    return opened;
 }
 
+// Builds the contents again, the cursor on heading liRestore (-1: on the line it was on, as
+// far as there are lines).
 static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
     HRHP hRHP = pctx->hRHP;
     hdinf *phdinf = pctx->phdinf;
@@ -306,7 +335,6 @@ static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
     const FCB &fMAICONT = pctx->layout.main.fMAICONT;
     int16_t iRemembered = slwContents.iCurLine;
     RHPslwterm(hRHP, &slwContents);
-    pctx->fRebuildContents = 0;
     if (phdinf) {
         BuildContentsLines(pctx);
     } else {
@@ -328,11 +356,8 @@ static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
     // clang-format on
     slwContents.iLastLine = (int16_t)(slwContents.cLines - 1);
 
-    int32_t liTarget = liRestore;
-    if (pctx->liRestoreHeading != -1) liTarget = pctx->liRestoreHeading;
-    pctx->liRestoreHeading = -1;
-    if (liTarget >= 0) {
-        int16_t d = phdinf ? FindContentsLine(phdinf, liTarget) : -1;
+    if (liRestore >= 0) {
+        int16_t d = phdinf ? FindContentsLine(phdinf, liRestore) : -1;
         if (d >= 0) slwContents.iCurLine = d;
     } else {
         int16_t iLine = iRemembered;
@@ -349,31 +374,24 @@ static const char szStatusContents[] =
 static const char szStatusNoDigest[] = "No digest open: Alt+F O to open one, F1 for help";
 
 // The result list of a search across a directory, while the contents loop is asked to show
-// it: a heading chosen there opens in its file, with the search marks, on its first hit; Esc
-// with nothing to retrace on a text opened so shows the list again. Cancelled, the contents
-// of the digest loaded then show.
-static void RunShelfList(VWRCTX *pctx) {
-    while (pctx->fShelfShow) {
-        pctx->fShelfShow = 0;
+// it (fShow): a heading chosen there opens in its file, with the search marks, on its first
+// hit; Esc with nothing to retrace on a text opened so shows the list again. Cancelled, the
+// contents of the digest loaded then show.
+static void RunShelfList(VWRCTX *pctx, bool fShow) {
+    while (fShow) {
+        fShow = false;
         int32_t liLine = ShelfListDialog(pctx);
         if (liLine < 0) break;
         int32_t h = ShelfOpenLine(pctx, liLine);
         // Another digest may be loaded now, or none: the contents follow it.
         RebuildContents(pctx, h);
         if (h < 0 || !pctx->phdinf) {
-            pctx->fShelfShow = 1;
+            fShow = true;
             continue;
         }
-        int32_t liRestore = -1;
-        bool fRebuild = false;
-        pctx->fTextFromShelf = 1;
-        pctx->fBackToShelf = 0;
-        OpenHeading(pctx, h, &liRestore, &fRebuild);
-        pctx->fTextFromShelf = 0;
-        if (fRebuild || pctx->fRebuildContents) RebuildContents(pctx, liRestore);
-        pctx->fRebuildContents = 0;
-        if (pctx->fBackToShelf) pctx->fShelfShow = 1;
-        pctx->fBackToShelf = 0;
+        OPENED opened = OpenHeading(pctx, h, -1);
+        if (opened.fRebuild) RebuildContents(pctx, opened.liRestore);
+        fShow = opened.fShelfShow || opened.fRetracedOut;
     }
 }
 
@@ -381,13 +399,11 @@ static void RunShelfList(VWRCTX *pctx) {
 static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
 
 [[noreturn]] static void MainLoop(VWRCTX *pctx) {
-    HRHP hRHP = pctx->hRHP;
     SLW &slwContents = pctx->slwContents;
     for (;;) {
-        int32_t liRestore = -1;
-        bool fRebuild = false;
         ShowStatus(pctx, DigestLoaded(pctx) ? szStatusContents : szStatusNoDigest);
-        int16_t iResult = RHPslw(hRHP, &slwContents);
+        VWRNEXT next;
+        int16_t iResult = RunScreenWindow(pctx, &slwContents, &next);
         // clang-format off
         CHECK_MSG(iResult >= 0 || iResult == SLWRES_COMMAND, "iResult >= 0 || iResult == SLWRES_COMMAND");
         // clang-format on
@@ -395,19 +411,20 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
         // press that moved the cursor there: nothing more to do), or for a command of the
         // screen hook: a heading to open, or contents to rebuild.
         bool fEnded = iResult == SLWRES_NONE;
+        OPENED opened;
+        opened.liRestore = next.liRestoreHeading;
+        opened.fShelfShow = next.fShelfShow != 0;
         if (iResult == SLWRES_COMMAND) {
-            if (pctx->liHeadingToOpen >= 0 && pctx->phdinf)
-                OpenHeading(pctx, pctx->liHeadingToOpen, &liRestore, &fRebuild);
-            else if (pctx->fRebuildContents)
+            if (next.liHeadingToOpen >= 0 && pctx->phdinf)
+                opened = OpenHeading(pctx, next.liHeadingToOpen, next.liParagraphToShow);
+            else if (next.fRebuildContents)
                 fEnded = true;
         }
         // An ended window rebuilds the contents while a digest is loaded, and empties them
         // when a failed Open has just closed the digest they came from.
-        if (fEnded && (DigestLoaded(pctx) || pctx->cContentsLines != 0)) fRebuild = true;
-        pctx->liHeadingToOpen = -1;
-        pctx->fRebuildContents = 0;
-        if (fRebuild) RebuildContents(pctx, liRestore);
-        RunShelfList(pctx);
+        if (fEnded && (DigestLoaded(pctx) || pctx->cContentsLines != 0)) opened.fRebuild = true;
+        if (opened.fRebuild) RebuildContents(pctx, opened.liRestore);
+        RunShelfList(pctx, opened.fShelfShow);
     }
 }
 

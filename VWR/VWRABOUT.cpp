@@ -15,3 +15,8 @@ void AboutBox(VWRCTX *pctx) {
     WaitCloseKey(pctx);
     DialogClose(pctx, &abt.fkaAbout, &abt.fABTBODY);
 }
+
+VWRNEXT CommandAbout(VWRCTX *pctx, const VWRHIT *) {
+    AboutBox(pctx);
+    return NextDone();
+}

@@ -186,3 +186,8 @@ void ColorDialog(VWRCTX *pctx) {
     }
     DialogClose(pctx, &clr.fkaColor, &clr.fCLRBRDR);
 }
+
+VWRNEXT CommandColors(VWRCTX *pctx, const VWRHIT *) {
+    ColorDialog(pctx);
+    return NextDone();
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit.h"
+#include "vwrcmd.h"
 #include "vwrctx.h"
 
 extern const char VWR_INI_FILENAME[];      // "tarvo.ini"
@@ -29,4 +30,6 @@ int16_t WritePreferences(VWRCTX *pctx);
 
 // The Colors dialog of the Options menu, and its chart of the colour numbers.
 void ColorDialog(VWRCTX *pctx);
+// Options > Colors.
+VWRNEXT CommandColors(VWRCTX *pctx, const VWRHIT *phit);
 void DrawColorChart(VWRCTX *pctx);

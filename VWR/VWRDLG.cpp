@@ -6,6 +6,7 @@
 #include "PPSTRING.h"
 #include "RHPSLW.h"
 #include "check.h"
+#include "vwrcmd.h"
 #include "vwrscreen.h"
 
 // The colour number in which the toolkit shows a text input while it is being edited.
@@ -75,6 +76,17 @@ void DialogSetDraw(VWRCTX *pctx, void (*pfnDraw)(VWRCTX *pctx)) {
     pctx->aDialogs[pctx->cDialogs - 1].pfnDraw = pfnDraw;
 }
 
+void DialogMarkList(VWRCTX *pctx) {
+    CHECK(pctx->cDialogs > 0);
+    pctx->aDialogs[pctx->cDialogs - 1].fList = 1;
+}
+
+int16_t InListDialog(const VWRCTX *pctx) {
+    for (int16_t i = 0; i < pctx->cDialogs; i++)
+        if (pctx->aDialogs[i].fList) return 1;
+    return 0;
+}
+
 int16_t DialogTooSmall(const VWRCTX *pctx) {
     return pctx->cDialogs > 0 && pctx->aDialogs[pctx->cDialogs - 1].fTooSmall ? 1 : 0;
 }
@@ -100,9 +112,7 @@ void DialogClose(VWRCTX *pctx, FKA *pfka, FCB *pfcbUnshow) {
 uint16_t WaitCloseKey(VWRCTX *pctx) {
     for (;;) {
         uint16_t usKey = RHPgetkey(pctx->hRHP);
-        if (usKey == RK_ENTER || usKey == RK_ESC || usKey == RK_F3 || usKey == RK_KP_ENTER ||
-            usKey == RK_MOUSE_RIGHT)
-            return usKey;
+        if (CommandOfKey(KeyTableOf(SCREEN_CLOSEKEYS), usKey) == CMD_CLOSE) return usKey;
     }
 }
 

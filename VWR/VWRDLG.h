@@ -27,9 +27,15 @@ void DialogClose(VWRCTX *pctx, FKA *pfka, FCB *pfcbUnshow);
 // (null when it ends), and what it draws beyond its fields.
 void DialogSetList(VWRCTX *pctx, SLW *pslw);
 void DialogSetDraw(VWRCTX *pctx, void (*pfnDraw)(VWRCTX *pctx));
+// Marks the dialog on top as a list dialog (Keywords, Open, the result list), until it closes.
+void DialogMarkList(VWRCTX *pctx);
+// 1 while a list dialog is open, under other dialogs or on top.
+int16_t InListDialog(const VWRCTX *pctx);
 // 1 while the dialog on top does not fit the screen.
 int16_t DialogTooSmall(const VWRCTX *pctx);
-uint16_t WaitCloseKey(VWRCTX *pctx);   // Enter, Esc, F3, keypad Enter or the right button
+// Waits for a key of the close keys' table (Enter, Esc, F3, keypad Enter, the right button;
+// vwrcmd) and gives it.
+uint16_t WaitCloseKey(VWRCTX *pctx);
 void ErrorBeep(VWRCTX *pctx);          // silent while sound is off
 
 // Runs the selection list of a list dialog (Keywords, Open Digest) in its list area: the area

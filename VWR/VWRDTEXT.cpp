@@ -90,7 +90,8 @@ void FreeBodyLines(char **ppszLines, lnspig **paplnspig, int16_t cLines) {
 
 int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **paplnspig,
                       int16_t cLines, int16_t iLineToShow, int32_t liHeading,
-                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre) {
+                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre,
+                      VWRNEXT *pnext) {
     CHECK(phdinf && ppszLines && paplnspig);
     CHECK(liHeading >= 0 && liHeading < phdinf->uscEntries);
     HRHP hRHP = pctx->hRHP;
@@ -144,9 +145,9 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     if (lFirst < 0) lFirst = 0;
     slwBody.iCurLine = (int16_t)lFirst;
 
-    // The screen hook leaves the command for the loop in the context: the window's result
-    // tells nothing more.
-    if (RHPslw(hRHP, &slwBody) == SLWRES_SHOWFAILED) ShowError(pctx, szNoTextPanel);
+    // The command for the loop comes in *pnext: the window's result tells nothing more.
+    if (RunScreenWindow(pctx, &slwBody, pnext) == SLWRES_SHOWFAILED)
+        ShowError(pctx, szNoTextPanel);
     int16_t iFirstShown = slwBody.iCurLine;
     RHPslwterm(hRHP, &slwBody);
 
@@ -187,218 +188,325 @@ static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t
                  : PrevId(phdinf, (int16_t)liFrom, HDTYPE_HEADING, ulOptions, HDFLAG_TEXT);
 }
 
-int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine) {
+// ---------------------------------------------------------------------------------------------
+// The text loop: load the text of a heading, show it, and step as the command that ended the
+// window says.
+
+// The text loop's state between its steps: the heading shown and its formatted lines.
+struct TEXTVIEW {
+    FILE *fIn = nullptr;
+    hdinf *phdinf = nullptr;
+    int32_t liHeading = -1;         // the heading shown
+    bool fLoaded = false;           // its lines are in the buffers
+    int16_t cBodyLines = 0;
+    uint16_t cxWidest = 0;
+    int16_t iSelectedLinkLine = -1; // the line of the selected link, as formatted
+    int16_t iFirstShown = 0;        // after the window: the first line it showed
+    int16_t cRows = 0;              // after the window: the rows of the text area
+    TEXTEND end;                    // what the contents loop is told at the end
+};
+
+// Where the window opens on the text.
+enum : int16_t {
+    PLACE_FIRSTFOUND,     // the first found line centred; the top without one
+    PLACE_LINE,           // line iLine on top
+    PLACE_FOUNDLINE,      // line iLine (a found line) centred
+    PLACE_SELECTEDLINK,   // the line of the selected link centred
+    PLACE_SEEKHIT,        // the first hit at or below line iLine; without one the next heading
+                          //   with a hit, or with none further the text stays as it was
+};
+
+// Where the text loop goes next.
+struct TEXTSTEP {
+    bool fEnd = false;                // the text screen ends
+    bool fReload = true;              // the text of view.liHeading is read and formatted again
+    int16_t iPlace = PLACE_FIRSTFOUND;
+    int16_t iLine = -1;
+};
+
+static void UnloadText(VWRCTX *pctx, TEXTVIEW *pv) {
+    if (!pv->fLoaded) return;
+    SetCurrentTextLines(pctx, 0, nullptr, nullptr);
+    FreeBodyLines(pctx->ppszBodyLines, pctx->paplnspigText, pv->cBodyLines);
+    pv->cBodyLines = 0;
+    pv->fLoaded = false;
+}
+
+// Reads and formats the text of pv->liHeading, with the marks of the search in force.
+static void LoadText(VWRCTX *pctx, TEXTVIEW *pv) {
+    UnloadText(pctx, pv);
+    hdinf *phdinf = pv->phdinf;
+    CHECK(pv->liHeading < phdinf->uscEntries);
+    ComputeTextRange(phdinf, pv->liHeading, &pctx->txinfText);
+    if (!pctx->ppszBodyLines) {
+        pctx->ppszBodyLines = static_cast<char **>(
+            MemAlloc(MAX_BODY_LINES * sizeof(char *), "vwrdtext ppszBodyLines"));
+        pctx->paplnspigText = static_cast<lnspig **>(
+            MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "vwrdtext paplnspigText"));
+        pctx->pszTextItem = static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
+    }
+    if (ReadText(pv->fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, pv->liHeading, 0,
+                 RTOPT_CUT) != 0)
+        SetTitleLine(pctx, szDamagedHeading);
+    else
+        SetTitleLine(pctx, pctx->pszTextItem);
+    pv->cxWidest = 0;
+    // A text beyond the arrays shows its first MAX_BODY_LINES lines.
+    const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx), GetColor(pctx, CLR_FOUNDTEXT),
+                            GetColor(pctx, CLR_LINKS), GetColor(pctx, CLR_SELECTEDLINK)};
+    FormatTextItem(pv->fIn, phdinf, pv->liHeading, pctx->pszTextItem, TEXT_ITEM_SIZE,
+                   pctx->ppszBodyLines, &pv->cBodyLines, pctx->paplnspigText, &pv->cxWidest,
+                   &pv->iSelectedLinkLine, &marks, &pctx->liSelectedLink);
+    SetCurrentTextLines(pctx, pv->cBodyLines, pctx->ppszBodyLines, pctx->paplnspigText);
+    pv->fLoaded = true;
+}
+
+// The next heading with a found text after the one shown, any level; -1 none.
+static int16_t NextFoundHeading(const TEXTVIEW *pv) {
+    return NextId(pv->phdinf, (int16_t)pv->liHeading, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN,
+                  ulFoundMask);
+}
+
+// The line the window opens on for the step's place (*piLine), centred there or not
+// (*pfCentre). A search hit asked for that the text does not hold may lead to the next
+// heading with one: false then, with the view on that heading and the step set to load it.
+static bool PlaceLine(VWRCTX *pctx, TEXTVIEW *pv, TEXTSTEP *pstep, int16_t *piLine,
+                      int16_t *pfCentre) {
+    lnspig **paplnspigText = pctx->paplnspigText;
+    *piLine = 0;
+    *pfCentre = 0;
+    switch (pstep->iPlace) {
+    case PLACE_LINE: *piLine = pstep->iLine; return true;
+    case PLACE_FOUNDLINE:
+        *piLine = pstep->iLine;
+        *pfCentre = 1;
+        return true;
+    case PLACE_SELECTEDLINK:
+        *piLine = pv->iSelectedLinkLine;
+        *pfCentre = 1;
+        return true;
+    case PLACE_SEEKHIT: {
+        // A search from the text: its first hit at or below the top line, placed as F places
+        // a hit; with none there, the next heading with a hit, as F goes on at the end of a
+        // text; with none further, the text stays where it was, with a beep.
+        int16_t iHit = FindNextSpecialLine(paplnspigText, pv->cBodyLines,
+                                           (int16_t)(pstep->iLine - 1), LNSI_FOUNDBIT);
+        if (iHit >= 0) {
+            *piLine = iHit;
+            *pfCentre = 1;
+            return true;
+        }
+        int16_t i = NextFoundHeading(pv);
+        if (i >= 0) {
+            pv->liHeading = i;
+            *pstep = TEXTSTEP{};
+            return false;
+        }
+        ErrorBeep(pctx);
+        *piLine = pstep->iLine;
+        return true;
+    }
+    default: {
+        int16_t iFound = FindNextSpecialLine(paplnspigText, pv->cBodyLines, -1, LNSI_FOUNDBIT);
+        if (iFound >= 0) {
+            *piLine = iFound;
+            *pfCentre = 1;
+        }
+        return true;
+    }
+    }
+}
+
+// Shows the text from the line given and runs its window; gives what ended it.
+static VWRNEXT ShowText(VWRCTX *pctx, TEXTVIEW *pv, int16_t iLine, int16_t fCentre) {
+    // The rows of the text area as the layout has them now, and again after the window ends
+    // (the screen may have changed its size meanwhile).
+    int16_t cRows = pctx->layout.main.fMAIBODY.h;
+    VWRNEXT next;
+    pv->iFirstShown = ShowTextPanel(pctx, pv->phdinf, pctx->ppszBodyLines, pctx->paplnspigText,
+                                    pv->cBodyLines, iLine, pv->liHeading, cRows, pv->cxWidest,
+                                    fCentre, &next);
+    pv->cRows = pctx->layout.main.fMAIBODY.h;
+    if (next.fRebuildContents) pv->end.fRebuildContents = 1;
+    if (next.fShelfShow) pv->end.fShelfShow = 1;
+    return next;
+}
+
+// A step that goes nowhere: a beep, and the text stays as it is, where it was.
+static TEXTSTEP StayWithBeep(VWRCTX *pctx, const TEXTVIEW *pv) {
+    ErrorBeep(pctx);
+    TEXTSTEP step;
+    step.fReload = false;
+    step.iPlace = PLACE_LINE;
+    step.iLine = pv->iFirstShown;
+    return step;
+}
+
+// A new heading, its text from the start (its first found line).
+static TEXTSTEP GoTo(TEXTVIEW *pv, int32_t liHeading) {
+    pv->liHeading = liHeading;
+    return TEXTSTEP{};
+}
+
+// The steps, one for each text command.
+
+static TEXTSTEP StepContents(VWRCTX *, TEXTVIEW *, const VWRNEXT &) {
+    TEXTSTEP step;
+    step.fEnd = true;
+    return step;
+}
+
+// N and P: at the same level; with none there, a beep and the text again from its start.
+static TEXTSTEP StepSameLevel(VWRCTX *pctx, TEXTVIEW *pv, bool fNext) {
+    int16_t i = StepToHeading(pv->phdinf, pv->liHeading, fNext, ulNavOptions);
+    if (i < 0) {
+        ErrorBeep(pctx);
+        return TEXTSTEP{};
+    }
+    return GoTo(pv, i);
+}
+static TEXTSTEP StepNextHeading(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    return StepSameLevel(pctx, pv, true);
+}
+static TEXTSTEP StepPrevHeading(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    return StepSameLevel(pctx, pv, false);
+}
+
+// ] and [: any level. Like N and P, these leave the retrace stack alone.
+static TEXTSTEP StepAnyLevel(VWRCTX *pctx, TEXTVIEW *pv, bool fNext) {
+    int16_t i = StepToHeading(pv->phdinf, pv->liHeading, fNext, ulTextNavOptions);
+    if (i < 0) return StayWithBeep(pctx, pv);
+    return GoTo(pv, i);
+}
+static TEXTSTEP StepNextText(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    return StepAnyLevel(pctx, pv, true);
+}
+static TEXTSTEP StepPrevText(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    return StepAnyLevel(pctx, pv, false);
+}
+
+// The text is formatted again with the marks of the new search.
+static TEXTSTEP StepSearchHit(VWRCTX *, TEXTVIEW *pv, const VWRNEXT &) {
+    TEXTSTEP step;
+    step.iPlace = PLACE_SEEKHIT;
+    step.iLine = pv->iFirstShown;
+    return step;
+}
+
+static TEXTSTEP StepKeepPlace(VWRCTX *, TEXTVIEW *pv, const VWRNEXT &) {
+    TEXTSTEP step;
+    step.iPlace = PLACE_LINE;
+    step.iLine = pv->iFirstShown;
+    return step;
+}
+
+// A new link ends the way forward; a full stack records nothing, and the link is followed all
+// the same.
+static TEXTSTEP StepFollowLink(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next) {
+    RetraceFollow(pctx, pv->liHeading);
+    ClearSelectedLink(pctx);
+    return GoTo(pv, next.liLinkTarget);
+}
+
+// Back along the retrace stack, on the link selected there; with nothing to retrace the text
+// screen ends (a text opened from the result list of a search across a directory goes back to
+// that list).
+static TEXTSTEP StepRetrace(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    int32_t li = RetraceBack(pctx, pv->liHeading);
+    TEXTSTEP step;
+    if (li < 0) {
+        pv->end.fRetracedOut = 1;
+        step.fEnd = true;
+        return step;
+    }
+    pv->liHeading = li;
+    step.iPlace = PLACE_SELECTEDLINK;
+    return step;
+}
+
+// The text comes back on the link that was selected when it was left; with nowhere to go, a
+// beep and the text stays as it is.
+static TEXTSTEP StepForward(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    int32_t li = RetraceForward(pctx, pv->liHeading);
+    if (li < 0) return StayWithBeep(pctx, pv);
+    pv->liHeading = li;
+    TEXTSTEP step;
+    step.iPlace = PLACE_SELECTEDLINK;
+    return step;
+}
+
+static TEXTSTEP StepShowLink(VWRCTX *, TEXTVIEW *, const VWRNEXT &) {
+    TEXTSTEP step;
+    step.iPlace = PLACE_SELECTEDLINK;
+    return step;
+}
+
+// F: the next found line below the middle of the window while the text goes on below it;
+// else the next heading with a found text; with none, a beep, and the text on its first
+// found line.
+static TEXTSTEP StepNextFound(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    int16_t iHit = -1;
+    if (pv->iFirstShown + pv->cRows < pv->cBodyLines)
+        iHit = FindNextSpecialLine(pctx->paplnspigText, pv->cBodyLines,
+                                   (int16_t)(pv->iFirstShown + pv->cRows / 2), LNSI_FOUNDBIT);
+    TEXTSTEP step;
+    step.fReload = false;
+    if (iHit >= 0) {
+        step.iPlace = PLACE_FOUNDLINE;
+        step.iLine = iHit;
+        return step;
+    }
+    int16_t i = NextFoundHeading(pv);
+    if (i >= 0) return GoTo(pv, i);
+    ErrorBeep(pctx);
+    return step;
+}
+
+typedef TEXTSTEP (*PFNTEXTSTEP)(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next);
+// By TEXTCMD_ value.
+static const PFNTEXTSTEP apfnStep[] = {
+    StepContents,      // TEXTCMD_CONTENTS
+    StepNextHeading,   // TEXTCMD_NEXTHEADING
+    StepPrevHeading,   // TEXTCMD_PREVHEADING
+    StepFollowLink,    // TEXTCMD_FOLLOWLINK
+    StepRetrace,       // TEXTCMD_RETRACE
+    StepContents,      // TEXTCMD_MENUCONTENTS
+    StepShowLink,      // TEXTCMD_SHOWLINK
+    StepNextFound,     // TEXTCMD_NEXTFOUND
+    StepNextText,      // TEXTCMD_NEXTTEXT
+    StepPrevText,      // TEXTCMD_PREVTEXT
+    StepSearchHit,     // TEXTCMD_SEARCHHIT
+    StepKeepPlace,     // TEXTCMD_KEEPPLACE
+    StepForward,       // TEXTCMD_FORWARD
+};
+static_assert(sizeof apfnStep / sizeof apfnStep[0] == TEXTCMD_COUNT);
+
+TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine,
+                    int32_t liParagraphToShow) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(liSelectedLine >= 0);
-    pctx->iTextCommand = TEXTCMD_CONTENTS;
-    pctx->liSelectedLink = -1;
-    bool fReload = true, fSeekFound = true, fKeepGoing = true, fRestorePosition = false;
-    // After a search from the text: the first hit at or below this line is shown (-1 none);
-    // the text is shown from this first line again (-1: no such request).
-    int16_t iSeekHitFrom = -1, iKeepFirstLine = -1;
+    ClearSelectedLink(pctx);
+    TEXTVIEW view;
+    view.fIn = fIn;
+    view.phdinf = phdinf;
+    view.liHeading = liSelectedLine;
+    TEXTSTEP step;
     // A keyword that leads to a paragraph: the text opens with that paragraph on top.
-    if (pctx->liParagraphToShow >= 0) {
-        iKeepFirstLine = ParagraphFirstLine(fIn, phdinf, liSelectedLine, pctx->liParagraphToShow);
-        pctx->liParagraphToShow = -1;
+    if (liParagraphToShow >= 0) {
+        step.iPlace = PLACE_LINE;
+        step.iLine = ParagraphFirstLine(fIn, phdinf, liSelectedLine, liParagraphToShow);
     }
-    int16_t cBodyLines = 0;
-    uint16_t cxWidest = 0;
-    int16_t iSelectedLinkLine = -1;
-    int16_t iFoundLine = -1;
-
-    do {
-        CHECK(liSelectedLine < phdinf->uscEntries);
-        if (fReload) {
-            ComputeTextRange(phdinf, liSelectedLine, &pctx->txinfText);
-            if (!pctx->ppszBodyLines) {
-                pctx->ppszBodyLines = static_cast<char **>(
-                    MemAlloc(MAX_BODY_LINES * sizeof(char *), "vwrdtext ppszBodyLines"));
-                pctx->paplnspigText = static_cast<lnspig **>(
-                    MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "vwrdtext paplnspigText"));
-                pctx->pszTextItem =
-                    static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
-            }
-            if (ReadText(fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, liSelectedLine, 0,
-                         RTOPT_CUT) != 0)
-                SetTitleLine(pctx, szDamagedHeading);
-            else
-                SetTitleLine(pctx, pctx->pszTextItem);
-            cxWidest = 0;
-            // A text beyond the arrays shows its first MAX_BODY_LINES lines.
-            const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx),
-                                    GetColor(pctx, CLR_FOUNDTEXT), GetColor(pctx, CLR_LINKS),
-                                    GetColor(pctx, CLR_SELECTEDLINK)};
-            FormatTextItem(fIn, phdinf, liSelectedLine, pctx->pszTextItem, TEXT_ITEM_SIZE,
-                           pctx->ppszBodyLines, &cBodyLines, pctx->paplnspigText, &cxWidest,
-                           &iSelectedLinkLine, &marks, &pctx->liSelectedLink);
-            SetCurrentTextLines(pctx, cBodyLines, pctx->ppszBodyLines, pctx->paplnspigText);
-        }
-        char **ppszBodyLines = pctx->ppszBodyLines;
-        lnspig **paplnspigText = pctx->paplnspigText;
-        if (iSeekHitFrom >= 0) {
-            // A search from the text: its first hit at or below the top line, placed as F
-            // places a hit; with none there, the next heading with a hit, as F goes on at the
-            // end of a text; with none further, the text stays where it was, with a beep.
-            int16_t iHit = FindNextSpecialLine(paplnspigText, cBodyLines,
-                                               (int16_t)(iSeekHitFrom - 1), LNSI_FOUNDBIT);
-            int16_t iFrom = iSeekHitFrom;
-            iSeekHitFrom = -1;
-            fSeekFound = false;
-            if (iHit >= 0) {
-                iFoundLine = iHit;
-            } else {
-                int16_t i = NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                   NEXTID_NOTFROMHIDDEN, ulFoundMask);
-                if (i >= 0) {
-                    SetCurrentTextLines(pctx, 0, nullptr, nullptr);
-                    FreeBodyLines(ppszBodyLines, paplnspigText, cBodyLines);
-                    cBodyLines = 0;
-                    liSelectedLine = i;
-                    fReload = true;
-                    fSeekFound = true;
-                    continue;
-                }
-                ErrorBeep(pctx);
-                iFoundLine = -1;
-                iKeepFirstLine = iFrom;
-            }
-        }
-        if (fSeekFound)
-            iFoundLine = FindNextSpecialLine(paplnspigText, cBodyLines, -1, LNSI_FOUNDBIT);
-
-        int16_t iLineToShow = 0;
-        int16_t fCentre = 0;
-        if (iKeepFirstLine >= 0) {
-            iLineToShow = iKeepFirstLine;
-        } else if (fRestorePosition) {
-            iLineToShow = iSelectedLinkLine;
-            fCentre = 1;
-        } else if (iFoundLine >= 0) {
-            iLineToShow = iFoundLine;
-            fCentre = 1;
-        }
-        // The rows of the text area as the layout has them now, and again after the window
-        // ends (the screen may have changed its size meanwhile).
-        int16_t cRows = pctx->layout.main.fMAIBODY.h;
-        int16_t iFirstShown =
-            ShowTextPanel(pctx, phdinf, ppszBodyLines, paplnspigText, cBodyLines, iLineToShow,
-                          liSelectedLine, cRows, cxWidest, fCentre);
-        cRows = pctx->layout.main.fMAIBODY.h;
-        fRestorePosition = false;
-        iKeepFirstLine = -1;
-        fSeekFound = true;
-        fReload = true;
-
-        switch (pctx->iTextCommand) {
-        case TEXTCMD_CONTENTS:
-        case TEXTCMD_MENUCONTENTS:
-            fKeepGoing = false;
-            break;
-        case TEXTCMD_NEXTHEADING:
-        case TEXTCMD_PREVHEADING: {
-            int16_t i = StepToHeading(phdinf, liSelectedLine,
-                                      pctx->iTextCommand == TEXTCMD_NEXTHEADING, ulNavOptions);
-            if (i < 0)
-                ErrorBeep(pctx);
-            else
-                liSelectedLine = i;
-            break;
-        }
-        case TEXTCMD_NEXTTEXT:
-        case TEXTCMD_PREVTEXT: {
-            // Like N and P, these leave the retrace stack alone.
-            int16_t i = StepToHeading(phdinf, liSelectedLine,
-                                      pctx->iTextCommand == TEXTCMD_NEXTTEXT, ulTextNavOptions);
-            if (i < 0) {
-                ErrorBeep(pctx);
-                fReload = false;
-                fSeekFound = false;
-                iKeepFirstLine = iFirstShown;
-            } else {
-                liSelectedLine = i;
-            }
-            break;
-        }
-        case TEXTCMD_SEARCHHIT:
-            // The text is formatted again with the marks of the new search.
-            iSeekHitFrom = iFirstShown;
-            break;
-        case TEXTCMD_KEEPPLACE:
-            fSeekFound = false;
-            iFoundLine = -1;
-            iKeepFirstLine = iFirstShown;
-            break;
-        case TEXTCMD_FOLLOWLINK:
-            // A new link ends the way forward; a full stack records nothing, and the link is
-            // followed all the same.
-            RetraceFollow(pctx, liSelectedLine);
-            liSelectedLine = pctx->liLinkTarget;
-            pctx->liSelectedLink = -1;
-            break;
-        case TEXTCMD_RETRACE: {
-            int32_t li = RetraceBack(pctx, liSelectedLine);
-            if (li < 0) {
-                // A text opened from the result list of a search across a directory goes
-                // back to that list.
-                if (pctx->fTextFromShelf) pctx->fBackToShelf = 1;
-                fKeepGoing = false;
-            } else {
-                liSelectedLine = li;
-                fRestorePosition = true;
-            }
-            break;
-        }
-        case TEXTCMD_FORWARD: {
-            // The text comes back on the link that was selected when it was left; with nowhere
-            // to go, a beep and the text stays as it is.
-            int32_t li = RetraceForward(pctx, liSelectedLine);
-            if (li < 0) {
-                ErrorBeep(pctx);
-                fReload = false;
-                fSeekFound = false;
-                iKeepFirstLine = iFirstShown;
-            } else {
-                liSelectedLine = li;
-                fRestorePosition = true;
-            }
-            break;
-        }
-        case TEXTCMD_SHOWLINK:
-            fRestorePosition = true;
-            break;
-        case TEXTCMD_NEXTFOUND: {
-            fReload = false;
-            int16_t iHit = -1;
-            if (iFirstShown + cRows < cBodyLines)
-                iHit = FindNextSpecialLine(paplnspigText, cBodyLines,
-                                           (int16_t)(iFirstShown + cRows / 2), LNSI_FOUNDBIT);
-            if (iHit >= 0) {
-                iFoundLine = iHit;
-                fSeekFound = false;
-            } else {
-                int16_t i = NextId(phdinf, (int16_t)liSelectedLine, HDTYPE_HEADING,
-                                   NEXTID_NOTFROMHIDDEN, ulFoundMask);
-                if (i >= 0) {
-                    fReload = true;
-                    liSelectedLine = i;
-                } else {
-                    ErrorBeep(pctx);
-                }
-            }
-            break;
-        }
-        }
-
-        if (fReload) {
-            SetCurrentTextLines(pctx, 0, nullptr, nullptr);
-            FreeBodyLines(ppszBodyLines, paplnspigText, cBodyLines);
-            cBodyLines = 0;
-        }
-        pctx->iTextCommand = TEXTCMD_CONTENTS;
-        pctx->liLinkTarget = 0;
-    } while (fKeepGoing);
-
+    while (!step.fEnd) {
+        if (step.fReload) LoadText(pctx, &view);
+        int16_t iLine, fCentre;
+        if (!PlaceLine(pctx, &view, &step, &iLine, &fCentre)) continue;
+        VWRNEXT next = ShowText(pctx, &view, iLine, fCentre);
+        CHECK(next.iTextCommand >= 0 && next.iTextCommand < TEXTCMD_COUNT);
+        step = apfnStep[next.iTextCommand](pctx, &view, next);
+    }
+    UnloadText(pctx, &view);
     RetraceClear(pctx);
-    return liSelectedLine;
+    view.end.liHeading = view.liHeading;
+    return view.end;
 }

@@ -1,6 +1,6 @@
 // The text screen: the text under one heading in the body area of the main panel, read and
 // left with the keys and buttons of the text screen. Its loop carries out the text command
-// (VWRCTX::iTextCommand, TEXTCMD_...) that ended its window.
+// (VWRNEXT::iTextCommand, TEXTCMD_...) that ended its window.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +14,27 @@
 
 enum { TEXT_ITEM_SIZE = PARAGRAPH_TEXT_SIZE };   // a heading's text or one paragraph, with the terminator
 
-// Shows heading liSelectedLine and runs the text screen until the user goes back to the
-// contents; gives the heading shown last.
-int32_t DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine);
+// How the text screen ended, for the contents loop.
+struct TEXTEND {
+    int32_t liHeading = -1;         // the heading shown last
+    int16_t fRebuildContents = 0;   // a search from the text changed the marks: the contents
+                                    //   are built again
+    int16_t fShelfShow = 0;         // a search across a directory has a result list to show
+    int16_t fRetracedOut = 0;       // Esc (or another retrace) with nothing to retrace left it
+};
+// Shows heading liSelectedLine (with paragraph liParagraphToShow on top; -1: from its start)
+// and runs the text screen until the user goes back to the contents.
+TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine,
+                    int32_t liParagraphToShow);
 // Fills ptxinf for heading liHeading.
 void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf);
 // Shows cLines body lines in the body area from iLineToShow (centred with fCentre) and runs
-// its list window once. Gives the first line shown when the window ended.
+// its list window once. Gives the first line shown when the window ended; *pnext receives
+// what the command that ended it asks of the text loop (VWRNEXT{}: back to the contents).
 int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszBodyLines,
                       lnspig **paplnspigText, int16_t cLines, int16_t iLineToShow,
                       int32_t liHeading, int16_t cVisibleRows, uint16_t cxWidest,
-                      int16_t fCentre);
+                      int16_t fCentre, VWRNEXT *pnext);
 // Frees the first cLines lines and their groups and nulls both pointers.
 void FreeBodyLines(char **ppszBodyLines, lnspig **paplnspigText, int16_t cLines);
 // Puts at most the first (width of TITLE1 - 1) characters of psz into the title line.

@@ -339,12 +339,9 @@ static const uint16_t usHelpScrollAttr = 1;
 
 const char *const *GetHelpLines() { return apszHelpLines; }
 
-// The help's keys from its table: q closes it as Esc does, the others move it as on the text
-// screen. Enter closes it as Esc does too (inside a dialog the key hook has made it keypad
-// Enter, the key of an [Ok] button, which a list to read has no use for). Everything else is
-// the list window's.
+// The help's keys from its table: Enter and q close it as Esc does, the others move it as on
+// the text screen. Everything else is the list window's.
 static uint16_t HelpHook(HRHP hRHP, SLW *pslw) {
-    if (pslw->usKey == RK_KP_ENTER || pslw->usKey == RK_ENTER) return SLWHOOK_TAKEN | SLWHOOK_END;
     int16_t iCommand = CommandOfKey(KeyTableOf(SCREEN_HELP), pslw->usKey);
     switch (iCommand) {
     case CMD_NONE: return 0;
@@ -382,4 +379,9 @@ void GeneralHelp(VWRCTX *pctx) {
     DialogSetList(pctx, nullptr);
     RHPslwterm(hRHP, &slwHelp);
     DialogClose(pctx, &help.fkaHelp, &help.fHLPBRDR);
+}
+
+VWRNEXT CommandHelp(VWRCTX *pctx, const VWRHIT *) {
+    GeneralHelp(pctx);
+    return NextDone();
 }

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+#include "vwrcmd.h"
 #include "vwrctx.h"
 
 enum { HELP_LINES = 318 };
 
 // Shows the help list from its first line until the user leaves it (Esc or [Cancel]).
 void GeneralHelp(VWRCTX *pctx);
+// The General Help command.
+VWRNEXT CommandHelp(VWRCTX *pctx, const VWRHIT *phit);
 // The help text: HELP_LINES constant lines, none longer than 70 characters.
 const char *const *GetHelpLines();

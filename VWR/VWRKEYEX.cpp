@@ -1,25 +1,16 @@
-// Key handling: the toolkit's key hook, the screen hook of the contents and text windows, and
-// the commands they run.
+// Key handling: the toolkit's key hook and the screen hook of the contents and text windows.
 #include "VWRKEYEX.h"
 
 #include <cstring>
 
 #include "RHPSLW.h"
-#include "VWRABOUT.h"
 #include "VWRBTOC.h"
-#include "VWRCOLOR.h"
 #include "VWRDLG.h"
-#include "VWRHELP.h"
 #include "VWRLINK.h"
 #include "VWRMENU.h"
-#include "VWRPRINT.h"
-#include "VWRSRCH.h"
 #include "check.h"
-#include "pathsize.h"
 #include "vwrcmd.h"
-#include "vwridx.h"
-#include "vwropen.h"
-#include "vwrshelf.h"
+#include "vwrcommands.h"
 #include "vwrscreen.h"
 
 void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
@@ -58,13 +49,14 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
     if (DialogTooSmall(pctx) && *pusKey != RK_ESC) return 1;
     // Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button; nothing else
     // is done there. List dialogs take Enter as it is.
-    if (pctx->cDialogs > 0 && !pctx->fListDialog) {
+    bool fListDialog = InListDialog(pctx);
+    if (pctx->cDialogs > 0 && !fListDialog) {
         if (*pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
         return 0;
     }
     // A list dialog chooses with Enter; the Enter of the numeric keypad does the same there
     // (the list window knows only the one Enter).
-    if (pctx->cDialogs > 0 && pctx->fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
+    if (pctx->cDialogs > 0 && fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
     // Keys read by the running menu are its own.
     if (pctx->fMenuActive) return 0;
     // Outside dialogs the two Enter keys are one.
@@ -128,27 +120,31 @@ static bool InRegion(VWRCTX *pctx, uint8_t bRegion, VWRHIT *phit) {
     }
 }
 
+// The event being looked up, for the matching of a binding.
+struct EVENTLOOKUP {
+    VWRCTX *pctx;
+    uint16_t usKey;
+    VWRHIT *phit;
+};
+
+static bool EventMatches(const VWRBINDING &b, void *pv) {
+    EVENTLOOKUP *pev = static_cast<EVENTLOOKUP *>(pv);
+    switch (b.bKind) {
+    case BIND_MENUBAR: return MenuKeyOpensBar(pev->pctx, pev->usKey) != 0;
+    case BIND_KEY: return pev->usKey == b.usCode;
+    case BIND_MOUSE:
+        return pev->usKey == RK_MOUSE_LEFT && InRegion(pev->pctx, (uint8_t)b.usCode, pev->phit);
+    default: return false;
+    }
+}
+
 int16_t ScreenCommand(VWRCTX *pctx, uint16_t usKey, VWRHIT *phit) {
     CHECK(phit);
     *phit = VWRHIT{};
-    const VWRKEYTABLE *ptab = KeyTableOf(CurrentScreen(pctx));
+    phit->usKey = usKey;
     // The bindings in table order: the menu bar first, then the keys and the regions.
-    for (int16_t i = 0; i < ptab->cBindings; i++) {
-        const VWRBINDING &b = ptab->abind[i];
-        switch (b.bKind) {
-        case BIND_MENUBAR:
-            if (MenuKeyOpensBar(pctx, usKey)) return b.iCommand;
-            break;
-        case BIND_KEY:
-            if (usKey == b.usCode) return b.iCommand;
-            break;
-        case BIND_MOUSE:
-            if (usKey == RK_MOUSE_LEFT && InRegion(pctx, (uint8_t)b.usCode, phit))
-                return b.iCommand;
-            break;
-        }
-    }
-    return CMD_NONE;
+    EVENTLOOKUP ev = {pctx, usKey, phit};
+    return FirstBinding(KeyTableOf(CurrentScreen(pctx)), EventMatches, &ev);
 }
 
 // The window hook's answer to what running a command came to.
@@ -167,241 +163,33 @@ uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
     int16_t iCommand = ScreenCommand(pctx, pslw->usKey, &hit);
     if (iCommand == CMD_NONE) return 0;
     hit.pslw = pslw;
-    int16_t iResult;
+    VWRNEXT next;
     if (iCommand == CMD_MENU) {
         // The keys read while the bar runs are its own; the command chosen then runs as if its
         // key had been pressed. A menu key is used up whatever the command makes of it.
         pctx->fMenuActive = 1;
         int16_t iChosen = RunMenuBar(pctx, pslw->usKey);
         pctx->fMenuActive = 0;
-        iResult = iChosen == CMD_NONE ? (int16_t)CMDRES_DONE : RunCommand(pctx, iChosen, nullptr);
-        if (iResult == CMDRES_DECLINED) iResult = CMDRES_DONE;
+        next = iChosen == CMD_NONE ? NextDone() : RunCommand(pctx, iChosen, nullptr);
+        if (next.iResult == CMDRES_DECLINED) next.iResult = CMDRES_DONE;
     } else {
-        iResult = RunCommand(pctx, iCommand, &hit);
+        next = RunCommand(pctx, iCommand, &hit);
     }
-    return HookResult(iResult);
-}
-
-
-// ---------------------------------------------------------------------------------------------
-// The commands.
-
-// Asks the contents loop to open heading h; a window without lines just ends, as Enter ends it
-// there, and the contents are rebuilt.
-static int16_t OpenHeadingNext(VWRCTX *pctx, int32_t h) {
-    if (pctx->slwContents.cLinesUsed > 0) {
-        pctx->liHeadingToOpen = h;
-    } else {
-        pctx->fRebuildContents = 1;
-        pctx->liParagraphToShow = -1;
+    // What the loop is to do goes to the one that runs this window, which reads it as soon
+    // as the window has ended.
+    if (next.iResult == CMDRES_LOOP) {
+        CHECK(pctx->pnextWindow);
+        *pctx->pnextWindow = next;
     }
-    return CMDRES_LOOP;
+    return HookResult(next.iResult);
 }
 
-// The contents change: the contents loop rebuilds them.
-static int16_t RebuildNext(VWRCTX *pctx) {
-    pctx->fRebuildContents = 1;
-    return CMDRES_LOOP;
-}
-
-static int16_t TextNext(VWRCTX *pctx, int16_t iTextCommand) {
-    SetTextCommand(pctx, iTextCommand);
-    return CMDRES_LOOP;
-}
-
-static int16_t CommandPrint(VWRCTX *pctx) {
-    bool fContents = pctx->iActiveSlw == ACTIVESLW_CONTENTS;
-    int16_t cLines = fContents ? pctx->cContentsLines : pctx->cCurrentLines;
-    char **ppszLines = fContents ? pctx->ppszContentsLines : pctx->ppszCurrentLines;
-    if (cLines != 0 && ppszLines) PrintLines(pctx, ppszLines, cLines);
-    return CMDRES_DONE;
-}
-
-static int16_t CommandOpen(VWRCTX *pctx) {
-    // The marks of the last search go whatever the dialog gives; the contents are rebuilt
-    // either way, so that no heading stays drawn as found once its mark is gone. The result
-    // list of a search across a directory goes with them.
-    ClearSearch(pctx, pctx->phdinf);
-    ShelfClear(pctx);
-    char szFileName[CB_PATH];
-    if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
-        OpenDigestFile(pctx, szFileName);
-    return RebuildNext(pctx);
-}
-
-// A keyword's target: a heading with text is opened; a paragraph opens the text of the
-// heading that holds it, with the paragraph on top; a heading without text (or one whose text
-// holds the paragraph but is not shown as a text) gets the contents cursor, revealed.
-static int16_t CommandKeywords(VWRCTX *pctx) {
-    hdinf *phdinf = pctx->phdinf;
-    int32_t t = KeywordsDialog(pctx, pctx->fIn, phdinf);
-    if (t < 0) return CMDRES_DONE;
-    int32_t h = t;
-    if (phdinf->phdinfi[t].bType == HDTYPE_PARAGRAPH)
-        while (h >= 0 && phdinf->phdinfi[h].bType != HDTYPE_HEADING) h--;
-    if (h < 0 || phdinf->phdinfi[h].bType != HDTYPE_HEADING) {
-        // A paragraph before the first heading, the title or an entry of no known kind.
-        ErrorBeep(pctx);
-        return CMDRES_DONE;
-    }
-    if (phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT) {
-        if (h != t) pctx->liParagraphToShow = t;
-        return OpenHeadingNext(pctx, h);
-    }
-    RevealHeading(phdinf, h);
-    pctx->liRestoreHeading = h;
-    return RebuildNext(pctx);
-}
-
-// The Tree commands; a section is the heading on the contents window's cursor line.
-static int16_t CommandExpandCollapse(VWRCTX *pctx, int16_t iOperation) {
-    hdinf *phdinf = pctx->phdinf;
-    ExpandCollapse(iOperation, phdinf, ContentsLineEntry(phdinf, pctx->slwContents.iCurLine));
-    return RebuildNext(pctx);
-}
-
-// The triangle clicked: an expanded heading (up-pointing triangle) collapses, a collapsed one
-// expands.
-static int16_t CommandToggleHeading(VWRCTX *pctx, const VWRHIT *phit) {
-    CHECK(phit && phit->iLine >= 0);
-    hdinf *phdinf = pctx->phdinf;
-    hdinfi *phi = &phdinf->phdinfi[phdinf->pHeadMap[phit->iLine]];
-    if (phit->chUnder == CONTENTS_EXPANDED)
-        phi->ulFlags |= HDFLAG_COLLAPSED;
-    else
-        phi->ulFlags &= ~HDFLAG_COLLAPSED;
-    return RebuildNext(pctx);
-}
-
-static int16_t CommandOpenHeading(VWRCTX *pctx) {
-    const SLW &slw = pctx->slwContents;
-    if (slw.cLinesUsed <= 0) return CMDRES_DECLINED;
-    return OpenHeadingNext(pctx, pctx->phdinf->pHeadMap[slw.iCurLine]);
-}
-
-// A link clicked is selected and followed; without a click, the selected link is followed,
-// and nothing happens when none is selected.
-static int16_t CommandFollowLink(VWRCTX *pctx, const VWRHIT *phit) {
-    hdinf *phdinf = pctx->phdinf;
-    if (phit && phit->pszTarget) {
-        pctx->liSelectedLink = phit->liLink;
-        FollowLink(pctx, phdinf, phit->pszTarget);
-        return CMDRES_LOOP;
-    }
-    int32_t liIndex = SelectedLinkIndex(pctx);
-    if (liIndex < 0) return CMDRES_DECLINED;
-    FollowLink(pctx, phdinf, phdinf->plnkinfi[liIndex].szTargetId);
-    return CMDRES_LOOP;
-}
-
-// Tab and Shift+Tab: the next or the previous link, wrapping; a text without links, or without
-// a selected link, beeps.
-static int16_t CommandMoveLink(VWRCTX *pctx, int32_t lStep) {
-    int32_t lcTextLinks = pctx->txinfText.lcTextLinks;
-    int32_t liSelected = pctx->liSelectedLink;
-    if (lcTextLinks <= 0 || liSelected == -1) {
-        ErrorBeep(pctx);
-        return CMDRES_DONE;
-    }
-    liSelected += lStep;
-    if (liSelected > lcTextLinks - 1) liSelected = 0;
-    if (liSelected < 0) liSelected = lcTextLinks - 1;
-    pctx->liSelectedLink = liSelected;
-    return TextNext(pctx, TEXTCMD_SHOWLINK);
-}
-
-// The moves of the window that read the key, as its own keys make them (with their beeps at
-// the limits). Without a window (a menu item) there is nothing to move.
-static int16_t CommandMove(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
-    if (!phit || !phit->pslw) return CMDRES_DECLINED;
-    return MoveWindow(pctx->hRHP, phit->pslw, iCommand) ? (int16_t)CMDRES_DONE
-                                                         : (int16_t)CMDRES_DECLINED;
-}
-
-// Space on the text: a page further, and from the last page on to the next heading with a
-// text, as ] goes.
-static int16_t CommandReadOn(VWRCTX *pctx, const VWRHIT *phit) {
-    if (phit && phit->pslw && phit->pslw->iCurLine < phit->pslw->iLastLine)
-        return CommandMove(pctx, CMD_PAGEDOWN, phit);
-    return TextNext(pctx, TEXTCMD_NEXTTEXT);
-}
-
-// The Search dialog. On the contents the contents are rebuilt with the cursor on the first
-// heading with a hit. On the text, the text loop shows the hit (or the text as it was) and the
-// contents are rebuilt when it ends, with the cursor on the heading shown last; a cancelled
-// dialog changes nothing there.
-static int16_t CommandSearch(VWRCTX *pctx) {
-    int32_t lcHits = SearchDialog(pctx, pctx->fIn, pctx->phdinf);
-    if (CurrentScreen(pctx) != SAB_TEXT) return RebuildNext(pctx);
-    if (lcHits < 0) return CMDRES_DONE;
-    pctx->liRestoreHeading = -1;
-    pctx->fRebuildContents = 1;
-    return TextNext(pctx, lcHits > 0 ? TEXTCMD_SEARCHHIT : TEXTCMD_KEEPPLACE);
-}
-
-// Search all digests: the dialog and the search run here; the contents loop shows the result
-// list, so a text shown is left for it. With nothing found the text stays, with the marks of
-// the new string. A cancelled dialog changes nothing.
-static int16_t CommandSearchAll(VWRCTX *pctx) {
-    if (ShelfSearchCommand(pctx) == 0) return CMDRES_DONE;
-    if (CurrentScreen(pctx) == SAB_TEXT) {
-        if (pctx->fShelfShow) return TextNext(pctx, TEXTCMD_CONTENTS);
-        pctx->liRestoreHeading = -1;
-        pctx->fRebuildContents = 1;
-        return TextNext(pctx, TEXTCMD_KEEPPLACE);
-    }
-    return RebuildNext(pctx);
-}
-
-// File > Directory: another directory ends the result list of a search across one.
-static int16_t CommandDirectory(VWRCTX *pctx) {
-    if (DirectoryCommand(pctx) == 0) ShelfClear(pctx);
-    return CMDRES_DONE;
-}
-
-int16_t RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {
-    CHECK(pctx);
-    switch (iCommand) {
-    case CMD_EXIT: ExitViewer(pctx, 0);
-    case CMD_HELP: GeneralHelp(pctx); return CMDRES_DONE;
-    case CMD_ABOUT: AboutBox(pctx); return CMDRES_DONE;
-    case CMD_COLORS: ColorDialog(pctx); return CMDRES_DONE;
-    case CMD_SOUND: ToggleSound(pctx); return CMDRES_DONE;
-    case CMD_PRINT: return CommandPrint(pctx);
-    case CMD_REDRAW: RHPredraw(pctx->hRHP); return CMDRES_DONE;
-    case CMD_LINEDOWN:
-    case CMD_LINEUP:
-    case CMD_PAGEDOWN:
-    case CMD_PAGEUP:
-    case CMD_FIRSTLINE:
-    case CMD_LASTLINE: return CommandMove(pctx, iCommand, phit);
-    case CMD_CLOSE: return CMDRES_END;
-    case CMD_OPEN: return CommandOpen(pctx);
-    case CMD_DIRECTORY: return CommandDirectory(pctx);
-    case CMD_SEARCHALL: return CommandSearchAll(pctx);
-    case CMD_KEYWORDS: return CommandKeywords(pctx);
-    case CMD_SEARCH: return CommandSearch(pctx);
-    case CMD_CLEARSEARCH:
-        ClearSearch(pctx, pctx->phdinf);
-        return RebuildNext(pctx);
-    case CMD_EXPANDALL: return CommandExpandCollapse(pctx, EXPCOL_EXPANDALL);
-    case CMD_EXPANDSECTION: return CommandExpandCollapse(pctx, EXPCOL_EXPANDSECTION);
-    case CMD_COLLAPSEALL: return CommandExpandCollapse(pctx, EXPCOL_COLLAPSEALL);
-    case CMD_COLLAPSESECTION: return CommandExpandCollapse(pctx, EXPCOL_COLLAPSESECTION);
-    case CMD_OPENHEADING: return CommandOpenHeading(pctx);
-    case CMD_TOGGLEHEADING: return CommandToggleHeading(pctx, phit);
-    case CMD_CONTENTS: return TextNext(pctx, TEXTCMD_CONTENTS);
-    case CMD_NEXTHEADING: return TextNext(pctx, TEXTCMD_NEXTHEADING);
-    case CMD_PREVHEADING: return TextNext(pctx, TEXTCMD_PREVHEADING);
-    case CMD_NEXTFOUND: return TextNext(pctx, TEXTCMD_NEXTFOUND);
-    case CMD_RETRACE: return TextNext(pctx, TEXTCMD_RETRACE);
-    case CMD_FORWARD: return TextNext(pctx, TEXTCMD_FORWARD);
-    case CMD_FOLLOWLINK: return CommandFollowLink(pctx, phit);
-    case CMD_NEXTLINK: return CommandMoveLink(pctx, 1);
-    case CMD_PREVLINK: return CommandMoveLink(pctx, -1);
-    case CMD_NEXTTEXT: return TextNext(pctx, TEXTCMD_NEXTTEXT);
-    case CMD_PREVTEXT: return TextNext(pctx, TEXTCMD_PREVTEXT);
-    case CMD_READON: return CommandReadOn(pctx, phit);
-    default: return CMDRES_DECLINED;
-    }
+int16_t RunScreenWindow(VWRCTX *pctx, SLW *pslw, VWRNEXT *pnext) {
+    CHECK(pctx && pslw && pnext);
+    *pnext = VWRNEXT{};
+    VWRNEXT *pnextOuter = pctx->pnextWindow;
+    pctx->pnextWindow = pnext;
+    int16_t iResult = RHPslw(pctx->hRHP, pslw);
+    pctx->pnextWindow = pnextOuter;
+    return iResult;
 }

@@ -14,21 +14,50 @@ int32_t SelectedLinkIndex(const VWRCTX *pctx) {
     return pctx->txinfText.liFirstLink + liSelectedLink;
 }
 
-int16_t FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId) {
+void ClearSelectedLink(VWRCTX *pctx) { pctx->liSelectedLink = -1; }
+
+VWRNEXT FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId) {
     CHECK(phdinf);
     CHECK(pszTargetId);
     for (int32_t i = 0; i < phdinf->uscEntries; i++) {
         // Byte for byte, terminator included; a slot is never read past its 21 bytes.
         if (strncmp(phdinf->paszHeadId[i], pszTargetId, HEADID_SIZE) == 0) {
-            SetTextCommand(pctx, TEXTCMD_FOLLOWLINK);
-            pctx->liLinkTarget = i;
-            return 1;
+            VWRNEXT next = NextText(TEXTCMD_FOLLOWLINK);
+            next.liLinkTarget = i;
+            return next;
         }
     }
     ErrorBeep(pctx);
-    SetTextCommand(pctx, TEXTCMD_SHOWLINK);
-    return 0;
+    return NextText(TEXTCMD_SHOWLINK);
 }
+
+VWRNEXT CommandFollowLink(VWRCTX *pctx, const VWRHIT *phit) {
+    hdinf *phdinf = pctx->phdinf;
+    if (phit->pszTarget) {
+        pctx->liSelectedLink = phit->liLink;
+        return FollowLink(pctx, phdinf, phit->pszTarget);
+    }
+    int32_t liIndex = SelectedLinkIndex(pctx);
+    if (liIndex < 0) return NextDeclined();
+    return FollowLink(pctx, phdinf, phdinf->plnkinfi[liIndex].szTargetId);
+}
+
+static VWRNEXT MoveLink(VWRCTX *pctx, int32_t lStep) {
+    int32_t lcTextLinks = pctx->txinfText.lcTextLinks;
+    int32_t liSelected = pctx->liSelectedLink;
+    if (lcTextLinks <= 0 || liSelected == -1) {
+        ErrorBeep(pctx);
+        return NextDone();
+    }
+    liSelected += lStep;
+    if (liSelected > lcTextLinks - 1) liSelected = 0;
+    if (liSelected < 0) liSelected = lcTextLinks - 1;
+    pctx->liSelectedLink = liSelected;
+    return NextText(TEXTCMD_SHOWLINK);
+}
+
+VWRNEXT CommandNextLink(VWRCTX *pctx, const VWRHIT *) { return MoveLink(pctx, 1); }
+VWRNEXT CommandPrevLink(VWRCTX *pctx, const VWRHIT *) { return MoveLink(pctx, -1); }
 
 const char *LinkAtPosition(const VWRCTX *pctx, int16_t iLine, int16_t iColumn,
                            int32_t *piSelectedHeadingLink) {

@@ -7,17 +7,27 @@
 #include <cstdint>
 
 #include "VWRHEADR.h"
+#include "vwrcmd.h"
 #include "vwrctx.h"
 
 // The link record of the selected link (VWRCTX::liSelectedLink, an index into plnkinfi), or
 // -1 when no link of the text shown is selected.
 int32_t SelectedLinkIndex(const VWRCTX *pctx);
+// No link is selected in the text about to be shown: the formatter selects its first.
+void ClearSelectedLink(VWRCTX *pctx);
 
-// Orders the text loop to show the heading whose identifier equals pszTargetId exactly.
-// Gives 1 then; when no heading has that identifier (a damaged digest) the link cannot be
-// followed: the error beep sounds, the text is shown again on its selected link, and 0 is
-// given.
-int16_t FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId);
+// What the text loop does to follow a link to pszTargetId: show the heading whose identifier
+// equals it exactly (TEXTCMD_FOLLOWLINK, with the heading in liLinkTarget). When no heading
+// has that identifier (a damaged digest) the link cannot be followed: the error beep sounds
+// and the text is shown again on its selected link (TEXTCMD_SHOWLINK).
+VWRNEXT FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId);
+// Enter or a click on a link: a link clicked is selected and followed; without a click, the
+// selected link is followed, and nothing happens when none is selected.
+VWRNEXT CommandFollowLink(VWRCTX *pctx, const VWRHIT *phit);
+// Tab and Shift+Tab: the next or the previous link, wrapping; a text without links, or
+// without a selected link, beeps.
+VWRNEXT CommandNextLink(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandPrevLink(VWRCTX *pctx, const VWRHIT *phit);
 // The target identifier of the link item at column iColumn of body line iLine of the text
 // shown, or null; *piSelectedHeadingLink receives that link's number, or -1.
 const char *LinkAtPosition(const VWRCTX *pctx, int16_t iLine, int16_t iColumn,

@@ -120,3 +120,8 @@ void ToggleSound(VWRCTX *pctx) {
     // clang-format on
     pctx->fSoundOn = pctx->fSoundOn ? 0 : 1;
 }
+
+VWRNEXT CommandSound(VWRCTX *pctx, const VWRHIT *) {
+    ToggleSound(pctx);
+    return NextDone();
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "RHPHMENU.h"
+#include "vwrcmd.h"
 #include "vwrctx.h"
 
 // Installs the variant (SAB_...; the one installed before ends) and shows its bar. Returns 0;
@@ -22,3 +23,5 @@ int16_t RunMenuBar(VWRCTX *pctx, uint16_t usKey);
 // The Sound item of the Options pull-down: switches the error beep off or on, and the item's
 // text (in the run's own copy of the pull-down) names the choice its next use makes.
 void ToggleSound(VWRCTX *pctx);
+// Options > Sound.
+VWRNEXT CommandSound(VWRCTX *pctx, const VWRHIT *phit);

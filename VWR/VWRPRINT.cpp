@@ -589,3 +589,11 @@ void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
     }
     DialogClose(pctx, &prnt.fkaPrint, &prnt.fPRTBRDR);
 }
+
+VWRNEXT CommandPrint(VWRCTX *pctx, const VWRHIT *) {
+    bool fContents = pctx->iActiveSlw == ACTIVESLW_CONTENTS;
+    int16_t cLines = fContents ? pctx->cContentsLines : pctx->cCurrentLines;
+    char **ppszLines = fContents ? pctx->ppszContentsLines : pctx->ppszCurrentLines;
+    if (cLines != 0 && ppszLines) PrintLines(pctx, ppszLines, cLines);
+    return NextDone();
+}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "vwrcmd.h"
 #include "vwrctx.h"
 
 enum {
@@ -29,6 +30,8 @@ extern const char szNameTooLongToPrint[];  // a device or file name of 260 chara
 // the run (VWRCTX::szPrinterDevice, lLinesPerPage, szFormFeedOption) and keeps what is
 // accepted.
 void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines);
+// File > Print: the lines of the window reading keys, the contents or the text shown.
+VWRNEXT CommandPrint(VWRCTX *pctx, const VWRHIT *phit);
 
 // --- parts of the above, usable on their own ---
 

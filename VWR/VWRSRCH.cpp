@@ -88,8 +88,9 @@ void ShowNothingFound(VWRCTX *pctx) {
     // clang-format on
 }
 
-int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
+int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
     CHECK(pctx);
+    if (pliFirstFound) *pliFirstFound = -1;
     CHECK(fIn);
     CHECK(phdinf);
     HRHP hRHP = pctx->hRHP;
@@ -126,11 +127,26 @@ int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
             lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound,
                                   RHPsignalword());
             RemoveWaitBox(pctx);
-            if (liFirstFound >= 0) pctx->liRestoreHeading = liFirstFound;
+            if (pliFirstFound) *pliFirstFound = liFirstFound;
             if (lcHits == 0) ShowNothingFound(pctx);
             if (lcHits == SEARCH_STOPPED) lcHits = -1;
         }
     }
     DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
     return lcHits;
+}
+
+VWRNEXT CommandSearch(VWRCTX *pctx, const VWRHIT *) {
+    int32_t liFirstFound = -1;
+    int32_t lcHits = SearchDialog(pctx, pctx->fIn, pctx->phdinf, &liFirstFound);
+    if (CurrentScreen(pctx) != SAB_TEXT) return NextRebuild(liFirstFound);
+    if (lcHits < 0) return NextDone();
+    VWRNEXT next = NextText(lcHits > 0 ? TEXTCMD_SEARCHHIT : TEXTCMD_KEEPPLACE);
+    next.fRebuildContents = 1;
+    return next;
+}
+
+VWRNEXT CommandClearSearch(VWRCTX *pctx, const VWRHIT *) {
+    ClearSearch(pctx, pctx->phdinf);
+    return NextRebuild();
 }

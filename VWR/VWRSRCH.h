@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "VWRHEADR.h"
+#include "vwrcmd.h"
 #include "vwrctx.h"
 #include "vwrmatch.h"
 
@@ -19,12 +20,19 @@ int16_t IsCaseSensitive(const VWRCTX *pctx);
 void SetCaseOption(VWRCTX *pctx, const char *psz);
 
 // The Search dialog of the contents screen: asks for the string and the case option, then
-// searches the digest with the wait box shown, sends the contents cursor to the first heading
-// with a hit (VWRCTX::liRestoreHeading) or shows "Nothing found". Cancelling changes nothing;
+// searches the digest with the wait box shown, gives the first heading with a hit in
+// *pliFirstFound (may be null; -1 when there is none) or shows "Nothing found". Cancelling changes nothing;
 // an empty string only empties the search string. The caller has the contents rebuilt.
 // Returns the number of paragraphs with a hit (0 also for an empty string), or -1 when the
 // dialog was cancelled.
-int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
+int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound);
+// The Search dialog. On the contents the contents are rebuilt with the cursor on the first
+// heading with a hit. On the text, the text loop shows the hit (or the text as it was) and the
+// contents are rebuilt when it ends, with the cursor on the heading shown last; a cancelled
+// dialog changes nothing there.
+VWRNEXT CommandSearch(VWRCTX *pctx, const VWRHIT *phit);
+// Locate > Clear Search: the marks go, the contents are rebuilt.
+VWRNEXT CommandClearSearch(VWRCTX *pctx, const VWRHIT *phit);
 
 // The "Nothing found" box, until a closing key or its button.
 void ShowNothingFound(VWRCTX *pctx);

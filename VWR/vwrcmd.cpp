@@ -5,9 +5,43 @@
 #include "VWRPMAIN.h"
 #include "check.h"
 
-void SetTextCommand(VWRCTX *pctx, int16_t iCommand) {
-    CHECK(iCommand >= TEXTCMD_CONTENTS && iCommand <= TEXTCMD_FORWARD);
-    pctx->iTextCommand = iCommand;
+VWRNEXT NextDeclined() { return VWRNEXT{}; }
+
+VWRNEXT NextDone() {
+    VWRNEXT next;
+    next.iResult = CMDRES_DONE;
+    return next;
+}
+
+VWRNEXT NextEnd() {
+    VWRNEXT next;
+    next.iResult = CMDRES_END;
+    return next;
+}
+
+VWRNEXT NextRebuild(int32_t liRestoreHeading) {
+    VWRNEXT next;
+    next.iResult = CMDRES_LOOP;
+    next.fRebuildContents = 1;
+    next.liRestoreHeading = liRestoreHeading;
+    return next;
+}
+
+VWRNEXT NextOpenHeading(const VWRCTX *pctx, int32_t h, int32_t liParagraph) {
+    if (pctx->slwContents.cLinesUsed <= 0) return NextRebuild();
+    VWRNEXT next;
+    next.iResult = CMDRES_LOOP;
+    next.liHeadingToOpen = h;
+    next.liParagraphToShow = liParagraph;
+    return next;
+}
+
+VWRNEXT NextText(int16_t iTextCommand) {
+    CHECK(iTextCommand >= TEXTCMD_CONTENTS && iTextCommand < TEXTCMD_COUNT);
+    VWRNEXT next;
+    next.iResult = CMDRES_LOOP;
+    next.iTextCommand = iTextCommand;
+    return next;
 }
 
 // The menu bar's items, by their place on the bar of each screen.
@@ -16,16 +50,24 @@ enum : uint8_t { BAR_LOCATE = 2, BAR_OPTIONS = 3, BAR_TREE = 4, BAR_HELP = 5 }; 
 enum : uint8_t { BAR_NAVIGATE = 2, BAR_TEXTOPTIONS = 3, BAR_TEXTHELP = 4 };              // text
 enum : uint8_t { BAR_NOFILEOPTIONS = 2, BAR_NOFILEHELP = 3 };                            // no digest
 
+// The keys of every screen with a menu bar (the contents, with a digest or without, and the
+// text), looked up after the screen's own bindings.
+static const VWRBINDING abindGlobal[] = {
+    BindKey(RK_ALT_X, CMD_EXIT),
+    BindKey(RK_F3, CMD_EXIT),
+    BindKey(RK_F1, CMD_HELP),
+    BindKey(RK_CHAR('?'), CMD_HELP),
+    BindKey(RK_CHAR('h'), CMD_HELP),
+    BindKey(RK_CTRL_L, CMD_REDRAW),
+    BindKey(RK_ALT_G, CMD_SEARCHALL),
+};
+
 // The contents screen with a digest loaded. The list window moves the cursor (arrows, PgUp,
 // PgDn, Home, End, a press on another line) and ends with Esc, F12 or the right button,
 // after which the contents are rebuilt.
 static const VWRBINDING abindContents[] = {
     BindMenuBar(),
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
     BindKey(RK_ALT_S, CMD_SEARCH),
-    BindKey(RK_ALT_G, CMD_SEARCHALL),
     BindKey(RK_ALT_C, CMD_CLEARSEARCH),
     BindKey(RK_ALT_E, CMD_EXPANDALL),
     BindKey(RK_CHAR('+'), CMD_EXPANDSECTION),
@@ -43,9 +85,6 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
@@ -64,17 +103,11 @@ static const VWRBINDING abindContents[] = {
     BindMenu(BAR_HELP, 2, CMD_ABOUT),
 };
 
-// The contents screen without a digest: an empty list, the bar, the help and the way out.
+// The contents screen without a digest: an empty list, the bar, and the global keys (the help,
+// the way out, the search across a directory).
 static const VWRBINDING abindNoFile[] = {
     BindMenuBar(),
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
-    BindKey(RK_ALT_G, CMD_SEARCHALL),
     BindKey(RK_CHAR('q'), CMD_EXIT),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
@@ -100,9 +133,6 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('N'), CMD_NEXTHEADING),
     BindKey(RK_CHAR('p'), CMD_PREVHEADING),
     BindKey(RK_CHAR('P'), CMD_PREVHEADING),
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
     BindKey(RK_ENTER, CMD_FOLLOWLINK),
     BindMouse(REGION_LINK, CMD_FOLLOWLINK),
     BindKey(RK_TAB, CMD_NEXTLINK),
@@ -120,12 +150,8 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
     BindKey(RK_ALT_S, CMD_SEARCH),
-    BindKey(RK_ALT_G, CMD_SEARCHALL),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
     BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
     BindKey(RK_CHAR('['), CMD_PREVTEXT),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
     // Reading history as in a browser, with the letters of info readers beside the arrows
     // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
     BindKey(RK_ALT_LEFT, CMD_RETRACE),
@@ -152,7 +178,11 @@ static const VWRBINDING abindText[] = {
 };
 // The General Help's list. The list window scrolls it (arrows, PgUp, PgDn, Home, End, the
 // wheel) and closes it with Esc, F12 or the right button; these keys move as on the text screen.
+// Enter closes it as Esc does too, and so does keypad Enter (inside a dialog the key hook has
+// made Enter keypad Enter, the key of an [Ok] button, which a list to read has no use for).
 static const VWRBINDING abindHelp[] = {
+    BindKey(RK_ENTER, CMD_CLOSE),
+    BindKey(RK_KP_ENTER, CMD_CLOSE),
     BindKey(RK_CHAR('q'), CMD_CLOSE),
     BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
     BindKey(RK_CHAR('b'), CMD_PAGEUP),
@@ -163,20 +193,34 @@ static const VWRBINDING abindHelp[] = {
     BindKey(RK_CTRL_L, CMD_REDRAW),
 };
 
+// The keys that close a message box or a note that waits for them (WaitCloseKey, VWRDLG).
+static const VWRBINDING abindCloseKeys[] = {
+    BindKey(RK_ENTER, CMD_CLOSE),
+    BindKey(RK_ESC, CMD_CLOSE),
+    BindKey(RK_F3, CMD_CLOSE),
+    BindKey(RK_KP_ENTER, CMD_CLOSE),
+    BindKey(RK_MOUSE_RIGHT, CMD_CLOSE),
+};
+
 static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
               NAVBTN_RETRACE == 1 << 3);
 
-#define KEYTABLE(name, a) {name, a, (int16_t)(sizeof a / sizeof a[0])}
-static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents);
-static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile);
-static const VWRKEYTABLE tabText = KEYTABLE("text", abindText);
-static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp);
+#define KEYTABLE(name, a, next) {name, a, (int16_t)(sizeof a / sizeof a[0]), next}
+static const VWRKEYTABLE tabGlobal = KEYTABLE("global", abindGlobal, nullptr);
+static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents, &tabGlobal);
+static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile, &tabGlobal);
+static const VWRKEYTABLE tabText = KEYTABLE("text", abindText, &tabGlobal);
+// The help is a window over the screen: the global keys do not reach past it.
+static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp, nullptr);
+static const VWRKEYTABLE tabCloseKeys = KEYTABLE("message box", abindCloseKeys, nullptr);
 
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     switch (iScreen) {
     case SAB_TEXT: return &tabText;
     case SAB_CONTENTSNOFILE: return &tabNoFile;
     case SCREEN_HELP: return &tabHelp;
+    case SCREEN_GLOBAL: return &tabGlobal;
+    case SCREEN_CLOSEKEYS: return &tabCloseKeys;
     default: return &tabContents;
     }
 }
@@ -186,14 +230,29 @@ int16_t CurrentScreen(const VWRCTX *pctx) {
     return pctx->Menu == SAB_CONTENTSNOFILE ? SAB_CONTENTSNOFILE : SAB_CONTENTS;
 }
 
-// The command of the first binding of the kind whose code (and pull-down item) agree.
-static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode, uint8_t bPull) {
-    CHECK(ptab);
-    for (int16_t i = 0; i < ptab->cBindings; i++) {
-        const VWRBINDING &b = ptab->abind[i];
-        if (b.bKind == bKind && b.usCode == usCode && b.bPullItem == bPull) return b.iCommand;
-    }
+int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING &b, void *pv),
+                     void *pv) {
+    CHECK(ptab && pfnMatch);
+    for (; ptab; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++)
+            if (pfnMatch(ptab->abind[i], pv)) return ptab->abind[i].iCommand;
     return CMD_NONE;
+}
+
+// A binding of the kind whose code and pull-down item agree.
+struct BINDINGWANTED {
+    uint8_t bKind;
+    uint16_t usCode;
+    uint8_t bPull;
+};
+static bool IsBindingWanted(const VWRBINDING &b, void *pv) {
+    const BINDINGWANTED *pw = static_cast<const BINDINGWANTED *>(pv);
+    return b.bKind == pw->bKind && b.usCode == pw->usCode && b.bPullItem == pw->bPull;
+}
+
+static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode, uint8_t bPull) {
+    BINDINGWANTED wanted = {bKind, usCode, bPull};
+    return FirstBinding(ptab, IsBindingWanted, &wanted);
 }
 
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey) {
@@ -210,10 +269,11 @@ int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton) {
 
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
     CHECK(ptab);
-    for (int16_t i = 0; i < ptab->cBindings; i++) {
-        const VWRBINDING &b = ptab->abind[i];
-        if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
-    }
+    for (; ptab; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
+        }
     return RK_NONE;
 }
 
@@ -229,3 +289,40 @@ bool MoveWindow(HRHP hRHP, SLW *pslw, int16_t iCommand) {
     default: return false;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The commands of any window.
+
+// The moves of the window that read the key, as its own keys make them (with their beeps at
+// the limits). Without a window (a menu item) there is nothing to move.
+VWRNEXT CommandMove(VWRCTX *pctx, const VWRHIT *phit, int16_t iCommand) {
+    if (!phit->pslw) return NextDeclined();
+    return MoveWindow(pctx->hRHP, phit->pslw, iCommand) ? NextDone() : NextDeclined();
+}
+VWRNEXT CommandLineDown(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_LINEDOWN);
+}
+VWRNEXT CommandLineUp(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_LINEUP);
+}
+VWRNEXT CommandPageDown(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_PAGEDOWN);
+}
+VWRNEXT CommandPageUp(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_PAGEUP);
+}
+VWRNEXT CommandFirstLine(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_FIRSTLINE);
+}
+VWRNEXT CommandLastLine(VWRCTX *pctx, const VWRHIT *phit) {
+    return CommandMove(pctx, phit, CMD_LASTLINE);
+}
+
+VWRNEXT CommandClose(VWRCTX *, const VWRHIT *) { return NextEnd(); }
+
+VWRNEXT CommandRedraw(VWRCTX *pctx, const VWRHIT *) {
+    RHPredraw(pctx->hRHP);
+    return NextDone();
+}
+
+VWRNEXT CommandExit(VWRCTX *pctx, const VWRHIT *) { ExitViewer(pctx, 0); }

@@ -1,9 +1,9 @@
 // Commands: what a key, a menu item, a button or a click does on a screen. Each of the three
 // screens (the contents with a digest, the contents without one, the text) has one table of
 // bindings; the table is the one place where a binding is made. The key hook looks an event up
-// in the table of the screen that reads it and runs the command it finds (VWRKEYEX); the
-// commands that belong to the loops of the screens (opening a heading, rebuilding the contents,
-// moving in the text) are left to them.
+// in the table of the screen that reads it and runs the command it finds (VWRKEYEX, through
+// the table of commands in vwrcommands); what a command leaves to the loop of its screen
+// (opening a heading, rebuilding the contents, moving in the text) it gives back as a VWRNEXT.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +62,7 @@ enum : int16_t {
 };
 
 // Commands for the text loop, carried out after its list window has ended
-// (VWRCTX::iTextCommand).
+// (VWRNEXT::iTextCommand).
 enum : int16_t {
     TEXTCMD_CONTENTS = 0,       // back to the contents (T, Navigate > Table of Contents; also:
                                 //   no command given)
@@ -80,9 +80,71 @@ enum : int16_t {
     TEXTCMD_KEEPPLACE = 11,     // a search from the text found nothing (or was emptied): the
                                 //   text again, with its marks as they are now, in its place
     TEXTCMD_FORWARD = 12,       // Alt+Right, L: forward again along the texts retraced
+    TEXTCMD_COUNT
 };
-// Sets the command that the text loop carries out next (TEXTCMD_...).
-void SetTextCommand(VWRCTX *pctx, int16_t iCommand);
+
+// What running a command came to, for the window that read the event.
+enum : int16_t {
+    CMDRES_DECLINED = 0,   // nothing to do here: the window handles the event as it would
+    CMDRES_DONE = 1,       // done; the window does nothing more with the event
+    CMDRES_LOOP = 2,       // the loop of the screen acts next: the window ends
+    CMDRES_END = 3,        // the window ends as Esc ends it (the help's q)
+};
+
+// What a command gives back: what the window does with the event and, with CMDRES_LOOP, what
+// the loop of the screen does next. The value goes from the command to the loop that runs the
+// window (RunScreenWindow, VWRKEYEX); nothing of it stays in the context.
+struct VWRNEXT {
+    int16_t iResult = CMDRES_DECLINED;        // CMDRES_...
+    // The contents loop:
+    int32_t liHeadingToOpen = -1;             // open this heading, or -1
+    int32_t liParagraphToShow = -1;           // its text opens with this paragraph on top, or -1
+    int16_t fRebuildContents = 0;             // build the contents again (asked on the text:
+                                              //   once the text screen ends)
+    int32_t liRestoreHeading = -1;            // the cursor goes there after the rebuild, or -1
+    int16_t fShelfShow = 0;                   // show the result list of the search across a
+                                              //   directory (once the text screen ends)
+    // The text loop:
+    int16_t iTextCommand = TEXTCMD_CONTENTS;  // what it does next (TEXTCMD_...)
+    int32_t liLinkTarget = -1;                // TEXTCMD_FOLLOWLINK: the heading the link leads to
+};
+VWRNEXT NextDeclined();
+VWRNEXT NextDone();
+VWRNEXT NextEnd();
+// The contents are built again, the cursor on liRestoreHeading (-1: where it was).
+VWRNEXT NextRebuild(int32_t liRestoreHeading = -1);
+// The contents loop opens heading h (with paragraph liParagraph on top, -1 none); a contents
+// window without lines just ends, as Enter ends it there, and the contents are rebuilt.
+VWRNEXT NextOpenHeading(const VWRCTX *pctx, int32_t h, int32_t liParagraph = -1);
+// The text loop carries out iTextCommand (TEXTCMD_...).
+VWRNEXT NextText(int16_t iTextCommand);
+
+struct SLW;
+// Where an event happened and what lies there, for the commands that act on it: the event a
+// command is given.
+struct VWRHIT {
+    uint16_t usKey = 0;                  // the key or mouse event, 0 none (a menu item)
+    int16_t iLine = -1;                  // the line of the window under the pointer, -1 none
+    int16_t iColumn = -1;                // its column in that line
+    unsigned char chUnder = 0;           // contents: the character there, 0 none
+    int32_t liLink = -1;                 // text: the number of the link there, -1 none
+    const char *pszTarget = nullptr;     // text: its target identifier
+    SLW *pslw = nullptr;                 // the window that read the event, null: none (a
+                                         //   menu item); the moving commands move it
+};
+
+// The commands of any window (vwrcmd): the moves of the window that read the event, the
+// help's close, the redraw and the end of the program.
+VWRNEXT CommandMove(VWRCTX *pctx, const VWRHIT *phit, int16_t iCommand);
+VWRNEXT CommandLineDown(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandLineUp(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandPageDown(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandPageUp(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandFirstLine(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandLastLine(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandClose(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandRedraw(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandExit(VWRCTX *pctx, const VWRHIT *phit);
 
 // What a binding binds.
 enum : uint8_t {
@@ -119,22 +181,33 @@ constexpr VWRBINDING BindButton(uint8_t iButton, int16_t iCommand) {
 }
 constexpr VWRBINDING BindMenuBar() { return VWRBINDING{BIND_MENUBAR, 0, 0, CMD_MENU}; }
 
+// A screen's bindings. An event that none of them binds is looked up in the table pnext
+// (the global keys), and so on along the chain.
 struct VWRKEYTABLE {
     const char *pszName;
     const VWRBINDING *abind;
     int16_t cBindings;
+    const VWRKEYTABLE *pnext;     // the table looked up next, or null
 };
 
-// The General Help's list reads keys through a table of its own; it has no menu bar.
-enum : int16_t { SCREEN_HELP = 10 };
+// The General Help's list reads keys through a table of its own; it has no menu bar and no
+// global keys. The global table holds the keys every screen with a menu bar shares; the
+// close keys, those that close a message box (CMD_CLOSE).
+enum : int16_t { SCREEN_HELP = 10, SCREEN_GLOBAL = 11, SCREEN_CLOSEKEYS = 12 };
 
 // The table of a screen: SAB_CONTENTS, SAB_CONTENTSNOFILE or SAB_TEXT (the screens are the
-// menu bar's variants), or SCREEN_HELP. Any other value gives the contents table.
+// menu bar's variants), SCREEN_HELP, SCREEN_GLOBAL (the global table alone) or
+// SCREEN_CLOSEKEYS. Any other
+// value gives the contents table. The lookups below follow the chain of tables.
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 // The screen that reads keys now: the text screen while its window is active, else the
 // contents, with or without a digest as the menu bar shows.
 int16_t CurrentScreen(const VWRCTX *pctx);
 
+// The command of the first binding in table order that pfnMatch accepts (given pv), or
+// CMD_NONE: the one walk through a table, for the lookups below and the screen hook's.
+int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING &b, void *pv),
+                     void *pv);
 // The command bound in the table, or CMD_NONE: to a key code; to item bPullItem of bar item
 // bBarItem; to button iButton.
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey);
@@ -143,7 +216,6 @@ int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton);
 // The first key bound to the command (the key a button sends), or RK_NONE.
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand);
 
-struct SLW;
 // Carries out a moving command (CMD_LINEDOWN ... CMD_LASTLINE) in the window as the window's
 // own key for it would (Down, Up, PgDn, PgUp, Home, End: with their beeps at the limits);
 // false for any other command.

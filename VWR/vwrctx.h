@@ -109,6 +109,7 @@ struct SHELF {
 };
 
 struct VWRCTX;
+struct VWRNEXT;
 
 // A dialog on the screen, as the layout draws it again after a change of size: its panel, its
 // box, its button row, the list window running in it and what it draws beyond its fields.
@@ -119,6 +120,8 @@ struct VWRDIALOG {
     SLW *pslw = nullptr;                 // the list window running in it, or null
     void (*pfnDraw)(VWRCTX *pctx) = nullptr;   // draws the rest (a chart), or null
     int16_t fTooSmall = 0;               // the screen cannot hold it: a note shows instead
+    int16_t fList = 0;                   // a list dialog (Keywords, Open, the result list):
+                                         //   Enter chooses in it as the list window has it
 };
 
 struct VWRCTX {
@@ -136,19 +139,12 @@ struct VWRCTX {
     lnspig **paplnspig = nullptr;        // their special-item groups, as many
     int16_t cContentsLines = 0;          // lines built
     char szContentsHeading[CB_CONTENTS_HEADING] = {};   // "CONTENTS - title", for TITLE1
-    int16_t fRebuildContents = 0;        // a command changed what the contents show
-    int32_t liHeadingToOpen = -1;        // the heading the contents loop opens next, or -1
-    int32_t liParagraphToShow = -1;      // its text opens with this paragraph on top, or -1
-    int32_t liRestoreHeading = -1;       // the contents cursor goes there after the next
-                                         //   rebuild (the search sets it), or -1
 
     // -- the text screen (VWRDTEXT) --
     char **ppszBodyLines = nullptr;      // working buffers, made on the first text shown:
     lnspig **paplnspigText = nullptr;    //   MAX_BODY_LINES lines and their groups, and
     char *pszTextItem = nullptr;         //   the text of one entry (TEXT_ITEM_SIZE bytes)
     txinf txinfText = {-1, 0, -1, 0};    // the range of the heading shown
-    int16_t iTextCommand = 0;            // what the text loop does next (TEXTCMD_...)
-    int32_t liLinkTarget = 0;            // the heading a followed link leads to
     SLW slwBody = {};                    // the list window record of the text, on MAIBODY
 
     // -- the text shown: its lines for the link lookup and printing (VWRCURLN) --
@@ -167,7 +163,10 @@ struct VWRCTX {
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
     int16_t fMenuActive = 0;             // 1 while the menu bar runs from the key hook
-    int16_t fListDialog = 0;             // 1 while a list dialog (Keywords, Open) is open
+    VWRNEXT *pnextWindow = nullptr;      // while RunScreenWindow runs a screen's window:
+                                         //   where the screen hook puts what the command
+                                         //   that ends it asks of the loop (the loop's own
+                                         //   variable), else null
 
     // -- the menu bar (VWRMENU) --
     int16_t Menu = 0;                    // the variant installed (SAB_...), 0 before the first
@@ -190,11 +189,8 @@ struct VWRCTX {
     // -- the special-item groups registered for the list window's drawing (vwrgroups) --
     RPLSIG arplsig[2] = {};              // [0] the contents window, [1] the text window
 
-    // -- the search across a directory (vwrshelf; the flags also VWR, VWRDTEXT) --
+    // -- the search across a directory (vwrshelf) --
     SHELF shelf = {};                    // the result list
-    int16_t fShelfShow = 0;              // the contents loop shows the result list next
-    int16_t fTextFromShelf = 0;          // the text shown was opened from the result list ...
-    int16_t fBackToShelf = 0;            // ... and Esc with nothing to retrace left it
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)

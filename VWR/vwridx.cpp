@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "RHPSLW.h"
+#include "VWRBTOC.h"
 #include "VWRDLG.h"
 #include "check.h"
 #include "memalloc.h"
@@ -32,7 +33,7 @@ int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     VWRPIDX &idx = pctx->layout.idx;
     PCB &pVWRPIDX = idx.pcb;
     DialogOpen(pctx, &pVWRPIDX, &idx.fIDXBRDR, &idx.fkaIndex);
-    pctx->fListDialog = 1;
+    DialogMarkList(pctx);
     // clang-format off
     CHECK_MSG(papd(&pVWRPIDX, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPIDX,FNOVER,LDOIN+LNOLEV)");
     // clang-format on
@@ -74,6 +75,22 @@ int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
         apszIndexLines[i] = nullptr;
     }
     DialogClose(pctx, &idx.fkaIndex, &idx.fIDXBRDR);
-    pctx->fListDialog = 0;
     return liChosen;
+}
+
+VWRNEXT CommandKeywords(VWRCTX *pctx, const VWRHIT *) {
+    hdinf *phdinf = pctx->phdinf;
+    int32_t t = KeywordsDialog(pctx, pctx->fIn, phdinf);
+    if (t < 0) return NextDone();
+    int32_t h = t;
+    if (phdinf->phdinfi[t].bType == HDTYPE_PARAGRAPH)
+        while (h >= 0 && phdinf->phdinfi[h].bType != HDTYPE_HEADING) h--;
+    if (h < 0 || phdinf->phdinfi[h].bType != HDTYPE_HEADING) {
+        // A paragraph before the first heading, the title or an entry of no known kind.
+        ErrorBeep(pctx);
+        return NextDone();
+    }
+    if (phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT) return NextOpenHeading(pctx, h, h != t ? t : -1);
+    RevealHeading(phdinf, h);
+    return NextRebuild(h);
 }

@@ -501,7 +501,7 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     VWRPOPEN &open = pctx->layout.open;
     PCB &pVWRPOPEN = open.pcb;
     DialogOpen(pctx, &pVWRPOPEN, &open.fOPNBRDR, &open.fkaOpen);
-    pctx->fListDialog = 1;
+    DialogMarkList(pctx);
     // clang-format off
     CHECK_MSG(papd(&pVWRPOPEN, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPOPEN,FNOVER,LDOIN+LNOLEV)");
     // clang-format on
@@ -525,7 +525,6 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
         MemFree(ppszListLines[i]);
     }
     DialogClose(pctx, &open.fkaOpen, &open.fOPNBRDR);
-    pctx->fListDialog = 0;
     MemFree(ppszFileLines);
     MemFree(ppszListLines);
     return 0;

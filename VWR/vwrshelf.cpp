@@ -274,7 +274,6 @@ void BuildShelfLines(SHELF *pshelf, const std::vector<SHELFFOUND> &results) {
 void ShelfClear(VWRCTX *pctx) {
     CHECK(pctx);
     pctx->shelf = SHELF{};
-    pctx->fShelfShow = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,8 +376,9 @@ static void ReportDirectory(VWRCTX *pctx, const char *pszMessage, const std::str
     ShowError(pctx, szMsg);
 }
 
-int16_t ShelfSearchCommand(VWRCTX *pctx) {
+int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
     CHECK(pctx);
+    if (pfShowList) *pfShowList = 0;
     HRHP hRHP = pctx->hRHP;
     VWRPSHLF &shl = pctx->layout.shelf;
     DialogOpen(pctx, &shl.pcb, &shl.fSHLBRDR, &shl.fkaShelf);
@@ -448,7 +448,7 @@ int16_t ShelfSearchCommand(VWRCTX *pctx) {
     // "Nothing found" is a box of the dialog: shown while it is still open.
     if (shelf.lines.empty()) ShowNothingFound(pctx);
     DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
-    if (!shelf.lines.empty()) pctx->fShelfShow = 1;
+    if (pfShowList) *pfShowList = shelf.lines.empty() ? 0 : 1;
     return 1;
 }
 
@@ -468,7 +468,7 @@ int32_t ShelfListDialog(VWRCTX *pctx) {
     }
     shl.fSHRBRDR.pszText = shelf.szTitle;
     DialogOpen(pctx, &shl.pcbList, &shl.fSHRBRDR, &shl.fkaList);
-    pctx->fListDialog = 1;
+    DialogMarkList(pctx);
     // clang-format off
     CHECK_MSG(papd(&shl.pcbList, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPSHLS,FNOVER,LDOIN+LNOLEV)");
     // clang-format on
@@ -477,7 +477,6 @@ int32_t ShelfListDialog(VWRCTX *pctx) {
     int16_t iResult = RunDialogList(pctx, &slwShelf, &shl.fSHRLIST, apszLines.data(), cLines,
                                     cchWidest, 0, (int16_t)shelf.liCursor);
     DialogClose(pctx, &shl.fkaList, &shl.fSHRBRDR);
-    pctx->fListDialog = 0;
     if (iResult <= 0 || iResult > cLines) return -1;
     shelf.liCursor = iResult - 1;
     return iResult - 1;
@@ -517,4 +516,20 @@ int32_t ShelfOpenLine(VWRCTX *pctx, int32_t liLine) {
     SetCaseOption(pctx, shelf.szCaseSensitive);
     SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr, RHPsignalword());
     return line.liHeading;
+}
+
+VWRNEXT CommandSearchAll(VWRCTX *pctx, const VWRHIT *) {
+    int16_t fShowList = 0;
+    if (ShelfSearchCommand(pctx, &fShowList) == 0) return NextDone();
+    if (CurrentScreen(pctx) == SAB_TEXT) {
+        VWRNEXT next = NextText(fShowList ? TEXTCMD_CONTENTS : TEXTCMD_KEEPPLACE);
+        if (fShowList)
+            next.fShelfShow = 1;
+        else
+            next.fRebuildContents = 1;
+        return next;
+    }
+    VWRNEXT next = NextRebuild();
+    next.fShelfShow = fShowList;
+    return next;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vwrcmd.h"
 #include "vwrctx.h"
 
 enum {
@@ -86,13 +87,17 @@ void ShelfClear(VWRCTX *pctx);
 
 // The Search All Digests command: asks for the string, the case option (both as the Search
 // dialog has them) and the directory (the current one at first), searches with the progress
-// shown (Esc stops it, keeping what was found) and keeps the result list, which the contents
-// loop shows next (VWRCTX::fShelfShow). The loaded digest is searched with the new string too,
+// shown (Esc stops it, keeping what was found) and keeps the result list; *pfShowList (may
+// be null) says whether there is a list for the contents loop to show next. The loaded digest is searched with the new string too,
 // so that its marks agree with it; a string found in no file shows "Nothing found" (and no
 // list is shown). 1 when the directory was searched, 0 when the dialog was cancelled, the
 // directory holds nothing to search (an error panel has said so) or a signal stopped the
 // search (the next key wait ends the program).
-int16_t ShelfSearchCommand(VWRCTX *pctx);
+int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList);
+// Search All Digests: the dialog and the search run here; the contents loop shows the result
+// list, so a text shown is left for it. With nothing found the text stays, with the marks of
+// the new string. A cancelled dialog changes nothing.
+VWRNEXT CommandSearchAll(VWRCTX *pctx, const VWRHIT *phit);
 
 // The result list: gives the line chosen, or -1 when cancelled. The bar starts on the line
 // chosen last.

@@ -93,16 +93,15 @@ TEST_F(LinkTest, FollowLinkMatchesTheIdentifierExactly) {
         {"intro", 1, TEXTCMD_FOLLOWLINK, 1},
         {"Intro", 1, TEXTCMD_FOLLOWLINK, 0},
         {"intro2", 1, TEXTCMD_FOLLOWLINK, 2},
-        {"INTRO", 0, TEXTCMD_SHOWLINK, 0},   // letter case differs: no heading
-        {"intr", 0, TEXTCMD_SHOWLINK, 0},
+        {"INTRO", 0, TEXTCMD_SHOWLINK, -1},   // letter case differs: no heading
+        {"intr", 0, TEXTCMD_SHOWLINK, -1},
     };
     for (const auto &c : cases) {
-        SetTextCommand(&ctx_, TEXTCMD_CONTENTS);
-        ctx_.liLinkTarget = 0;
         uint32_t cBeeps = RHPbeepcount();
-        EXPECT_EQ(FollowLink(&ctx_, d.digest(), c.target), c.result) << c.target;
-        EXPECT_EQ(ctx_.iTextCommand, c.command) << c.target;
-        EXPECT_EQ(ctx_.liLinkTarget, c.liTarget) << c.target;
+        VWRNEXT next = FollowLink(&ctx_, d.digest(), c.target);
+        EXPECT_EQ(next.iResult, CMDRES_LOOP) << c.target;
+        EXPECT_EQ(next.iTextCommand, c.command) << c.target;
+        EXPECT_EQ(next.liLinkTarget, c.liTarget) << c.target;
         EXPECT_EQ(RHPbeepcount() - cBeeps, c.result ? 0u : 1u) << c.target;
     }
 }

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "controls.h"
 #include "digestwriter.h"
 #include "scenario.h"
+#include "vwrcmd.h"
 
 namespace {
 
@@ -135,6 +137,35 @@ TEST(CommandLine, AScreenFileThatCannotBeWrittenIsExitStatusOne) {
             TARVO_BIN, {"--keys", "k", "--screen", "s"}, dir.Path(), {{"TARVO_GUIDE", ""}});
         EXPECT_EQ(ok.iExit, 0) << c.pszWhat << ": " << ok.strErr;
     }
+}
+
+// --commands answers before the terminal: one line a command, its name first, then what it
+// does; every name once.
+TEST(CommandLine, CommandsListsEveryCommandByItsName) {
+    TempDir dir;
+    scenario::Result r = scenario::RunProgram(TARVO_BIN, {"--commands"}, dir.Path());
+    EXPECT_EQ(r.iExit, 0);
+    EXPECT_EQ(r.strErr, "");
+    for (const char *psz : {"search             Search the digest for a text\n",
+                            "exit               End the program\n",
+                            "next-heading       The next heading at the same level\n",
+                            "read-on            A page further, then the next heading with a text\n"})
+        EXPECT_NE(r.strOut.find(psz), std::string::npos) << psz << "\n" << r.strOut;
+    std::set<std::string> names;
+    size_t cLines = 0;
+    for (size_t i = 0, j; i < r.strOut.size(); i = j + 1) {
+        j = r.strOut.find('\n', i);
+        ASSERT_NE(j, std::string::npos) << "the last line has no end";
+        std::string strLine = r.strOut.substr(i, j - i);
+        std::string strName = strLine.substr(0, strLine.find(' '));
+        EXPECT_TRUE(names.insert(strName).second) << strName;
+        EXPECT_GT(strLine.size(), 19u) << strLine;
+        cLines++;
+    }
+    EXPECT_EQ(cLines, (size_t)(CMD_COUNT - CMD_EXIT));
+    // -h names it.
+    EXPECT_NE(scenario::RunProgram(TARVO_BIN, {"-h"}, dir.Path()).strOut.find("--commands"),
+              std::string::npos);
 }
 
 TEST(CommandLine, HelpNamesTheOptionsAndTheGuide) {

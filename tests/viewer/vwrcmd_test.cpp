@@ -16,10 +16,12 @@
 #include "VWRMENU.h"
 #include "VWRPMAIN.h"
 #include "viewer_fixture.h"
+#include "vwrcommands.h"
 
 namespace {
 
-const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT, SCREEN_HELP};
+const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT, SCREEN_HELP,
+                            SCREEN_GLOBAL, SCREEN_CLOSEKEYS};
 
 std::string ScreenName(int16_t iScreen) { return KeyTableOf(iScreen)->pszName; }
 
@@ -62,6 +64,112 @@ TEST(CommandTables, EveryBindingGivesItsCommandAndNothingIsBoundTwice) {
             }
         }
     }
+}
+
+// Every command has its row, under a name of its own made of lower-case words joined by '-',
+// with a description and a handler; every command a table binds can be run.
+TEST(CommandRows, EveryCommandHasARowWithANameOfItsOwn) {
+    int16_t cRows = 0;
+    const VWRCOMMAND *arow = CommandRows(&cRows);
+    ASSERT_EQ(cRows, CMD_COUNT - CMD_EXIT);
+    std::set<std::string> names;
+    for (int16_t i = 0; i < cRows; i++) {
+        const VWRCOMMAND &row = arow[i];
+        EXPECT_EQ(CommandRow(row.iCommand), &row) << i;
+        ASSERT_NE(row.pszName, nullptr) << i;
+        std::string name = row.pszName;
+        EXPECT_FALSE(name.empty()) << i;
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos)
+            << name;
+        EXPECT_NE(name.front(), '-') << name;
+        EXPECT_NE(name.back(), '-') << name;
+        EXPECT_TRUE(names.insert(name).second) << name << " names two commands";
+        EXPECT_TRUE(row.pszDescription && row.pszDescription[0]) << name;
+        EXPECT_NE(row.pfnRun, nullptr) << name;
+    }
+    EXPECT_EQ(CommandRow(CMD_NONE), nullptr);
+    EXPECT_EQ(CommandRow(CMD_MENU), nullptr);
+    EXPECT_EQ(CommandRow(CMD_COUNT), nullptr);
+    EXPECT_EQ(CommandRow(-1), nullptr);
+    for (int16_t iScreen : kScreens) {
+        const VWRKEYTABLE *ptab = KeyTableOf(iScreen);
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            if (ptab->abind[i].iCommand == CMD_MENU) continue;
+            EXPECT_NE(CommandRow(ptab->abind[i].iCommand), nullptr)
+                << ScreenName(iScreen) << " binding " << i;
+        }
+    }
+}
+
+// A command the loop carries out gives its request back as the value, and the context keeps
+// nothing of it; one without a row is declined.
+TEST(CommandRows, ALoopCommandGivesItsRequestBack) {
+    ViewerRun run;
+    VWRCTX *pctx = run.get();
+    VWRNEXT next = RunCommand(pctx, CMD_NEXTHEADING, nullptr);
+    EXPECT_EQ(next.iResult, CMDRES_LOOP);
+    EXPECT_EQ(next.iTextCommand, TEXTCMD_NEXTHEADING);
+    EXPECT_EQ(next.liHeadingToOpen, -1);
+    EXPECT_EQ(next.fRebuildContents, 0);
+    EXPECT_EQ(pctx->pnextWindow, nullptr);
+    EXPECT_EQ(RunCommand(pctx, CMD_MENU, nullptr).iResult, CMDRES_DECLINED);
+    EXPECT_EQ(RunCommand(pctx, CMD_NONE, nullptr).iResult, CMDRES_DECLINED);
+    // A move without a window (a menu item) has nothing to move.
+    EXPECT_EQ(RunCommand(pctx, CMD_PAGEDOWN, nullptr).iResult, CMDRES_DECLINED);
+    EXPECT_EQ(RunCommand(pctx, CMD_CLOSE, nullptr).iResult, CMDRES_END);
+}
+
+// A key is bound in one place: a screen's own table binds no key that a table after it in the
+// chain binds too, so that a global key is one row of the global table.
+TEST(CommandTables, AScreenRepeatsNoKeyOfTheTablesAfterIt) {
+    for (int16_t iScreen : kScreens) {
+        const VWRKEYTABLE *ptab = KeyTableOf(iScreen);
+        if (!ptab->pnext) continue;
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            if (b.bKind != BIND_KEY) continue;
+            EXPECT_EQ(CommandOfKey(ptab->pnext, b.usCode), CMD_NONE)
+                << ScreenName(iScreen) << " binds key " << b.usCode << " again";
+        }
+    }
+}
+
+// The screens with a menu bar share the global keys; the help does not.
+TEST(CommandTables, TheGlobalKeysReachEveryScreenWithAMenuBarButNotTheHelp) {
+    const VWRKEYTABLE *ptabGlobal = KeyTableOf(SCREEN_GLOBAL);
+    ASSERT_GT(ptabGlobal->cBindings, 0);
+    EXPECT_EQ(ptabGlobal->pnext, nullptr);
+    for (int16_t i = 0; i < ptabGlobal->cBindings; i++) {
+        const VWRBINDING &b = ptabGlobal->abind[i];
+        ASSERT_EQ(b.bKind, BIND_KEY);
+        for (int16_t iScreen : {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT})
+            EXPECT_EQ(CommandOfKey(KeyTableOf(iScreen), b.usCode), b.iCommand)
+                << ScreenName(iScreen) << " key " << b.usCode;
+    }
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_F1), CMD_NONE);
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_ALT_X), CMD_NONE);
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_CHAR('h')), CMD_NONE);
+    // q ends the program on the contents, retraces on the text and closes the help: it is
+    // each screen's own.
+    EXPECT_EQ(CommandOfKey(ptabGlobal, RK_CHAR('q')), CMD_NONE);
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_CONTENTS), RK_CHAR('q')), CMD_EXIT);
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_TEXT), RK_CHAR('q')), CMD_RETRACE);
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_CHAR('q')), CMD_CLOSE);
+}
+
+// A message box closes with Enter, Esc, F3, keypad Enter or the right button, and with
+// nothing else; the help closes with Enter of either kind and q besides Esc.
+TEST(CommandTables, TheCloseKeysOfAMessageBoxAndOfTheHelp) {
+    const VWRKEYTABLE *ptabClose = KeyTableOf(SCREEN_CLOSEKEYS);
+    for (uint16_t usKey : {RK_ENTER, RK_ESC, RK_F3, RK_KP_ENTER, RK_MOUSE_RIGHT})
+        EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_CLOSE) << usKey;
+    const uint16_t ausOther[] = {RK_CHAR('q'), RK_CHAR(' '), RK_MOUSE_LEFT, RK_F1, RK_ALT_X, RK_NONE};
+    for (uint16_t usKey : ausOther)
+        EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_NONE) << usKey;
+    const VWRKEYTABLE *ptabHelp = KeyTableOf(SCREEN_HELP);
+    const uint16_t ausHelpClose[] = {RK_ENTER, RK_KP_ENTER, RK_CHAR('q')};
+    for (uint16_t usKey : ausHelpClose)
+        EXPECT_EQ(CommandOfKey(ptabHelp, usKey), CMD_CLOSE) << usKey;
 }
 
 // What each screen binds, and what it leaves to its list window (or to nothing).

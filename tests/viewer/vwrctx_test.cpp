@@ -15,6 +15,7 @@
 #include "VWRMENU.h"
 #include "VWRSRCH.h"
 #include "vwrcmd.h"
+#include "vwrcommands.h"
 #include "vwrgroups.h"
 #include "viewer_fixture.h"
 
@@ -84,7 +85,7 @@ TEST(ViewerContext, ASecondRunStartsAsTheFirstDid) {
     {
         ViewerRun run;
         VWRCTX *pctx = run.get();
-        ASSERT_EQ(RunCommand(pctx, CMD_SOUND, nullptr), CMDRES_DONE);
+        ASSERT_EQ(RunCommand(pctx, CMD_SOUND, nullptr).iResult, CMDRES_DONE);
         EXPECT_EQ(pctx->fSoundOn, 0);
         EXPECT_STREQ(pctx->layout.menu.szSoundItem, " Sound on ");
         SetColor(pctx, CLR_MENUTEXT, 77);
@@ -100,7 +101,6 @@ TEST(ViewerContext, ASecondRunStartsAsTheFirstDid) {
         SetCaseOption(pctx, "Y");
         static lnspig *apGroups[1] = {};
         SetWindowSpecialGroups(pctx, &pctx->slwContents, RPLSIG_CONTENTS, apGroups);
-        SetTextCommand(pctx, TEXTCMD_RETRACE);
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
         EXPECT_NE(Definitions(pctx->layout), fresh);
     }
@@ -125,11 +125,8 @@ TEST(ViewerContext, ASecondRunStartsAsTheFirstDid) {
     EXPECT_STREQ(pctx->szSearch, "");
     EXPECT_STREQ(pctx->szCaseSensitive, "N");
     EXPECT_EQ(GetWindowSpecialGroups(pctx, &pctx->slwContents), nullptr);
-    EXPECT_EQ(pctx->iTextCommand, TEXTCMD_CONTENTS);
     EXPECT_EQ(pctx->iActiveSlw, ACTIVESLW_CONTENTS);
-    EXPECT_EQ(pctx->liHeadingToOpen, -1);
-    EXPECT_EQ(pctx->liRestoreHeading, -1);
-    EXPECT_EQ(pctx->fRebuildContents, 0);
+    EXPECT_EQ(pctx->pnextWindow, nullptr);
     EXPECT_EQ(pctx->phdinf, nullptr);
     EXPECT_EQ(VwrContext(run.hRHP()), pctx);
 }

@@ -17,6 +17,7 @@
 #include "scenario.h"
 #include "viewer_fixture.h"
 #include "vwrcmd.h"
+#include "vwrcommands.h"
 #include "vwrpmenu.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST(MenuSound, ItemTextAsStored) {
         int16_t fSoundOn;
     } expect[] = {{" Sound on ", 0}, {" Sound off", 1}, {" Sound on ", 0}, {" Sound off", 1}};
     for (const auto &e : expect) {
-        EXPECT_EQ(RunCommand(run.get(), iCommand, nullptr), CMDRES_DONE);
+        EXPECT_EQ(RunCommand(run.get(), iCommand, nullptr).iResult, CMDRES_DONE);
         EXPECT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), e.pszText);
         EXPECT_STREQ(run->layout.menu.szSoundItem, e.pszText);
         EXPECT_EQ(run->fSoundOn, e.fSoundOn);
