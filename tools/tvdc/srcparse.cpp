@@ -140,6 +140,20 @@ struct ParaLine {
 
 const char kHintBrace[] = "write \\{ for a brace";
 
+// Where Tokenize has got to in a source line, and whether the line has been free of errors.
+// Escapes take two to four bytes and a character of several bytes one column, so the index in
+// the line and the column go on separately.
+struct TokScan {
+    const std::string &raw;
+    int n;          // the line number
+    bool header;    // a header line, which may hold the byte 0x01
+    Toks &out;
+    size_t i;       // index of the next byte
+    int col;        // its column
+    bool ok = true;
+    void Push(uint8_t b, bool lit, int c) { out.push_back({b, lit, false, n, c}); }
+};
+
 class Parser {
 public:
     Parser(Diagnostics &diags, bool strict) : diags_(diags), strict_(strict) {}
@@ -149,6 +163,10 @@ private:
     void Line(const std::string &raw, int n);
     bool Tokenize(const std::string &raw, size_t start, int n, Toks &out, bool &hardBreak,
                   bool header = false);
+    void TokenFail(TokScan &s, int col, const std::string &message);
+    void TokenizeEscape(TokScan &s);
+    void TokenizeHexEscape(TokScan &s);
+    void TokenizeUtf8(TokScan &s);
     void Directive(const std::string &raw, int n);
     void Heading(const std::string &raw, int n);
     void SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow, bool needType);
@@ -180,116 +198,131 @@ private:
     std::vector<ParaLine> para_;
 };
 
+// An error in the line: the scan goes on, so that every fault of the line is named, and
+// Tokenize gives false.
+void Parser::TokenFail(TokScan &s, int col, const std::string &message) {
+    diags_.Error(s.n, col, message);
+    s.ok = false;
+}
+
+// \xHH: any byte but 0x00, which would end the text, and 0x01, which is read as ':' outside the
+// header.
+void Parser::TokenizeHexEscape(TokScan &s) {
+    unsigned long long v = 0;
+    const std::string digits = s.raw.substr(s.i + 2, 2);
+    if (digits.size() != 2 || !std::isxdigit(static_cast<uint8_t>(digits[0])) ||
+        !std::isxdigit(static_cast<uint8_t>(digits[1])) || !ParseNumber("0x" + digits, 0xFF, v)) {
+        TokenFail(s, s.col, "\\x needs two hexadecimal digits");
+        s.i += 2, s.col += 2;
+        return;
+    }
+    if (v == 0x00)
+        TokenFail(s, s.col, "byte 0x00 cannot be stored: it would end the text");
+    else if (v == 0x01 && !s.header)
+        TokenFail(s, s.col, "byte 0x01 cannot be stored: the viewer reads it as ':'");
+    else
+        s.Push(static_cast<uint8_t>(v), true, s.col);
+    s.i += 4, s.col += 4;
+}
+
+// A backslash followed by at least one byte. After an unknown escape of a byte of 0x80 or more
+// the scan goes on at that byte, so that a malformed UTF-8 sequence is still named.
+void Parser::TokenizeEscape(TokScan &s) {
+    const auto e = static_cast<uint8_t>(s.raw[s.i + 1]);
+    if (e == 'x') {
+        TokenizeHexEscape(s);
+        return;
+    }
+    if (e == ' ') {
+        s.Push(' ', true, s.col);
+    } else if (e == 'n') {
+        s.Push('\n', true, s.col);
+    } else if (e == 't') {
+        s.Push('\t', true, s.col);
+    } else if (e < 0x80 && std::ispunct(e)) {
+        s.Push(e, true, s.col);
+    } else {
+        TokenFail(s, s.col,
+                  "unknown escape '\\" + std::string(1, static_cast<char>(e)) +
+                      "'; a backslash goes before a punctuation character, a blank, n, t or "
+                      "xHH (write \\\\ for a backslash)");
+        if (e >= 0x80) {
+            ++s.i, ++s.col;
+            return;
+        }
+    }
+    s.i += 2, s.col += 2;
+}
+
+// A character of two bytes or more, stored as its code page 437 byte. Outside strict mode a
+// character the code page lacks is transliterated with a warning rather than refused.
+void Parser::TokenizeUtf8(TokScan &s) {
+    const auto c = static_cast<uint8_t>(s.raw[s.i]);
+    size_t cbChar = 0;
+    bool malformed = false;
+    const char32_t ch = Utf8Decode(s.raw.data() + s.i, s.raw.size() - s.i, &cbChar, &malformed);
+    if (malformed) {
+        // Each byte of a malformed sequence is named on its own.
+        TokenFail(s, s.col, "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")");
+        ++s.i, ++s.col;
+        return;
+    }
+    s.i += cbChar;
+    const int b = Cp437SourceByte(ch);
+    std::string shown;
+    Utf8Append(shown, ch);
+    // A C1 control is named by its code point alone: a terminal would act on it.
+    const std::string named = IsControlChar(ch)
+                                  ? "control character U+" + Hex(ch, 4)
+                                  : "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
+    const char *why = b < 0                    ? " is not in code page 437"
+                      : b == 0x01 && !s.header ? " is stored as byte 0x01, which the "
+                                                 "viewer reads as ':'"
+                                               : nullptr;
+    if (!why) {
+        s.Push(static_cast<uint8_t>(b), true, s.col);
+    } else if (strict_) {
+        TokenFail(s, s.col, named + why);
+    } else {
+        // Transliterated as the importers do: a look-alike, the base letter, or '?'.
+        uint8_t t = b < 0 ? Cp437FromUnicode(ch) : '?';
+        if (t == 0x01 || t == 0x0A) t = '?';
+        diags_.Warning(s.n, s.col,
+                       named + why + "; written as '" +
+                           Cp437ToDisplayUtf8(std::string(1, static_cast<char>(t))) + "'");
+        s.Push(t, true, s.col);
+    }
+    ++s.col;
+}
+
 bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bool &hardBreak,
                       bool header) {
     hardBreak = false;
-    bool ok = true;
-    int col = static_cast<int>(start) + 1;
-    size_t i = start;
-    auto push = [&](uint8_t b, bool lit, int c) { out.push_back({b, lit, false, n, c}); };
-    auto fail = [&](int c, const std::string &message) {
-        diags_.Error(n, c, message);
-        ok = false;
-    };
-    while (i < raw.size()) {
-        const auto c = static_cast<uint8_t>(raw[i]);
+    TokScan s{raw, n, header, out, start, static_cast<int>(start) + 1};
+    while (s.i < raw.size()) {
+        const auto c = static_cast<uint8_t>(raw[s.i]);
+        if (c == '\\' && s.i + 1 == raw.size()) {
+            hardBreak = true;
+            break;
+        }
         if (c == '\\') {
-            if (i + 1 == raw.size()) {
-                hardBreak = true;
-                break;
-            }
-            const auto e = static_cast<uint8_t>(raw[i + 1]);
-            if (e == ' ') {
-                push(' ', true, col);
-            } else if (e == 'n') {
-                push('\n', true, col);
-            } else if (e == 't') {
-                push('\t', true, col);
-            } else if (e == 'x') {
-                unsigned long long v = 0;
-                const std::string digits = raw.substr(i + 2, 2);
-                if (digits.size() != 2 || !std::isxdigit(static_cast<uint8_t>(digits[0])) ||
-                    !std::isxdigit(static_cast<uint8_t>(digits[1])) ||
-                    !ParseNumber("0x" + digits, 0xFF, v)) {
-                    fail(col, "\\x needs two hexadecimal digits");
-                    i += 2, col += 2;
-                    continue;
-                }
-                if (v == 0x00)
-                    fail(col, "byte 0x00 cannot be stored: it would end the text");
-                else if (v == 0x01 && !header)
-                    fail(col, "byte 0x01 cannot be stored: the viewer reads it as ':'");
-                else
-                    push(static_cast<uint8_t>(v), true, col);
-                i += 4, col += 4;
-                continue;
-            } else if (e < 0x80 && std::ispunct(e)) {
-                push(e, true, col);
-            } else {
-                fail(col, "unknown escape '\\" + std::string(1, static_cast<char>(e)) +
-                              "'; a backslash goes before a punctuation character, a blank, "
-                              "n, t or xHH (write \\\\ for a backslash)");
-                if (e >= 0x80) {
-                    ++i, ++col;
-                    continue;
-                }
-            }
-            i += 2, col += 2;
-            continue;
-        }
-        if (c == '\t') {
-            fail(col, "tab character; use blanks, or write \\t for a tab in the text");
-            ++i, ++col;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            fail(col, "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) +
+            TokenizeEscape(s);
+        } else if (c == '\t') {
+            TokenFail(s, s.col, "tab character; use blanks, or write \\t for a tab in the text");
+            ++s.i, ++s.col;
+        } else if (c < 0x20 || c == 0x7F) {
+            TokenFail(s, s.col,
+                      "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) +
                           " to store it");
-            ++i, ++col;
-            continue;
-        }
-        if (c < 0x80) {
-            push(c, false, col);
-            ++i, ++col;
-            continue;
-        }
-        size_t cbChar = 0;
-        bool malformed = false;
-        const char32_t ch = Utf8Decode(raw.data() + i, raw.size() - i, &cbChar, &malformed);
-        if (malformed) {
-            // Each byte of a malformed sequence is named on its own.
-            fail(col, "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")");
-            ++i, ++col;
-            continue;
-        }
-        i += cbChar;
-        const int b = Cp437SourceByte(ch);
-        std::string shown;
-        Utf8Append(shown, ch);
-        // A C1 control is named by its code point alone: a terminal would act on it.
-        const std::string named = IsControlChar(ch)
-                                      ? "control character U+" + Hex(ch, 4)
-                                      : "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
-        const char *why = b < 0                      ? " is not in code page 437"
-                          : b == 0x01 && !header     ? " is stored as byte 0x01, which the "
-                                                       "viewer reads as ':'"
-                                                     : nullptr;
-        if (!why) {
-            push(static_cast<uint8_t>(b), true, col);
-        } else if (strict_) {
-            fail(col, named + why);
+            ++s.i, ++s.col;
+        } else if (c < 0x80) {
+            s.Push(c, false, s.col);
+            ++s.i, ++s.col;
         } else {
-            // Transliterated as the importers do: a look-alike, the base letter, or '?'.
-            uint8_t t = b < 0 ? Cp437FromUnicode(ch) : '?';
-            if (t == 0x01 || t == 0x0A) t = '?';
-            diags_.Warning(n, col, named + why + "; written as '" +
-                                       Cp437ToDisplayUtf8(std::string(1, static_cast<char>(t))) +
-                                       "'");
-            push(t, true, col);
+            TokenizeUtf8(s);
         }
-        ++col;
     }
-    return ok;
+    return s.ok;
 }
 
 bool IsBlankLine(const std::string &raw) {
