@@ -138,6 +138,12 @@ struct ParaLine {
     int endCol = 0;
 };
 
+// A paragraph's text as its links are read out of it, and the links.
+struct ParaText {
+    std::string text;
+    std::vector<LinkSrc> links;
+};
+
 const char kHintBrace[] = "write \\{ for a brace";
 
 // Where Tokenize has got to in a source line, and whether the line has been free of errors.
@@ -174,6 +180,9 @@ private:
     void KeywordLine(const std::string &raw, int n);
     void LinkDirective(const Toks &arg, int n);
     void EndParagraph();
+    Toks JoinParagraphLines();
+    bool ParagraphLink(const Toks &joined, size_t &k, ParaText &para);
+    bool KeywordTarget(const Toks &toks, size_t arrow, int n, KeywordSrc &kw);
     bool SplitBlock(Toks &toks, Toks &inner);
     void ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n);
     void AddEntry(uint8_t type, int level, std::string text, const Attrs &attrs, int n);
@@ -593,9 +602,9 @@ void Parser::TextLine(const std::string &raw, int n) {
     para_.push_back(std::move(pl));
 }
 
-void Parser::EndParagraph() {
-    if (!paraOpen_) return;
-    paraOpen_ = false;
+// The lines of the paragraph as one run of tokens: a hard break becomes a line feed and any
+// other line end a blank, each marked as a join so that a link target split over lines is seen.
+Toks Parser::JoinParagraphLines() {
     Toks joined;
     for (size_t i = 0; i < para_.size(); ++i) {
         ParaLine &pl = para_[i];
@@ -606,73 +615,85 @@ void Parser::EndParagraph() {
         else if (i + 1 < para_.size())
             joined.push_back({' ', true, true, pl.line, pl.endCol});
     }
-    std::string text;
-    std::vector<LinkSrc> links;
+    return joined;
+}
+
+// One link, [text](#target), from the '[' at joined[k]: its text goes into the paragraph's
+// text, and the link into links when it is sound. Gives false when the rest of the paragraph
+// cannot be read for links (a bracket or a target left open); k ends past what was read.
+bool Parser::ParagraphLink(const Toks &joined, size_t &k, ParaText &para) {
+    const Tok open = joined[k];
+    const size_t start = para.text.size();
+    bool bad = false;
+    for (++k; k < joined.size() && !IsPlain(joined[k], ']'); ++k) {
+        if (IsPlain(joined[k], '[')) {
+            diags_.Error(joined[k].line, joined[k].col,
+                         "'[' inside the text of a link; write \\[ for a bracket");
+            bad = true;
+        }
+        para.text += static_cast<char>(joined[k].b);
+    }
+    if (k == joined.size()) {
+        diags_.Error(open.line, open.col,
+                     "'[' starts a link but no ']' closes its text; write \\[ for a bracket");
+        return false;
+    }
+    const Tok close = joined[k++];
+    if (k + 1 >= joined.size() || !IsPlain(joined[k], '(') || !IsPlain(joined[k + 1], '#')) {
+        diags_.Error(close.line, close.col,
+                     "the text of a link must be followed by its target, as in "
+                     "[text](#target); write \\[ for a bracket");
+        return true;
+    }
+    k += 2;
+    std::string target;
+    bool split = false;
+    for (; k < joined.size() && !IsPlain(joined[k], ')'); ++k) {
+        if (joined[k].join) split = true;
+        target += static_cast<char>(joined[k].b);
+    }
+    if (k == joined.size()) {
+        diags_.Error(open.line, open.col, "the target of this link is not closed with ')'");
+        return false;
+    }
+    ++k;
+    if (split) {
+        diags_.Error(open.line, open.col, "a link target must be on one line");
+    } else if (target.empty()) {
+        diags_.Error(open.line, open.col, "empty link target");
+    } else if (!bad) {
+        LinkSrc ls;
+        ls.link.offset = static_cast<int>(start);
+        ls.link.length = static_cast<int>(para.text.size() - start);
+        ls.link.target = target;
+        ls.line = open.line;
+        ls.col = open.col;
+        if (ls.link.length == 0)
+            diags_.Warning(open.line, open.col,
+                           "link without text: it can be chosen with Tab, not clicked");
+        para.links.push_back(ls);
+    }
+    return true;
+}
+
+void Parser::EndParagraph() {
+    if (!paraOpen_) return;
+    paraOpen_ = false;
+    const Toks joined = JoinParagraphLines();
+    ParaText para;
     size_t k = 0;
     while (k < joined.size()) {
-        const Tok &t = joined[k];
-        if (!IsPlain(t, '[')) {
-            text += static_cast<char>(t.b);
-            ++k;
+        if (IsPlain(joined[k], '[')) {
+            if (!ParagraphLink(joined, k, para)) break;
             continue;
         }
-        const Tok open = t;
-        const size_t start = text.size();
-        bool bad = false;
-        for (++k; k < joined.size() && !IsPlain(joined[k], ']'); ++k) {
-            if (IsPlain(joined[k], '[')) {
-                diags_.Error(joined[k].line, joined[k].col,
-                             "'[' inside the text of a link; write \\[ for a bracket");
-                bad = true;
-            }
-            text += static_cast<char>(joined[k].b);
-        }
-        if (k == joined.size()) {
-            diags_.Error(open.line, open.col,
-                         "'[' starts a link but no ']' closes its text; write \\[ for a "
-                         "bracket");
-            break;
-        }
-        const Tok close = joined[k++];
-        if (k + 1 >= joined.size() || !IsPlain(joined[k], '(') || !IsPlain(joined[k + 1], '#')) {
-            diags_.Error(close.line, close.col,
-                         "the text of a link must be followed by its target, as in "
-                         "[text](#target); write \\[ for a bracket");
-            continue;
-        }
-        k += 2;
-        std::string target;
-        bool split = false;
-        for (; k < joined.size() && !IsPlain(joined[k], ')'); ++k) {
-            if (joined[k].join) split = true;
-            target += static_cast<char>(joined[k].b);
-        }
-        if (k == joined.size()) {
-            diags_.Error(open.line, open.col, "the target of this link is not closed with ')'");
-            break;
-        }
+        para.text += static_cast<char>(joined[k].b);
         ++k;
-        if (split) {
-            diags_.Error(open.line, open.col, "a link target must be on one line");
-        } else if (target.empty()) {
-            diags_.Error(open.line, open.col, "empty link target");
-        } else if (!bad) {
-            LinkSrc ls;
-            ls.link.offset = static_cast<int>(start);
-            ls.link.length = static_cast<int>(text.size() - start);
-            ls.link.target = target;
-            ls.line = open.line;
-            ls.col = open.col;
-            if (ls.link.length == 0)
-                diags_.Warning(open.line, open.col,
-                               "link without text: it can be chosen with Tab, not clicked");
-            links.push_back(ls);
-        }
     }
     const int line = para_.empty() ? paraLine_ : para_.front().line;
-    AddEntry(HDTYPE_PARAGRAPH, paraAttrs_.level, std::move(text), paraAttrs_,
+    AddEntry(HDTYPE_PARAGRAPH, paraAttrs_.level, std::move(para.text), paraAttrs_,
              paraHasAttrs_ ? paraLine_ : line);
-    infos_.back().links = std::move(links);
+    infos_.back().links = std::move(para.links);
     para_.clear();
 }
 
@@ -700,6 +721,28 @@ void Parser::LinkDirective(const Toks &arg, int n) {
     ls.col = words[2].front().col;
     ls.listed = true;
     infos_.back().links.push_back(ls);
+}
+
+// The target after "->" at toks[arrow]: an identifier, or '@' and an entry number. Gives false
+// when the number cannot be read, and the keyword is then left out.
+bool Parser::KeywordTarget(const Toks &toks, size_t arrow, int n, KeywordSrc &kw) {
+    Toks target(toks.begin() + static_cast<std::ptrdiff_t>(arrow + 2), toks.end());
+    StripBlanks(target);
+    if (target.empty()) return true;
+    kw.hasTarget = true;
+    kw.targetCol = target.front().col;
+    if (!IsPlain(target.front(), '@')) {
+        kw.target = Bytes(target);
+        return true;
+    }
+    kw.byIndex = true;
+    if (!ParseNumber(Bytes(target, 1), 0x7FFF, kw.index)) {
+        diags_.Error(n, kw.targetCol,
+                     "'@' before a keyword target gives an entry number; write "
+                     "\\@ for an identifier that starts with '@'");
+        return false;
+    }
+    return true;
 }
 
 void Parser::KeywordLine(const std::string &raw, int n) {
@@ -733,25 +776,7 @@ void Parser::KeywordLine(const std::string &raw, int n) {
                                                  arrow + 1 < toks.size() ? arrow : toks.size()));
     while (!text.empty() && IsPlain(text.back(), ' ')) text.pop_back();
     kw.keyword.text = Bytes(text);
-    if (arrow + 1 < toks.size()) {
-        Toks target(toks.begin() + static_cast<std::ptrdiff_t>(arrow + 2), toks.end());
-        StripBlanks(target);
-        if (!target.empty()) {
-            kw.hasTarget = true;
-            kw.targetCol = target.front().col;
-            if (IsPlain(target.front(), '@')) {
-                kw.byIndex = true;
-                if (!ParseNumber(Bytes(target, 1), 0x7FFF, kw.index)) {
-                    diags_.Error(n, kw.targetCol,
-                                 "'@' before a keyword target gives an entry number; write "
-                                 "\\@ for an identifier that starts with '@'");
-                    return;
-                }
-            } else {
-                kw.target = Bytes(target);
-            }
-        }
-    }
+    if (arrow + 1 < toks.size() && !KeywordTarget(toks, arrow, n, kw)) return;
     keywords_.push_back(std::move(kw));
 }
 
