@@ -138,6 +138,9 @@ struct ParaLine {
     int endCol = 0;
 };
 
+// The entry of each identifier.
+using IdMap = std::unordered_map<std::string, size_t>;
+
 // A paragraph's text as its links are read out of it, and the links.
 struct ParaText {
     std::string text;
@@ -187,6 +190,14 @@ private:
     void ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n);
     void AddEntry(uint8_t type, int level, std::string text, const Attrs &attrs, int n);
     void Resolve(tvd::Digest &digest);
+    IdMap CollectIds();
+    void SetFlagsAndCheckEntries();
+    void CheckTextSize(size_t i);
+    void ResolveLinks(const IdMap &ids);
+    void CheckLinkTarget(const IdMap &ids, const LinkSrc &ls);
+    void ResolveKeywords(const IdMap &ids, tvd::Digest &digest);
+    void ResolveKeywordId(const IdMap &ids, KeywordSrc &kw);
+    void FillHeader(tvd::Digest &digest);
     void CheckTextLines(size_t heading);
 
     Diagnostics &diags_;
@@ -807,8 +818,9 @@ void Parser::CheckTextLines(size_t heading) {
                            " display lines; the viewer shows at most 5000");
 }
 
-void Parser::Resolve(tvd::Digest &digest) {
-    std::unordered_map<std::string, size_t> ids;
+// The entry of each identifier; a second use of one is an error, and links lead to the first.
+IdMap Parser::CollectIds() {
+    IdMap ids;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const std::string &id = entries_[i].id;
         if (id.empty()) continue;
@@ -822,7 +834,13 @@ void Parser::Resolve(tvd::Digest &digest) {
         diags_.Error(infos_[kMaxEntries].line, 0,
                      "the digest has " + std::to_string(entries_.size()) +
                          " entries; at most 32767 fit (this is entry 32768)");
+    return ids;
+}
 
+// The flags of each entry: those given exactly stand as given; named flags get those derived
+// from the entries that follow (a heading with paragraphs has text ...). Then what the viewer
+// cannot hold or never shows in each entry.
+void Parser::SetFlagsAndCheckEntries() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Attrs &a = infos_[i].attrs;
         entries_[i].flags = a.exact ? a.exactFlags : a.named;
@@ -835,16 +853,7 @@ void Parser::Resolve(tvd::Digest &digest) {
         tvd::Entry &e = entries_[i];
         const EntryInfo &info = infos_[i];
         if (!info.attrs.exact) e.flags |= derived[i];
-        const size_t max = MaxTextFor(e.type);
-        if (e.text.size() > max) {
-            const char *kind = e.type == HDTYPE_HEADING     ? "heading"
-                               : e.type == HDTYPE_TITLE     ? "title"
-                               : e.type == HDTYPE_PARAGRAPH ? "paragraph"
-                                                          : "entry";
-            diags_.Error(info.line, 0,
-                         std::string(kind) + " of " + std::to_string(e.text.size()) +
-                             " characters; the viewer reads at most " + std::to_string(max));
-        }
+        CheckTextSize(i);
         if (e.type == HDTYPE_HEADING) {
             headingSeen = true;
             if (!(e.flags & HDFLAG_HIDDEN) && ++listable == kMaxContentsLines + 1)
@@ -859,28 +868,32 @@ void Parser::Resolve(tvd::Digest &digest) {
             diags_.Warning(info.line, 0, "paragraphs before the first heading are never shown");
         }
     }
+}
 
+// A text longer than the viewer reads for an entry of its type.
+void Parser::CheckTextSize(size_t i) {
+    const tvd::Entry &e = entries_[i];
+    const size_t max = MaxTextFor(e.type);
+    if (e.text.size() <= max) return;
+    const char *kind = e.type == HDTYPE_HEADING     ? "heading"
+                       : e.type == HDTYPE_TITLE     ? "title"
+                       : e.type == HDTYPE_PARAGRAPH ? "paragraph"
+                                                    : "entry";
+    diags_.Error(infos_[i].line, 0,
+                 std::string(kind) + " of " + std::to_string(e.text.size()) +
+                     " characters; the viewer reads at most " + std::to_string(max));
+}
+
+// The links of each paragraph in the order of their offsets (as the file stores them), each
+// checked against where it leads and against the paragraph's text. Needs the flags set.
+void Parser::ResolveLinks(const IdMap &ids) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         std::vector<LinkSrc> links = infos_[i].links;
         std::stable_sort(links.begin(), links.end(), [](const LinkSrc &a, const LinkSrc &b) {
             return a.link.offset < b.link.offset;
         });
         for (const LinkSrc &ls : links) {
-            const auto it = ids.find(ls.link.target);
-            if (it == ids.end()) {
-                diags_.Error(ls.line, ls.col,
-                             "link to " + Shown(ls.link.target) +
-                                 ", which is no identifier of this digest");
-            } else if (entries_[it->second].type != HDTYPE_HEADING) {
-                diags_.Error(ls.line, ls.col,
-                             "link to " + Shown(ls.link.target) + ", the identifier of line " +
-                                 std::to_string(infos_[it->second].line) +
-                                 ", which is not a heading");
-            } else if (!(entries_[it->second].flags & HDFLAG_TEXT)) {
-                diags_.Warning(ls.line, ls.col,
-                               "link to " + Shown(ls.link.target) +
-                                   ", a heading without text: its text screen is empty");
-            }
+            CheckLinkTarget(ids, ls);
             if (static_cast<size_t>(ls.link.offset) + ls.link.length > entries_[i].text.size())
                 diags_.Error(ls.line, ls.col,
                              "the link runs past the end of its paragraph (" +
@@ -888,9 +901,28 @@ void Parser::Resolve(tvd::Digest &digest) {
             entries_[i].links.push_back(ls.link);
         }
     }
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].type == HDTYPE_HEADING) CheckTextLines(i);
+}
 
+// A link leads to a heading; to one without text it is allowed, though its screen is empty.
+void Parser::CheckLinkTarget(const IdMap &ids, const LinkSrc &ls) {
+    const auto it = ids.find(ls.link.target);
+    if (it == ids.end()) {
+        diags_.Error(ls.line, ls.col,
+                     "link to " + Shown(ls.link.target) +
+                         ", which is no identifier of this digest");
+    } else if (entries_[it->second].type != HDTYPE_HEADING) {
+        diags_.Error(ls.line, ls.col,
+                     "link to " + Shown(ls.link.target) + ", the identifier of line " +
+                         std::to_string(infos_[it->second].line) + ", which is not a heading");
+    } else if (!(entries_[it->second].flags & HDFLAG_TEXT)) {
+        diags_.Warning(ls.line, ls.col,
+                       "link to " + Shown(ls.link.target) +
+                           ", a heading without text: its text screen is empty");
+    }
+}
+
+// The keywords with their targets as entry numbers (-1 for a keyword without one).
+void Parser::ResolveKeywords(const IdMap &ids, tvd::Digest &digest) {
     if (keywords_.size() > kMaxKeywords)
         diags_.Error(keywords_[kMaxKeywords].line, 0,
                      std::to_string(keywords_.size()) +
@@ -909,20 +941,28 @@ void Parser::Resolve(tvd::Digest &digest) {
                                  " is no heading entry");
             kw.keyword.target = static_cast<int16_t>(kw.index);
         } else {
-            const auto it = ids.find(kw.target);
-            if (it == ids.end())
-                diags_.Error(kw.line, kw.targetCol,
-                             "keyword target " + Shown(kw.target) +
-                                 " is no identifier of this digest");
-            else if (entries_[it->second].type != HDTYPE_HEADING)
-                diags_.Error(kw.line, kw.targetCol,
-                             "keyword target " + Shown(kw.target) + " is not a heading");
-            else
-                kw.keyword.target = static_cast<int16_t>(it->second);
+            ResolveKeywordId(ids, kw);
         }
         digest.keywords.push_back(kw.keyword);
     }
+}
 
+// A keyword target given by identifier; on an error the target stays as it was.
+void Parser::ResolveKeywordId(const IdMap &ids, KeywordSrc &kw) {
+    const auto it = ids.find(kw.target);
+    if (it == ids.end())
+        diags_.Error(kw.line, kw.targetCol,
+                     "keyword target " + Shown(kw.target) + " is no identifier of this digest");
+    else if (entries_[it->second].type != HDTYPE_HEADING)
+        diags_.Error(kw.line, kw.targetCol,
+                     "keyword target " + Shown(kw.target) + " is not a heading");
+    else
+        kw.keyword.target = static_cast<int16_t>(it->second);
+}
+
+// Line 0 of the header is the description; without @description or @header the title stands
+// for it, so that the Open Digest dialog has a name to show.
+void Parser::FillHeader(tvd::Digest &digest) {
     if (description_ || !headers_.empty()) {
         digest.header.push_back(description_.value_or(""));
     } else {
@@ -935,6 +975,18 @@ void Parser::Resolve(tvd::Digest &digest) {
         digest.header.push_back(title);
     }
     digest.header.insert(digest.header.end(), headers_.begin(), headers_.end());
+}
+
+// The order of the steps is that of the messages: identifiers, entries, links, text lengths,
+// keywords.
+void Parser::Resolve(tvd::Digest &digest) {
+    const IdMap ids = CollectIds();
+    SetFlagsAndCheckEntries();
+    ResolveLinks(ids);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].type == HDTYPE_HEADING) CheckTextLines(i);
+    ResolveKeywords(ids, digest);
+    FillHeader(digest);
     digest.versionMajor = major_;
     digest.versionMinor = minor_;
     digest.entries = std::move(entries_);
