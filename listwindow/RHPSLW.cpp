@@ -178,6 +178,98 @@ static void SlwRecompute(SLW *pslw)
 // ---------------------------------------------------------------------------------------------
 // Set-up and release.
 
+// The horizontal bar takes the bottom row when the field is wide enough for its two arrows
+// beside a vertical bar; gives the mode without it when it does not fit.
+static uint32_t SlwPlaceHBar(SLW *pslw, const FINFO *pfi, uint32_t lMode)
+{
+    int16_t n = (int16_t)(pfi->w - ((lMode & SLWMODE_VSCROLL) ? 1 : 0));
+    if (n < 2)
+        return lMode & ~(uint32_t)SLWMODE_HSCROLL;
+    pslw->axArrow[SLWARROW_LEFT] = pfi->x;
+    pslw->ayArrow[SLWARROW_LEFT] = (int16_t)(pfi->y + pfi->h - 1);
+    pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + n - 1);
+    pslw->ayArrow[SLWARROW_RIGHT] = (int16_t)(pfi->y + pfi->h - 1);
+    pslw->fHScroll = 1;
+    return lMode;
+}
+
+// The vertical bar takes the right column when the field is high enough for its two arrows
+// above a horizontal bar; gives the mode without it when it does not fit.
+static uint32_t SlwPlaceVBar(SLW *pslw, const FINFO *pfi, uint32_t lMode)
+{
+    int16_t n = (int16_t)(pfi->h - ((lMode & SLWMODE_HSCROLL) ? 1 : 0));
+    if (n < 2) {
+        // The horizontal bar left room for a vertical one that is not shown: it runs
+        // to the right edge, like its track.
+        if (pslw->fHScroll)
+            pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + pfi->w - 1);
+        return lMode & ~(uint32_t)SLWMODE_VSCROLL;
+    }
+    pslw->axArrow[SLWARROW_UP] = (int16_t)(pfi->x + pfi->w - 1);
+    pslw->ayArrow[SLWARROW_UP] = pfi->y;
+    pslw->axArrow[SLWARROW_DOWN] = (int16_t)(pfi->x + pfi->w - 1);
+    pslw->ayArrow[SLWARROW_DOWN] = (int16_t)(pfi->y + n - 1);
+    pslw->fVScroll = 1;
+    return lMode;
+}
+
+// The bars a list of lines asks for and the field has room for, and the places of their
+// arrows (-1 where there is none); an empty list has no bars.
+static void SlwPlaceBars(SLW *pslw, const FINFO *pfi, uint32_t lMode)
+{
+    for (int k = 0; k < 4; k++)
+        pslw->axArrow[k] = pslw->ayArrow[k] = -1;
+    pslw->fHScroll = pslw->fVScroll = 0;
+    if ((lMode & SLWMODE_HSCROLL) && pslw->cLines > 0)
+        lMode = SlwPlaceHBar(pslw, pfi, lMode);
+    if ((lMode & SLWMODE_VSCROLL) && pslw->cLines > 0)
+        lMode = SlwPlaceVBar(pslw, pfi, lMode);
+    pslw->lMode = lMode;
+}
+
+// The hot letter of line i is its first capital, found once here rather than at every key.
+static void SlwFindHotLetter(SLW *pslw, int16_t i, const char *psz, int32_t cch)
+{
+    pslw->pabHotPos[i] = 255;
+    pslw->pausHotKey[i] = 0;
+    for (int32_t j = 0; j < cch && psz[j]; j++) {
+        if (RHPisupper((unsigned char)psz[j])) {
+            pslw->pabHotPos[i] = (uint8_t)j;
+            pslw->pausHotKey[i] = RK_CHAR((unsigned char)psz[j]);
+            return;
+        }
+    }
+}
+
+// The length of each line (at most 255, as the table holds), the widest of them, and the hot
+// letters; the lines used end at the first line the list does not give.
+static void SlwMeasureLines(SLW *pslw, const FINFO *pfi, int fHot)
+{
+    int16_t cchWidest = 0;
+    int16_t i = 0;
+    for (; i < pslw->cLines; i++) {
+        const char *psz = SlwLine(pslw, i);
+        if (!psz)
+            break;
+        int32_t cch;
+        if (pslw->ppszLines)
+            cch = (int32_t)strlen(psz);
+        else
+            cch = pfi->cbLine - 1 - pslw->fVScroll + ((pfi->bFlags2 & 0x08) ? 1 : 0);
+        if (cch < 0)
+            cch = 0;
+        if (cch > 255)
+            cch = 255;
+        pslw->pabLineLen[i] = (uint8_t)cch;
+        if (cch > cchWidest)
+            cchWidest = (int16_t)cch;
+        if (fHot)
+            SlwFindHotLetter(pslw, i, psz, cch);
+    }
+    pslw->cLinesUsed = i;
+    pslw->cchWidest = cchWidest;
+}
+
 int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
 {
     CHECK(pslw != nullptr);
@@ -198,44 +290,13 @@ int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
     if (!pslw->ppszLines)
         pslw->cLines = pfi->cBufLines;
 
+    // A list the user cannot choose from has no cursor bar and no hot letters.
     uint32_t lMode = pslw->lMode;
     if (!(lMode & SLWMODE_SELECT))
         lMode &= ~(uint32_t)(SLWMODE_CURSORBAR | SLWMODE_HOTLETTERS);
+    SlwPlaceBars(pslw, pfi, lMode);
 
-    for (int k = 0; k < 4; k++)
-        pslw->axArrow[k] = pslw->ayArrow[k] = -1;
-    pslw->fHScroll = pslw->fVScroll = 0;
-    if ((lMode & SLWMODE_HSCROLL) && pslw->cLines > 0) {
-        int16_t n = (int16_t)(pfi->w - ((lMode & SLWMODE_VSCROLL) ? 1 : 0));
-        if (n < 2) {
-            lMode &= ~(uint32_t)SLWMODE_HSCROLL;
-        } else {
-            pslw->axArrow[SLWARROW_LEFT] = pfi->x;
-            pslw->ayArrow[SLWARROW_LEFT] = (int16_t)(pfi->y + pfi->h - 1);
-            pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + n - 1);
-            pslw->ayArrow[SLWARROW_RIGHT] = (int16_t)(pfi->y + pfi->h - 1);
-            pslw->fHScroll = 1;
-        }
-    }
-    if ((lMode & SLWMODE_VSCROLL) && pslw->cLines > 0) {
-        int16_t n = (int16_t)(pfi->h - ((lMode & SLWMODE_HSCROLL) ? 1 : 0));
-        if (n < 2) {
-            lMode &= ~(uint32_t)SLWMODE_VSCROLL;
-            // The horizontal bar left room for a vertical one that is not shown: it runs
-            // to the right edge, like its track.
-            if (pslw->fHScroll)
-                pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + pfi->w - 1);
-        } else {
-            pslw->axArrow[SLWARROW_UP] = (int16_t)(pfi->x + pfi->w - 1);
-            pslw->ayArrow[SLWARROW_UP] = pfi->y;
-            pslw->axArrow[SLWARROW_DOWN] = (int16_t)(pfi->x + pfi->w - 1);
-            pslw->ayArrow[SLWARROW_DOWN] = (int16_t)(pfi->y + n - 1);
-            pslw->fVScroll = 1;
-        }
-    }
-    pslw->lMode = lMode;
-
-    int fHot = (lMode & SLWMODE_HOTLETTERS) != 0;
+    int fHot = (pslw->lMode & SLWMODE_HOTLETTERS) != 0;
     if (pslw->cLines > 0) {
         pslw->pabLineLen = (uint8_t *)SlwAlloc((uint16_t)pslw->cLines, 1);
         pslw->pabLineFlags = (uint8_t *)SlwAlloc((uint16_t)pslw->cLines, 1);
@@ -244,39 +305,7 @@ int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
             pslw->pabHotPos = (uint8_t *)SlwAlloc((uint16_t)pslw->cLines, 1);
         }
     }
-
-    int16_t cchWidest = 0;
-    int16_t i = 0;
-    for (; i < pslw->cLines; i++) {
-        const char *psz = SlwLine(pslw, i);
-        if (!psz)
-            break;
-        int32_t cch;
-        if (pslw->ppszLines)
-            cch = (int32_t)strlen(psz);
-        else
-            cch = pfi->cbLine - 1 - pslw->fVScroll + ((pfi->bFlags2 & 0x08) ? 1 : 0);
-        if (cch < 0)
-            cch = 0;
-        if (cch > 255)
-            cch = 255;
-        pslw->pabLineLen[i] = (uint8_t)cch;
-        if (cch > cchWidest)
-            cchWidest = (int16_t)cch;
-        if (fHot) {
-            pslw->pabHotPos[i] = 255;
-            pslw->pausHotKey[i] = 0;
-            for (int32_t j = 0; j < cch && psz[j]; j++) {
-                if (RHPisupper((unsigned char)psz[j])) {
-                    pslw->pabHotPos[i] = (uint8_t)j;
-                    pslw->pausHotKey[i] = RK_CHAR((unsigned char)psz[j]);
-                    break;
-                }
-            }
-        }
-    }
-    pslw->cLinesUsed = i;
-    pslw->cchWidest = cchWidest;
+    SlwMeasureLines(pslw, pfi, fHot);
     pslw->iColumn = -1;
     pslw->iLeftCol = 0;
     pslw->iCurLine = 0;
