@@ -384,6 +384,81 @@ void RHPslwterm(HRHP hRHP, SLW *pslw)
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
+// What one row shows: its line (li, when fLine), whether the cursor bar is on it, and the part
+// of the line's text that falls in the window, pch with n characters.
+struct SLWROW {
+    int32_t li;
+    int fLine;
+    int fCursor;
+    uint16_t usField;      // the field's colour
+    int16_t cchText;       // the columns of text the window has
+    const char *pszLine;
+    const char *pch;
+    int16_t n;
+};
+
+// The part of the row's line from the window's left column that fits, up to the line's end.
+static void SlwRowText(const SLW *pslw, SLWROW *prow)
+{
+    prow->pszLine = SlwLine(pslw, prow->li);
+    int32_t cch = (int32_t)pslw->pabLineLen[prow->li] - pslw->iLeftCol;
+    if (cch > prow->cchText)
+        cch = prow->cchText;
+    if (cch <= 0)
+        return;
+    prow->pch = prow->pszLine + pslw->iLeftCol;
+    // Buffer lines may end before their width: what follows the NUL is fill.
+    const void *pvNul = memchr(prow->pch, 0, (size_t)cch);
+    if (pvNul)
+        cch = (const char *)pvNul - prow->pch;
+    prow->n = (int16_t)cch;
+}
+
+// The row's text in the colours of its line's items: each run of characters of one colour is
+// written at once. Each character takes the colour of the item under a cursor that only moves
+// forward, past the items that end before the character's column.
+static void SlwWriteItems(HRHP hRHP, const SLW *pslw, const lnspig *pg, const SLWROW *prow)
+{
+    const lnspi *pItems = pg->aItems;
+    int16_t cItems = pg->cItems;
+    int16_t k = 0;
+    int16_t jRun = 0;
+    uint16_t usRun = prow->usField;
+    for (int16_t j = 0; j < prow->n; j++) {
+        int32_t lCol = (int32_t)pslw->iLeftCol + j;
+        while (k < cItems && lCol > (int32_t)pItems[k].iColumn + pItems[k].cbItem - 1)
+            k++;
+        uint16_t usAttr = prow->usField;
+        if (k < cItems && lCol >= pItems[k].iColumn)
+            usAttr = pItems[k].usAttr;
+        if (usAttr == usRun)
+            continue;
+        if (j > jRun) {
+            RHPsetcolor(hRHP, usRun);
+            RHPwrite(hRHP, prow->pch + jRun, (int16_t)(j - jRun));
+        }
+        jRun = j;
+        usRun = usAttr;
+    }
+    if (prow->n > jRun) {
+        RHPsetcolor(hRHP, usRun);
+        RHPwrite(hRHP, prow->pch + jRun, (int16_t)(prow->n - jRun));
+    }
+    RHPsetcolor(hRHP, prow->usField);
+}
+
+// The hot letter over the row's text in its own colour, where it is in view.
+static void SlwDrawHotLetter(HRHP hRHP, const SLW *pslw, int16_t iRow, const SLWROW *prow)
+{
+    const FINFO *pfi = pslw->pfinfo;
+    int32_t c = (int32_t)pslw->pabHotPos[prow->li] - pslw->iLeftCol;
+    if (c < 0 || c >= prow->cchText)
+        return;
+    RHPsetpos(hRHP, (int16_t)(pfi->x + c), (int16_t)(pfi->y + iRow));
+    RHPsetcolor(hRHP, pslw->usHotAttr);
+    RHPwritech(hRHP, prow->pszLine[pslw->pabHotPos[prow->li]]);
+}
+
 void DrawRow(int16_t iRow, uint16_t usOpt, SLW *pslw, HRHP hRHP)
 {
     CHECK(pslw != nullptr && pslw->pfinfo != nullptr);
@@ -392,83 +467,41 @@ void DrawRow(int16_t iRow, uint16_t usOpt, SLW *pslw, HRHP hRHP)
     if (iRow < 0 || iRow >= SlwDataRows(pslw) || cchText <= 0)
         return;   // a row outside the field is never drawn over its neighbours
 
-    int32_t li = (int32_t)pslw->iCurLine - pslw->iCurRow + iRow;
-    int fLine = li >= 0 && li < pslw->cLinesUsed;
-    int fCursor = fLine && li == pslw->iCurLine && (pslw->lMode & SLWMODE_CURSORBAR);
-    uint16_t usField = pfi->bColor;
+    SLWROW row;
+    row.li = (int32_t)pslw->iCurLine - pslw->iCurRow + iRow;
+    row.fLine = row.li >= 0 && row.li < pslw->cLinesUsed;
+    row.fCursor = row.fLine && row.li == pslw->iCurLine && (pslw->lMode & SLWMODE_CURSORBAR);
+    row.usField = pfi->bColor;
+    row.cchText = cchText;
+    row.pszLine = nullptr;
+    row.pch = nullptr;
+    row.n = 0;
 
     RHPsetpos(hRHP, pfi->x, (int16_t)(pfi->y + iRow));
-    RHPsetcolor(hRHP, fCursor ? pslw->bCursorAttr : usField);
+    RHPsetcolor(hRHP, row.fCursor ? pslw->bCursorAttr : row.usField);
+    if (row.fLine)
+        SlwRowText(pslw, &row);
 
-    const char *pszLine = nullptr;
-    const char *pch = nullptr;
-    int16_t n = 0;
-    if (fLine) {
-        pszLine = SlwLine(pslw, li);
-        int32_t cch = (int32_t)pslw->pabLineLen[li] - pslw->iLeftCol;
-        if (cch > cchText)
-            cch = cchText;
-        if (cch > 0) {
-            pch = pszLine + pslw->iLeftCol;
-            // Buffer lines may end before their width: what follows the NUL is fill.
-            const void *pvNul = memchr(pch, 0, (size_t)cch);
-            if (pvNul)
-                cch = (const char *)pvNul - pch;
-            n = (int16_t)cch;
-        }
-    }
-
+    // The cursor bar is one colour; other lines may have coloured items, or one colour of their
+    // own for the whole line.
     lnspig **paplnspig = s_pfnGetGroups ? s_pfnGetGroups(s_pvGroupsContext, pslw) : nullptr;
-    const lnspig *pg = (paplnspig && fLine && !fCursor) ? paplnspig[li] : nullptr;
+    const lnspig *pg = (paplnspig && row.fLine && !row.fCursor) ? paplnspig[row.li] : nullptr;
     if (pg && pg->cItems > 0 && (pg->aItems[0].ulKind & LNSI_WHOLELINE)) {
         RHPsetcolor(hRHP, pg->aItems[0].usAttr);
-        if (n > 0)
-            RHPwrite(hRHP, pch, n);
+        if (row.n > 0)
+            RHPwrite(hRHP, row.pch, row.n);
     } else if (pg) {
-        // Each character takes the colour of the item under a cursor that only moves
-        // forward, past the items that end before the character's column.
-        const lnspi *pItems = pg->aItems;
-        int16_t cItems = pg->cItems;
-        int16_t k = 0;
-        int16_t jRun = 0;
-        uint16_t usRun = usField;
-        for (int16_t j = 0; j < n; j++) {
-            int32_t lCol = (int32_t)pslw->iLeftCol + j;
-            while (k < cItems && lCol > (int32_t)pItems[k].iColumn + pItems[k].cbItem - 1)
-                k++;
-            uint16_t usAttr = usField;
-            if (k < cItems && lCol >= pItems[k].iColumn)
-                usAttr = pItems[k].usAttr;
-            if (usAttr != usRun) {
-                if (j > jRun) {
-                    RHPsetcolor(hRHP, usRun);
-                    RHPwrite(hRHP, pch + jRun, (int16_t)(j - jRun));
-                }
-                jRun = j;
-                usRun = usAttr;
-            }
-        }
-        if (n > jRun) {
-            RHPsetcolor(hRHP, usRun);
-            RHPwrite(hRHP, pch + jRun, (int16_t)(n - jRun));
-        }
-        RHPsetcolor(hRHP, usField);
-    } else if (n > 0) {
-        RHPwrite(hRHP, pch, n);
+        SlwWriteItems(hRHP, pslw, pg, &row);
+    } else if (row.n > 0) {
+        RHPwrite(hRHP, row.pch, row.n);
     }
 
-    if (n < cchText)
-        RHPwriterep(hRHP, pfi->chFill ? pfi->chFill : ' ', (int16_t)(cchText - n));
+    if (row.n < cchText)
+        RHPwriterep(hRHP, pfi->chFill ? pfi->chFill : ' ', (int16_t)(cchText - row.n));
 
-    if ((pslw->lMode & SLWMODE_HOTLETTERS) && fLine && !fCursor &&
-        pslw->pabHotPos[li] != 255) {
-        int32_t c = (int32_t)pslw->pabHotPos[li] - pslw->iLeftCol;
-        if (c >= 0 && c < cchText) {
-            RHPsetpos(hRHP, (int16_t)(pfi->x + c), (int16_t)(pfi->y + iRow));
-            RHPsetcolor(hRHP, pslw->usHotAttr);
-            RHPwritech(hRHP, pszLine[pslw->pabHotPos[li]]);
-        }
-    }
+    if ((pslw->lMode & SLWMODE_HOTLETTERS) && row.fLine && !row.fCursor &&
+        pslw->pabHotPos[row.li] != 255)
+        SlwDrawHotLetter(hRHP, pslw, iRow, &row);
 
     if (!(usOpt & DRAWROW_NOUPDATE))
         RHPupdate(hRHP);
