@@ -390,8 +390,8 @@ struct SLWROW {
     int32_t li;
     int fLine;
     int fCursor;
-    uint16_t usField;      // the field's colour
-    int16_t cchText;       // the columns of text the window has
+    uint16_t usField;   // the field's colour
+    int16_t cchText;    // the columns of text the window has
     const char *pszLine;
     const char *pch;
     int16_t n;
@@ -960,6 +960,64 @@ static void SlwWheel(HRHP hRHP, SLW *pslw)
         SlwBeep(hRHP);
 }
 
+// The keys that move the cursor or the view; 1 when the key was one of them. Left and right
+// end the window instead where the caller steps between windows with them.
+static int SlwMoveKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
+{
+    switch (pslw->usKey) {
+    case RK_UP:
+        SlwLineUp(hRHP, pslw, 1);
+        return 1;
+    case RK_DOWN:
+        SlwLineDown(hRHP, pslw, 1);
+        return 1;
+    case RK_PGUP:
+    case RK_F7:
+        SlwPageUp(hRHP, pslw);
+        return 1;
+    case RK_PGDN:
+    case RK_F8:
+        SlwPageDown(hRHP, pslw);
+        return 1;
+    case RK_HOME:
+    case RK_CTRL_LEFT:
+        SlwFirstLine(hRHP, pslw);
+        return 1;
+    case RK_END:
+    case RK_CTRL_RIGHT:
+        SlwLastLine(hRHP, pslw);
+        return 1;
+    case RK_LEFT:
+        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
+            SlwEnd(prun, SLWRES_LEFT);
+        else
+            SlwColumnLeft(hRHP, pslw);
+        return 1;
+    case RK_RIGHT:
+        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
+            SlwEnd(prun, SLWRES_RIGHT);
+        else
+            SlwColumnRight(hRHP, pslw);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The screen's new size is the application's to lay out, not a wrong key: the hook hears of
+// it (a window shown over others may have to end), and nothing beeps. A window that goes on
+// draws its rows again, for a smaller screen may have dropped them, with its last page full.
+static void SlwResize(HRHP hRHP, SLW *pslw, SLWRUN *prun)
+{
+    if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
+        SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
+    if (prun->fDone)
+        return;
+    SlwFillLastPage(pslw);
+    SlwRecompute(pslw);
+    RedrawWindow(hRHP, pslw);
+}
+
 static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
     if ((pslw->lMode & SLWMODE_HOOKFIRST) && pslw->pfnHook) {
@@ -967,6 +1025,8 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
         if (SlwHookResult(prun, usResult) || (usResult & SLWHOOK_TAKEN))
             return;
     }
+    if (SlwMoveKey(hRHP, pslw, prun))
+        return;
     int fSelect = (pslw->lMode & SLWMODE_SELECT) != 0;
     switch (pslw->usKey) {
     case RK_ENTER:
@@ -980,40 +1040,6 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_MOUSE_RIGHT:
         SlwEnd(prun, SLWRES_NONE);
         break;
-    case RK_UP:
-        SlwLineUp(hRHP, pslw, 1);
-        break;
-    case RK_DOWN:
-        SlwLineDown(hRHP, pslw, 1);
-        break;
-    case RK_PGUP:
-    case RK_F7:
-        SlwPageUp(hRHP, pslw);
-        break;
-    case RK_PGDN:
-    case RK_F8:
-        SlwPageDown(hRHP, pslw);
-        break;
-    case RK_HOME:
-    case RK_CTRL_LEFT:
-        SlwFirstLine(hRHP, pslw);
-        break;
-    case RK_END:
-    case RK_CTRL_RIGHT:
-        SlwLastLine(hRHP, pslw);
-        break;
-    case RK_LEFT:
-        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
-            SlwEnd(prun, SLWRES_LEFT);
-        else
-            SlwColumnLeft(hRHP, pslw);
-        break;
-    case RK_RIGHT:
-        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
-            SlwEnd(prun, SLWRES_RIGHT);
-        else
-            SlwColumnRight(hRHP, pslw);
-        break;
     case RK_TAB:
     case RK_SHIFT_TAB:
     case RK_SHIFT_F7:
@@ -1021,17 +1047,7 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_MOUSE_RELEASE:
         break;
     case RK_RESIZE:
-        // The screen's new size is the application's to lay out, not a wrong key: the hook
-        // hears of it (a window shown over others may have to end), and nothing beeps. A
-        // window that goes on draws its rows again, for a smaller screen may have dropped
-        // them, with its last page full.
-        if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
-            SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
-        if (prun->fDone)
-            break;
-        SlwFillLastPage(pslw);
-        SlwRecompute(pslw);
-        RedrawWindow(hRHP, pslw);
+        SlwResize(hRHP, pslw, prun);
         break;
     case RK_FIELDHELP:
     case RK_F1:
