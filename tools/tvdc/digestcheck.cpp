@@ -121,8 +121,9 @@ void CheckLinkPlace(const hdinf &info, int32_t k, LinkOrder &order, EntryFacts &
     else
         facts.offsets[p].push_back(l.offLink);
     if (p < order.lastParagraph || (p == order.lastParagraph && l.offLink < order.lastOffset))
-        r.faults.push_back(where + ": it is out of order (links go by paragraph and "
-                                   "offset); the viewer does not place it");
+        r.faults.push_back(where +
+                           ": it is out of order (links go by paragraph and offset); "
+                           "the viewer does not place it");
     order.lastParagraph = p;
     order.lastOffset = l.offLink;
 }
