@@ -148,45 +148,57 @@ HuffmanCode BuildHuffmanCode(const std::array<uint64_t, 256> &counts) {
     return hc;
 }
 
-std::string WriteDigest(const Digest &digest, DigestLayout *layout) {
-    DigestLayout local;
-    DigestLayout &lay = layout ? *layout : local;
-    lay = DigestLayout{};
-    if (digest.entries.size() > kMaxEntries) Fail("more than 32767 entries");
+namespace {
 
-    // Texts in their stored form, and the byte counts of all of them.
-    std::vector<std::string> entryTexts, keywordTexts;
+// The texts of entries and keywords in their stored form, with the byte counts over all of
+// them that the one Huffman code is built from.
+struct StoredTexts {
+    std::vector<std::string> entries, keywords;
     std::array<uint64_t, 256> counts{};
-    for (const Entry &e : digest.entries) entryTexts.push_back(Stored(e.text));
-    for (const Keyword &k : digest.keywords) keywordTexts.push_back(Stored(k.text));
-    for (const auto *texts : {&entryTexts, &keywordTexts})
+};
+
+StoredTexts StoreTexts(const Digest &digest) {
+    StoredTexts st;
+    for (const Entry &e : digest.entries) st.entries.push_back(Stored(e.text));
+    for (const Keyword &k : digest.keywords) st.keywords.push_back(Stored(k.text));
+    for (const auto *texts : {&st.entries, &st.keywords})
         for (const std::string &t : *texts)
-            for (unsigned char c : t) counts[c]++;
-    HuffmanCode hc = BuildHuffmanCode(counts);
+            for (unsigned char c : t) st.counts[c]++;
+    return st;
+}
 
-    // The text area: one record per distinct text.
-    std::string area;
-    std::map<std::string, int32_t> recordOf;
-    auto record = [&](const std::string &text) -> int32_t {
-        auto found = recordOf.find(text);
-        if (found != recordOf.end()) return found->second;
+// The text area: one record per distinct text, so that identical texts share their bytes.
+// Fills in the record offset of each entry and keyword.
+class TextArea {
+public:
+    explicit TextArea(const HuffmanCode &hc) : hc_(hc) {}
+    int32_t Record(const std::string &text) {
+        auto found = recordOf_.find(text);
+        if (found != recordOf_.end()) return found->second;
         BitWriter bits;
-        for (unsigned char c : text) bits.Put(hc.code[c], hc.length[c]);
+        for (unsigned char c : text) bits.Put(hc_.code[c], hc_.length[c]);
         if (bits.bytes.size() > kMaxCoded) Fail("a text whose coded form is 65536 bytes or more");
-        if (area.size() > static_cast<size_t>(INT32_MAX) - 4 - bits.bytes.size())
+        if (area_.size() > static_cast<size_t>(INT32_MAX) - 4 - bits.bytes.size())
             Fail("a text area past 2 GB");
-        int32_t offset = static_cast<int32_t>(area.size());
-        Put16(area, static_cast<uint16_t>(bits.bytes.size()));
-        Put16(area, static_cast<uint16_t>(text.size()));
-        area += bits.bytes;
-        recordOf.emplace(text, offset);
+        int32_t offset = static_cast<int32_t>(area_.size());
+        Put16(area_, static_cast<uint16_t>(bits.bytes.size()));
+        Put16(area_, static_cast<uint16_t>(text.size()));
+        area_ += bits.bytes;
+        recordOf_.emplace(text, offset);
         return offset;
-    };
-    for (const std::string &t : entryTexts) lay.entryText.push_back(record(t));
-    for (const std::string &t : keywordTexts) lay.keywordText.push_back(record(t));
+    }
+    const std::string &Bytes() const { return area_; }
 
-    std::string out;
-    for (const std::string &line : digest.header) {
+private:
+    const HuffmanCode &hc_;
+    std::string area_;
+    std::map<std::string, int32_t> recordOf_;
+};
+
+// The header lines, each ended by a line feed, then the form feed that ends the header. The
+// reader takes the header in pieces of 99 bytes, so a form feed opening a piece would end it.
+void PutHeader(std::string &out, const std::vector<std::string> &header) {
+    for (const std::string &line : header) {
         if (line.find('\n') != std::string::npos) Fail("a header line holds a line feed");
         for (size_t piece = 0; piece < line.size(); piece += kHeaderPiece)
             if (line[piece] == '\f') Fail("a header line would end the header early");
@@ -194,11 +206,10 @@ std::string WriteDigest(const Digest &digest, DigestLayout *layout) {
         out += '\n';
     }
     out += "\f\n";
+}
 
-    lay.versions = out.size();
-    Put16(out, digest.versionMajor);
-    Put16(out, digest.versionMinor);
-
+// The entry count, the entry table and the identifier table.
+void PutEntries(std::string &out, const Digest &digest, DigestLayout &lay) {
     lay.entryCount = out.size();
     Put16(out, static_cast<uint16_t>(digest.entries.size()));
     lay.entryTable = out.size();
@@ -212,7 +223,10 @@ std::string WriteDigest(const Digest &digest, DigestLayout *layout) {
     }
     lay.idTable = out.size();
     for (const Entry &e : digest.entries) PutId(out, e.id, "an identifier");
+}
 
+// The link count and the links of all entries, each naming the entry it stands in.
+void PutLinks(std::string &out, const Digest &digest, DigestLayout &lay) {
     lay.linkCount = out.size();
     uint32_t linkCount = 0;
     for (const Entry &e : digest.entries) linkCount += static_cast<uint32_t>(e.links.size());
@@ -226,7 +240,10 @@ std::string WriteDigest(const Digest &digest, DigestLayout *layout) {
             PutId(out, l.target, "a link target");
         }
     }
+}
 
+// The keyword count and the keyword table.
+void PutKeywords(std::string &out, const Digest &digest, DigestLayout &lay) {
     lay.keywordCount = out.size();
     Put32(out, static_cast<uint32_t>(digest.keywords.size()));
     lay.keywordTable = out.size();
@@ -237,13 +254,39 @@ std::string WriteDigest(const Digest &digest, DigestLayout *layout) {
         Put16(out, static_cast<uint16_t>(k.target));
         out.append(6, '\0');
     }
+}
+
+}  // namespace
+
+// The checks throw in the order the parts are written, texts first, so that the message for a
+// digest with several faults stays the same.
+std::string WriteDigest(const Digest &digest, DigestLayout *layout) {
+    DigestLayout local;
+    DigestLayout &lay = layout ? *layout : local;
+    lay = DigestLayout{};
+    if (digest.entries.size() > kMaxEntries) Fail("more than 32767 entries");
+
+    StoredTexts texts = StoreTexts(digest);
+    HuffmanCode hc = BuildHuffmanCode(texts.counts);
+    TextArea area(hc);
+    for (const std::string &t : texts.entries) lay.entryText.push_back(area.Record(t));
+    for (const std::string &t : texts.keywords) lay.keywordText.push_back(area.Record(t));
+
+    std::string out;
+    PutHeader(out, digest.header);
+    lay.versions = out.size();
+    Put16(out, digest.versionMajor);
+    Put16(out, digest.versionMinor);
+    PutEntries(out, digest, lay);
+    PutLinks(out, digest, lay);
+    PutKeywords(out, digest, lay);
 
     lay.codeTable = out.size();
     for (uint32_t c : hc.code) Put32(out, c);
     lay.codeLengths = out.size();
     for (uint8_t l : hc.length) Put8(out, l);
     lay.textArea = out.size();
-    out += area;
+    out += area.Bytes();
     return out;
 }
 

@@ -178,6 +178,98 @@ static void SlwRecompute(SLW *pslw)
 // ---------------------------------------------------------------------------------------------
 // Set-up and release.
 
+// The horizontal bar takes the bottom row when the field is wide enough for its two arrows
+// beside a vertical bar; gives the mode without it when it does not fit.
+static uint32_t SlwPlaceHBar(SLW *pslw, const FINFO *pfi, uint32_t lMode)
+{
+    int16_t n = (int16_t)(pfi->w - ((lMode & SLWMODE_VSCROLL) ? 1 : 0));
+    if (n < 2)
+        return lMode & ~(uint32_t)SLWMODE_HSCROLL;
+    pslw->axArrow[SLWARROW_LEFT] = pfi->x;
+    pslw->ayArrow[SLWARROW_LEFT] = (int16_t)(pfi->y + pfi->h - 1);
+    pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + n - 1);
+    pslw->ayArrow[SLWARROW_RIGHT] = (int16_t)(pfi->y + pfi->h - 1);
+    pslw->fHScroll = 1;
+    return lMode;
+}
+
+// The vertical bar takes the right column when the field is high enough for its two arrows
+// above a horizontal bar; gives the mode without it when it does not fit.
+static uint32_t SlwPlaceVBar(SLW *pslw, const FINFO *pfi, uint32_t lMode)
+{
+    int16_t n = (int16_t)(pfi->h - ((lMode & SLWMODE_HSCROLL) ? 1 : 0));
+    if (n < 2) {
+        // The horizontal bar left room for a vertical one that is not shown: it runs
+        // to the right edge, like its track.
+        if (pslw->fHScroll)
+            pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + pfi->w - 1);
+        return lMode & ~(uint32_t)SLWMODE_VSCROLL;
+    }
+    pslw->axArrow[SLWARROW_UP] = (int16_t)(pfi->x + pfi->w - 1);
+    pslw->ayArrow[SLWARROW_UP] = pfi->y;
+    pslw->axArrow[SLWARROW_DOWN] = (int16_t)(pfi->x + pfi->w - 1);
+    pslw->ayArrow[SLWARROW_DOWN] = (int16_t)(pfi->y + n - 1);
+    pslw->fVScroll = 1;
+    return lMode;
+}
+
+// The bars a list of lines asks for and the field has room for, and the places of their
+// arrows (-1 where there is none); an empty list has no bars.
+static void SlwPlaceBars(SLW *pslw, const FINFO *pfi, uint32_t lMode)
+{
+    for (int k = 0; k < 4; k++)
+        pslw->axArrow[k] = pslw->ayArrow[k] = -1;
+    pslw->fHScroll = pslw->fVScroll = 0;
+    if ((lMode & SLWMODE_HSCROLL) && pslw->cLines > 0)
+        lMode = SlwPlaceHBar(pslw, pfi, lMode);
+    if ((lMode & SLWMODE_VSCROLL) && pslw->cLines > 0)
+        lMode = SlwPlaceVBar(pslw, pfi, lMode);
+    pslw->lMode = lMode;
+}
+
+// The hot letter of line i is its first capital, found once here rather than at every key.
+static void SlwFindHotLetter(SLW *pslw, int16_t i, const char *psz, int32_t cch)
+{
+    pslw->pabHotPos[i] = 255;
+    pslw->pausHotKey[i] = 0;
+    for (int32_t j = 0; j < cch && psz[j]; j++) {
+        if (RHPisupper((unsigned char)psz[j])) {
+            pslw->pabHotPos[i] = (uint8_t)j;
+            pslw->pausHotKey[i] = RK_CHAR((unsigned char)psz[j]);
+            return;
+        }
+    }
+}
+
+// The length of each line (at most 255, as the table holds), the widest of them, and the hot
+// letters; the lines used end at the first line the list does not give.
+static void SlwMeasureLines(SLW *pslw, const FINFO *pfi, int fHot)
+{
+    int16_t cchWidest = 0;
+    int16_t i = 0;
+    for (; i < pslw->cLines; i++) {
+        const char *psz = SlwLine(pslw, i);
+        if (!psz)
+            break;
+        int32_t cch;
+        if (pslw->ppszLines)
+            cch = (int32_t)strlen(psz);
+        else
+            cch = pfi->cbLine - 1 - pslw->fVScroll + ((pfi->bFlags2 & 0x08) ? 1 : 0);
+        if (cch < 0)
+            cch = 0;
+        if (cch > 255)
+            cch = 255;
+        pslw->pabLineLen[i] = (uint8_t)cch;
+        if (cch > cchWidest)
+            cchWidest = (int16_t)cch;
+        if (fHot)
+            SlwFindHotLetter(pslw, i, psz, cch);
+    }
+    pslw->cLinesUsed = i;
+    pslw->cchWidest = cchWidest;
+}
+
 int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
 {
     CHECK(pslw != nullptr);
@@ -198,44 +290,13 @@ int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
     if (!pslw->ppszLines)
         pslw->cLines = pfi->cBufLines;
 
+    // A list the user cannot choose from has no cursor bar and no hot letters.
     uint32_t lMode = pslw->lMode;
     if (!(lMode & SLWMODE_SELECT))
         lMode &= ~(uint32_t)(SLWMODE_CURSORBAR | SLWMODE_HOTLETTERS);
+    SlwPlaceBars(pslw, pfi, lMode);
 
-    for (int k = 0; k < 4; k++)
-        pslw->axArrow[k] = pslw->ayArrow[k] = -1;
-    pslw->fHScroll = pslw->fVScroll = 0;
-    if ((lMode & SLWMODE_HSCROLL) && pslw->cLines > 0) {
-        int16_t n = (int16_t)(pfi->w - ((lMode & SLWMODE_VSCROLL) ? 1 : 0));
-        if (n < 2) {
-            lMode &= ~(uint32_t)SLWMODE_HSCROLL;
-        } else {
-            pslw->axArrow[SLWARROW_LEFT] = pfi->x;
-            pslw->ayArrow[SLWARROW_LEFT] = (int16_t)(pfi->y + pfi->h - 1);
-            pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + n - 1);
-            pslw->ayArrow[SLWARROW_RIGHT] = (int16_t)(pfi->y + pfi->h - 1);
-            pslw->fHScroll = 1;
-        }
-    }
-    if ((lMode & SLWMODE_VSCROLL) && pslw->cLines > 0) {
-        int16_t n = (int16_t)(pfi->h - ((lMode & SLWMODE_HSCROLL) ? 1 : 0));
-        if (n < 2) {
-            lMode &= ~(uint32_t)SLWMODE_VSCROLL;
-            // The horizontal bar left room for a vertical one that is not shown: it runs
-            // to the right edge, like its track.
-            if (pslw->fHScroll)
-                pslw->axArrow[SLWARROW_RIGHT] = (int16_t)(pfi->x + pfi->w - 1);
-        } else {
-            pslw->axArrow[SLWARROW_UP] = (int16_t)(pfi->x + pfi->w - 1);
-            pslw->ayArrow[SLWARROW_UP] = pfi->y;
-            pslw->axArrow[SLWARROW_DOWN] = (int16_t)(pfi->x + pfi->w - 1);
-            pslw->ayArrow[SLWARROW_DOWN] = (int16_t)(pfi->y + n - 1);
-            pslw->fVScroll = 1;
-        }
-    }
-    pslw->lMode = lMode;
-
-    int fHot = (lMode & SLWMODE_HOTLETTERS) != 0;
+    int fHot = (pslw->lMode & SLWMODE_HOTLETTERS) != 0;
     if (pslw->cLines > 0) {
         pslw->pabLineLen = (uint8_t *)SlwAlloc((uint16_t)pslw->cLines, 1);
         pslw->pabLineFlags = (uint8_t *)SlwAlloc((uint16_t)pslw->cLines, 1);
@@ -244,39 +305,7 @@ int16_t RHPslwinit(HRHP hRHP, SLW *pslw)
             pslw->pabHotPos = (uint8_t *)SlwAlloc((uint16_t)pslw->cLines, 1);
         }
     }
-
-    int16_t cchWidest = 0;
-    int16_t i = 0;
-    for (; i < pslw->cLines; i++) {
-        const char *psz = SlwLine(pslw, i);
-        if (!psz)
-            break;
-        int32_t cch;
-        if (pslw->ppszLines)
-            cch = (int32_t)strlen(psz);
-        else
-            cch = pfi->cbLine - 1 - pslw->fVScroll + ((pfi->bFlags2 & 0x08) ? 1 : 0);
-        if (cch < 0)
-            cch = 0;
-        if (cch > 255)
-            cch = 255;
-        pslw->pabLineLen[i] = (uint8_t)cch;
-        if (cch > cchWidest)
-            cchWidest = (int16_t)cch;
-        if (fHot) {
-            pslw->pabHotPos[i] = 255;
-            pslw->pausHotKey[i] = 0;
-            for (int32_t j = 0; j < cch && psz[j]; j++) {
-                if (RHPisupper((unsigned char)psz[j])) {
-                    pslw->pabHotPos[i] = (uint8_t)j;
-                    pslw->pausHotKey[i] = RK_CHAR((unsigned char)psz[j]);
-                    break;
-                }
-            }
-        }
-    }
-    pslw->cLinesUsed = i;
-    pslw->cchWidest = cchWidest;
+    SlwMeasureLines(pslw, pfi, fHot);
     pslw->iColumn = -1;
     pslw->iLeftCol = 0;
     pslw->iCurLine = 0;
@@ -355,6 +384,81 @@ void RHPslwterm(HRHP hRHP, SLW *pslw)
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
+// What one row shows: its line (li, when fLine), whether the cursor bar is on it, and the part
+// of the line's text that falls in the window, pch with n characters.
+struct SLWROW {
+    int32_t li;
+    int fLine;
+    int fCursor;
+    uint16_t usField;   // the field's colour
+    int16_t cchText;    // the columns of text the window has
+    const char *pszLine;
+    const char *pch;
+    int16_t n;
+};
+
+// The part of the row's line from the window's left column that fits, up to the line's end.
+static void SlwRowText(const SLW *pslw, SLWROW *prow)
+{
+    prow->pszLine = SlwLine(pslw, prow->li);
+    int32_t cch = (int32_t)pslw->pabLineLen[prow->li] - pslw->iLeftCol;
+    if (cch > prow->cchText)
+        cch = prow->cchText;
+    if (cch <= 0)
+        return;
+    prow->pch = prow->pszLine + pslw->iLeftCol;
+    // Buffer lines may end before their width: what follows the NUL is fill.
+    const void *pvNul = memchr(prow->pch, 0, (size_t)cch);
+    if (pvNul)
+        cch = (const char *)pvNul - prow->pch;
+    prow->n = (int16_t)cch;
+}
+
+// The row's text in the colours of its line's items: each run of characters of one colour is
+// written at once. Each character takes the colour of the item under a cursor that only moves
+// forward, past the items that end before the character's column.
+static void SlwWriteItems(HRHP hRHP, const SLW *pslw, const lnspig *pg, const SLWROW *prow)
+{
+    const lnspi *pItems = pg->aItems;
+    int16_t cItems = pg->cItems;
+    int16_t k = 0;
+    int16_t jRun = 0;
+    uint16_t usRun = prow->usField;
+    for (int16_t j = 0; j < prow->n; j++) {
+        int32_t lCol = (int32_t)pslw->iLeftCol + j;
+        while (k < cItems && lCol > (int32_t)pItems[k].iColumn + pItems[k].cbItem - 1)
+            k++;
+        uint16_t usAttr = prow->usField;
+        if (k < cItems && lCol >= pItems[k].iColumn)
+            usAttr = pItems[k].usAttr;
+        if (usAttr == usRun)
+            continue;
+        if (j > jRun) {
+            RHPsetcolor(hRHP, usRun);
+            RHPwrite(hRHP, prow->pch + jRun, (int16_t)(j - jRun));
+        }
+        jRun = j;
+        usRun = usAttr;
+    }
+    if (prow->n > jRun) {
+        RHPsetcolor(hRHP, usRun);
+        RHPwrite(hRHP, prow->pch + jRun, (int16_t)(prow->n - jRun));
+    }
+    RHPsetcolor(hRHP, prow->usField);
+}
+
+// The hot letter over the row's text in its own colour, where it is in view.
+static void SlwDrawHotLetter(HRHP hRHP, const SLW *pslw, int16_t iRow, const SLWROW *prow)
+{
+    const FINFO *pfi = pslw->pfinfo;
+    int32_t c = (int32_t)pslw->pabHotPos[prow->li] - pslw->iLeftCol;
+    if (c < 0 || c >= prow->cchText)
+        return;
+    RHPsetpos(hRHP, (int16_t)(pfi->x + c), (int16_t)(pfi->y + iRow));
+    RHPsetcolor(hRHP, pslw->usHotAttr);
+    RHPwritech(hRHP, prow->pszLine[pslw->pabHotPos[prow->li]]);
+}
+
 void DrawRow(int16_t iRow, uint16_t usOpt, SLW *pslw, HRHP hRHP)
 {
     CHECK(pslw != nullptr && pslw->pfinfo != nullptr);
@@ -363,83 +467,41 @@ void DrawRow(int16_t iRow, uint16_t usOpt, SLW *pslw, HRHP hRHP)
     if (iRow < 0 || iRow >= SlwDataRows(pslw) || cchText <= 0)
         return;   // a row outside the field is never drawn over its neighbours
 
-    int32_t li = (int32_t)pslw->iCurLine - pslw->iCurRow + iRow;
-    int fLine = li >= 0 && li < pslw->cLinesUsed;
-    int fCursor = fLine && li == pslw->iCurLine && (pslw->lMode & SLWMODE_CURSORBAR);
-    uint16_t usField = pfi->bColor;
+    SLWROW row;
+    row.li = (int32_t)pslw->iCurLine - pslw->iCurRow + iRow;
+    row.fLine = row.li >= 0 && row.li < pslw->cLinesUsed;
+    row.fCursor = row.fLine && row.li == pslw->iCurLine && (pslw->lMode & SLWMODE_CURSORBAR);
+    row.usField = pfi->bColor;
+    row.cchText = cchText;
+    row.pszLine = nullptr;
+    row.pch = nullptr;
+    row.n = 0;
 
     RHPsetpos(hRHP, pfi->x, (int16_t)(pfi->y + iRow));
-    RHPsetcolor(hRHP, fCursor ? pslw->bCursorAttr : usField);
+    RHPsetcolor(hRHP, row.fCursor ? pslw->bCursorAttr : row.usField);
+    if (row.fLine)
+        SlwRowText(pslw, &row);
 
-    const char *pszLine = nullptr;
-    const char *pch = nullptr;
-    int16_t n = 0;
-    if (fLine) {
-        pszLine = SlwLine(pslw, li);
-        int32_t cch = (int32_t)pslw->pabLineLen[li] - pslw->iLeftCol;
-        if (cch > cchText)
-            cch = cchText;
-        if (cch > 0) {
-            pch = pszLine + pslw->iLeftCol;
-            // Buffer lines may end before their width: what follows the NUL is fill.
-            const void *pvNul = memchr(pch, 0, (size_t)cch);
-            if (pvNul)
-                cch = (const char *)pvNul - pch;
-            n = (int16_t)cch;
-        }
-    }
-
+    // The cursor bar is one colour; other lines may have coloured items, or one colour of their
+    // own for the whole line.
     lnspig **paplnspig = s_pfnGetGroups ? s_pfnGetGroups(s_pvGroupsContext, pslw) : nullptr;
-    const lnspig *pg = (paplnspig && fLine && !fCursor) ? paplnspig[li] : nullptr;
+    const lnspig *pg = (paplnspig && row.fLine && !row.fCursor) ? paplnspig[row.li] : nullptr;
     if (pg && pg->cItems > 0 && (pg->aItems[0].ulKind & LNSI_WHOLELINE)) {
         RHPsetcolor(hRHP, pg->aItems[0].usAttr);
-        if (n > 0)
-            RHPwrite(hRHP, pch, n);
+        if (row.n > 0)
+            RHPwrite(hRHP, row.pch, row.n);
     } else if (pg) {
-        // Each character takes the colour of the item under a cursor that only moves
-        // forward, past the items that end before the character's column.
-        const lnspi *pItems = pg->aItems;
-        int16_t cItems = pg->cItems;
-        int16_t k = 0;
-        int16_t jRun = 0;
-        uint16_t usRun = usField;
-        for (int16_t j = 0; j < n; j++) {
-            int32_t lCol = (int32_t)pslw->iLeftCol + j;
-            while (k < cItems && lCol > (int32_t)pItems[k].iColumn + pItems[k].cbItem - 1)
-                k++;
-            uint16_t usAttr = usField;
-            if (k < cItems && lCol >= pItems[k].iColumn)
-                usAttr = pItems[k].usAttr;
-            if (usAttr != usRun) {
-                if (j > jRun) {
-                    RHPsetcolor(hRHP, usRun);
-                    RHPwrite(hRHP, pch + jRun, (int16_t)(j - jRun));
-                }
-                jRun = j;
-                usRun = usAttr;
-            }
-        }
-        if (n > jRun) {
-            RHPsetcolor(hRHP, usRun);
-            RHPwrite(hRHP, pch + jRun, (int16_t)(n - jRun));
-        }
-        RHPsetcolor(hRHP, usField);
-    } else if (n > 0) {
-        RHPwrite(hRHP, pch, n);
+        SlwWriteItems(hRHP, pslw, pg, &row);
+    } else if (row.n > 0) {
+        RHPwrite(hRHP, row.pch, row.n);
     }
 
-    if (n < cchText)
-        RHPwriterep(hRHP, pfi->chFill ? pfi->chFill : ' ', (int16_t)(cchText - n));
+    if (row.n < cchText)
+        RHPwriterep(hRHP, pfi->chFill ? pfi->chFill : ' ', (int16_t)(cchText - row.n));
 
-    if ((pslw->lMode & SLWMODE_HOTLETTERS) && fLine && !fCursor &&
-        pslw->pabHotPos[li] != 255) {
-        int32_t c = (int32_t)pslw->pabHotPos[li] - pslw->iLeftCol;
-        if (c >= 0 && c < cchText) {
-            RHPsetpos(hRHP, (int16_t)(pfi->x + c), (int16_t)(pfi->y + iRow));
-            RHPsetcolor(hRHP, pslw->usHotAttr);
-            RHPwritech(hRHP, pszLine[pslw->pabHotPos[li]]);
-        }
-    }
+    if ((pslw->lMode & SLWMODE_HOTLETTERS) && row.fLine && !row.fCursor &&
+        pslw->pabHotPos[row.li] != 255)
+        SlwDrawHotLetter(hRHP, pslw, iRow, &row);
 
     if (!(usOpt & DRAWROW_NOUPDATE))
         RHPupdate(hRHP);
@@ -898,6 +960,64 @@ static void SlwWheel(HRHP hRHP, SLW *pslw)
         SlwBeep(hRHP);
 }
 
+// The keys that move the cursor or the view; 1 when the key was one of them. Left and right
+// end the window instead where the caller steps between windows with them.
+static int SlwMoveKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
+{
+    switch (pslw->usKey) {
+    case RK_UP:
+        SlwLineUp(hRHP, pslw, 1);
+        return 1;
+    case RK_DOWN:
+        SlwLineDown(hRHP, pslw, 1);
+        return 1;
+    case RK_PGUP:
+    case RK_F7:
+        SlwPageUp(hRHP, pslw);
+        return 1;
+    case RK_PGDN:
+    case RK_F8:
+        SlwPageDown(hRHP, pslw);
+        return 1;
+    case RK_HOME:
+    case RK_CTRL_LEFT:
+        SlwFirstLine(hRHP, pslw);
+        return 1;
+    case RK_END:
+    case RK_CTRL_RIGHT:
+        SlwLastLine(hRHP, pslw);
+        return 1;
+    case RK_LEFT:
+        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
+            SlwEnd(prun, SLWRES_LEFT);
+        else
+            SlwColumnLeft(hRHP, pslw);
+        return 1;
+    case RK_RIGHT:
+        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
+            SlwEnd(prun, SLWRES_RIGHT);
+        else
+            SlwColumnRight(hRHP, pslw);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The screen's new size is the application's to lay out, not a wrong key: the hook hears of
+// it (a window shown over others may have to end), and nothing beeps. A window that goes on
+// draws its rows again, for a smaller screen may have dropped them, with its last page full.
+static void SlwResize(HRHP hRHP, SLW *pslw, SLWRUN *prun)
+{
+    if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
+        SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
+    if (prun->fDone)
+        return;
+    SlwFillLastPage(pslw);
+    SlwRecompute(pslw);
+    RedrawWindow(hRHP, pslw);
+}
+
 static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
     if ((pslw->lMode & SLWMODE_HOOKFIRST) && pslw->pfnHook) {
@@ -905,6 +1025,8 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
         if (SlwHookResult(prun, usResult) || (usResult & SLWHOOK_TAKEN))
             return;
     }
+    if (SlwMoveKey(hRHP, pslw, prun))
+        return;
     int fSelect = (pslw->lMode & SLWMODE_SELECT) != 0;
     switch (pslw->usKey) {
     case RK_ENTER:
@@ -918,40 +1040,6 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_MOUSE_RIGHT:
         SlwEnd(prun, SLWRES_NONE);
         break;
-    case RK_UP:
-        SlwLineUp(hRHP, pslw, 1);
-        break;
-    case RK_DOWN:
-        SlwLineDown(hRHP, pslw, 1);
-        break;
-    case RK_PGUP:
-    case RK_F7:
-        SlwPageUp(hRHP, pslw);
-        break;
-    case RK_PGDN:
-    case RK_F8:
-        SlwPageDown(hRHP, pslw);
-        break;
-    case RK_HOME:
-    case RK_CTRL_LEFT:
-        SlwFirstLine(hRHP, pslw);
-        break;
-    case RK_END:
-    case RK_CTRL_RIGHT:
-        SlwLastLine(hRHP, pslw);
-        break;
-    case RK_LEFT:
-        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
-            SlwEnd(prun, SLWRES_LEFT);
-        else
-            SlwColumnLeft(hRHP, pslw);
-        break;
-    case RK_RIGHT:
-        if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
-            SlwEnd(prun, SLWRES_RIGHT);
-        else
-            SlwColumnRight(hRHP, pslw);
-        break;
     case RK_TAB:
     case RK_SHIFT_TAB:
     case RK_SHIFT_F7:
@@ -959,17 +1047,7 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_MOUSE_RELEASE:
         break;
     case RK_RESIZE:
-        // The screen's new size is the application's to lay out, not a wrong key: the hook
-        // hears of it (a window shown over others may have to end), and nothing beeps. A
-        // window that goes on draws its rows again, for a smaller screen may have dropped
-        // them, with its last page full.
-        if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
-            SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
-        if (prun->fDone)
-            break;
-        SlwFillLastPage(pslw);
-        SlwRecompute(pslw);
-        RedrawWindow(hRHP, pslw);
+        SlwResize(hRHP, pslw, prun);
         break;
     case RK_FIELDHELP:
     case RK_F1:

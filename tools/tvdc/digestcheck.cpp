@@ -28,20 +28,19 @@ const char *KindOf(uint8_t type) {
     }
 }
 
-}  // namespace
+// What the checks of the links and of the text lengths need from those of the entries: each
+// entry's text, whether its record could be read, the first entry with each identifier (where
+// links lead), and the offsets of the links that lie in each paragraph.
+struct EntryFacts {
+    std::vector<std::string> texts;
+    std::vector<bool> readable;
+    std::unordered_map<std::string, uint16_t> firstWithId;
+    std::vector<std::vector<int>> offsets;
+};
 
-CheckReport CheckDigest(const std::string &path) {
-    CheckReport r;
-    DigestFile file;
-    std::string error;
-    if (!file.Open(path, error)) {
-        r.faults.push_back(error);
-        return r;
-    }
+// The header, what the reader itself reports, and the count of entries.
+void CheckHeader(const DigestFile &file, CheckReport &r) {
     const hdinf &info = file.Info();
-    r.entries = info.uscEntries;
-    r.links = static_cast<size_t>(info.lcLinks);
-    r.keywords = static_cast<size_t>(info.lcIndexEntries);
     if (file.Layout().header.empty())
         r.faults.push_back("the header has no description line: the Open Digest dialog takes "
                            "the form-feed line for it and misreads the rest");
@@ -59,19 +58,21 @@ CheckReport CheckDigest(const std::string &path) {
     if (info.uscEntries > kMaxEntries)
         r.faults.push_back(std::to_string(info.uscEntries) +
                            " entries; the viewer's entry numbers go to 32767");
+}
 
-    // Entries: their text records and identifier slots.
-    std::vector<std::string> texts(info.uscEntries);
-    std::vector<bool> readable(info.uscEntries, false);
-    std::unordered_map<std::string, uint16_t> firstWithId;
+// Entries: their text records and identifier slots.
+void CheckEntries(DigestFile &file, EntryFacts &facts, CheckReport &r) {
+    const hdinf &info = file.Info();
+    facts.texts.assign(info.uscEntries, std::string());
+    facts.readable.assign(info.uscEntries, false);
     size_t listable = 0;
     for (uint16_t i = 0; i < info.uscEntries; ++i) {
         const hdinfi &e = info.phdinfi[i];
         const std::string where = "entry " + std::to_string(i) + " (" + KindOf(e.bType) + ")";
         std::string fault;
         const size_t buffer = MaxTextFor(e.bType) + 1;
-        if (file.ReadRecord(e.loffText, buffer, texts[i], fault))
-            readable[i] = true;
+        if (file.ReadRecord(e.loffText, buffer, facts.texts[i], fault))
+            facts.readable[i] = true;
         else
             r.faults.push_back(where + ": its text record is damaged: " + fault);
         const char *slot = info.paszHeadId[i];
@@ -80,7 +81,7 @@ CheckReport CheckDigest(const std::string &path) {
                                " has no terminator");
         const std::string id = SlotText(slot);
         if (!id.empty()) {
-            const auto [it, fresh] = firstWithId.emplace(id, i);
+            const auto [it, fresh] = facts.firstWithId.emplace(id, i);
             if (!fresh)
                 r.warnings.push_back(where + ": identifier " + Quoted(id) +
                                      " is also that of entry " + std::to_string(it->second) +
@@ -91,48 +92,92 @@ CheckReport CheckDigest(const std::string &path) {
             r.warnings.push_back("more than 999 headings can be listed; the contents show "
                                  "at most 999");
     }
+}
 
-    // Links: where they lie, where they lead, and their order.
-    std::vector<std::vector<int>> offsets(info.uscEntries);
+// The paragraph and offset of the link before, against which the order of the next is checked.
+struct LinkOrder {
     int lastParagraph = -1, lastOffset = -1;
-    for (int32_t k = 0; k < info.lcLinks; ++k) {
-        const lnkinfi &l = info.plnkinfi[k];
-        const std::string where = "link " + std::to_string(k);
-        const int p = l.iParagraph;
-        if (p < 0 || p >= info.uscEntries || info.phdinfi[p].bType != HDTYPE_PARAGRAPH) {
-            r.faults.push_back(where + ": it lies in entry " + std::to_string(p) +
-                               ", which is no paragraph, so it lies outside any paragraph text");
-        } else {
-            if (l.offLink < 0 || l.cbLink < 0 ||
-                (readable[p] && static_cast<size_t>(l.offLink) + l.cbLink > texts[p].size()))
-                r.faults.push_back(where + ": characters " + std::to_string(l.offLink) +
-                                   " to " + std::to_string(l.offLink + l.cbLink) +
-                                   " lie outside the text of paragraph " + std::to_string(p) +
-                                   " (" + std::to_string(texts[p].size()) + " characters)");
-            else
-                offsets[p].push_back(l.offLink);
-            if (p < lastParagraph || (p == lastParagraph && l.offLink < lastOffset))
-                r.faults.push_back(where + ": it is out of order (links go by paragraph and "
-                                           "offset); the viewer does not place it");
-            lastParagraph = p;
-            lastOffset = l.offLink;
-        }
-        if (!std::memchr(l.szTargetId, 0, HEADID_SIZE)) {
-            r.faults.push_back(where + ": its target " + Quoted(SlotText(l.szTargetId)) +
-                               " has no terminator");
-            continue;
-        }
-        const std::string target = l.szTargetId;
-        const auto it = target.empty() ? firstWithId.end() : firstWithId.find(target);
-        if (it == firstWithId.end())
-            r.faults.push_back(where + ": it leads to " + Quoted(target) +
-                               ", which no entry has as identifier");
-        else if (info.phdinfi[it->second].bType != HDTYPE_HEADING)
-            r.faults.push_back(where + ": it leads to " + Quoted(target) + ", entry " +
-                               std::to_string(it->second) + ", which is no heading");
-    }
+};
 
-    // Texts of headings: what the text screen can hold.
+// Where link k lies and whether it comes after the one before. A link that lies inside its
+// paragraph's text keeps its offset for the check of the display lines.
+void CheckLinkPlace(const hdinf &info, int32_t k, LinkOrder &order, EntryFacts &facts,
+                    CheckReport &r) {
+    const lnkinfi &l = info.plnkinfi[k];
+    const std::string where = "link " + std::to_string(k);
+    const int p = l.iParagraph;
+    if (p < 0 || p >= info.uscEntries || info.phdinfi[p].bType != HDTYPE_PARAGRAPH) {
+        r.faults.push_back(where + ": it lies in entry " + std::to_string(p) +
+                           ", which is no paragraph, so it lies outside any paragraph text");
+        return;
+    }
+    const std::string &text = facts.texts[p];
+    if (l.offLink < 0 || l.cbLink < 0 ||
+        (facts.readable[p] && static_cast<size_t>(l.offLink) + l.cbLink > text.size()))
+        r.faults.push_back(where + ": characters " + std::to_string(l.offLink) + " to " +
+                           std::to_string(l.offLink + l.cbLink) +
+                           " lie outside the text of paragraph " + std::to_string(p) + " (" +
+                           std::to_string(text.size()) + " characters)");
+    else
+        facts.offsets[p].push_back(l.offLink);
+    if (p < order.lastParagraph || (p == order.lastParagraph && l.offLink < order.lastOffset))
+        r.faults.push_back(where +
+                           ": it is out of order (links go by paragraph and offset); "
+                           "the viewer does not place it");
+    order.lastParagraph = p;
+    order.lastOffset = l.offLink;
+}
+
+// Where link k leads: to the first entry with the target identifier, which must be a heading.
+void CheckLinkTarget(const hdinf &info, int32_t k, const EntryFacts &facts, CheckReport &r) {
+    const lnkinfi &l = info.plnkinfi[k];
+    const std::string where = "link " + std::to_string(k);
+    if (!std::memchr(l.szTargetId, 0, HEADID_SIZE)) {
+        r.faults.push_back(where + ": its target " + Quoted(SlotText(l.szTargetId)) +
+                           " has no terminator");
+        return;
+    }
+    const std::string target = l.szTargetId;
+    const auto it = target.empty() ? facts.firstWithId.end() : facts.firstWithId.find(target);
+    if (it == facts.firstWithId.end())
+        r.faults.push_back(where + ": it leads to " + Quoted(target) +
+                           ", which no entry has as identifier");
+    else if (info.phdinfi[it->second].bType != HDTYPE_HEADING)
+        r.faults.push_back(where + ": it leads to " + Quoted(target) + ", entry " +
+                           std::to_string(it->second) + ", which is no heading");
+}
+
+// Links: where they lie, where they lead, and their order; the faults of one link together.
+void CheckLinks(const hdinf &info, EntryFacts &facts, CheckReport &r) {
+    facts.offsets.assign(info.uscEntries, std::vector<int>());
+    LinkOrder order;
+    for (int32_t k = 0; k < info.lcLinks; ++k) {
+        CheckLinkPlace(info, k, order, facts, r);
+        CheckLinkTarget(info, k, facts, r);
+    }
+}
+
+// The display lines of the paragraphs from entry i on, up to the next entry that is no
+// paragraph; warns of a line with more links than the text screen places.
+size_t ParagraphLines(const hdinf &info, const EntryFacts &facts, size_t i, CheckReport &r) {
+    size_t lines = 0;
+    for (; i < info.uscEntries && info.phdinfi[i].bType == HDTYPE_PARAGRAPH; ++i) {
+        const DisplayLines wrapped = WrapForDisplay(facts.texts[i], facts.offsets[i]);
+        lines += wrapped.lines.size();
+        for (size_t count : wrapped.links)
+            if (count > kMaxLineLinks) {
+                r.warnings.push_back("paragraph " + std::to_string(i) + ": a line holds " +
+                                     std::to_string(count) +
+                                     " links; the viewer shows at most 75 on one line");
+                break;
+            }
+    }
+    return lines;
+}
+
+// Texts of headings: what the text screen can hold. A heading's text starts at its first shown
+// paragraph, past hidden ones and other entries.
+void CheckTextLengths(const hdinf &info, const EntryFacts &facts, CheckReport &r) {
     for (uint16_t h = 0; h < info.uscEntries; ++h) {
         if (info.phdinfi[h].bType != HDTYPE_HEADING || !(info.phdinfi[h].ulFlags & HDFLAG_TEXT))
             continue;
@@ -141,25 +186,17 @@ CheckReport CheckDigest(const std::string &path) {
                !(info.phdinfi[i].bType == HDTYPE_PARAGRAPH &&
                  !(info.phdinfi[i].ulFlags & HDFLAG_HIDDEN)))
             ++i;
-        size_t lines = 0;
-        for (; i < info.uscEntries && info.phdinfi[i].bType == HDTYPE_PARAGRAPH; ++i) {
-            const DisplayLines wrapped = WrapForDisplay(texts[i], offsets[i]);
-            lines += wrapped.lines.size();
-            for (size_t count : wrapped.links)
-                if (count > kMaxLineLinks) {
-                    r.warnings.push_back("paragraph " + std::to_string(i) + ": a line holds " +
-                                         std::to_string(count) +
-                                         " links; the viewer shows at most 75 on one line");
-                    break;
-                }
-        }
+        const size_t lines = ParagraphLines(info, facts, i, r);
         if (lines > kMaxTextLines)
             r.warnings.push_back("entry " + std::to_string(h) + " (heading): its text takes " +
                                  std::to_string(lines) +
                                  " display lines; the viewer shows at most 5000");
     }
+}
 
-    // Keywords.
+// Keywords: their text records and the headings they lead to.
+void CheckKeywords(DigestFile &file, CheckReport &r) {
+    const hdinf &info = file.Info();
     if (info.lcIndexEntries > static_cast<int32_t>(kMaxKeywords))
         r.faults.push_back(std::to_string(info.lcIndexEntries) +
                            " keywords; the Keywords dialog holds at most 1000");
@@ -178,6 +215,28 @@ CheckReport CheckDigest(const std::string &path) {
             r.faults.push_back(where + ": it leads to entry " + std::to_string(t) +
                                ", which is no heading");
     }
+}
+
+}  // namespace
+
+CheckReport CheckDigest(const std::string &path) {
+    CheckReport r;
+    DigestFile file;
+    std::string error;
+    if (!file.Open(path, error)) {
+        r.faults.push_back(error);
+        return r;
+    }
+    const hdinf &info = file.Info();
+    r.entries = info.uscEntries;
+    r.links = static_cast<size_t>(info.lcLinks);
+    r.keywords = static_cast<size_t>(info.lcIndexEntries);
+    EntryFacts facts;
+    CheckHeader(file, r);
+    CheckEntries(file, facts, r);
+    CheckLinks(info, facts, r);
+    CheckTextLengths(info, facts, r);
+    CheckKeywords(file, r);
     return r;
 }
 

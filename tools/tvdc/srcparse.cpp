@@ -138,7 +138,30 @@ struct ParaLine {
     int endCol = 0;
 };
 
+// The entry of each identifier.
+using IdMap = std::unordered_map<std::string, size_t>;
+
+// A paragraph's text as its links are read out of it, and the links.
+struct ParaText {
+    std::string text;
+    std::vector<LinkSrc> links;
+};
+
 const char kHintBrace[] = "write \\{ for a brace";
+
+// Where Tokenize has got to in a source line, and whether the line has been free of errors.
+// Escapes take two to four bytes and a character of several bytes one column, so the index in
+// the line and the column go on separately.
+struct TokScan {
+    const std::string &raw;
+    int n;          // the line number
+    bool header;    // a header line, which may hold the byte 0x01
+    Toks &out;
+    size_t i;       // index of the next byte
+    int col;        // its column
+    bool ok = true;
+    void Push(uint8_t b, bool lit, int c) { out.push_back({b, lit, false, n, c}); }
+};
 
 class Parser {
 public:
@@ -149,6 +172,10 @@ private:
     void Line(const std::string &raw, int n);
     bool Tokenize(const std::string &raw, size_t start, int n, Toks &out, bool &hardBreak,
                   bool header = false);
+    void TokenFail(TokScan &s, int col, const std::string &message);
+    void TokenizeEscape(TokScan &s);
+    void TokenizeHexEscape(TokScan &s);
+    void TokenizeUtf8(TokScan &s);
     void Directive(const std::string &raw, int n);
     void Heading(const std::string &raw, int n);
     void SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow, bool needType);
@@ -156,10 +183,21 @@ private:
     void KeywordLine(const std::string &raw, int n);
     void LinkDirective(const Toks &arg, int n);
     void EndParagraph();
+    Toks JoinParagraphLines();
+    bool ParagraphLink(const Toks &joined, size_t &k, ParaText &para);
+    bool KeywordTarget(const Toks &toks, size_t arrow, int n, KeywordSrc &kw);
     bool SplitBlock(Toks &toks, Toks &inner);
     void ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n);
     void AddEntry(uint8_t type, int level, std::string text, const Attrs &attrs, int n);
     void Resolve(tvd::Digest &digest);
+    IdMap CollectIds();
+    void SetFlagsAndCheckEntries();
+    void CheckTextSize(size_t i);
+    void ResolveLinks(const IdMap &ids);
+    void CheckLinkTarget(const IdMap &ids, const LinkSrc &ls);
+    void ResolveKeywords(const IdMap &ids, tvd::Digest &digest);
+    void ResolveKeywordId(const IdMap &ids, KeywordSrc &kw);
+    void FillHeader(tvd::Digest &digest);
     void CheckTextLines(size_t heading);
 
     Diagnostics &diags_;
@@ -180,116 +218,131 @@ private:
     std::vector<ParaLine> para_;
 };
 
+// An error in the line: the scan goes on, so that every fault of the line is named, and
+// Tokenize gives false.
+void Parser::TokenFail(TokScan &s, int col, const std::string &message) {
+    diags_.Error(s.n, col, message);
+    s.ok = false;
+}
+
+// \xHH: any byte but 0x00, which would end the text, and 0x01, which is read as ':' outside the
+// header.
+void Parser::TokenizeHexEscape(TokScan &s) {
+    unsigned long long v = 0;
+    const std::string digits = s.raw.substr(s.i + 2, 2);
+    if (digits.size() != 2 || !std::isxdigit(static_cast<uint8_t>(digits[0])) ||
+        !std::isxdigit(static_cast<uint8_t>(digits[1])) || !ParseNumber("0x" + digits, 0xFF, v)) {
+        TokenFail(s, s.col, "\\x needs two hexadecimal digits");
+        s.i += 2, s.col += 2;
+        return;
+    }
+    if (v == 0x00)
+        TokenFail(s, s.col, "byte 0x00 cannot be stored: it would end the text");
+    else if (v == 0x01 && !s.header)
+        TokenFail(s, s.col, "byte 0x01 cannot be stored: the viewer reads it as ':'");
+    else
+        s.Push(static_cast<uint8_t>(v), true, s.col);
+    s.i += 4, s.col += 4;
+}
+
+// A backslash followed by at least one byte. After an unknown escape of a byte of 0x80 or more
+// the scan goes on at that byte, so that a malformed UTF-8 sequence is still named.
+void Parser::TokenizeEscape(TokScan &s) {
+    const auto e = static_cast<uint8_t>(s.raw[s.i + 1]);
+    if (e == 'x') {
+        TokenizeHexEscape(s);
+        return;
+    }
+    if (e == ' ') {
+        s.Push(' ', true, s.col);
+    } else if (e == 'n') {
+        s.Push('\n', true, s.col);
+    } else if (e == 't') {
+        s.Push('\t', true, s.col);
+    } else if (e < 0x80 && std::ispunct(e)) {
+        s.Push(e, true, s.col);
+    } else {
+        TokenFail(s, s.col,
+                  "unknown escape '\\" + std::string(1, static_cast<char>(e)) +
+                      "'; a backslash goes before a punctuation character, a blank, n, t or "
+                      "xHH (write \\\\ for a backslash)");
+        if (e >= 0x80) {
+            ++s.i, ++s.col;
+            return;
+        }
+    }
+    s.i += 2, s.col += 2;
+}
+
+// A character of two bytes or more, stored as its code page 437 byte. Outside strict mode a
+// character the code page lacks is transliterated with a warning rather than refused.
+void Parser::TokenizeUtf8(TokScan &s) {
+    const auto c = static_cast<uint8_t>(s.raw[s.i]);
+    size_t cbChar = 0;
+    bool malformed = false;
+    const char32_t ch = Utf8Decode(s.raw.data() + s.i, s.raw.size() - s.i, &cbChar, &malformed);
+    if (malformed) {
+        // Each byte of a malformed sequence is named on its own.
+        TokenFail(s, s.col, "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")");
+        ++s.i, ++s.col;
+        return;
+    }
+    s.i += cbChar;
+    const int b = Cp437SourceByte(ch);
+    std::string shown;
+    Utf8Append(shown, ch);
+    // A C1 control is named by its code point alone: a terminal would act on it.
+    const std::string named = IsControlChar(ch)
+                                  ? "control character U+" + Hex(ch, 4)
+                                  : "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
+    const char *why = b < 0                    ? " is not in code page 437"
+                      : b == 0x01 && !s.header ? " is stored as byte 0x01, which the "
+                                                 "viewer reads as ':'"
+                                               : nullptr;
+    if (!why) {
+        s.Push(static_cast<uint8_t>(b), true, s.col);
+    } else if (strict_) {
+        TokenFail(s, s.col, named + why);
+    } else {
+        // Transliterated as the importers do: a look-alike, the base letter, or '?'.
+        uint8_t t = b < 0 ? Cp437FromUnicode(ch) : '?';
+        if (t == 0x01 || t == 0x0A) t = '?';
+        diags_.Warning(s.n, s.col,
+                       named + why + "; written as '" +
+                           Cp437ToDisplayUtf8(std::string(1, static_cast<char>(t))) + "'");
+        s.Push(t, true, s.col);
+    }
+    ++s.col;
+}
+
 bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bool &hardBreak,
                       bool header) {
     hardBreak = false;
-    bool ok = true;
-    int col = static_cast<int>(start) + 1;
-    size_t i = start;
-    auto push = [&](uint8_t b, bool lit, int c) { out.push_back({b, lit, false, n, c}); };
-    auto fail = [&](int c, const std::string &message) {
-        diags_.Error(n, c, message);
-        ok = false;
-    };
-    while (i < raw.size()) {
-        const auto c = static_cast<uint8_t>(raw[i]);
+    TokScan s{raw, n, header, out, start, static_cast<int>(start) + 1};
+    while (s.i < raw.size()) {
+        const auto c = static_cast<uint8_t>(raw[s.i]);
+        if (c == '\\' && s.i + 1 == raw.size()) {
+            hardBreak = true;
+            break;
+        }
         if (c == '\\') {
-            if (i + 1 == raw.size()) {
-                hardBreak = true;
-                break;
-            }
-            const auto e = static_cast<uint8_t>(raw[i + 1]);
-            if (e == ' ') {
-                push(' ', true, col);
-            } else if (e == 'n') {
-                push('\n', true, col);
-            } else if (e == 't') {
-                push('\t', true, col);
-            } else if (e == 'x') {
-                unsigned long long v = 0;
-                const std::string digits = raw.substr(i + 2, 2);
-                if (digits.size() != 2 || !std::isxdigit(static_cast<uint8_t>(digits[0])) ||
-                    !std::isxdigit(static_cast<uint8_t>(digits[1])) ||
-                    !ParseNumber("0x" + digits, 0xFF, v)) {
-                    fail(col, "\\x needs two hexadecimal digits");
-                    i += 2, col += 2;
-                    continue;
-                }
-                if (v == 0x00)
-                    fail(col, "byte 0x00 cannot be stored: it would end the text");
-                else if (v == 0x01 && !header)
-                    fail(col, "byte 0x01 cannot be stored: the viewer reads it as ':'");
-                else
-                    push(static_cast<uint8_t>(v), true, col);
-                i += 4, col += 4;
-                continue;
-            } else if (e < 0x80 && std::ispunct(e)) {
-                push(e, true, col);
-            } else {
-                fail(col, "unknown escape '\\" + std::string(1, static_cast<char>(e)) +
-                              "'; a backslash goes before a punctuation character, a blank, "
-                              "n, t or xHH (write \\\\ for a backslash)");
-                if (e >= 0x80) {
-                    ++i, ++col;
-                    continue;
-                }
-            }
-            i += 2, col += 2;
-            continue;
-        }
-        if (c == '\t') {
-            fail(col, "tab character; use blanks, or write \\t for a tab in the text");
-            ++i, ++col;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            fail(col, "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) +
+            TokenizeEscape(s);
+        } else if (c == '\t') {
+            TokenFail(s, s.col, "tab character; use blanks, or write \\t for a tab in the text");
+            ++s.i, ++s.col;
+        } else if (c < 0x20 || c == 0x7F) {
+            TokenFail(s, s.col,
+                      "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) +
                           " to store it");
-            ++i, ++col;
-            continue;
-        }
-        if (c < 0x80) {
-            push(c, false, col);
-            ++i, ++col;
-            continue;
-        }
-        size_t cbChar = 0;
-        bool malformed = false;
-        const char32_t ch = Utf8Decode(raw.data() + i, raw.size() - i, &cbChar, &malformed);
-        if (malformed) {
-            // Each byte of a malformed sequence is named on its own.
-            fail(col, "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")");
-            ++i, ++col;
-            continue;
-        }
-        i += cbChar;
-        const int b = Cp437SourceByte(ch);
-        std::string shown;
-        Utf8Append(shown, ch);
-        // A C1 control is named by its code point alone: a terminal would act on it.
-        const std::string named = IsControlChar(ch)
-                                      ? "control character U+" + Hex(ch, 4)
-                                      : "character '" + shown + "' (U+" + Hex(ch, 4) + ")";
-        const char *why = b < 0                      ? " is not in code page 437"
-                          : b == 0x01 && !header     ? " is stored as byte 0x01, which the "
-                                                       "viewer reads as ':'"
-                                                     : nullptr;
-        if (!why) {
-            push(static_cast<uint8_t>(b), true, col);
-        } else if (strict_) {
-            fail(col, named + why);
+            ++s.i, ++s.col;
+        } else if (c < 0x80) {
+            s.Push(c, false, s.col);
+            ++s.i, ++s.col;
         } else {
-            // Transliterated as the importers do: a look-alike, the base letter, or '?'.
-            uint8_t t = b < 0 ? Cp437FromUnicode(ch) : '?';
-            if (t == 0x01 || t == 0x0A) t = '?';
-            diags_.Warning(n, col, named + why + "; written as '" +
-                                       Cp437ToDisplayUtf8(std::string(1, static_cast<char>(t))) +
-                                       "'");
-            push(t, true, col);
+            TokenizeUtf8(s);
         }
-        ++col;
     }
-    return ok;
+    return s.ok;
 }
 
 bool IsBlankLine(const std::string &raw) {
@@ -560,9 +613,9 @@ void Parser::TextLine(const std::string &raw, int n) {
     para_.push_back(std::move(pl));
 }
 
-void Parser::EndParagraph() {
-    if (!paraOpen_) return;
-    paraOpen_ = false;
+// The lines of the paragraph as one run of tokens: a hard break becomes a line feed and any
+// other line end a blank, each marked as a join so that a link target split over lines is seen.
+Toks Parser::JoinParagraphLines() {
     Toks joined;
     for (size_t i = 0; i < para_.size(); ++i) {
         ParaLine &pl = para_[i];
@@ -573,73 +626,85 @@ void Parser::EndParagraph() {
         else if (i + 1 < para_.size())
             joined.push_back({' ', true, true, pl.line, pl.endCol});
     }
-    std::string text;
-    std::vector<LinkSrc> links;
+    return joined;
+}
+
+// One link, [text](#target), from the '[' at joined[k]: its text goes into the paragraph's
+// text, and the link into links when it is sound. Gives false when the rest of the paragraph
+// cannot be read for links (a bracket or a target left open); k ends past what was read.
+bool Parser::ParagraphLink(const Toks &joined, size_t &k, ParaText &para) {
+    const Tok open = joined[k];
+    const size_t start = para.text.size();
+    bool bad = false;
+    for (++k; k < joined.size() && !IsPlain(joined[k], ']'); ++k) {
+        if (IsPlain(joined[k], '[')) {
+            diags_.Error(joined[k].line, joined[k].col,
+                         "'[' inside the text of a link; write \\[ for a bracket");
+            bad = true;
+        }
+        para.text += static_cast<char>(joined[k].b);
+    }
+    if (k == joined.size()) {
+        diags_.Error(open.line, open.col,
+                     "'[' starts a link but no ']' closes its text; write \\[ for a bracket");
+        return false;
+    }
+    const Tok close = joined[k++];
+    if (k + 1 >= joined.size() || !IsPlain(joined[k], '(') || !IsPlain(joined[k + 1], '#')) {
+        diags_.Error(close.line, close.col,
+                     "the text of a link must be followed by its target, as in "
+                     "[text](#target); write \\[ for a bracket");
+        return true;
+    }
+    k += 2;
+    std::string target;
+    bool split = false;
+    for (; k < joined.size() && !IsPlain(joined[k], ')'); ++k) {
+        if (joined[k].join) split = true;
+        target += static_cast<char>(joined[k].b);
+    }
+    if (k == joined.size()) {
+        diags_.Error(open.line, open.col, "the target of this link is not closed with ')'");
+        return false;
+    }
+    ++k;
+    if (split) {
+        diags_.Error(open.line, open.col, "a link target must be on one line");
+    } else if (target.empty()) {
+        diags_.Error(open.line, open.col, "empty link target");
+    } else if (!bad) {
+        LinkSrc ls;
+        ls.link.offset = static_cast<int>(start);
+        ls.link.length = static_cast<int>(para.text.size() - start);
+        ls.link.target = target;
+        ls.line = open.line;
+        ls.col = open.col;
+        if (ls.link.length == 0)
+            diags_.Warning(open.line, open.col,
+                           "link without text: it can be chosen with Tab, not clicked");
+        para.links.push_back(ls);
+    }
+    return true;
+}
+
+void Parser::EndParagraph() {
+    if (!paraOpen_) return;
+    paraOpen_ = false;
+    const Toks joined = JoinParagraphLines();
+    ParaText para;
     size_t k = 0;
     while (k < joined.size()) {
-        const Tok &t = joined[k];
-        if (!IsPlain(t, '[')) {
-            text += static_cast<char>(t.b);
-            ++k;
+        if (IsPlain(joined[k], '[')) {
+            if (!ParagraphLink(joined, k, para)) break;
             continue;
         }
-        const Tok open = t;
-        const size_t start = text.size();
-        bool bad = false;
-        for (++k; k < joined.size() && !IsPlain(joined[k], ']'); ++k) {
-            if (IsPlain(joined[k], '[')) {
-                diags_.Error(joined[k].line, joined[k].col,
-                             "'[' inside the text of a link; write \\[ for a bracket");
-                bad = true;
-            }
-            text += static_cast<char>(joined[k].b);
-        }
-        if (k == joined.size()) {
-            diags_.Error(open.line, open.col,
-                         "'[' starts a link but no ']' closes its text; write \\[ for a "
-                         "bracket");
-            break;
-        }
-        const Tok close = joined[k++];
-        if (k + 1 >= joined.size() || !IsPlain(joined[k], '(') || !IsPlain(joined[k + 1], '#')) {
-            diags_.Error(close.line, close.col,
-                         "the text of a link must be followed by its target, as in "
-                         "[text](#target); write \\[ for a bracket");
-            continue;
-        }
-        k += 2;
-        std::string target;
-        bool split = false;
-        for (; k < joined.size() && !IsPlain(joined[k], ')'); ++k) {
-            if (joined[k].join) split = true;
-            target += static_cast<char>(joined[k].b);
-        }
-        if (k == joined.size()) {
-            diags_.Error(open.line, open.col, "the target of this link is not closed with ')'");
-            break;
-        }
+        para.text += static_cast<char>(joined[k].b);
         ++k;
-        if (split) {
-            diags_.Error(open.line, open.col, "a link target must be on one line");
-        } else if (target.empty()) {
-            diags_.Error(open.line, open.col, "empty link target");
-        } else if (!bad) {
-            LinkSrc ls;
-            ls.link.offset = static_cast<int>(start);
-            ls.link.length = static_cast<int>(text.size() - start);
-            ls.link.target = target;
-            ls.line = open.line;
-            ls.col = open.col;
-            if (ls.link.length == 0)
-                diags_.Warning(open.line, open.col,
-                               "link without text: it can be chosen with Tab, not clicked");
-            links.push_back(ls);
-        }
     }
     const int line = para_.empty() ? paraLine_ : para_.front().line;
-    AddEntry(HDTYPE_PARAGRAPH, paraAttrs_.level, std::move(text), paraAttrs_,
+    AddEntry(HDTYPE_PARAGRAPH, paraAttrs_.level, std::move(para.text), paraAttrs_,
              paraHasAttrs_ ? paraLine_ : line);
-    infos_.back().links = std::move(links);
+    infos_.back().links = std::move(para.links);
     para_.clear();
 }
 
@@ -667,6 +732,28 @@ void Parser::LinkDirective(const Toks &arg, int n) {
     ls.col = words[2].front().col;
     ls.listed = true;
     infos_.back().links.push_back(ls);
+}
+
+// The target after "->" at toks[arrow]: an identifier, or '@' and an entry number. Gives false
+// when the number cannot be read, and the keyword is then left out.
+bool Parser::KeywordTarget(const Toks &toks, size_t arrow, int n, KeywordSrc &kw) {
+    Toks target(toks.begin() + static_cast<std::ptrdiff_t>(arrow + 2), toks.end());
+    StripBlanks(target);
+    if (target.empty()) return true;
+    kw.hasTarget = true;
+    kw.targetCol = target.front().col;
+    if (!IsPlain(target.front(), '@')) {
+        kw.target = Bytes(target);
+        return true;
+    }
+    kw.byIndex = true;
+    if (!ParseNumber(Bytes(target, 1), 0x7FFF, kw.index)) {
+        diags_.Error(n, kw.targetCol,
+                     "'@' before a keyword target gives an entry number; write "
+                     "\\@ for an identifier that starts with '@'");
+        return false;
+    }
+    return true;
 }
 
 void Parser::KeywordLine(const std::string &raw, int n) {
@@ -700,25 +787,7 @@ void Parser::KeywordLine(const std::string &raw, int n) {
                                                  arrow + 1 < toks.size() ? arrow : toks.size()));
     while (!text.empty() && IsPlain(text.back(), ' ')) text.pop_back();
     kw.keyword.text = Bytes(text);
-    if (arrow + 1 < toks.size()) {
-        Toks target(toks.begin() + static_cast<std::ptrdiff_t>(arrow + 2), toks.end());
-        StripBlanks(target);
-        if (!target.empty()) {
-            kw.hasTarget = true;
-            kw.targetCol = target.front().col;
-            if (IsPlain(target.front(), '@')) {
-                kw.byIndex = true;
-                if (!ParseNumber(Bytes(target, 1), 0x7FFF, kw.index)) {
-                    diags_.Error(n, kw.targetCol,
-                                 "'@' before a keyword target gives an entry number; write "
-                                 "\\@ for an identifier that starts with '@'");
-                    return;
-                }
-            } else {
-                kw.target = Bytes(target);
-            }
-        }
-    }
+    if (arrow + 1 < toks.size() && !KeywordTarget(toks, arrow, n, kw)) return;
     keywords_.push_back(std::move(kw));
 }
 
@@ -749,8 +818,9 @@ void Parser::CheckTextLines(size_t heading) {
                            " display lines; the viewer shows at most 5000");
 }
 
-void Parser::Resolve(tvd::Digest &digest) {
-    std::unordered_map<std::string, size_t> ids;
+// The entry of each identifier; a second use of one is an error, and links lead to the first.
+IdMap Parser::CollectIds() {
+    IdMap ids;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const std::string &id = entries_[i].id;
         if (id.empty()) continue;
@@ -764,7 +834,13 @@ void Parser::Resolve(tvd::Digest &digest) {
         diags_.Error(infos_[kMaxEntries].line, 0,
                      "the digest has " + std::to_string(entries_.size()) +
                          " entries; at most 32767 fit (this is entry 32768)");
+    return ids;
+}
 
+// The flags of each entry: those given exactly stand as given; named flags get those derived
+// from the entries that follow (a heading with paragraphs has text ...). Then what the viewer
+// cannot hold or never shows in each entry.
+void Parser::SetFlagsAndCheckEntries() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Attrs &a = infos_[i].attrs;
         entries_[i].flags = a.exact ? a.exactFlags : a.named;
@@ -777,16 +853,7 @@ void Parser::Resolve(tvd::Digest &digest) {
         tvd::Entry &e = entries_[i];
         const EntryInfo &info = infos_[i];
         if (!info.attrs.exact) e.flags |= derived[i];
-        const size_t max = MaxTextFor(e.type);
-        if (e.text.size() > max) {
-            const char *kind = e.type == HDTYPE_HEADING     ? "heading"
-                               : e.type == HDTYPE_TITLE     ? "title"
-                               : e.type == HDTYPE_PARAGRAPH ? "paragraph"
-                                                          : "entry";
-            diags_.Error(info.line, 0,
-                         std::string(kind) + " of " + std::to_string(e.text.size()) +
-                             " characters; the viewer reads at most " + std::to_string(max));
-        }
+        CheckTextSize(i);
         if (e.type == HDTYPE_HEADING) {
             headingSeen = true;
             if (!(e.flags & HDFLAG_HIDDEN) && ++listable == kMaxContentsLines + 1)
@@ -801,28 +868,32 @@ void Parser::Resolve(tvd::Digest &digest) {
             diags_.Warning(info.line, 0, "paragraphs before the first heading are never shown");
         }
     }
+}
 
+// A text longer than the viewer reads for an entry of its type.
+void Parser::CheckTextSize(size_t i) {
+    const tvd::Entry &e = entries_[i];
+    const size_t max = MaxTextFor(e.type);
+    if (e.text.size() <= max) return;
+    const char *kind = e.type == HDTYPE_HEADING     ? "heading"
+                       : e.type == HDTYPE_TITLE     ? "title"
+                       : e.type == HDTYPE_PARAGRAPH ? "paragraph"
+                                                    : "entry";
+    diags_.Error(infos_[i].line, 0,
+                 std::string(kind) + " of " + std::to_string(e.text.size()) +
+                     " characters; the viewer reads at most " + std::to_string(max));
+}
+
+// The links of each paragraph in the order of their offsets (as the file stores them), each
+// checked against where it leads and against the paragraph's text. Needs the flags set.
+void Parser::ResolveLinks(const IdMap &ids) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         std::vector<LinkSrc> links = infos_[i].links;
         std::stable_sort(links.begin(), links.end(), [](const LinkSrc &a, const LinkSrc &b) {
             return a.link.offset < b.link.offset;
         });
         for (const LinkSrc &ls : links) {
-            const auto it = ids.find(ls.link.target);
-            if (it == ids.end()) {
-                diags_.Error(ls.line, ls.col,
-                             "link to " + Shown(ls.link.target) +
-                                 ", which is no identifier of this digest");
-            } else if (entries_[it->second].type != HDTYPE_HEADING) {
-                diags_.Error(ls.line, ls.col,
-                             "link to " + Shown(ls.link.target) + ", the identifier of line " +
-                                 std::to_string(infos_[it->second].line) +
-                                 ", which is not a heading");
-            } else if (!(entries_[it->second].flags & HDFLAG_TEXT)) {
-                diags_.Warning(ls.line, ls.col,
-                               "link to " + Shown(ls.link.target) +
-                                   ", a heading without text: its text screen is empty");
-            }
+            CheckLinkTarget(ids, ls);
             if (static_cast<size_t>(ls.link.offset) + ls.link.length > entries_[i].text.size())
                 diags_.Error(ls.line, ls.col,
                              "the link runs past the end of its paragraph (" +
@@ -830,9 +901,28 @@ void Parser::Resolve(tvd::Digest &digest) {
             entries_[i].links.push_back(ls.link);
         }
     }
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].type == HDTYPE_HEADING) CheckTextLines(i);
+}
 
+// A link leads to a heading; to one without text it is allowed, though its screen is empty.
+void Parser::CheckLinkTarget(const IdMap &ids, const LinkSrc &ls) {
+    const auto it = ids.find(ls.link.target);
+    if (it == ids.end()) {
+        diags_.Error(ls.line, ls.col,
+                     "link to " + Shown(ls.link.target) +
+                         ", which is no identifier of this digest");
+    } else if (entries_[it->second].type != HDTYPE_HEADING) {
+        diags_.Error(ls.line, ls.col,
+                     "link to " + Shown(ls.link.target) + ", the identifier of line " +
+                         std::to_string(infos_[it->second].line) + ", which is not a heading");
+    } else if (!(entries_[it->second].flags & HDFLAG_TEXT)) {
+        diags_.Warning(ls.line, ls.col,
+                       "link to " + Shown(ls.link.target) +
+                           ", a heading without text: its text screen is empty");
+    }
+}
+
+// The keywords with their targets as entry numbers (-1 for a keyword without one).
+void Parser::ResolveKeywords(const IdMap &ids, tvd::Digest &digest) {
     if (keywords_.size() > kMaxKeywords)
         diags_.Error(keywords_[kMaxKeywords].line, 0,
                      std::to_string(keywords_.size()) +
@@ -851,20 +941,28 @@ void Parser::Resolve(tvd::Digest &digest) {
                                  " is no heading entry");
             kw.keyword.target = static_cast<int16_t>(kw.index);
         } else {
-            const auto it = ids.find(kw.target);
-            if (it == ids.end())
-                diags_.Error(kw.line, kw.targetCol,
-                             "keyword target " + Shown(kw.target) +
-                                 " is no identifier of this digest");
-            else if (entries_[it->second].type != HDTYPE_HEADING)
-                diags_.Error(kw.line, kw.targetCol,
-                             "keyword target " + Shown(kw.target) + " is not a heading");
-            else
-                kw.keyword.target = static_cast<int16_t>(it->second);
+            ResolveKeywordId(ids, kw);
         }
         digest.keywords.push_back(kw.keyword);
     }
+}
 
+// A keyword target given by identifier; on an error the target stays as it was.
+void Parser::ResolveKeywordId(const IdMap &ids, KeywordSrc &kw) {
+    const auto it = ids.find(kw.target);
+    if (it == ids.end())
+        diags_.Error(kw.line, kw.targetCol,
+                     "keyword target " + Shown(kw.target) + " is no identifier of this digest");
+    else if (entries_[it->second].type != HDTYPE_HEADING)
+        diags_.Error(kw.line, kw.targetCol,
+                     "keyword target " + Shown(kw.target) + " is not a heading");
+    else
+        kw.keyword.target = static_cast<int16_t>(it->second);
+}
+
+// Line 0 of the header is the description; without @description or @header the title stands
+// for it, so that the Open Digest dialog has a name to show.
+void Parser::FillHeader(tvd::Digest &digest) {
     if (description_ || !headers_.empty()) {
         digest.header.push_back(description_.value_or(""));
     } else {
@@ -877,6 +975,18 @@ void Parser::Resolve(tvd::Digest &digest) {
         digest.header.push_back(title);
     }
     digest.header.insert(digest.header.end(), headers_.begin(), headers_.end());
+}
+
+// The order of the steps is that of the messages: identifiers, entries, links, text lengths,
+// keywords.
+void Parser::Resolve(tvd::Digest &digest) {
+    const IdMap ids = CollectIds();
+    SetFlagsAndCheckEntries();
+    ResolveLinks(ids);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].type == HDTYPE_HEADING) CheckTextLines(i);
+    ResolveKeywords(ids, digest);
+    FillHeader(digest);
     digest.versionMajor = major_;
     digest.versionMinor = minor_;
     digest.entries = std::move(entries_);
