@@ -265,6 +265,23 @@ std::string MarkupAttribute(const std::string &text, const char *name) {
     return v;
 }
 
+// Where the markup sequence opened before `from` closes (the 00 of its 00 08 ]), or npos
+// when it is never closed.
+size_t MarkupEnd(const char *pch, size_t cb, size_t from) {
+    for (size_t j = from; j + 2 < cb; j++)
+        if (pch[j] == '\0' && pch[j + 1] == '\b' && pch[j + 2] == ']') return j;
+    return std::string::npos;
+}
+
+// What a markup sequence leaves in the text: an image its alternative text (or its source),
+// anything else nothing.
+void AppendMarkupText(const std::string &inner, std::string &out) {
+    if (!StartsWith(inner, "image")) return;
+    std::string alt = MarkupAttribute(inner, "alt");
+    if (alt.empty()) alt = MarkupAttribute(inner, "src");
+    out += alt.empty() ? std::string("[image]") : "[image: " + alt + "]";
+}
+
 // A node's raw text with its markup sequences (00 08 [ ... 00 08 ]) taken out (an image
 // becomes "[image: ALT]"), carriage returns and other control bytes except the line feed and
 // the tab dropped.
@@ -274,21 +291,11 @@ std::string StripMarkup(const char *pch, size_t cb) {
     for (size_t i = 0; i < cb; i++) {
         char c = pch[i];
         if (c == '\0' && i + 2 < cb && pch[i + 1] == '\b' && pch[i + 2] == '[') {
-            const char *pEnd = nullptr;
-            for (size_t j = i + 3; j + 2 < cb; j++) {
-                if (pch[j] == '\0' && pch[j + 1] == '\b' && pch[j + 2] == ']') {
-                    pEnd = pch + j;
-                    break;
-                }
-            }
-            if (pEnd) {
-                std::string inner(pch + i + 3, (size_t)(pEnd - (pch + i + 3)));
-                if (StartsWith(inner, "image")) {
-                    std::string alt = MarkupAttribute(inner, "alt");
-                    if (alt.empty()) alt = MarkupAttribute(inner, "src");
-                    out += alt.empty() ? std::string("[image]") : "[image: " + alt + "]";
-                }
-                i = (size_t)(pEnd - pch) + 2;
+            // An opening never closed is no markup: its bytes are read as any others.
+            const size_t end = MarkupEnd(pch, cb, i + 3);
+            if (end != std::string::npos) {
+                AppendMarkupText(std::string(pch + i + 3, end - (i + 3)), out);
+                i = end + 2;
                 continue;
             }
         }
@@ -299,6 +306,27 @@ std::string StripMarkup(const char *pch, size_t cb) {
     return out;
 }
 
+// The bytes text[begin, end) as one line: tabs expanded to the next multiple of 8 columns (a
+// column is a character, not a byte), trailing blanks removed.
+std::string ExpandedLine(const std::string &text, size_t begin, size_t end) {
+    std::string line;
+    size_t col = 0;
+    for (size_t k = begin; k < end; k++) {
+        char c = text[k];
+        if (c == '\t') {
+            do {
+                line += ' ';
+                col++;
+            } while (col % 8 != 0);
+            continue;
+        }
+        line += c;
+        if (((uint8_t)c & 0xC0) != 0x80) col++;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 // Lines with tabs expanded to the next multiple of 8 columns and trailing blanks removed.
 std::vector<std::string> TextLines(const std::string &text) {
     std::vector<std::string> lines;
@@ -306,22 +334,7 @@ std::vector<std::string> TextLines(const std::string &text) {
     while (i <= text.size()) {
         size_t e = text.find('\n', i);
         if (e == std::string::npos) e = text.size();
-        std::string line;
-        size_t col = 0;
-        for (size_t k = i; k < e; k++) {
-            char c = text[k];
-            if (c == '\t') {
-                do {
-                    line += ' ';
-                    col++;
-                } while (col % 8 != 0);
-                continue;
-            }
-            line += c;
-            if (((uint8_t)c & 0xC0) != 0x80) col++;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(std::move(line));
+        lines.push_back(ExpandedLine(text, i, e));
         if (e == text.size()) break;
         i = e + 1;
     }
