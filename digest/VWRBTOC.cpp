@@ -150,7 +150,8 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
         } else if (pEntry->bType == HDTYPE_HEADING && pEntry->bLevel < uHideLevel &&
                    !(pEntry->ulFlags & HDFLAG_HIDDEN)) {
             size_t cchLine = 0;
-            ppszContentsLines[j] = ContentsLine(pEntry, HeadingText(texts, fIn, phdinf, i), &cchLine);
+            ppszContentsLines[j] =
+                ContentsLine(pEntry, HeadingText(texts, fIn, phdinf, i), &cchLine);
             if (cchLine > phdinf->uscbWidestHeadLine)
                 phdinf->uscbWidestHeadLine = (uint16_t)cchLine;
             // The headings under a collapsed one are not listed until a heading of its level
