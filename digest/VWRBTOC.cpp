@@ -46,14 +46,22 @@ void HighlightFoundHeading(int16_t iContentsLines, lnspig **paplnspig, uint16_t 
     paplnspig[iContentsLines] = plnspig;
 }
 
-int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig **paplnspig,
-                      int16_t MaxLines, int16_t *pcHeadLines, int16_t cbContentsHeading,
-                      char *pszContentsHeading, uint16_t usFoundAttr) {
-    CHECK(phdinf && fIn && ppszContentsLines && paplnspig && pcHeadLines && pszContentsHeading);
-    CHECK(MaxLines > 0);
-    CHECK(cbContentsHeading >= CONTENTS_HEADING_MIN);
-    CHECK(*pcHeadLines >= 0 && *pcHeadLines <= MaxLines);
+// The heading texts a build shows, in entry order. The last build's texts are taken over
+// where this build lists the same heading, so that a rebuild (an expand, a collapse) reads
+// from the file only the headings it newly shows; what is left of the old ones is freed when
+// the build ends.
+struct HeadTextReuse {
+    hdheadtext *pOld;
+    int16_t cOld;
+    int16_t iOld;   // the first old text not yet passed over
+    hdheadtext *pNew;
+    int16_t cNew;
+};
 
+// Empties what the last build left: its lines, their highlight groups, the line map, the
+// digest's title; the contents heading starts again from its first word.
+static void ClearContents(hdinf *phdinf, char **ppszContentsLines, lnspig **paplnspig,
+                          int16_t MaxLines, int16_t *pcHeadLines, char *pszContentsHeading) {
     strcpy(pszContentsHeading, szContents);
     for (int16_t j = 0; j < *pcHeadLines; j++) {
         CHECK(ppszContentsLines[j]);
@@ -67,16 +75,65 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
     phdinf->uscbWidestHeadLine = 0;
     if (phdinf->pHeadMap) memset(phdinf->pHeadMap, 0, phdinf->uscEntries * sizeof(int16_t));
     SetDigestTitle(phdinf, "");
+}
 
-    // The texts of the last build's headings, in entry order, are taken over by this one
-    // where it lists the same heading; only the others are read from the file. What is left
-    // of them is freed at the end.
-    hdheadtext *pOld = phdinf->pHeadTexts;
-    const int16_t cOld = phdinf->cHeadTexts;
-    int16_t iOld = 0;
-    hdheadtext *pNew = static_cast<hdheadtext *>(
-        MemAlloc((uint32_t)MaxLines * sizeof(hdheadtext), "vwrbtoc heading texts"));
-    int16_t cNew = 0;
+// The text of heading i: the last build's if it had one, else read from the file (a heading
+// longer than the buffer shows its beginning). One that cannot be read says so rather than
+// showing as a blank line, and is read again at the next build.
+static const char *HeadingText(HeadTextReuse &texts, FILE *fIn, hdinf *phdinf, int32_t i) {
+    while (texts.iOld < texts.cOld && texts.pOld[texts.iOld].li < i) texts.iOld++;
+    if (texts.iOld < texts.cOld && texts.pOld[texts.iOld].li == i) {
+        texts.pNew[texts.cNew++] = texts.pOld[texts.iOld];
+        texts.pOld[texts.iOld++].psz = nullptr;
+        return texts.pNew[texts.cNew - 1].psz;
+    }
+    char szText[CONTENTS_TEXT_SIZE];
+    if (ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT) != 0) return szDamagedHeading;
+    size_t cb = strlen(szText) + 1;
+    char *psz = static_cast<char *>(MemAlloc((uint32_t)cb, "vwrbtoc heading text"));
+    memcpy(psz, szText, cb);
+    texts.pNew[texts.cNew++] = {i, psz};
+    return psz;
+}
+
+// The contents line of a heading: indented two columns a level, its mark (collapsed or
+// expanded) before the text where it has subheadings.
+static char *ContentsLine(const hdinfi *pEntry, const char *pszText, size_t *pcchLine) {
+    size_t cchIndent = 2 * (size_t)pEntry->bLevel;
+    size_t cchLine = cchIndent + 2 + strlen(pszText);
+    char *pszLine = static_cast<char *>(MemAlloc((uint32_t)cchLine + 1, "vwrbtoc contents line"));
+    memset(pszLine, ' ', cchIndent + 2);
+    strcpy(pszLine + cchIndent + 2, pszText);
+    if (pEntry->ulFlags & HDFLAG_SUBHEADS)
+        pszLine[cchIndent] =
+            (char)((pEntry->ulFlags & HDFLAG_COLLAPSED) ? CONTENTS_COLLAPSED : CONTENTS_EXPANDED);
+    *pcchLine = cchLine;
+    return pszLine;
+}
+
+// The old texts this build did not take over are freed; the new ones are kept for the next.
+static void KeepHeadTexts(HeadTextReuse &texts, hdinf *phdinf) {
+    for (int16_t k = 0; k < texts.cOld; k++)
+        if (texts.pOld[k].psz) MemFree(texts.pOld[k].psz);
+    if (texts.pOld) MemFree(texts.pOld);
+    phdinf->pHeadTexts = texts.pNew;
+    phdinf->cHeadTexts = texts.cNew;
+}
+
+int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig **paplnspig,
+                      int16_t MaxLines, int16_t *pcHeadLines, int16_t cbContentsHeading,
+                      char *pszContentsHeading, uint16_t usFoundAttr) {
+    CHECK(phdinf && fIn && ppszContentsLines && paplnspig && pcHeadLines && pszContentsHeading);
+    CHECK(MaxLines > 0);
+    CHECK(cbContentsHeading >= CONTENTS_HEADING_MIN);
+    CHECK(*pcHeadLines >= 0 && *pcHeadLines <= MaxLines);
+
+    ClearContents(phdinf, ppszContentsLines, paplnspig, MaxLines, pcHeadLines, pszContentsHeading);
+
+    HeadTextReuse texts{phdinf->pHeadTexts, phdinf->cHeadTexts, 0,
+                        static_cast<hdheadtext *>(MemAlloc((uint32_t)MaxLines * sizeof(hdheadtext),
+                                                           "vwrbtoc heading texts")),
+                        0};
 
     char szText[CONTENTS_TEXT_SIZE];
     unsigned uHideLevel = 999;
@@ -92,48 +149,20 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
             }
         } else if (pEntry->bType == HDTYPE_HEADING && pEntry->bLevel < uHideLevel &&
                    !(pEntry->ulFlags & HDFLAG_HIDDEN)) {
-            while (iOld < cOld && pOld[iOld].li < i) iOld++;
-            const char *pszText;
-            if (iOld < cOld && pOld[iOld].li == i) {
-                pNew[cNew++] = pOld[iOld];
-                pOld[iOld++].psz = nullptr;
-                pszText = pNew[cNew - 1].psz;
-            } else if (ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT) == 0) {
-                // A heading longer than the buffer shows its beginning.
-                size_t cb = strlen(szText) + 1;
-                char *psz = static_cast<char *>(MemAlloc((uint32_t)cb, "vwrbtoc heading text"));
-                memcpy(psz, szText, cb);
-                pNew[cNew++] = {i, psz};
-                pszText = psz;
-            } else {
-                // One that cannot be read says so rather than showing as a blank line; it is
-                // read again at the next build.
-                pszText = szDamagedHeading;
-            }
-            size_t cchIndent = 2 * (size_t)pEntry->bLevel;
-            size_t cchLine = cchIndent + 2 + strlen(pszText);
-            char *pszLine =
-                static_cast<char *>(MemAlloc((uint32_t)cchLine + 1, "vwrbtoc contents line"));
-            memset(pszLine, ' ', cchIndent + 2);
-            strcpy(pszLine + cchIndent + 2, pszText);
-            if (pEntry->ulFlags & HDFLAG_SUBHEADS)
-                pszLine[cchIndent] = (char)((pEntry->ulFlags & HDFLAG_COLLAPSED)
-                                                ? CONTENTS_COLLAPSED
-                                                : CONTENTS_EXPANDED);
-            ppszContentsLines[j] = pszLine;
+            size_t cchLine = 0;
+            ppszContentsLines[j] =
+                ContentsLine(pEntry, HeadingText(texts, fIn, phdinf, i), &cchLine);
             if (cchLine > phdinf->uscbWidestHeadLine)
                 phdinf->uscbWidestHeadLine = (uint16_t)cchLine;
+            // The headings under a collapsed one are not listed until a heading of its level
+            // or above comes.
             uHideLevel = (pEntry->ulFlags & HDFLAG_COLLAPSED) ? pEntry->bLevel + 1u : 999u;
             phdinf->pHeadMap[j] = (int16_t)i;
             if (pEntry->ulFlags & HDFLAG_FOUND) HighlightFoundHeading(j, paplnspig, usFoundAttr);
             j++;
         }
     }
-    for (int16_t k = 0; k < cOld; k++)
-        if (pOld[k].psz) MemFree(pOld[k].psz);
-    if (pOld) MemFree(pOld);
-    phdinf->pHeadTexts = pNew;
-    phdinf->cHeadTexts = cNew;
+    KeepHeadTexts(texts, phdinf);
     *pcHeadLines = j;
     phdinf->cContentsLinesBuilt = j;
     return 0;

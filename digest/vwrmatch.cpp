@@ -400,6 +400,84 @@ std::vector<srchrun> CutRuns(const std::vector<srchrec> &arec, int64_t cbFile, i
     return aRuns;
 }
 
+// The table that decodes the text folded as the pattern is folded (the text is then compared
+// as it is): the digest's own where it has one, else one made here, which *pptabMade gives
+// back for the caller to free.
+const hdtable *SearchTable(hdinf *phdinf, int16_t fCaseSensitive, hdtable **pptabMade) {
+    const hdtable *ptable = fCaseSensitive ? phdinf->ptabText : phdinf->ptabUpper;
+    if (ptable) return ptable;
+    hdtable *ptabMade = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "search table"));
+    BuildDecodeTable(&phdinf->code, fCaseSensitive ? DECMAP_TEXT : DECMAP_UPPER, ptabMade);
+    *pptabMade = ptabMade;
+    return ptabMade;
+}
+
+// Runs the job on cWorkers workers, each with its share of pchBuffers (cbWorker bytes: its
+// decode buffers, then its window of cbWindow bytes), and comes back when every run is done
+// or the search is stopped.
+void RunWorkers(srchjob &job, char *pchBuffers, int16_t cWorkers, size_t cbWorker,
+                size_t cbWindow) {
+    std::vector<SearchWorker> aWorkers;
+    aWorkers.reserve((size_t)cWorkers);
+    for (int16_t i = 0; i < cWorkers; i++) {
+        char *pch = pchBuffers + (size_t)i * cbWorker;
+        uint8_t *pbWindow = reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE);
+        aWorkers.emplace_back(&job, pch, pbWindow, cbWindow);
+    }
+    // The calling thread is the first worker. A thread that cannot be started leaves its
+    // share to the others: the runs are taken in turn.
+    std::vector<std::thread> aThreads;
+    int aiCpu[CPU_SETSIZE];
+    int cCpus = cWorkers > 1 ? WorkerCpus(aiCpu) : 0;
+    for (int16_t i = 1; i < cWorkers; i++) {
+        try {
+            int iCpu = cCpus ? aiCpu[(i - 1) % cCpus] : -1;
+            aThreads.emplace_back(&SearchWorker::RunOn, &aWorkers[(size_t)i], iCpu);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    job.fGo = true;
+    job.fGo.notify_all();
+    aWorkers[0].Run();
+    for (std::thread &t : aThreads) t.join();
+}
+
+// Sets the marks of a finished search and gives the count of paragraphs found, with the
+// first marked heading in *pliFirstFound (-1 when none).
+int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirstFound) {
+    // In document order: the marks, the count, the first heading, and the headings above each
+    // marked one opened (the chain of headings above is kept as the entries go by, so that
+    // each heading is opened once, as RevealHeading would open it).
+    int32_t lcHits = 0;
+    int32_t liFirstFound = -1;
+    int32_t liCurrentHeading = -1;
+    bool fCurrentMarked = false;
+    int32_t aliChain[256];   // the current heading and the ones above it, levels rising
+    int cChain = 0;
+    hdinfi *phdinfi = phdinf->phdinfi;
+    for (int32_t li = 0; li < phdinf->uscEntries; li++) {
+        hdinfi *pEntry = &phdinfi[li];
+        pEntry->ulFlags &= ~(uint32_t)HDFLAG_FOUND;
+        if (pEntry->bType == HDTYPE_HEADING) {
+            liCurrentHeading = li;
+            fCurrentMarked = false;
+            while (cChain > 0 && phdinfi[aliChain[cChain - 1]].bLevel >= pEntry->bLevel) cChain--;
+            aliChain[cChain++] = li;
+        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pabHit[li]) {
+            lcHits++;
+            if (liCurrentHeading >= 0 && !fCurrentMarked) {
+                fCurrentMarked = true;
+                if (liFirstFound < 0) liFirstFound = liCurrentHeading;
+                phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
+                for (int k = 0; k < cChain; k++) phdinfi[aliChain[k]].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
+            }
+        }
+    }
+    *pliFirstFound = liFirstFound;
+    return lcHits;
+}
+
 }  // namespace
 
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
@@ -414,14 +492,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     if (pszSearch[0] == '\0') return 0;
     if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
 
-    // The table folds the text as the pattern is folded; the text is then compared as it is.
     hdtable *ptabMade = nullptr;
-    const hdtable *ptable = fCaseSensitive ? phdinf->ptabText : phdinf->ptabUpper;
-    if (!ptable) {
-        ptabMade = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "search table"));
-        BuildDecodeTable(&phdinf->code, fCaseSensitive ? DECMAP_TEXT : DECMAP_UPPER, ptabMade);
-        ptable = ptabMade;
-    }
+    const hdtable *ptable = SearchTable(phdinf, fCaseSensitive, &ptabMade);
     size_t cbPattern = strlen(pszSearch);
     uint8_t *pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
     srchpat pat;
@@ -463,32 +535,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     job.fGo = false;
     job.cbRead = 0;
     job.cReads = 0;
-    {
-        std::vector<SearchWorker> aWorkers;
-        aWorkers.reserve((size_t)cWorkers);
-        for (int16_t i = 0; i < cWorkers; i++) {
-            char *pch = pchBuffers + (size_t)i * cbWorker;
-            uint8_t *pbWindow = reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE);
-            aWorkers.emplace_back(&job, pch, pbWindow, cbWindow);
-        }
-        // The calling thread is the first worker. A thread that cannot be started leaves its
-        // share to the others: the runs are taken in turn.
-        std::vector<std::thread> aThreads;
-        int aiCpu[CPU_SETSIZE];
-        int cCpus = cWorkers > 1 ? WorkerCpus(aiCpu) : 0;
-        for (int16_t i = 1; i < cWorkers; i++) {
-            try {
-                int iCpu = cCpus ? aiCpu[(i - 1) % cCpus] : -1;
-                aThreads.emplace_back(&SearchWorker::RunOn, &aWorkers[(size_t)i], iCpu);
-            } catch (const std::system_error &) {
-                break;
-            }
-        }
-        job.fGo = true;
-        job.fGo.notify_all();
-        aWorkers[0].Run();
-        for (std::thread &t : aThreads) t.join();
-    }
+    RunWorkers(job, pchBuffers, cWorkers, cbWorker, cbWindow);
     MemFree(pchBuffers);
     MemFree(pbPattern);
     if (ptabMade) MemFree(ptabMade);
@@ -503,34 +550,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     }
     if (job.fDamage) ReportTextDamage(phdinf);
 
-    // In document order: the marks, the count, the first heading, and the headings above each
-    // marked one opened (the chain of headings above is kept as the entries go by, so that
-    // each heading is opened once, as RevealHeading would open it).
-    int32_t lcHits = 0;
     int32_t liFirstFound = -1;
-    int32_t liCurrentHeading = -1;
-    bool fCurrentMarked = false;
-    int32_t aliChain[256];   // the current heading and the ones above it, levels rising
-    int cChain = 0;
-    hdinfi *phdinfi = phdinf->phdinfi;
-    for (int32_t li = 0; li < phdinf->uscEntries; li++) {
-        hdinfi *pEntry = &phdinfi[li];
-        pEntry->ulFlags &= ~(uint32_t)HDFLAG_FOUND;
-        if (pEntry->bType == HDTYPE_HEADING) {
-            liCurrentHeading = li;
-            fCurrentMarked = false;
-            while (cChain > 0 && phdinfi[aliChain[cChain - 1]].bLevel >= pEntry->bLevel) cChain--;
-            aliChain[cChain++] = li;
-        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pabHit[li]) {
-            lcHits++;
-            if (liCurrentHeading >= 0 && !fCurrentMarked) {
-                fCurrentMarked = true;
-                if (liFirstFound < 0) liFirstFound = liCurrentHeading;
-                phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
-                for (int k = 0; k < cChain; k++) phdinfi[aliChain[k]].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
-            }
-        }
-    }
+    const int32_t lcHits = MarkFoundHeadings(phdinf, pabHit, &liFirstFound);
     if (pabHit) MemFree(pabHit);
     if (pliFirstFound) *pliFirstFound = liFirstFound;
     return lcHits;

@@ -12,6 +12,65 @@ bool IsGzipData(const std::string &bytes) {
     return bytes.size() >= 2 && (unsigned char)bytes[0] == 0x1f && (unsigned char)bytes[1] == 0x8b;
 }
 
+namespace {
+
+// The compressed bytes not yet handed to the decompressor: its input count is 32 bits, so a
+// larger input goes in in slices.
+struct GunzipInput {
+    const unsigned char *pbIn;
+    size_t cbLeft;
+};
+
+// Hands the next slice, at most 1 GB, to the decompressor once it has used up the last one.
+void FeedSlice(z_stream &zs, GunzipInput &in) {
+    if (zs.avail_in != 0 || in.cbLeft == 0) return;
+    size_t cb = in.cbLeft < (size_t(1) << 30) ? in.cbLeft : (size_t(1) << 30);
+    zs.next_in = const_cast<unsigned char *>(in.pbIn);
+    zs.avail_in = (uInt)cb;
+    in.pbIn += cb;
+    in.cbLeft -= cb;
+}
+
+enum class AfterMember { Done, NextMember, Failed };
+
+// A member's stream has ended: the input is done, another member follows (as `cat a.gz b.gz`
+// makes) and the decompressor is reset for it, or stray bytes follow, which is damage.
+AfterMember EndMember(z_stream &zs, const GunzipInput &in, std::string &error) {
+    if (zs.avail_in == 0 && in.cbLeft == 0) return AfterMember::Done;
+    if (zs.avail_in < 2 && in.cbLeft == 0) {
+        error = "the compressed data is followed by stray bytes";
+        return AfterMember::Failed;
+    }
+    const unsigned char *pb = zs.next_in;
+    if (zs.avail_in >= 2 && !(pb[0] == 0x1f && pb[1] == 0x8b)) {
+        error = "the compressed data is followed by stray bytes";
+        return AfterMember::Failed;
+    }
+    if (inflateReset(&zs) != Z_OK) {
+        error = "the decompressor could not be reset";
+        return AfterMember::Failed;
+    }
+    return AfterMember::NextMember;
+}
+
+// The decompressor stopped with rc, neither Z_OK nor the end of a stream: true when that is
+// only the input running out (the caller reports a stream cut short), false with the reason
+// when the data is damaged or memory is short.
+bool StoppedForWantOfInput(int rc, const z_stream &zs, const GunzipInput &in,
+                           std::string &error) {
+    if (rc == Z_MEM_ERROR) {
+        error = "there is not enough memory to decompress it";
+        return false;
+    }
+    // No progress is possible and no input is left: the stream stops before its end.
+    if (rc == Z_BUF_ERROR && zs.avail_in == 0 && in.cbLeft == 0) return true;
+    error = std::string("the compressed data is damaged") +
+            (zs.msg ? std::string(" (") + zs.msg + ")" : std::string());
+    return false;
+}
+
+}  // namespace
+
 bool GunzipBytes(const std::string &compressed, std::string &out, std::string &error) {
     out.clear();
     const size_t cbLimit = RegFileReadLimit();
@@ -22,22 +81,14 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
         error = "the decompressor could not be set up";
         return false;
     }
-    const unsigned char *pbIn = reinterpret_cast<const unsigned char *>(compressed.data());
-    size_t cbLeft = compressed.size();
+    GunzipInput in{reinterpret_cast<const unsigned char *>(compressed.data()), compressed.size()};
     char abOut[65536];
     bool fOk = true;
     bool fEnded = false;   // the member being read has ended
-    zs.next_in = const_cast<unsigned char *>(pbIn);
+    zs.next_in = const_cast<unsigned char *>(in.pbIn);
     zs.avail_in = 0;
     for (;;) {
-        if (zs.avail_in == 0 && cbLeft > 0) {
-            // Feed at most 1 GB at a time: avail_in is 32 bits.
-            size_t cb = cbLeft < (size_t(1) << 30) ? cbLeft : (size_t(1) << 30);
-            zs.next_in = const_cast<unsigned char *>(pbIn);
-            zs.avail_in = (uInt)cb;
-            pbIn += cb;
-            cbLeft -= cb;
-        }
+        FeedSlice(zs, in);
         zs.next_out = reinterpret_cast<unsigned char *>(abOut);
         zs.avail_out = sizeof abOut;
         int rc = inflate(&zs, Z_NO_FLUSH);
@@ -50,22 +101,9 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
         out.append(abOut, cbGot);
         if (rc == Z_STREAM_END) {
             fEnded = true;
-            if (zs.avail_in == 0 && cbLeft == 0) break;
-            // Another member follows (as `cat a.gz b.gz` makes); anything else after the
-            // stream is damage.
-            if (zs.avail_in < 2 && cbLeft == 0) {
-                error = "the compressed data is followed by stray bytes";
-                fOk = false;
-                break;
-            }
-            const unsigned char *pb = zs.next_in;
-            if (zs.avail_in >= 2 && !(pb[0] == 0x1f && pb[1] == 0x8b)) {
-                error = "the compressed data is followed by stray bytes";
-                fOk = false;
-                break;
-            }
-            if (inflateReset(&zs) != Z_OK) {
-                error = "the decompressor could not be reset";
+            const AfterMember next = EndMember(zs, in, error);
+            if (next == AfterMember::Done) break;
+            if (next == AfterMember::Failed) {
                 fOk = false;
                 break;
             }
@@ -73,18 +111,7 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
             continue;
         }
         if (rc == Z_OK) continue;
-        if (rc == Z_MEM_ERROR) {
-            error = "there is not enough memory to decompress it";
-            fOk = false;
-            break;
-        }
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && cbLeft == 0) {
-            // No progress is possible and no input is left: the stream stops before its end.
-            break;
-        }
-        error = std::string("the compressed data is damaged") +
-                (zs.msg ? std::string(" (") + zs.msg + ")" : std::string());
-        fOk = false;
+        if (!StoppedForWantOfInput(rc, zs, in, error)) fOk = false;
         break;
     }
     inflateEnd(&zs);

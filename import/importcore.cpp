@@ -425,6 +425,176 @@ void CollapseToFit(tvd::Digest &digest, Report &report) {
             e.flags |= HDFLAG_COLLAPSED;
 }
 
+// What the entries of the sections are made with, and what making them counts: passed
+// down the levels that add a section, its blocks and the pieces of each.
+struct DigestMaking {
+    DigestMaking(const Document &d, tvd::Digest &dg, Converter &c) : doc(d), digest(dg), cv(c) {}
+    const Document &doc;
+    tvd::Digest &digest;
+    Converter &cv;
+    IdMaker ids;
+    std::vector<std::string> idOf;                       // per section: its heading's id
+    std::unordered_map<std::string, size_t> sectionOf;   // anchor -> section
+    // The sections a reader left unread lie past the entry limit: a link to one is left out
+    // as a link to a section not stored is.
+    std::unordered_set<std::string> notRead;
+    std::vector<int32_t> entryOfSection;                 // per section: its heading, or -1
+    std::vector<std::vector<size_t>> linkTargets;        // per entry: the section of each link
+    size_t firstLeftOut = 0;                             // the first section not stored
+    size_t cutHeadings = 0, paragraphsLeftOut = 0, linksToNowhere = 0, linksToUnread = 0;
+};
+
+// The section being added: its index and level, and the text lines its last heading (itself
+// or a sub-heading of its parts) has so far.
+struct SectionFill {
+    size_t s;
+    int level;
+    size_t textLines = 0, parts = 0;
+};
+
+// Every section's id and its index by anchor, made before any entry so that a link may lead
+// forward.
+void NameSections(DigestMaking &m) {
+    const size_t cSections = m.doc.sections.size();
+    m.idOf.resize(cSections);
+    for (size_t s = 0; s < cSections; ++s) {
+        m.sectionOf.emplace(m.doc.sections[s].anchor, s);
+        m.idOf[s] = m.ids.Make(m.doc.sections[s].anchor);
+    }
+    m.notRead.insert(m.doc.anchorsNotRead.begin(), m.doc.anchorsNotRead.end());
+}
+
+// The links of a block that lead to a stored section, at their offsets in the converted text
+// (map gives them); one that overlaps the last kept, runs past the text or leads nowhere is
+// counted and kept as text.
+void ResolveLinks(DigestMaking &m, const Block &block, const std::vector<size_t> &map, Para &p) {
+    size_t lastEnd = 0;
+    for (const LinkSpan &span : block.links) {
+        const auto it = m.sectionOf.find(span.anchor);
+        const bool fits =
+            span.offset >= lastEnd && span.offset + span.length <= block.text.size();
+        if (it == m.sectionOf.end() && fits && m.notRead.count(span.anchor)) {
+            ++m.linksToUnread;
+            lastEnd = span.offset + span.length;
+            continue;
+        }
+        if (it == m.sectionOf.end() || !fits) {
+            ++m.linksToNowhere;
+            continue;
+        }
+        lastEnd = span.offset + span.length;
+        tvd::Link l;
+        l.offset = static_cast<int>(map[span.offset]);
+        l.length = static_cast<int>(map[span.offset + span.length] - map[span.offset]);
+        l.target = m.idOf[it->second];
+        p.links.push_back(l);
+        p.targets.push_back(it->second);
+    }
+}
+
+// A piece of a paragraph as an entry. A text longer than the text screen shows goes on under
+// a sub-heading, "(part N)"; past the entry limit the piece is counted as left out.
+void AddPiece(DigestMaking &m, SectionFill &fill, Para &piece) {
+    tvd::Digest &digest = m.digest;
+    std::vector<int> offsets;
+    for (const tvd::Link &l : piece.links) offsets.push_back(l.offset);
+    const size_t lines = tvdc::WrapForDisplay(piece.text, offsets).lines.size();
+    if (fill.textLines > 0 && fill.textLines + lines > kMaxTextLines &&
+        digest.entries.size() + 1 < kMaxEntries) {
+        tvd::Entry more;
+        more.type = HDTYPE_HEADING;
+        more.level = static_cast<uint8_t>(std::min(fill.level + 1, kMaxLevel));
+        more.text = digest.entries[m.entryOfSection[fill.s]].text;
+        const std::string part = " (part " + std::to_string(++fill.parts + 1) + ")";
+        more.text = more.text.substr(0, kMaxHeading - part.size()) + part;
+        more.id = m.ids.Make(m.doc.sections[fill.s].anchor + part);
+        digest.entries.push_back(std::move(more));
+        m.linkTargets.emplace_back();
+        fill.textLines = 0;
+    }
+    if (digest.entries.size() >= kMaxEntries) {
+        ++m.paragraphsLeftOut;
+        return;
+    }
+    fill.textLines += lines;
+    digest.entries.push_back(tvd::Paragraph(piece.text, piece.links));
+    m.linkTargets.push_back(std::move(piece.targets));
+}
+
+// Section s as its heading at level, then its blocks as paragraphs; false when a text
+// cannot be converted (the report says why).
+bool AddSection(DigestMaking &m, size_t s, int level) {
+    const Section &sec = m.doc.sections[s];
+    const std::string where = "heading " + Quoted(sec.title);
+    tvd::Entry heading;
+    heading.type = HDTYPE_HEADING;
+    heading.level = static_cast<uint8_t>(level);
+    if (!m.cv.Convert(sec.title, Mode::OneLine, where, heading.text, nullptr)) return false;
+    heading.text = Trimmed(heading.text);
+    if (CutTo(heading.text, kMaxHeading)) ++m.cutHeadings;
+    heading.id = m.idOf[s];
+    m.entryOfSection[s] = static_cast<int32_t>(m.digest.entries.size());
+    m.digest.entries.push_back(std::move(heading));
+    m.linkTargets.emplace_back();
+
+    SectionFill fill{s, level};
+    for (const Block &block : sec.blocks) {
+        Para p;
+        std::vector<size_t> map;
+        if (!m.cv.Convert(block.text, block.preformatted ? Mode::Preformatted : Mode::Wrapped,
+                          where, p.text, &map))
+            return false;
+        ResolveLinks(m, block, map, p);
+        for (Para &piece : SplitParagraph(std::move(p), block.preformatted))
+            AddPiece(m, fill, piece);
+    }
+    return true;
+}
+
+// Links to headings that were left out keep their text only; gives how many links that
+// leaves as text, those to sections a reader left unread included.
+size_t DropLinksToLeftOut(DigestMaking &m) {
+    size_t linksLeftOut = m.linksToUnread;
+    for (size_t e = 0; e < m.digest.entries.size(); ++e) {
+        std::vector<tvd::Link> &links = m.digest.entries[e].links;
+        std::vector<tvd::Link> kept;
+        for (size_t k = 0; k < links.size(); ++k)
+            if (m.entryOfSection[m.linkTargets[e][k]] >= 0) kept.push_back(links[k]);
+            else ++linksLeftOut;
+        links = std::move(kept);
+    }
+    return linksLeftOut;
+}
+
+// The warnings for what the digest could not hold as the document has it.
+void ReportLeftOut(const DigestMaking &m, size_t linksLeftOut, Report &report) {
+    const Document &doc = m.doc;
+    const size_t cSections = doc.sections.size();
+    const size_t headingsLeftOut = cSections - m.firstLeftOut + doc.anchorsNotRead.size();
+    if (headingsLeftOut || m.paragraphsLeftOut) {
+        std::string what = "the digest holds at most 32767 entries; left out:";
+        if (m.paragraphsLeftOut) {
+            const size_t last = m.firstLeftOut - 1;
+            what += " the last " + Plural(m.paragraphsLeftOut, "paragraph") + " of heading " +
+                    Quoted(doc.sections[last].title);
+            if (headingsLeftOut) what += ", and";
+        }
+        if (headingsLeftOut)
+            what += " " + Plural(headingsLeftOut, "heading") + " from " +
+                    Quoted(m.firstLeftOut < cSections ? doc.sections[m.firstLeftOut].title
+                                                      : doc.firstNotRead) +
+                    " on, with their texts";
+        if (linksLeftOut) what += " (" + Plural(linksLeftOut, "link") + " to them kept as text)";
+        report.warnings.push_back(what);
+    }
+    if (m.linksToNowhere)
+        report.warnings.push_back(Plural(m.linksToNowhere, "link") +
+                                  " lead to no heading of the document and are kept as text");
+    if (m.cutHeadings)
+        report.warnings.push_back(Plural(m.cutHeadings, "heading") +
+                                  " longer than 254 characters cut to their first 254");
+}
+
 }  // namespace
 
 bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest &digest,
@@ -432,155 +602,43 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     digest = tvd::Digest();
     Converter cv(options, report);
     const size_t cSections = doc.sections.size();
-
-    IdMaker ids;
-    std::vector<std::string> idOf(cSections);
-    std::unordered_map<std::string, size_t> sectionOf;
-    for (size_t s = 0; s < cSections; ++s) {
-        sectionOf.emplace(doc.sections[s].anchor, s);
-        idOf[s] = ids.Make(doc.sections[s].anchor);
-    }
-    // The sections a reader left unread lie past the entry limit: a link to one is left out
-    // as a link to a section not stored is.
-    const std::unordered_set<std::string> notRead(doc.anchorsNotRead.begin(),
-                                                  doc.anchorsNotRead.end());
-    size_t linksToUnread = 0;
+    DigestMaking m(doc, digest, cv);
+    NameSections(m);
 
     std::string title;
     if (!cv.Convert(doc.title, Mode::OneLine, "the title", title, nullptr)) return false;
     title = Trimmed(title);
-    size_t cutHeadings = CutTo(title, kMaxHeading) ? 1 : 0;
+    m.cutHeadings = CutTo(title, kMaxHeading) ? 1 : 0;
     digest.entries.push_back(tvd::Title(title));
     digest.header.push_back(title);
 
-    std::vector<int32_t> entryOfSection(cSections, -1);
-    std::vector<std::vector<size_t>> linkTargets;   // per entry: the section of each link
-    linkTargets.emplace_back();
-    size_t firstLeftOut = cSections;                 // the first section not stored
-    size_t paragraphsLeftOut = 0, linksToNowhere = 0;
+    m.entryOfSection.assign(cSections, -1);
+    m.linkTargets.emplace_back();
+    m.firstLeftOut = cSections;
     int prevLevel = -1;
     for (size_t s = 0; s < cSections; ++s) {
-        const Section &sec = doc.sections[s];
         if (options.stop && options.stop()) {
             report.error = kStoppedError;
             return false;
         }
         if (digest.entries.size() >= kMaxEntries) {
-            firstLeftOut = s;
+            m.firstLeftOut = s;
             break;
         }
-        const std::string where = "heading " + Quoted(sec.title);
-        tvd::Entry heading;
-        heading.type = HDTYPE_HEADING;
-        const int level = std::clamp(sec.level - 1, 0, std::min(prevLevel + 1, kMaxLevel));
-        heading.level = static_cast<uint8_t>(level);
+        // A level never more than one below the heading before it.
+        const int level =
+            std::clamp(doc.sections[s].level - 1, 0, std::min(prevLevel + 1, kMaxLevel));
         prevLevel = level;
-        if (!cv.Convert(sec.title, Mode::OneLine, where, heading.text, nullptr)) return false;
-        heading.text = Trimmed(heading.text);
-        if (CutTo(heading.text, kMaxHeading)) ++cutHeadings;
-        heading.id = idOf[s];
-        entryOfSection[s] = static_cast<int32_t>(digest.entries.size());
-        digest.entries.push_back(std::move(heading));
-        linkTargets.emplace_back();
-
-        size_t textLines = 0, parts = 0;
-        for (const Block &block : sec.blocks) {
-            Para p;
-            std::vector<size_t> map;
-            if (!cv.Convert(block.text, block.preformatted ? Mode::Preformatted : Mode::Wrapped,
-                            where, p.text, &map))
-                return false;
-            size_t lastEnd = 0;
-            for (const LinkSpan &span : block.links) {
-                const auto it = sectionOf.find(span.anchor);
-                const bool fits = span.offset >= lastEnd &&
-                                  span.offset + span.length <= block.text.size();
-                if (it == sectionOf.end() && fits && notRead.count(span.anchor)) {
-                    ++linksToUnread;
-                    lastEnd = span.offset + span.length;
-                    continue;
-                }
-                if (it == sectionOf.end() || !fits) {
-                    ++linksToNowhere;
-                    continue;
-                }
-                lastEnd = span.offset + span.length;
-                tvd::Link l;
-                l.offset = static_cast<int>(map[span.offset]);
-                l.length = static_cast<int>(map[span.offset + span.length] - map[span.offset]);
-                l.target = idOf[it->second];
-                p.links.push_back(l);
-                p.targets.push_back(it->second);
-            }
-            for (Para &piece : SplitParagraph(std::move(p), block.preformatted)) {
-                std::vector<int> offsets;
-                for (const tvd::Link &l : piece.links) offsets.push_back(l.offset);
-                const size_t lines = tvdc::WrapForDisplay(piece.text, offsets).lines.size();
-                // A text longer than the text screen shows goes on under a sub-heading.
-                if (textLines > 0 && textLines + lines > kMaxTextLines &&
-                    digest.entries.size() + 1 < kMaxEntries) {
-                    tvd::Entry more;
-                    more.type = HDTYPE_HEADING;
-                    more.level = static_cast<uint8_t>(std::min(level + 1, kMaxLevel));
-                    more.text = digest.entries[entryOfSection[s]].text;
-                    const std::string part = " (part " + std::to_string(++parts + 1) + ")";
-                    more.text = more.text.substr(0, kMaxHeading - part.size()) + part;
-                    more.id = ids.Make(sec.anchor + part);
-                    digest.entries.push_back(std::move(more));
-                    linkTargets.emplace_back();
-                    textLines = 0;
-                }
-                if (digest.entries.size() >= kMaxEntries) {
-                    ++paragraphsLeftOut;
-                    continue;
-                }
-                textLines += lines;
-                digest.entries.push_back(tvd::Paragraph(piece.text, piece.links));
-                linkTargets.push_back(std::move(piece.targets));
-            }
-        }
+        if (!AddSection(m, s, level)) return false;
     }
 
-    // Links to headings that were left out keep their text only.
-    size_t linksLeftOut = linksToUnread;
-    for (size_t e = 0; e < digest.entries.size(); ++e) {
-        std::vector<tvd::Link> &links = digest.entries[e].links;
-        std::vector<tvd::Link> kept;
-        for (size_t k = 0; k < links.size(); ++k)
-            if (entryOfSection[linkTargets[e][k]] >= 0) kept.push_back(links[k]);
-            else ++linksLeftOut;
-        links = std::move(kept);
-    }
-
-    const size_t headingsLeftOut = cSections - firstLeftOut + doc.anchorsNotRead.size();
-    if (headingsLeftOut || paragraphsLeftOut) {
-        std::string what = "the digest holds at most 32767 entries; left out:";
-        if (paragraphsLeftOut) {
-            const size_t last = firstLeftOut - 1;
-            what += " the last " + Plural(paragraphsLeftOut, "paragraph") + " of heading " +
-                    Quoted(doc.sections[last].title);
-            if (headingsLeftOut) what += ", and";
-        }
-        if (headingsLeftOut)
-            what += " " + Plural(headingsLeftOut, "heading") + " from " +
-                    Quoted(firstLeftOut < cSections ? doc.sections[firstLeftOut].title
-                                                    : doc.firstNotRead) +
-                    " on, with their texts";
-        if (linksLeftOut) what += " (" + Plural(linksLeftOut, "link") + " to them kept as text)";
-        report.warnings.push_back(what);
-    }
-    if (linksToNowhere)
-        report.warnings.push_back(Plural(linksToNowhere, "link") +
-                                  " lead to no heading of the document and are kept as text");
-    if (cutHeadings)
-        report.warnings.push_back(Plural(cutHeadings, "heading") +
-                                  " longer than 254 characters cut to their first 254");
+    ReportLeftOut(m, DropLinksToLeftOut(m), report);
 
     const std::vector<uint32_t> derived = tvdc::DerivedFlags(digest.entries);
     for (size_t e = 0; e < digest.entries.size(); ++e) digest.entries[e].flags |= derived[e];
     CollapseToFit(digest, report);
 
-    if (!MakeKeywords(doc, entryOfSection, cv, digest, report)) return false;
+    if (!MakeKeywords(doc, m.entryOfSection, cv, digest, report)) return false;
     cv.Summarise();
     return true;
 }

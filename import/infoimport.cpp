@@ -265,6 +265,23 @@ std::string MarkupAttribute(const std::string &text, const char *name) {
     return v;
 }
 
+// Where the markup sequence opened before `from` closes (the 00 of its 00 08 ]), or npos
+// when it is never closed.
+size_t MarkupEnd(const char *pch, size_t cb, size_t from) {
+    for (size_t j = from; j + 2 < cb; j++)
+        if (pch[j] == '\0' && pch[j + 1] == '\b' && pch[j + 2] == ']') return j;
+    return std::string::npos;
+}
+
+// What a markup sequence leaves in the text: an image its alternative text (or its source),
+// anything else nothing.
+void AppendMarkupText(const std::string &inner, std::string &out) {
+    if (!StartsWith(inner, "image")) return;
+    std::string alt = MarkupAttribute(inner, "alt");
+    if (alt.empty()) alt = MarkupAttribute(inner, "src");
+    out += alt.empty() ? std::string("[image]") : "[image: " + alt + "]";
+}
+
 // A node's raw text with its markup sequences (00 08 [ ... 00 08 ]) taken out (an image
 // becomes "[image: ALT]"), carriage returns and other control bytes except the line feed and
 // the tab dropped.
@@ -274,21 +291,11 @@ std::string StripMarkup(const char *pch, size_t cb) {
     for (size_t i = 0; i < cb; i++) {
         char c = pch[i];
         if (c == '\0' && i + 2 < cb && pch[i + 1] == '\b' && pch[i + 2] == '[') {
-            const char *pEnd = nullptr;
-            for (size_t j = i + 3; j + 2 < cb; j++) {
-                if (pch[j] == '\0' && pch[j + 1] == '\b' && pch[j + 2] == ']') {
-                    pEnd = pch + j;
-                    break;
-                }
-            }
-            if (pEnd) {
-                std::string inner(pch + i + 3, (size_t)(pEnd - (pch + i + 3)));
-                if (StartsWith(inner, "image")) {
-                    std::string alt = MarkupAttribute(inner, "alt");
-                    if (alt.empty()) alt = MarkupAttribute(inner, "src");
-                    out += alt.empty() ? std::string("[image]") : "[image: " + alt + "]";
-                }
-                i = (size_t)(pEnd - pch) + 2;
+            // An opening never closed is no markup: its bytes are read as any others.
+            const size_t end = MarkupEnd(pch, cb, i + 3);
+            if (end != std::string::npos) {
+                AppendMarkupText(std::string(pch + i + 3, end - (i + 3)), out);
+                i = end + 2;
                 continue;
             }
         }
@@ -299,6 +306,27 @@ std::string StripMarkup(const char *pch, size_t cb) {
     return out;
 }
 
+// The bytes text[begin, end) as one line: tabs expanded to the next multiple of 8 columns (a
+// column is a character, not a byte), trailing blanks removed.
+std::string ExpandedLine(const std::string &text, size_t begin, size_t end) {
+    std::string line;
+    size_t col = 0;
+    for (size_t k = begin; k < end; k++) {
+        char c = text[k];
+        if (c == '\t') {
+            do {
+                line += ' ';
+                col++;
+            } while (col % 8 != 0);
+            continue;
+        }
+        line += c;
+        if (((uint8_t)c & 0xC0) != 0x80) col++;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 // Lines with tabs expanded to the next multiple of 8 columns and trailing blanks removed.
 std::vector<std::string> TextLines(const std::string &text) {
     std::vector<std::string> lines;
@@ -306,22 +334,7 @@ std::vector<std::string> TextLines(const std::string &text) {
     while (i <= text.size()) {
         size_t e = text.find('\n', i);
         if (e == std::string::npos) e = text.size();
-        std::string line;
-        size_t col = 0;
-        for (size_t k = i; k < e; k++) {
-            char c = text[k];
-            if (c == '\t') {
-                do {
-                    line += ' ';
-                    col++;
-                } while (col % 8 != 0);
-                continue;
-            }
-            line += c;
-            if (((uint8_t)c & 0xC0) != 0x80) col++;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(std::move(line));
+        lines.push_back(ExpandedLine(text, i, e));
         if (e == text.size()) break;
         i = e + 1;
     }
@@ -345,6 +358,16 @@ bool IsUnderline(const std::string &line, const std::string &above) {
 }
 
 bool IsWhite(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+
+// Where the nodes go in the tree: the level of each (0 for one not placed), the nodes
+// placed in document order, the entries they take at least, and the first node that could
+// not be stored (-1 while the entries last).
+struct Placement {
+    std::vector<int> level;
+    std::vector<int> order;
+    size_t cEntriesAtLeast = 1;   // the title
+    int firstNotRead = -1;
+};
 
 class Reader {
 public:
@@ -371,6 +394,13 @@ private:
     size_t ParseNote(InfoNode &node, size_t iBlock, size_t at);
     void AddLink(InfoNode &node, size_t iBlock, size_t off, size_t len, const std::string &target);
     bool BuildDocument();
+    bool Place(Placement &pl, int node, int lvl);
+    void Visit(Placement &pl, int root);
+    bool ParseIndexesNotRead(const Placement &pl, const std::vector<size_t> &sectionOf,
+                             std::vector<int> &indexesNotRead);
+    void AddSections(const Placement &pl);
+    void AddKeywords(const std::vector<int> &indexes, const std::vector<size_t> &sectionOf);
+    void ReportCounts();
     std::string Title() const;
 
     std::string path_;
@@ -764,88 +794,82 @@ std::string Reader::Title() const {
 // generated nodes, say) goes on at this level rather than past what a contents line shows.
 constexpr int kMaxDepth = 32;
 
-bool Reader::BuildDocument() {
-    // The tree: depth first along the menus (index menus excepted) from Top; Top's own
-    // entries stand at the first level beside it. Nodes no menu reaches follow, each with
-    // what its menus reach. A node is parsed when it is placed (its menu leads on), until the
-    // entries of the nodes placed reach the digest's limit: each node takes a heading and a
-    // paragraph per block at least, so no node after that could be stored.
-    size_t n = nodes_.size();
-    std::vector<int> level(n, 0);
-    std::vector<int> order;
-    order.reserve(std::min(n, (size_t)MAX_ENTRIES));
-    size_t cEntriesAtLeast = 1;   // the title
-    int firstNotRead = -1;
-    auto place = [&](int node, int lvl) {
-        if (firstNotRead >= 0 || Stopped()) return false;
-        if (cEntriesAtLeast >= MAX_ENTRIES) {
-            firstNotRead = node;
-            return false;
-        }
-        ParseNode(nodes_[(size_t)node]);
-        cEntriesAtLeast += 1 + nodes_[(size_t)node].blocks.size();
-        level[(size_t)node] = lvl;
-        order.push_back(node);
-        return true;
-    };
-    auto visit = [&](int root) {
-        if (!place(root, 1)) return;
-        struct Frame {
-            int node;
-            size_t next;
-        };
-        std::vector<Frame> stack{{root, 0}};
-        while (!stack.empty()) {
-            Frame &f = stack.back();
-            const InfoNode &nd = nodes_[f.node];
-            if (nd.index || f.next >= nd.menu.size()) {
-                stack.pop_back();
-                continue;
-            }
-            int c = nd.menu[f.next++];
-            if (level[c] != 0) continue;
-            if (!place(c, f.node == top_ ? 1 : std::min(level[f.node] + 1, kMaxDepth))) return;
-            stack.push_back({c, 0});
-        }
-    };
-    visit(top_ >= 0 ? top_ : 0);
-    for (size_t i = 0; i < n && firstNotRead < 0; i++)
-        if (level[i] == 0) visit((int)i);
-    if (stopped_) return false;
+// The section of a node that is not stored.
+constexpr size_t kNotRead = SIZE_MAX;
 
-    const size_t kNotRead = SIZE_MAX;
-    std::vector<size_t> sectionOf(n, kNotRead);
-    for (size_t k = 0; k < order.size(); k++) sectionOf[(size_t)order[k]] = k;
+// Places a node at level lvl and parses it, unless the entries are used up (it becomes the
+// first not read) or the import is stopped; false when it was not placed.
+bool Reader::Place(Placement &pl, int node, int lvl) {
+    if (pl.firstNotRead >= 0 || Stopped()) return false;
+    if (pl.cEntriesAtLeast >= MAX_ENTRIES) {
+        pl.firstNotRead = node;
+        return false;
+    }
+    ParseNode(nodes_[(size_t)node]);
+    pl.cEntriesAtLeast += 1 + nodes_[(size_t)node].blocks.size();
+    pl.level[(size_t)node] = lvl;
+    pl.order.push_back(node);
+    return true;
+}
+
+// Places root and, depth first, what its menus reach that is not placed yet; an index's
+// menu leads nowhere (its entries become keywords). A stack, not recursion: a manual's menus
+// may chain thousands of nodes deep.
+void Reader::Visit(Placement &pl, int root) {
+    if (!Place(pl, root, 1)) return;
+    struct Frame {
+        int node;
+        size_t next;
+    };
+    std::vector<Frame> stack{{root, 0}};
+    while (!stack.empty()) {
+        Frame &f = stack.back();
+        const InfoNode &nd = nodes_[f.node];
+        if (nd.index || f.next >= nd.menu.size()) {
+            stack.pop_back();
+            continue;
+        }
+        int c = nd.menu[f.next++];
+        if (pl.level[c] != 0) continue;
+        if (!Place(pl, c, f.node == top_ ? 1 : std::min(pl.level[f.node] + 1, kMaxDepth))) return;
+        stack.push_back({c, 0});
+    }
+}
+
+// The names of the nodes not stored, so that links to them are dropped as links to a
+// stored node are not; the index nodes among them are parsed all the same, since they still
+// give the keywords of the nodes read, as they would if the whole tree were stored. False
+// when the import is stopped.
+bool Reader::ParseIndexesNotRead(const Placement &pl, const std::vector<size_t> &sectionOf,
+                                 std::vector<int> &indexesNotRead) {
     doc_.anchorsNotRead.clear();
     doc_.firstNotRead.clear();
-    // The index nodes left out still give the keywords of the nodes read, as they would if
-    // the whole tree were stored.
-    std::vector<int> indexesNotRead;
-    if (firstNotRead >= 0) {
-        doc_.firstNotRead = nodes_[(size_t)firstNotRead].name;
-        doc_.anchorsNotRead.push_back(nodes_[(size_t)firstNotRead].name);
-        for (size_t i = 0; i < n; i++) {
-            if (sectionOf[i] != kNotRead) continue;
-            if ((int)i != firstNotRead) doc_.anchorsNotRead.push_back(nodes_[i].name);
-            if (!nodes_[i].index) continue;
-            if (Stopped()) return false;
-            ParseNode(nodes_[i]);
-            indexesNotRead.push_back((int)i);
-        }
+    if (pl.firstNotRead < 0) return true;
+    const size_t n = nodes_.size();
+    doc_.firstNotRead = nodes_[(size_t)pl.firstNotRead].name;
+    doc_.anchorsNotRead.push_back(nodes_[(size_t)pl.firstNotRead].name);
+    for (size_t i = 0; i < n; i++) {
+        if (sectionOf[i] != kNotRead) continue;
+        if ((int)i != pl.firstNotRead) doc_.anchorsNotRead.push_back(nodes_[i].name);
+        if (!nodes_[i].index) continue;
+        if (Stopped()) return false;
+        ParseNode(nodes_[i]);
+        indexesNotRead.push_back((int)i);
     }
+    return true;
+}
 
-    doc_.title = Title();
-    doc_.sections.clear();
-    doc_.keywords.clear();
-    doc_.sections.reserve(n);
-    for (int iNode : order) {
+// A section per node placed, in order, its blocks moved over with their links in order of
+// offset, none overlapping another.
+void Reader::AddSections(const Placement &pl) {
+    doc_.sections.reserve(nodes_.size());
+    for (int iNode : pl.order) {
         InfoNode &nd = nodes_[(size_t)iNode];
         Section sec;
-        sec.level = level[(size_t)iNode];
+        sec.level = pl.level[(size_t)iNode];
         sec.title = nd.name;
         sec.anchor = nd.name;
         sec.blocks = std::move(nd.blocks);
-        // Links in order of offset, none overlapping another.
         std::stable_sort(nd.links.begin(), nd.links.end(), [](const auto &a, const auto &b) {
             return a.block != b.block ? a.block < b.block : a.offset < b.offset;
         });
@@ -857,12 +881,11 @@ bool Reader::BuildDocument() {
         }
         doc_.sections.push_back(std::move(sec));
     }
+}
 
-    // Keywords: the entries of the index nodes, in document order, each once per node.
-    std::vector<int> indexes;
-    for (int iNode : order)
-        if (nodes_[(size_t)iNode].index) indexes.push_back(iNode);
-    indexes.insert(indexes.end(), indexesNotRead.begin(), indexesNotRead.end());
+// Keywords: the entries of the index nodes, in the order given, each once per section; an
+// entry of a node left out goes with it.
+void Reader::AddKeywords(const std::vector<int> &indexes, const std::vector<size_t> &sectionOf) {
     for (int iNode : indexes) {
         const InfoNode &nd = nodes_[(size_t)iNode];
         std::unordered_map<std::string, std::vector<size_t>> seen;
@@ -875,14 +898,17 @@ bool Reader::BuildDocument() {
                 text.size() > lt + 3)
                 text.resize(lt);
             size_t sec = sectionOf[(size_t)nd.menuTargets[k]];
-            if (sec == kNotRead) continue;   // an entry of a node left out goes with it
+            if (sec == kNotRead) continue;
             std::vector<size_t> &secs = seen[text];
             if (std::find(secs.begin(), secs.end(), sec) != secs.end()) continue;
             secs.push_back(sec);
             doc_.keywords.push_back({text, 0, sec});
         }
     }
+}
 
+// The warnings for what was read in a way the manual did not ask for.
+void Reader::ReportCounts() {
     if (cForeign_ > 0)
         report_.warnings.push_back(path_ + ": " + std::to_string(cForeign_) +
                                    (cForeign_ == 1 ? " byte that is not UTF-8 was"
@@ -892,6 +918,41 @@ bool Reader::BuildDocument() {
         report_.warnings.push_back(path_ + ": " + std::to_string(cUnresolved_) +
                                    (cUnresolved_ == 1 ? " reference names" : " references name") +
                                    " no node of the manual; kept as text");
+}
+
+bool Reader::BuildDocument() {
+    // The tree: depth first along the menus (index menus excepted) from Top; Top's own
+    // entries stand at the first level beside it. Nodes no menu reaches follow, each with
+    // what its menus reach. A node is parsed when it is placed (its menu leads on), until the
+    // entries of the nodes placed reach the digest's limit: each node takes a heading and a
+    // paragraph per block at least, so no node after that could be stored.
+    const size_t n = nodes_.size();
+    Placement pl;
+    pl.level.assign(n, 0);
+    pl.order.reserve(std::min(n, (size_t)MAX_ENTRIES));
+    Visit(pl, top_ >= 0 ? top_ : 0);
+    for (size_t i = 0; i < n && pl.firstNotRead < 0; i++)
+        if (pl.level[i] == 0) Visit(pl, (int)i);
+    if (stopped_) return false;
+
+    std::vector<size_t> sectionOf(n, kNotRead);
+    for (size_t k = 0; k < pl.order.size(); k++) sectionOf[(size_t)pl.order[k]] = k;
+    std::vector<int> indexesNotRead;
+    if (!ParseIndexesNotRead(pl, sectionOf, indexesNotRead)) return false;
+
+    doc_.title = Title();
+    doc_.sections.clear();
+    doc_.keywords.clear();
+    AddSections(pl);
+
+    // The index nodes read come first, in document order, then those left out.
+    std::vector<int> indexes;
+    for (int iNode : pl.order)
+        if (nodes_[(size_t)iNode].index) indexes.push_back(iNode);
+    indexes.insert(indexes.end(), indexesNotRead.begin(), indexesNotRead.end());
+    AddKeywords(indexes, sectionOf);
+
+    ReportCounts();
     return true;
 }
 

@@ -574,16 +574,22 @@ static std::vector<std::pair<size_t, size_t>> WrapCell(const std::string &text, 
     return lines;
 }
 
-// A table as lines: the cells of each column padded to the widest (as the column is
-// aligned), " │ " between them, a rule under the head rows. A table wider than the text's
-// 74 columns has its widest columns narrowed until it fits, and their cells wrap within the
-// column, so that the viewer never breaks a row across its own lines; with too many columns
-// for that, each row is one line of its cells, which the viewer wraps.
-void MarkdownReader::EndTable() {
+// The shape of a table as it is written out: the width of each column, and whether the
+// columns are too many to pad at all (each row then is one line of its cells).
+struct TableLayout {
+    std::vector<size_t> widths;
+    bool unpadded = false;
+};
+
+// The cells made one line each (a tab or a line feed in a cell would break the row), and the
+// column widths they need, narrowed, widest first, until the table fits beside its prefix.
+static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPrefix) {
     size_t cColumns = 0;
-    for (const auto &row : rows_) cColumns = std::max(cColumns, row.size());
-    std::vector<size_t> widths(cColumns, 0);
-    for (auto &row : rows_)
+    for (const auto &row : rows) cColumns = std::max(cColumns, row.size());
+    TableLayout layout;
+    std::vector<size_t> &widths = layout.widths;
+    widths.assign(cColumns, 0);
+    for (auto &row : rows)
         for (size_t c = 0; c < row.size(); ++c) {
             std::string &t = row[c].text;
             std::replace(t.begin(), t.end(), '\t', ' ');
@@ -591,7 +597,6 @@ void MarkdownReader::EndTable() {
             widths[c] = std::max(widths[c], Columns(t));
         }
     const size_t cSeparators = cColumns > 0 ? 3 * (cColumns - 1) : 0;
-    const size_t cPrefix = std::max(Columns(tableStart_), Columns(continuation_));
     // 74 columns, not 75: a line feed right after a full 75-column line gives the viewer an
     // empty line of its own.
     const size_t kTableWidth = kRuleWidth - 1;
@@ -599,8 +604,8 @@ void MarkdownReader::EndTable() {
                                  ? kTableWidth - cPrefix - cSeparators : 0;
     size_t total = 0;
     for (size_t w : widths) total += w;
-    const bool unpadded = total > available && available < kMinTableColumn * cColumns;
-    while (!unpadded && total > available) {
+    layout.unpadded = total > available && available < kMinTableColumn * cColumns;
+    while (!layout.unpadded && total > available) {
         // Narrow the widest column by one; the loop ends because every column stays at least
         // kMinTableColumn wide and those together fit.
         size_t widest = 0;
@@ -609,57 +614,87 @@ void MarkdownReader::EndTable() {
         --widths[widest];
         --total;
     }
+    return layout;
+}
+
+// One line of a cell, the bytes `range` of its text, padded to `width` as the cell is
+// aligned; the part of each of the cell's links that lies on this line goes with it.
+static void AppendCellLine(Block &table, const Cell &cell, std::pair<size_t, size_t> range,
+                           size_t width, bool unpadded) {
+    const std::string piece = cell.text.substr(range.first, range.second - range.first);
+    const size_t cols = Columns(piece);
+    const size_t pad = unpadded || cols >= width ? 0 : width - cols;
+    const size_t before = cell.align == MD_ALIGN_RIGHT    ? pad
+                          : cell.align == MD_ALIGN_CENTER ? pad / 2
+                                                          : 0;
+    table.text.append(before, ' ');
+    for (const LinkSpan &l : cell.links) {
+        const size_t first = std::max(l.offset, range.first);
+        const size_t last = std::min(l.offset + l.length, range.second);
+        if (first >= last) continue;
+        LinkSpan part = l;
+        part.offset = table.text.size() + (first - range.first);
+        part.length = last - first;
+        table.links.push_back(part);
+    }
+    table.text += piece;
+    table.text.append(pad - before, ' ');
+}
+
+// One row of a table: as many lines as its longest wrapped cell takes, a missing cell empty,
+// each line after the first begun with `continuation`.
+static void AppendTableRow(Block &table, const std::vector<Cell> &row, const TableLayout &layout,
+                           const std::string &continuation) {
+    const size_t cColumns = layout.widths.size();
+    const Cell empty;
+    std::vector<std::vector<std::pair<size_t, size_t>>> cellLines(cColumns);
+    size_t cLines = 1;
+    for (size_t c = 0; c < cColumns; ++c) {
+        const Cell &cell = c < row.size() ? row[c] : empty;
+        cellLines[c] = layout.unpadded
+                           ? std::vector<std::pair<size_t, size_t>>{{0, cell.text.size()}}
+                           : WrapCell(cell.text, layout.widths[c]);
+        cLines = std::max(cLines, cellLines[c].size());
+    }
+    for (size_t k = 0; k < cLines; ++k) {
+        if (k > 0) table.text += "\n" + continuation;
+        for (size_t c = 0; c < cColumns; ++c) {
+            if (c > 0) table.text += " \xE2\x94\x82 ";   // U+2502
+            const Cell &cell = c < row.size() ? row[c] : empty;
+            const auto range = k < cellLines[c].size() ? cellLines[c][k]
+                                                       : std::pair<size_t, size_t>{0, 0};
+            AppendCellLine(table, cell, range, layout.widths[c], layout.unpadded);
+        }
+        while (!table.text.empty() && table.text.back() == ' ') table.text.pop_back();
+    }
+}
+
+// The rule under the head rows: a line as wide as each column, crossing the separators.
+static void AppendHeadRule(Block &table, const std::vector<size_t> &widths,
+                           const std::string &continuation) {
+    table.text += "\n" + continuation;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        if (c > 0) table.text += "\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80";   // ─┼─
+        for (size_t i = 0; i < widths[c]; ++i) table.text += "\xE2\x94\x80";
+    }
+}
+
+// A table as lines: the cells of each column padded to the widest (as the column is
+// aligned), " │ " between them, a rule under the head rows. A table wider than the text's
+// 74 columns has its widest columns narrowed until it fits, and their cells wrap within the
+// column, so that the viewer never breaks a row across its own lines; with too many columns
+// for that, each row is one line of its cells, which the viewer wraps.
+void MarkdownReader::EndTable() {
+    const TableLayout layout =
+        LayOutTable(rows_, std::max(Columns(tableStart_), Columns(continuation_)));
     Block table;
     table.preformatted = true;
     table.text = tableStart_;
-    const Cell empty;
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (r > 0) table.text += "\n" + continuation_;
-        std::vector<Cell> &row = rows_[r];
-        std::vector<std::vector<std::pair<size_t, size_t>>> cellLines(cColumns);
-        size_t cLines = 1;
-        for (size_t c = 0; c < cColumns; ++c) {
-            const Cell &cell = c < row.size() ? row[c] : empty;
-            cellLines[c] = unpadded ? std::vector<std::pair<size_t, size_t>>{{0, cell.text.size()}}
-                                    : WrapCell(cell.text, widths[c]);
-            cLines = std::max(cLines, cellLines[c].size());
-        }
-        for (size_t k = 0; k < cLines; ++k) {
-            if (k > 0) table.text += "\n" + continuation_;
-            for (size_t c = 0; c < cColumns; ++c) {
-                if (c > 0) table.text += " \xE2\x94\x82 ";   // U+2502
-                const Cell &cell = c < row.size() ? row[c] : empty;
-                const auto range = k < cellLines[c].size() ? cellLines[c][k]
-                                                           : std::pair<size_t, size_t>{0, 0};
-                const std::string piece = cell.text.substr(range.first, range.second - range.first);
-                const size_t cols = Columns(piece);
-                const size_t pad = unpadded || cols >= widths[c] ? 0 : widths[c] - cols;
-                const size_t before = cell.align == MD_ALIGN_RIGHT    ? pad
-                                      : cell.align == MD_ALIGN_CENTER ? pad / 2
-                                                                      : 0;
-                table.text.append(before, ' ');
-                // The part of each link that lies on this line of the cell.
-                for (const LinkSpan &l : cell.links) {
-                    const size_t first = std::max(l.offset, range.first);
-                    const size_t last = std::min(l.offset + l.length, range.second);
-                    if (first >= last) continue;
-                    LinkSpan part = l;
-                    part.offset = table.text.size() + (first - range.first);
-                    part.length = last - first;
-                    table.links.push_back(part);
-                }
-                table.text += piece;
-                table.text.append(pad - before, ' ');
-            }
-            while (!table.text.empty() && table.text.back() == ' ') table.text.pop_back();
-        }
-        if (r + 1 == headRows_ && rows_.size() > headRows_ && !unpadded) {
-            table.text += "\n" + continuation_;
-            for (size_t c = 0; c < cColumns; ++c) {
-                if (c > 0) table.text += "\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80";   // ─┼─
-                for (size_t i = 0; i < widths[c]; ++i) table.text += "\xE2\x94\x80";
-            }
-        }
+        AppendTableRow(table, rows_[r], layout, continuation_);
+        if (r + 1 == headRows_ && rows_.size() > headRows_ && !layout.unpadded)
+            AppendHeadRule(table, layout.widths, continuation_);
     }
     rows_.clear();
     if (!TrimmedBlanks(table.text).empty()) doc_.sections.back().blocks.push_back(std::move(table));
