@@ -250,3 +250,17 @@ std::string KeysTableText(const VWRCTX *pctx) {
     ListKeys("message-box", KeysInForce(pctx, SCREEN_CLOSEKEYS), nullptr, &str);
     return str;
 }
+
+std::vector<std::string> UserBindingLines(const VWRCTX *pctx) {
+    CHECK(pctx);
+    std::vector<std::string> lines;
+    for (int16_t i = 0; i < KEYS_SCREENS; i++)
+        for (const VWRBINDING &b : pctx->keys.abindUser[i]) {
+            const VWRCOMMAND *prow = CommandRow(b.iCommand);
+            char szLine[80];
+            snprintf(szLine, sizeof szLine, "  %-12s %-12s %s", apszScreenNames[i],
+                     TkKeyNameOfCode(b.usCode).c_str(), prow ? prow->pszName : "(unbound)");
+            lines.push_back(szLine);
+        }
+    return lines;
+}

@@ -48,3 +48,8 @@ void ReadBindings(VWRCTX *pctx, void (*pfnReport)(void *pv, const char *pszMessa
 // in table order, each key once for each screen (the one that holds); then the help's and the
 // message boxes' keys, which no file binds.
 std::string KeysTableText(const VWRCTX *pctx);
+
+// The file's bindings in force, for the end of the General Help: one line for each, the screen,
+// the key and the command ("(unbound)" for unbind), screen by screen in file order; none
+// without a bindings file.
+std::vector<std::string> UserBindingLines(const VWRCTX *pctx);

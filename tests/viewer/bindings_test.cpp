@@ -203,6 +203,24 @@ TEST_F(BindingsTest, KeysTableShowsTheRebinding) {
     EXPECT_NE(strTable.find("text         N            next-heading"), std::string::npos);
 }
 
+// The General Help ends with the file's bindings in force; without a file it ends as it
+// always did.
+TEST_F(BindingsTest, TheHelpEndsWithTheBindings) {
+    scenario::Result rPlain = Run("F1\nEnd\nscreen\n");
+    ASSERT_GE(rPlain.screens.size(), 1u);
+    EXPECT_FALSE(rPlain.screens[0].Contains("Keys of the bindings file"));
+    Bindings("text d page-down\nunbind text q\nglobal F10 exit\n");
+    scenario::Result r = Run("F1\nEnd\nscreen\n");
+    ASSERT_GE(r.screens.size(), 1u);
+    const Screen &s = r.screens[0];
+    int iRow = s.FindRow("Keys of the bindings file (screen, key, command):");
+    ASSERT_GE(iRow, 0) << s.Dump();
+    EXPECT_NE(s.Row(iRow + 1).find("text         d            page-down"), std::string::npos)
+        << s.Dump();
+    EXPECT_NE(s.Row(iRow + 2).find("text         q            (unbound)"), std::string::npos);
+    EXPECT_NE(s.Row(iRow + 3).find("global       F10          exit"), std::string::npos);
+}
+
 // A button sends the first key of its command that gives the command: with n bound to
 // another command, the [N=Next] button sends N.
 TEST(BindingsTables, AButtonSendsAKeyOfItsOwnCommand) {
