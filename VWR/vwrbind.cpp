@@ -57,15 +57,15 @@ static int KeyOfWord(const std::string &strWord, std::string *pstrWhy) {
     }
     int iKey = TkKeyCodeOfName(strWord);
     if (iKey > 0) return iKey;
-    if (strWord.size() == 6 && (strWord.compare(0, 5, "Ctrl-") == 0 ||
-                                strWord.compare(0, 5, "ctrl-") == 0 ||
-                                strWord.compare(0, 5, "Ctrl+") == 0)) {
+    if (strWord.size() == 6 &&
+        (strWord.compare(0, 5, "Ctrl-") == 0 || strWord.compare(0, 5, "ctrl-") == 0 ||
+         strWord.compare(0, 5, "Ctrl+") == 0)) {
         char ch = (char)(strWord[5] | 0x20);
         if (ch >= 'a' && ch <= 'z') {
             const char *pszAs = ch == 'm' || ch == 'j' ? " (it arrives as Enter)"
-                                : ch == 'i'             ? " (it arrives as Tab)"
-                                : ch == 'h'             ? " (it arrives as Backspace)"
-                                                        : "";
+                                : ch == 'i'            ? " (it arrives as Tab)"
+                                : ch == 'h'            ? " (it arrives as Backspace)"
+                                                       : "";
             *pstrWhy = "the terminal does not send " + Quoted(strWord) + " as a key" + pszAs;
             return -1;
         }
@@ -241,8 +241,8 @@ std::string KeysTableText(const VWRCTX *pctx) {
     std::string str;
     const VWRKEYTABLE *ptabGlobal = KeysInForce(pctx, SCREEN_GLOBAL);
     for (int16_t i = 0; i < KEYS_SCREENS; i++) {
-        static const int16_t aiScreen[KEYS_SCREENS] = {SAB_CONTENTS, SAB_CONTENTSNOFILE,
-                                                       SAB_TEXT, SCREEN_GLOBAL};
+        static const int16_t aiScreen[KEYS_SCREENS] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT,
+                                                       SCREEN_GLOBAL};
         const VWRKEYTABLE *ptab = KeysInForce(pctx, aiScreen[i]);
         ListKeys(apszScreenNames[i], ptab, i == KEYS_GLOBAL ? nullptr : ptabGlobal, &str);
     }

@@ -22,9 +22,9 @@ enum { CB_BINDINGS_LIMIT = 64 * 1024 };   // a bindings file larger than this is
 
 // One line of the file, read.
 struct BINDLINE {
-    int16_t iKeys = -1;          // the screen, KEYS_...
+    int16_t iKeys = -1;   // the screen, KEYS_...
     uint16_t usKey = 0;
-    int16_t iCommand = 0;        // CMD_...; CMD_NONE for unbind
+    int16_t iCommand = 0;   // CMD_...; CMD_NONE for unbind
 };
 // The line as a binding: 1 with *pline set, 0 for a blank line or a comment, -1 with the
 // reason in *pstrWhy ("unknown key 'Ctrl-Q'").

@@ -34,7 +34,8 @@ tvd::Digest LongDigest() {
     d.entries.push_back(Heading(0, "Beta", "b", TEXT));
     d.entries.push_back(Paragraph("Beta text."));
     for (int i = 0; i < 30; i++) {
-        d.entries.push_back(Heading(0, "Filler " + std::to_string(i), "f" + std::to_string(i), TEXT));
+        d.entries.push_back(
+            Heading(0, "Filler " + std::to_string(i), "f" + std::to_string(i), TEXT));
         d.entries.push_back(Paragraph("Filler text."));
     }
     return d;
@@ -137,7 +138,8 @@ TEST_F(BindingsTest, BadLinesAreReportedAndTheRestApplies) {
         {"text Ctrl-Home2 page-down", "unknown key 'Ctrl-Home2'"},
         {"text d page-sideways", "unknown command 'page-sideways'"},
         {"text Ctrl-Q page-down", "the terminal does not send 'Ctrl-Q' as a key"},
-        {"text Ctrl-M page-down", "the terminal does not send 'Ctrl-M' as a key (it arrives as Enter)"},
+        {"text Ctrl-M page-down",
+         "the terminal does not send 'Ctrl-M' as a key (it arrives as Enter)"},
         {"contents d next-heading", "the contents screen has no command 'next-heading'"},
         {"text d", "a binding is a screen, a key and a command"},
     };
@@ -178,8 +180,9 @@ TEST_F(BindingsTest, AFifoOrAnOversizeFileIsRefused) {
 
     Bindings("text d page-down\n" + std::string(CB_BINDINGS_LIMIT, '#') + "\n");
     scenario::Result rLarge = KeysTable();
-    EXPECT_NE(rLarge.strErr.find("Tarvo can not read the bindings file bindings: it is larger than"),
-              std::string::npos)
+    EXPECT_NE(
+        rLarge.strErr.find("Tarvo can not read the bindings file bindings: it is larger than"),
+        std::string::npos)
         << rLarge.strErr;
     EXPECT_EQ(rLarge.strOut.find("\ntext         d "), std::string::npos);
     Bindings("text d page-down\n" + std::string(CB_BINDINGS_LIMIT - 18, '#') + "\n");
@@ -239,4 +242,4 @@ TEST(BindingsTables, AButtonSendsAKeyOfItsOwnCommand) {
     EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_TEXT), RK_ESC), CMD_RETRACE);
 }
 
-}  // namespace
+}   // namespace
