@@ -7,7 +7,6 @@
 
 #include "RHPSLW.h"
 #include "VWRDLG.h"
-#include "vwrbind.h"
 #include "vwrcmd.h"
 #include "check.h"
 
@@ -363,12 +362,12 @@ void GeneralHelp(VWRCTX *pctx) {
     fHLPLIST.bColor = GetColor(pctx, CLR_TEXT);
     slwHelp.pfcbList = &fHLPLIST;
     // The user's bindings in force follow the built-in text, when a bindings file gave any.
-    std::vector<std::string> userLines = UserBindingLines(pctx);
+    static const char szUserHeading[] = "  Keys of the bindings file (screen, key, command):";
     std::vector<const char *> apszLines(apszHelpLines, apszHelpLines + HELP_LINES);
-    if (!userLines.empty()) {
-        userLines.insert(userLines.begin(), "  Keys of the bindings file (screen, key, command):");
-        userLines.push_back("");
-        for (const std::string &str : userLines) apszLines.push_back(str.c_str());
+    if (!pctx->keys.helpLines.empty()) {
+        apszLines.push_back(szUserHeading);
+        for (const std::string &str : pctx->keys.helpLines) apszLines.push_back(str.c_str());
+        apszLines.push_back("");
     }
     const int16_t cLines = (int16_t)apszLines.size();
     slwHelp.ppszLines = apszLines.data();

@@ -168,6 +168,7 @@ void ApplyBindingsText(VWRCTX *pctx, const std::string &strText, std::vector<std
         if (iParsed < 0) pbad->push_back("line " + std::to_string(iLine) + ": " + strWhy);
     }
     SetKeyTables(pctx);
+    pctx->keys.helpLines = UserBindingLines(pctx);
 }
 
 bool BindingsPath(std::string *pstrPath) {

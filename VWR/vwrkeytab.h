@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct VWRBINDING {
@@ -35,4 +36,6 @@ struct VWRKEYS {
     std::vector<VWRBINDING> abindUser[KEYS_SCREENS];   // the file's bindings, one per key
     VWRKEYTABLE tabUser[KEYS_SCREENS] = {};
     VWRKEYTABLE tabBuiltIn[KEYS_SCREENS] = {};
+    std::vector<std::string> helpLines;   // the file's bindings as the General Help ends
+                                          //   with them (UserBindingLines), none without
 };
