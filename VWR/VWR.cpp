@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
 #include "check.h"
+#include "vwrbind.h"
 #include "vwropen.h"
 #include "vwrcommands.h"
 #include "memalloc.h"
@@ -72,6 +74,10 @@ static void OnOutOfMemory(void *pvContext) {
 }
 
 static void OnDigestError(void *pvContext, const char *pszMessage) {
+    ShowError(static_cast<VWRCTX *>(pvContext), pszMessage);
+}
+
+static void ReportToScreen(void *pvContext, const char *pszMessage) {
     ShowError(static_cast<VWRCTX *>(pvContext), pszMessage);
 }
 
@@ -129,6 +135,8 @@ static void PrintHelp() {
            "                  and when it ends\n"
            "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
            "  --commands      list every command by its name, with what it does, and exit\n"
+           "  --keys-table    list every key of every screen with its command, as the\n"
+           "                  bindings file ($XDG_CONFIG_HOME/tarvo/bindings) leaves it, and exit\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "  --              end of the options: a DIGEST that starts with - follows it\n");
@@ -144,6 +152,19 @@ static void PrintCommands() {
     const VWRCOMMAND *arow = CommandRows(&cRows);
     for (int16_t i = 0; i < cRows; i++)
         printf("%-18s %s\n", arow[i].pszName, arow[i].pszDescription);
+}
+
+static void ReportToStderr(void *, const char *pszMessage) {
+    fprintf(stderr, "tarvo: %s\n", pszMessage);
+}
+
+// --keys-table: the keys in force after the bindings file, one a line. What the file has that
+// cannot be read goes to the error output, as the screen would show it.
+static void PrintKeysTable() {
+    std::unique_ptr<VWRCTX> pctx(new VWRCTX);
+    VwrContextInit(pctx.get());
+    ReadBindings(pctx.get(), ReportToStderr, nullptr);
+    fputs(KeysTableText(pctx.get()).c_str(), stdout);
 }
 
 struct CommandLine {
@@ -167,6 +188,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--commands") == 0) {
             PrintCommands();
+            return StdoutWritten();
+        } else if (fOptions && strcmp(psz, "--keys-table") == 0) {
+            PrintKeysTable();
             return StdoutWritten();
         } else if (fOptions && strcmp(psz, "--version") == 0) {
             printf("tarvo %s\n", TARVO_VERSION);
@@ -490,6 +514,7 @@ int VwrMain(int argc, char **argv) {
 
     LayoutScreen(pctx);
     ColorMainPanel(pctx);
+    ReadBindings(pctx, ReportToScreen, pctx);
     ShowMainPanel(pctx);
 
     pctx->ppszContentsLines =

@@ -23,14 +23,11 @@ void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue) {
     pctx->abColors[i] = (uint8_t)(lValue & 0xFF);
 }
 
-// The XDG place of the preferences: $XDG_CONFIG_HOME/tarvo/tarvo.ini, where XDG_CONFIG_HOME
-// is taken only when it is an absolute path (as the XDG rules say), else ~/.config. False when
-// there is no home to put it in, or the path would not fit.
-static bool XdgPreferencesPath(char *psz, size_t cb) {
+bool XdgConfigFilePath(const char *pszName, char *psz, size_t cb) {
     const char *pszConfig = getenv("XDG_CONFIG_HOME");
     int n;
     if (pszConfig && pszConfig[0] == '/') {
-        n = snprintf(psz, cb, "%s/tarvo/%s", pszConfig, VWR_INI_FILENAME);
+        n = snprintf(psz, cb, "%s/tarvo/%s", pszConfig, pszName);
     } else {
         const char *pszHome = getenv("HOME");
         if (!pszHome || pszHome[0] != '/') {
@@ -38,7 +35,7 @@ static bool XdgPreferencesPath(char *psz, size_t cb) {
             pszHome = ppw ? ppw->pw_dir : nullptr;
         }
         if (!pszHome || pszHome[0] != '/') return false;
-        n = snprintf(psz, cb, "%s/.config/tarvo/%s", pszHome, VWR_INI_FILENAME);
+        n = snprintf(psz, cb, "%s/.config/tarvo/%s", pszHome, pszName);
     }
     return n > 0 && (size_t)n < cb;
 }
@@ -56,7 +53,7 @@ void ChoosePreferencesPath(VWRCTX *pctx) {
                          VWR_INI_FILENAME);
         if (n > 0 && (size_t)n < cb - cch) return;
     }
-    if (XdgPreferencesPath(psz, cb)) return;
+    if (XdgConfigFilePath(VWR_INI_FILENAME, psz, cb)) return;
     // No home and no directory name that fits: the name as it stands.
     snprintf(psz, cb, "%s", VWR_INI_FILENAME);
 }

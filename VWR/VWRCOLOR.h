@@ -2,6 +2,7 @@
 // preferences file that keeps it between runs, and the Colors dialog.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit.h"
@@ -13,6 +14,10 @@ extern const uint16_t IniFileVersion;      // 3
 
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue);   // keeps the low 8 bits
 
+// The XDG place of the viewer's file pszName: $XDG_CONFIG_HOME/tarvo/NAME, where
+// XDG_CONFIG_HOME is taken only when it is an absolute path (as the XDG rules say), else
+// ~/.config/tarvo/NAME. False when there is no home to put it in, or the path would not fit cb.
+bool XdgConfigFilePath(const char *pszName, char *psz, size_t cb);
 // Chooses where the run's preferences file is (VWRCTX::szPrefsPath): "tarvo.ini" of the
 // current directory, by its absolute name, when one is there; otherwise
 // $XDG_CONFIG_HOME/tarvo/tarvo.ini (~/.config/tarvo/tarvo.ini when that is not set).

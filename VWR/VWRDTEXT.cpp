@@ -114,7 +114,7 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
         pctx->usNavWanted = usMask;
         fkaText.usMask = (uint16_t)(usMask & pctx->layout.usNavFit);
         // Each button sends the key of its command.
-        const VWRKEYTABLE *ptab = KeyTableOf(SAB_TEXT);
+        const VWRKEYTABLE *ptab = KeysInForce(pctx, SAB_TEXT);
         for (uint8_t k = 0; k < NAVBTN_COUNT; k++)
             fkaText.ausKey[k] = KeyOfCommand(ptab, CommandOfButton(ptab, k));
         PushFka(pctx, &fkaText);

@@ -2,6 +2,8 @@
 #include "VWRHELP.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "RHPSLW.h"
 #include "VWRDLG.h"
@@ -359,15 +361,24 @@ void GeneralHelp(VWRCTX *pctx) {
     SLW slwHelp = {};
     fHLPLIST.bColor = GetColor(pctx, CLR_TEXT);
     slwHelp.pfcbList = &fHLPLIST;
-    slwHelp.ppszLines = apszHelpLines;
-    slwHelp.cLines = HELP_LINES;
+    // The user's bindings in force follow the built-in text, when a bindings file gave any.
+    static const char szUserHeading[] = "  Keys of the bindings file (screen, key, command):";
+    std::vector<const char *> apszLines(apszHelpLines, apszHelpLines + HELP_LINES);
+    if (!pctx->keys.helpLines.empty()) {
+        apszLines.push_back(szUserHeading);
+        for (const std::string &str : pctx->keys.helpLines) apszLines.push_back(str.c_str());
+        apszLines.push_back("");
+    }
+    const int16_t cLines = (int16_t)apszLines.size();
+    slwHelp.ppszLines = apszLines.data();
+    slwHelp.cLines = cLines;
     // The help's own keys (q, Space, b, j, k, g, G) come first; the list window does the rest.
     slwHelp.lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_HOOKFIRST;
     slwHelp.pfnHook = HelpHook;
     size_t cchLongest = 0;
-    for (const char *psz : apszHelpLines)
+    for (const char *psz : apszLines)
         if (strlen(psz) > cchLongest) cchLongest = strlen(psz);
-    if (HELP_LINES > fHLPLIST.h) slwHelp.lMode |= SLWMODE_VSCROLL;
+    if (cLines > fHLPLIST.h) slwHelp.lMode |= SLWMODE_VSCROLL;
     if (cchLongest > (size_t)fHLPLIST.sl) slwHelp.lMode |= SLWMODE_HSCROLL;
     slwHelp.bCursorAttr = bHelpCursorAttr;
     slwHelp.usScrollAttr = usHelpScrollAttr;

@@ -144,7 +144,7 @@ int16_t ScreenCommand(VWRCTX *pctx, uint16_t usKey, VWRHIT *phit) {
     phit->usKey = usKey;
     // The bindings in table order: the menu bar first, then the keys and the regions.
     EVENTLOOKUP ev = {pctx, usKey, phit};
-    return FirstBinding(KeyTableOf(CurrentScreen(pctx)), EventMatches, &ev);
+    return FirstBinding(KeysInForce(pctx, CurrentScreen(pctx)), EventMatches, &ev);
 }
 
 // The window hook's answer to what running a command came to.

@@ -105,7 +105,7 @@ int16_t RunMenuBar(VWRCTX *pctx, uint16_t usKey) {
     // The toolkit closes the pull-down and shows the bar without its highlight before it
     // gives the choice: the command meets the screen as it was before the menu opened.
     if (iItem <= 0 || RHPhmrun(hRHP, &hm, iItem) != 1) return CMD_NONE;
-    return CommandOfMenuItem(KeyTableOf(CurrentScreen(pctx)), hm.bBarItem, hm.bPullItem);
+    return CommandOfMenuItem(KeysInForce(pctx, CurrentScreen(pctx)), hm.bBarItem, hm.bPullItem);
 }
 
 // The sound line names the choice that its next use makes; the run's own copy of the

@@ -225,6 +225,48 @@ const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     }
 }
 
+// The screen of a bindings file's table (KEYS_...), and back: -1 for a screen whose keys no
+// file binds (the help, the message boxes).
+static int16_t ScreenOfKeys(int16_t iKeys) {
+    static const int16_t aiScreen[KEYS_SCREENS] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT,
+                                                   SCREEN_GLOBAL};
+    CHECK(iKeys >= 0 && iKeys < KEYS_SCREENS);
+    return aiScreen[iKeys];
+}
+static int16_t KeysOfScreen(int16_t iScreen) {
+    switch (iScreen) {
+    case SAB_TEXT: return KEYS_TEXT;
+    case SAB_CONTENTSNOFILE: return KEYS_NODIGEST;
+    case SCREEN_GLOBAL: return KEYS_GLOBAL;
+    case SCREEN_HELP: case SCREEN_CLOSEKEYS: return -1;
+    default: return KEYS_CONTENTS;
+    }
+}
+
+const VWRKEYTABLE *BuiltInKeyTable(int16_t iKeys) { return KeyTableOf(ScreenOfKeys(iKeys)); }
+
+void SetKeyTables(VWRCTX *pctx) {
+    CHECK(pctx);
+    VWRKEYS &keys = pctx->keys;
+    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
+        const VWRKEYTABLE *pbuiltIn = BuiltInKeyTable(i);
+        CHECK(keys.abindUser[i].size() <= (size_t)INT16_MAX);
+        keys.tabBuiltIn[i] = *pbuiltIn;
+        keys.tabUser[i] = VWRKEYTABLE{pbuiltIn->pszName, keys.abindUser[i].data(),
+                                      (int16_t)keys.abindUser[i].size(), &keys.tabBuiltIn[i]};
+        // A screen's own keys, then the global ones: the file's before the built-in.
+        if (i != KEYS_GLOBAL) keys.tabBuiltIn[i].pnext = &keys.tabUser[KEYS_GLOBAL];
+    }
+    keys.fInForce = 1;
+}
+
+const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen) {
+    CHECK(pctx);
+    int16_t iKeys = KeysOfScreen(iScreen);
+    if (iKeys < 0 || !pctx->keys.fInForce) return KeyTableOf(iScreen);
+    return &pctx->keys.tabUser[iKeys];
+}
+
 int16_t CurrentScreen(const VWRCTX *pctx) {
     if (pctx->iActiveSlw == ACTIVESLW_TEXT) return SAB_TEXT;
     return pctx->Menu == SAB_CONTENTSNOFILE ? SAB_CONTENTSNOFILE : SAB_CONTENTS;
@@ -269,10 +311,14 @@ int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton) {
 
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
     CHECK(ptab);
+    const VWRKEYTABLE *ptabFirst = ptab;
     for (; ptab; ptab = ptab->pnext)
         for (int16_t i = 0; i < ptab->cBindings; i++) {
             const VWRBINDING &b = ptab->abind[i];
-            if (b.bKind == BIND_KEY && b.iCommand == iCommand) return b.usCode;
+            // A key that a table before this one binds otherwise gives that instead.
+            if (b.bKind == BIND_KEY && b.iCommand == iCommand &&
+                CommandOfKey(ptabFirst, b.usCode) == iCommand)
+                return b.usCode;
         }
     return RK_NONE;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "vwrctx.h"
+#include "vwrkeytab.h"
 
 // The commands.
 enum : int16_t {
@@ -161,12 +162,6 @@ enum : uint8_t {
     REGION_LINK,          // text: a link
 };
 
-struct VWRBINDING {
-    uint8_t bKind;        // BIND_...
-    uint16_t usCode;      // the key, the region, the bar item (from 1) or the button (from 0)
-    uint8_t bPullItem;    // BIND_MENU: the item of the bar item's pull-down, from 1
-    int16_t iCommand;     // CMD_...
-};
 constexpr VWRBINDING BindKey(uint16_t usKey, int16_t iCommand) {
     return VWRBINDING{BIND_KEY, usKey, 0, iCommand};
 }
@@ -181,15 +176,6 @@ constexpr VWRBINDING BindButton(uint8_t iButton, int16_t iCommand) {
 }
 constexpr VWRBINDING BindMenuBar() { return VWRBINDING{BIND_MENUBAR, 0, 0, CMD_MENU}; }
 
-// A screen's bindings. An event that none of them binds is looked up in the table pnext
-// (the global keys), and so on along the chain.
-struct VWRKEYTABLE {
-    const char *pszName;
-    const VWRBINDING *abind;
-    int16_t cBindings;
-    const VWRKEYTABLE *pnext;     // the table looked up next, or null
-};
-
 // The General Help's list reads keys through a table of its own; it has no menu bar and no
 // global keys. The global table holds the keys every screen with a menu bar shares; the
 // close keys, those that close a message box (CMD_CLOSE).
@@ -200,6 +186,16 @@ enum : int16_t { SCREEN_HELP = 10, SCREEN_GLOBAL = 11, SCREEN_CLOSEKEYS = 12 };
 // SCREEN_CLOSEKEYS. Any other
 // value gives the contents table. The lookups below follow the chain of tables.
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
+// The table of a screen as the run has it (KeyTableOf's screens): the bindings file's table in
+// front of the built-in one, once SetKeyTables has set them up; the built-in one before that,
+// and for the help and the message boxes, whose keys no file binds.
+const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen);
+// The built-in table of a bindings file's screen (KEYS_...).
+const VWRKEYTABLE *BuiltInKeyTable(int16_t iKeys);
+// Chains the context's tables (VWRKEYS): each screen's bindings from the file (abindUser, which
+// must not change afterwards) before its built-in ones, then the file's global ones, then the
+// built-in global ones.
+void SetKeyTables(VWRCTX *pctx);
 // The screen that reads keys now: the text screen while its window is active, else the
 // contents, with or without a digest as the menu bar shows.
 int16_t CurrentScreen(const VWRCTX *pctx);
@@ -213,7 +209,8 @@ int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING 
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey);
 int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPullItem);
 int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton);
-// The first key bound to the command (the key a button sends), or RK_NONE.
+// The first key bound to the command (the key a button sends) that no table before it binds
+// to another command, or RK_NONE.
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand);
 
 // Carries out a moving command (CMD_LINEDOWN ... CMD_LASTLINE) in the window as the window's

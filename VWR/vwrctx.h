@@ -20,6 +20,7 @@
 #include "VWRHEADR.h"
 #include "lnspig.h"
 #include "pathsize.h"
+#include "vwrkeytab.h"
 #include "vwrlayout.h"
 #include "vwrmatch.h"
 
@@ -168,6 +169,8 @@ struct VWRCTX {
                                          //   that ends it asks of the loop (the loop's own
                                          //   variable), else null
 
+    // -- the key tables in force: the bindings file's before the built-in ones (vwrbind) --
+    VWRKEYS keys = {};
     // -- the menu bar (VWRMENU) --
     int16_t Menu = 0;                    // the variant installed (SAB_...), 0 before the first
     HM hm = {};                          // the toolkit's menu record

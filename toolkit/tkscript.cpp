@@ -383,6 +383,21 @@ int TkKeyCodeOfName(const std::string &strName) {
     return -1;
 }
 
+std::string TkKeyNameOfCode(uint16_t usCode) {
+    // The first name of a code in the table is its name (Ctrl-Ins before Ctrl-PgDn).
+    for (const KeyName &k : aKeyNames)
+        if (k.usCode == usCode) return k.pszName;
+    if (usCode >= RK_F1 && usCode <= RK_F12) return "F" + std::to_string(usCode - RK_F1 + 1);
+    if (usCode >= RK_ALT_A && usCode <= RK_ALT_Z)
+        return std::string("Alt-") + (char)('A' + (usCode - RK_ALT_A));
+    if (usCode >= RK_ALT_1 && usCode < RK_ALT_0)
+        return std::string("Alt-") + (char)('1' + (usCode - RK_ALT_1));
+    if (usCode == RK_ALT_0) return "Alt-0";
+    unsigned ch = usCode >> 8;
+    if ((usCode & 0xFF) == 0 && ch > ' ' && ch < 0x7F) return std::string(1, (char)ch);
+    return "";
+}
+
 bool TkParseSize(const char *pszSize, TkSize *psize) {
     if (!pszSize) return false;
     std::string str = pszSize;

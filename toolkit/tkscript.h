@@ -29,6 +29,9 @@ bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScr
 bool TkParseSize(const char *pszSize, TkSize *psize);
 // The code of a key name ("Ctrl-Home", "alt+x", "F12"); -1 when unknown.
 int TkKeyCodeOfName(const std::string &strName);
+// The name of a key code, as TkKeyCodeOfName takes it back ("Ctrl-Home", "Alt-X", "F12"); a
+// printable character of ASCII is itself ("d"); "" for a code without a name (a mouse event).
+std::string TkKeyNameOfCode(uint16_t usCode);
 // One dump as it is written to the screen file.
 std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int y, bool fEnd);
 // The same into str, which allocates nothing when str has room for TkDumpSize of the screen:

@@ -62,7 +62,8 @@ for opt in --keys --screen --size --help --version -h --; do
 done
 expect "tarvo -" "$(printf '%s\n' $tarvo_options | words)"
 expect "tarvo --" "$(printf '%s\n' $tarvo_options | grep -e '^--' | words)"
-expect "tarvo --ke" "--keys"
+expect "tarvo --ke" "--keys --keys-table"
+expect "tarvo --keys-" "--keys-table"
 expect "tarvo " "OLD.TVD README.MD a.tvd big.info.gz emacs.info guide.markdown notes.md sub dir"
 expect "tarvo n" "notes.md"
 expect "tarvo sub" "sub dir"

@@ -249,6 +249,9 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
         dup2(fdIn, 0);
         dup2(fdOut, 1);
         dup2(fdErr, 2);
+        // A configuration of the run's own (none), unless the caller sets or unsets one: no
+        // bindings file or preferences of the user change what the program does.
+        setenv("XDG_CONFIG_HOME", (strIo + "/config").c_str(), 1);
         for (const std::string &strName : unset) unsetenv(strName.c_str());
         for (const auto &kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
         if (cbFileSizeLimit >= 0) {

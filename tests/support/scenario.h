@@ -75,8 +75,9 @@ struct Result {
 // are unset.
 Result Run(const std::string &strScript, const Options &opt = Options());
 
-// Runs any program (absolute path) with arguments in a directory; stdin is /dev/null. The
-// variables named in unset are taken out of the environment, then env is added.
+// Runs any program (absolute path) with arguments in a directory; stdin is /dev/null.
+// XDG_CONFIG_HOME names a fresh directory that goes with the run; then the variables named in
+// unset are taken out of the environment, and env is added.
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir,
                   const std::vector<std::pair<std::string, std::string>> &env = {},

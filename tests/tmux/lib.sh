@@ -12,6 +12,8 @@ CONF="$WORK/tmux.conf"
 mkdir "$WORK/run"
 # Started without a digest, the viewer shows its screen without one, not the guide.
 export TARVO_GUIDE=
+# No bindings file of the user changes what a key does: the configuration is the run's own.
+export XDG_CONFIG_HOME="$WORK/config"
 TERMNAME=tmux-256color
 infocmp "$TERMNAME" >/dev/null 2>&1 || TERMNAME=screen
 printf 'set -g default-terminal "%s"\nset -g status off\nset -g escape-time 0\n' "$TERMNAME" > "$CONF"

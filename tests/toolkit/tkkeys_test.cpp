@@ -244,6 +244,24 @@ TEST(KeyNames, EveryNameGivesItsCode) {
     for (const Case &c : aCases) EXPECT_EQ(TkKeyCodeOfName(c.pszName), c.iCode) << c.pszName;
 }
 
+// Every code with a name gives that name back to TkKeyCodeOfName (the one table read both
+// ways); a character is itself, a mouse event has no name.
+TEST(ScriptSyntax, KeyCodesGiveTheirNames) {
+    for (uint32_t u = 1; u <= 0xFFFF; u++) {
+        std::string strName = TkKeyNameOfCode((uint16_t)u);
+        if (strName.empty() || strName.size() == 1) continue;
+        EXPECT_EQ(TkKeyCodeOfName(strName), (int)u) << strName;
+    }
+    EXPECT_EQ(TkKeyNameOfCode(RK_CTRL_INS), "Ctrl-Ins");
+    EXPECT_EQ(TkKeyNameOfCode(RK_F10), "F10");
+    EXPECT_EQ(TkKeyNameOfCode(RK_ALT_X), "Alt-X");
+    EXPECT_EQ(TkKeyNameOfCode(RK_ALT_0), "Alt-0");
+    EXPECT_EQ(TkKeyNameOfCode(RK_CHAR(' ')), "Space");
+    EXPECT_EQ(TkKeyNameOfCode(RK_CHAR('d')), "d");
+    EXPECT_EQ(TkKeyNameOfCode(RK_MOUSE_RIGHT), "");
+    EXPECT_EQ(TkKeyNameOfCode(RK_CHAR(0xE1)), "");
+}
+
 TEST(ScriptSyntax, LinesGiveTheirEvents) {
     std::vector<TkScriptEvent> ev;
     bool fNoMouse = false;

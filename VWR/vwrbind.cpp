@@ -1,0 +1,267 @@
+// The bindings file: reading it into the context's key tables, and the listing of the keys in
+// force.
+#include "vwrbind.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "VWRCOLOR.h"
+#include "check.h"
+#include "msgescape.h"
+#include "pathsize.h"
+#include "regfile.h"
+#include "tkscript.h"
+#include "vwrcmd.h"
+#include "vwrcommands.h"
+
+static const char szBindingsName[] = "bindings";
+// The screens as the file and the listing name them, in KEYS_ order.
+static const char *const apszScreenNames[KEYS_SCREENS] = {"contents", "no-digest", "text",
+                                                          "global"};
+// A screen of the file holds at most this many keys (a 64 KB file could name thousands).
+enum { MAX_USER_BINDINGS = 1000 };
+
+// A word of the file as a message quotes it: cut, and without control characters.
+static std::string Quoted(const std::string &strWord) {
+    return "'" + EscapeForMessage(strWord.substr(0, 24)) + "'";
+}
+
+static std::vector<std::string> Words(const std::string &strLine) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < strLine.size()) {
+        while (i < strLine.size() && (strLine[i] == ' ' || strLine[i] == '\t')) i++;
+        if (i >= strLine.size() || strLine[i] == '#') break;
+        size_t j = i;
+        while (j < strLine.size() && strLine[j] != ' ' && strLine[j] != '\t') j++;
+        words.push_back(strLine.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+static int16_t ScreenOfName(const std::string &strWord) {
+    for (int16_t i = 0; i < KEYS_SCREENS; i++)
+        if (strWord == apszScreenNames[i]) return i;
+    return -1;
+}
+
+// The key a word names: a key name of the key scripts, or one printable character of ASCII;
+// -1 with the reason. Of the Ctrl letters the terminal decoder gives only those with key
+// names as keys of their own: the others are other keys (Ctrl-M is Enter), signals or
+// nothing.
+static int KeyOfWord(const std::string &strWord, std::string *pstrWhy) {
+    if (strWord.size() == 1) {
+        unsigned char ch = (unsigned char)strWord[0];
+        if (ch > ' ' && ch < 0x7F) return RK_CHAR(ch);
+    }
+    int iKey = TkKeyCodeOfName(strWord);
+    if (iKey > 0) return iKey;
+    if (strWord.size() == 6 &&
+        (strWord.compare(0, 5, "Ctrl-") == 0 || strWord.compare(0, 5, "ctrl-") == 0 ||
+         strWord.compare(0, 5, "Ctrl+") == 0)) {
+        char ch = (char)(strWord[5] | 0x20);
+        if (ch >= 'a' && ch <= 'z') {
+            const char *pszAs = ch == 'm' || ch == 'j' ? " (it arrives as Enter)"
+                                : ch == 'i'            ? " (it arrives as Tab)"
+                                : ch == 'h'            ? " (it arrives as Backspace)"
+                                                       : "";
+            *pstrWhy = "the terminal does not send " + Quoted(strWord) + " as a key" + pszAs;
+            return -1;
+        }
+    }
+    *pstrWhy = "unknown key " + Quoted(strWord);
+    return -1;
+}
+
+static bool IsKeyedCommand(const VWRBINDING &b, void *pv) {
+    return b.bKind != BIND_MOUSE && b.iCommand == *static_cast<const int16_t *>(pv);
+}
+
+// Whether the screen carries out the command: its built-in tables bind it to a key, a menu
+// item or a button (a command of a click, the triangle's, needs the click), or it moves the
+// window. A global command is one of every screen.
+static bool ScreenHasCommand(int16_t iKeys, int16_t iCommand) {
+    // The moves are those of the window that reads the key, on every screen.
+    if (iCommand >= CMD_LINEDOWN && iCommand <= CMD_LASTLINE) return true;
+    if (iKeys == KEYS_GLOBAL) {
+        for (int16_t i = 0; i < KEYS_SCREENS; i++)
+            if (i != KEYS_GLOBAL && !ScreenHasCommand(i, iCommand)) return false;
+        return true;
+    }
+    return FirstBinding(BuiltInKeyTable(iKeys), IsKeyedCommand, &iCommand) != CMD_NONE;
+}
+
+static int16_t CommandOfName(const std::string &strWord) {
+    int16_t cRows = 0;
+    const VWRCOMMAND *arow = CommandRows(&cRows);
+    for (int16_t i = 0; i < cRows; i++)
+        if (strWord == arow[i].pszName) return arow[i].iCommand;
+    return CMD_NONE;
+}
+
+int ParseBindingLine(const std::string &strLine, BINDLINE *pline, std::string *pstrWhy) {
+    CHECK(pline && pstrWhy);
+    std::vector<std::string> w = Words(strLine);
+    if (w.empty()) return 0;
+    if (w.size() != 3) {
+        *pstrWhy = "a binding is a screen, a key and a command, or unbind, a screen and a key";
+        return -1;
+    }
+    bool fUnbind = w[0] == "unbind";
+    const std::string &strScreen = fUnbind ? w[1] : w[0];
+    const std::string &strKey = fUnbind ? w[2] : w[1];
+    BINDLINE line;
+    line.iKeys = ScreenOfName(strScreen);
+    if (line.iKeys < 0) {
+        *pstrWhy = "unknown screen " + Quoted(strScreen);
+        return -1;
+    }
+    int iKey = KeyOfWord(strKey, pstrWhy);
+    if (iKey < 0) return -1;
+    line.usKey = (uint16_t)iKey;
+    line.iCommand = CMD_NONE;
+    if (!fUnbind) {
+        line.iCommand = CommandOfName(w[2]);
+        if (line.iCommand == CMD_NONE) {
+            *pstrWhy = "unknown command " + Quoted(w[2]);
+            return -1;
+        }
+        if (!ScreenHasCommand(line.iKeys, line.iCommand)) {
+            *pstrWhy = "the " + strScreen + " screen has no command " + Quoted(w[2]);
+            return -1;
+        }
+    }
+    *pline = line;
+    return 1;
+}
+
+// The binding goes into the screen's table of the file, in place of an earlier one of the key.
+static bool AddUserBinding(VWRCTX *pctx, const BINDLINE &line) {
+    std::vector<VWRBINDING> &abind = pctx->keys.abindUser[line.iKeys];
+    for (VWRBINDING &b : abind)
+        if (b.bKind == BIND_KEY && b.usCode == line.usKey) {
+            b.iCommand = line.iCommand;
+            return true;
+        }
+    if (abind.size() >= MAX_USER_BINDINGS) return false;
+    abind.push_back(BindKey(line.usKey, line.iCommand));
+    return true;
+}
+
+void ApplyBindingsText(VWRCTX *pctx, const std::string &strText, std::vector<std::string> *pbad) {
+    CHECK(pctx && pbad);
+    size_t iStart = 0;
+    for (int iLine = 1; iStart < strText.size(); iLine++) {
+        size_t iEnd = strText.find('\n', iStart);
+        if (iEnd == std::string::npos) iEnd = strText.size();
+        std::string strLine = strText.substr(iStart, iEnd - iStart);
+        iStart = iEnd + 1;
+        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
+        BINDLINE line;
+        std::string strWhy;
+        int iParsed = ParseBindingLine(strLine, &line, &strWhy);
+        if (iParsed > 0 && !AddUserBinding(pctx, line)) {
+            strWhy = "more than " + std::to_string(MAX_USER_BINDINGS) + " keys for the screen";
+            iParsed = -1;
+        }
+        if (iParsed < 0) pbad->push_back("line " + std::to_string(iLine) + ": " + strWhy);
+    }
+    SetKeyTables(pctx);
+    pctx->keys.helpLines = UserBindingLines(pctx);
+}
+
+bool BindingsPath(std::string *pstrPath) {
+    CHECK(pstrPath);
+    char szPath[CB_PATH];
+    if (!XdgConfigFilePath(szBindingsName, szPath, sizeof szPath)) return false;
+    *pstrPath = szPath;
+    return true;
+}
+
+// The lines passed over, in one message: as many as the message box holds, then how many more.
+static std::string BadLinesMessage(const std::vector<std::string> &bad) {
+    enum { CCH_ROOM = 300 };
+    std::string str = "Tarvo passed over " + std::to_string(bad.size()) +
+                      (bad.size() == 1 ? " line" : " lines") + " of the bindings file " +
+                      szBindingsName + ": ";
+    size_t i = 0;
+    for (; i < bad.size(); i++) {
+        if (i > 0 && str.size() + bad[i].size() > CCH_ROOM) break;
+        str += (i > 0 ? "; " : "") + bad[i];
+    }
+    if (i < bad.size()) str += "; and " + std::to_string(bad.size() - i) + " more";
+    return str + ".";
+}
+
+void ReadBindings(VWRCTX *pctx, void (*pfnReport)(void *pv, const char *pszMessage), void *pv) {
+    CHECK(pctx && pfnReport);
+    std::string strPath, strText;
+    REGFILEFAULT fault;
+    // No file is no bindings: the built-in keys alone.
+    if (!BindingsPath(&strPath) ||
+        !ReadRegularFile(strPath.c_str(), CB_BINDINGS_LIMIT, &strText, &fault)) {
+        if (!strPath.empty() && !(fault.iKind == REGFILE_SYSTEM && fault.iErr == ENOENT)) {
+            std::string strMsg = std::string("Tarvo can not read the bindings file ") +
+                                 szBindingsName + ": " + RegFileReason(fault) + ".";
+            pfnReport(pv, strMsg.c_str());
+        }
+        SetKeyTables(pctx);
+        return;
+    }
+    std::vector<std::string> bad;
+    ApplyBindingsText(pctx, strText, &bad);
+    if (!bad.empty()) pfnReport(pv, BadLinesMessage(bad).c_str());
+}
+
+// The keys of a chain of tables up to ptabEnd (not looked up), each once, as the first
+// binding of it holds; an unbound key and a key without a name (a mouse button) are left out.
+static void ListKeys(const char *pszScreen, const VWRKEYTABLE *ptab, const VWRKEYTABLE *ptabEnd,
+                     std::string *pstr) {
+    std::vector<uint16_t> seen;
+    for (; ptab && ptab != ptabEnd; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            if (b.bKind != BIND_KEY) continue;
+            bool fSeen = false;
+            for (uint16_t us : seen) fSeen = fSeen || us == b.usCode;
+            if (fSeen) continue;
+            seen.push_back(b.usCode);
+            const VWRCOMMAND *prow = CommandRow(b.iCommand);
+            std::string strKey = TkKeyNameOfCode(b.usCode);
+            if (!prow || strKey.empty()) continue;
+            char szLine[80];
+            snprintf(szLine, sizeof szLine, "%-12s %-12s %s\n", pszScreen, strKey.c_str(),
+                     prow->pszName);
+            *pstr += szLine;
+        }
+}
+
+std::string KeysTableText(const VWRCTX *pctx) {
+    CHECK(pctx);
+    std::string str;
+    const VWRKEYTABLE *ptabGlobal = KeysInForce(pctx, SCREEN_GLOBAL);
+    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
+        static const int16_t aiScreen[KEYS_SCREENS] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT,
+                                                       SCREEN_GLOBAL};
+        const VWRKEYTABLE *ptab = KeysInForce(pctx, aiScreen[i]);
+        ListKeys(apszScreenNames[i], ptab, i == KEYS_GLOBAL ? nullptr : ptabGlobal, &str);
+    }
+    ListKeys("help", KeysInForce(pctx, SCREEN_HELP), nullptr, &str);
+    ListKeys("message-box", KeysInForce(pctx, SCREEN_CLOSEKEYS), nullptr, &str);
+    return str;
+}
+
+std::vector<std::string> UserBindingLines(const VWRCTX *pctx) {
+    CHECK(pctx);
+    std::vector<std::string> lines;
+    for (int16_t i = 0; i < KEYS_SCREENS; i++)
+        for (const VWRBINDING &b : pctx->keys.abindUser[i]) {
+            const VWRCOMMAND *prow = CommandRow(b.iCommand);
+            char szLine[80];
+            snprintf(szLine, sizeof szLine, "  %-12s %-12s %s", apszScreenNames[i],
+                     TkKeyNameOfCode(b.usCode).c_str(), prow ? prow->pszName : "(unbound)");
+            lines.push_back(szLine);
+        }
+    return lines;
+}
