@@ -126,14 +126,12 @@ bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEv
     return true;
 }
 
-bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, bool &fNoMouse,
-               TkSize &size, std::string &strMsg) {
-    size_t iFirst = strLine.find_first_not_of(" \t\r");
-    if (iFirst == std::string::npos || strLine[iFirst] == '#') return true;
-    if (strLine[iFirst] == '"') return ParseText(strLine, iFirst, events, strMsg);
-    std::vector<std::string> w = Words(strLine);
-    std::string strCmd = Lower(w[0]);
-    long l1, l2, lCount = 1;
+// A mouse line ("click 3 4", "wheelup 10 5 3"): PARSED_NOT when the word is no mouse command,
+// else its events or PARSED_BAD with the message.
+enum { PARSED_OK, PARSED_BAD, PARSED_NOT };
+static int ParseMouseLine(const std::vector<std::string> &w, const std::string &strCmd,
+                          std::vector<TkScriptEvent> &events, const TkSize &size,
+                          std::string &strMsg) {
     struct Mouse {
         const char *pszCmd;
         uint16_t usPress;
@@ -148,6 +146,7 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
     };
     for (const Mouse &m : aMouse) {
         if (strCmd != m.pszCmd) continue;
+        long l1, l2, lCount = 1;
         bool fCounted = m.usPress == RK_MOUSE_REPEAT || m.usPress == RK_WHEEL_UP ||
                         m.usPress == RK_WHEEL_DOWN;
         bool fCountOk = fCounted && w.size() == 4;
@@ -157,7 +156,7 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
             strMsg = std::string("'") + m.pszCmd + "' needs a column 0-" +
                      std::to_string(size.cCols - 1) + " and a row 0-" + std::to_string(size.cRows - 1);
             if (fCounted) strMsg += " (and a count)";
-            return false;
+            return PARSED_BAD;
         }
         for (long i = 0; i < lCount; i++) {
             events.push_back(TkScriptEvent{TkScriptEvent::MOUSE, m.usPress, (int16_t)l1, (int16_t)l2, 0});
@@ -165,23 +164,33 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
                 events.push_back(TkScriptEvent{TkScriptEvent::MOUSE, RK_MOUSE_RELEASE, (int16_t)l1,
                                                (int16_t)l2, 0});
         }
-        return true;
+        return PARSED_OK;
     }
+    return PARSED_NOT;
+}
+
+// The lines that steer the run rather than send an event of the terminal's: wait, screen,
+// resize, nomouse. PARSED_NOT for any other word.
+static int ParseRunLine(const std::vector<std::string> &w, const std::string &strCmd,
+                        std::vector<TkScriptEvent> &events, bool &fNoMouse, TkSize &size,
+                        std::string &strMsg) {
+    long l1, l2;
     if (strCmd == "wait") {
         if (w.size() != 2 || !ParseNumber(w[1], 0, 8640000, &l1)) {
             strMsg = "'wait' needs a number of hundredths of a second";
-            return false;
+            return PARSED_BAD;
         }
         events.push_back(TkScriptEvent{TkScriptEvent::WAIT, 0, 0, 0, (uint32_t)l1});
-        return true;
+        return PARSED_OK;
     }
-    if (strCmd == "screen") {
+    if (strCmd == "screen" || strCmd == "nomouse") {
         if (w.size() != 1) {
-            strMsg = "'screen' takes nothing after it";
-            return false;
+            strMsg = "'" + strCmd + "' takes nothing after it";
+            return PARSED_BAD;
         }
-        events.push_back(TkScriptEvent{TkScriptEvent::DUMP, 0, 0, 0, 0});
-        return true;
+        if (strCmd == "screen") events.push_back(TkScriptEvent{TkScriptEvent::DUMP, 0, 0, 0, 0});
+        else fNoMouse = true;
+        return PARSED_OK;
     }
     if (strCmd == "resize") {
         if (w.size() != 3 || !ParseNumber(w[1], RSZ_COLS_MIN, RSZ_COLS_MAX, &l1) ||
@@ -189,21 +198,20 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
             strMsg = "'resize' needs a width " + std::to_string(RSZ_COLS_MIN) + "-" +
                      std::to_string(RSZ_COLS_MAX) + " and a height " + std::to_string(RSZ_ROWS_MIN) +
                      "-" + std::to_string(RSZ_ROWS_MAX);
-            return false;
+            return PARSED_BAD;
         }
         size = TkSize{(int16_t)l1, (int16_t)l2};
         events.push_back(TkScriptEvent{TkScriptEvent::RESIZE, RK_RESIZE, (int16_t)l1, (int16_t)l2, 0});
-        return true;
+        return PARSED_OK;
     }
-    if (strCmd == "nomouse") {
-        if (w.size() != 1) {
-            strMsg = "'nomouse' takes nothing after it";
-            return false;
-        }
-        fNoMouse = true;
-        return true;
-    }
-    long lCode;
+    return PARSED_NOT;
+}
+
+// A key by its name or as "code N", with a count. Mouse and resize codes come only with their
+// position or size, from the lines above.
+static bool ParseKeyLine(const std::vector<std::string> &w, const std::string &strCmd,
+                         std::vector<TkScriptEvent> &events, std::string &strMsg) {
+    long lCode, lCount = 1;
     size_t iCount = 1;
     if (strCmd == "code") {
         if (w.size() < 2 || !ParseNumber(w[1], 0, 65535, &lCode)) {
@@ -234,6 +242,19 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
     for (long i = 0; i < lCount; i++)
         events.push_back(TkScriptEvent{TkScriptEvent::KEY, (uint16_t)lCode, 0, 0, 0});
     return true;
+}
+
+bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, bool &fNoMouse,
+               TkSize &size, std::string &strMsg) {
+    size_t iFirst = strLine.find_first_not_of(" \t\r");
+    if (iFirst == std::string::npos || strLine[iFirst] == '#') return true;
+    if (strLine[iFirst] == '"') return ParseText(strLine, iFirst, events, strMsg);
+    std::vector<std::string> w = Words(strLine);
+    std::string strCmd = Lower(w[0]);
+    int iParsed = ParseMouseLine(w, strCmd, events, size, strMsg);
+    if (iParsed == PARSED_NOT) iParsed = ParseRunLine(w, strCmd, events, fNoMouse, size, strMsg);
+    if (iParsed != PARSED_NOT) return iParsed == PARSED_OK;
+    return ParseKeyLine(w, strCmd, events, strMsg);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -426,7 +447,9 @@ bool TkParseScript(const char *pszText, const char *pszSource, std::vector<TkScr
         iLine++;
         std::string strMsg;
         if (!ParseLine(strLine, parsed, fNoMouse, size, strMsg)) {
-            strError = std::string(pszSource) + ":" + std::to_string(iLine) + ": " + strMsg;
+            // The line is the user's text: its control characters are shown, never sent.
+            strError = EscapeForMessage(std::string(pszSource) + ":" + std::to_string(iLine) +
+                                        ": " + strMsg);
             return false;
         }
         p += cch;

@@ -296,8 +296,11 @@ TEST(ScriptSyntax, ErrorsNameTheLine) {
         {"\"a\\qb\"\n", "s:1: unknown escape '\\q' in text"},
         {"\"€\"\n", "s:1: character '€' has no code page 437 form"},
         // Malformed UTF-8 is no character: an overlong form of 'A', a lone continuation byte.
-        {"\"\xC1\x81\"\n", "s:1: character '\xC1\x81' has no code page 437 form"},
-        {"\"a\x80\"\n", "s:1: character '\x80' has no code page 437 form"},
+        // A message quotes the line with its stray C1 bytes and control characters escaped, so
+        // that a script cannot send the terminal a sequence by its error.
+        {"\"\xC1\x81\"\n", "s:1: character '\xC1\\x81' has no code page 437 form"},
+        {"\"a\x80\"\n", "s:1: character '\\x80' has no code page 437 form"},
+        {"\x1b]52;c;SGk=\x07\n", "s:1: unknown key '\\e]52;c;SGk=\\x07'"},
         {"click 80 0\n", "s:1: 'click' needs a column 0-79 and a row 0-24"},
         {"press 1\n", "s:1: 'press' needs a column 0-79 and a row 0-24"},
         {"repeat 1 2 0\n", "s:1: 'repeat' needs a column 0-79 and a row 0-24 (and a count)"},
