@@ -199,50 +199,81 @@ struct PRINTCMD {
     int fd;
 };
 
+// A word being copied out of a print command: where the reading has got to and how much of
+// the word buffer is used, so that each quoting rule can take its own run.
+struct WORDSPLIT {
+    const char *pch;
+    char *pszWords;
+    size_t cbWords;
+    size_t ib;
+};
+
+// One character into the word buffer, keeping a byte for the word's terminator.
+static bool PutWordChar(WORDSPLIT *pws, char ch) {
+    if (pws->ib + 1 >= pws->cbWords) return false;
+    pws->pszWords[pws->ib++] = ch;
+    return true;
+}
+
+// The run after an opening single quote up to its closing one: every character stands for
+// itself. False for a quote left open or a full buffer.
+static bool CopySingleQuoted(WORDSPLIT *pws) {
+    while (*pws->pch && *pws->pch != '\'') {
+        if (!PutWordChar(pws, *pws->pch++)) return false;
+    }
+    if (!*pws->pch) return false;
+    pws->pch++;
+    return true;
+}
+
+// The run after an opening double quote up to its closing one: a backslash keeps its meaning
+// only before \, " , $ and `, as a shell has it; nothing is expanded.
+static bool CopyDoubleQuoted(WORDSPLIT *pws) {
+    while (*pws->pch && *pws->pch != '"') {
+        char chIn = *pws->pch++;
+        const char chNext = *pws->pch;
+        if (chIn == '\\' && (chNext == '\\' || chNext == '"' || chNext == '$' || chNext == '`'))
+            chIn = *pws->pch++;
+        if (!PutWordChar(pws, chIn)) return false;
+    }
+    if (!*pws->pch) return false;
+    pws->pch++;
+    return true;
+}
+
+// One word: runs of unquoted, single-quoted and double-quoted characters up to a blank
+// outside quotes, then its terminator.
+static bool CopyWord(WORDSPLIT *pws) {
+    while (*pws->pch && !IsBlank(*pws->pch)) {
+        char ch = *pws->pch++;
+        bool fOk;
+        if (ch == '\\') {
+            if (!*pws->pch) return false;
+            fOk = PutWordChar(pws, *pws->pch++);
+        } else if (ch == '\'')
+            fOk = CopySingleQuoted(pws);
+        else if (ch == '"')
+            fOk = CopyDoubleQuoted(pws);
+        else
+            fOk = PutWordChar(pws, ch);
+        if (!fOk) return false;
+    }
+    if (pws->ib + 1 > pws->cbWords) return false;
+    pws->pszWords[pws->ib++] = '\0';
+    return true;
+}
+
 int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords,
                           char **ppszArgs, int16_t cMaxArgs) {
     CHECK(pszCommand && pszWords && ppszArgs && cbWords > 0 && cMaxArgs > 0);
-    size_t ib = 0;
+    WORDSPLIT ws = {pszCommand, pszWords, cbWords, 0};
     int16_t cArgs = 0;
-    const char *pch = pszCommand;
     for (;;) {
-        while (IsBlank(*pch)) pch++;
-        if (!*pch) break;
+        while (IsBlank(*ws.pch)) ws.pch++;
+        if (!*ws.pch) break;
         if (cArgs >= cMaxArgs) return -1;
-        ppszArgs[cArgs++] = pszWords + ib;
-        // One word: runs of unquoted, single-quoted and double-quoted characters up to a blank
-        // outside quotes. Inside double quotes a backslash keeps its meaning only before
-        // \, " , $ and `, as a shell has it; nothing is expanded.
-        while (*pch && !IsBlank(*pch)) {
-            char ch = *pch++;
-            if (ch == '\\') {
-                if (!*pch) return -1;
-                ch = *pch++;
-            } else if (ch == '\'') {
-                while (*pch && *pch != '\'') {
-                    if (ib + 1 >= cbWords) return -1;
-                    pszWords[ib++] = *pch++;
-                }
-                if (!*pch) return -1;
-                pch++;
-                continue;
-            } else if (ch == '"') {
-                while (*pch && *pch != '"') {
-                    char chIn = *pch++;
-                    if (chIn == '\\' && (*pch == '\\' || *pch == '"' || *pch == '$' || *pch == '`'))
-                        chIn = *pch++;
-                    if (ib + 1 >= cbWords) return -1;
-                    pszWords[ib++] = chIn;
-                }
-                if (!*pch) return -1;
-                pch++;
-                continue;
-            }
-            if (ib + 1 >= cbWords) return -1;
-            pszWords[ib++] = ch;
-        }
-        if (ib + 1 > cbWords) return -1;
-        pszWords[ib++] = '\0';
+        ppszArgs[cArgs++] = pszWords + ws.ib;
+        if (!CopyWord(&ws)) return -1;
     }
     ppszArgs[cArgs] = nullptr;
     return cArgs;
@@ -465,85 +496,108 @@ static void EndCommand(pid_t pid) {
     }
 }
 
+// Opens where a port sends its job: a device in place or a print command's input. False when
+// the port has nowhere to go; the message is shown and the box taken down already. Otherwise
+// *piErr is 0 or the errno of the failed open.
+static bool OpenPortOutput(VWRCTX *pctx, const char *pszDevice, PRINTOUT *pout, int *piErr) {
+    PRTDEST dest;
+    if (FindPortDestination(pszDevice, &dest) == PRTDEST_NONE) {
+        HidePrintingBox(pctx);
+        if (dest.szNotFound[0]) {
+            char szMsg[CB_PRINTER_DEVICE + 64];
+            snprintf(szMsg, sizeof szMsg, "%s %s.", szPrintCommandNotFound, dest.szNotFound);
+            ShowError(pctx, szMsg);
+        } else {
+            ShowError(pctx, szPrinterNotReady);
+        }
+        return false;
+    }
+    if (dest.iKind == PRTDEST_DEVICE) {
+        *piErr = OpenInPlace(pctx, dest.szTarget, O_APPEND, pout);
+        return true;
+    }
+    PRINTCMD cmd = {-1, -1};
+    if (StartPrintCommand(dest.szTarget, &cmd)) {
+        pout->fd = cmd.fd;
+        pout->pid = cmd.pid;
+        if (fcntl(pout->fd, F_SETFL, O_NONBLOCK) != 0) *piErr = errno;
+    } else
+        *piErr = errno ? errno : ENOEXEC;
+    return true;
+}
+
+// Formats the job, whole, in memory (a few hundred lines of a screen's list at most) and
+// writes it out. 0, the errno of the failed write, or ECANCELED.
+static int WriteJob(VWRCTX *pctx, PRINTOUT *pout, char **ppszLines, int16_t cLines) {
+    char *pbJob = nullptr;
+    size_t cbJob = 0;
+    FILE *fJob = open_memstream(&pbJob, &cbJob);
+    CHECK_MSG(fJob, "open_memstream");
+    const char *pszRaw = getenv("TARVO_PRINT_RAW");
+    int16_t fUtf8 = pszRaw && strcmp(pszRaw, "1") == 0 ? 0 : 1;
+    int iJobErr = WritePrintJob(fJob, ppszLines, cLines, pctx->lLinesPerPage,
+                                pctx->szFormFeedOption[0] == 'Y' ? 1 : 0,
+                                GetDigestTitle(pctx->phdinf), fUtf8);
+    CHECK_MSG(fclose(fJob) == 0 && iJobErr == 0, "the print job in memory");
+    // A command that ends before it has read everything must fail the job, not the program.
+    struct sigaction saIgnore = {}, saOld = {};
+    saIgnore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &saIgnore, &saOld);
+    int iErr = WriteOut(pctx, pout, pbJob, cbJob);
+    sigaction(SIGPIPE, &saOld, nullptr);
+    free(pbJob);
+    return iErr;
+}
+
+// Closes the output and waits for a print command to end (or ends it on Esc). Gives the
+// command's status; *piErr becomes what the job's failure is to be reported as.
+static int CloseOutput(VWRCTX *pctx, PRINTOUT *pout, int *piErr) {
+    int iStatus = 0;
+    if (pout->fd >= 0) {
+        // A full disk often shows only when the file is closed.
+        if (close(pout->fd) != 0 && *piErr == 0 && pout->pid < 0) *piErr = errno;
+        pout->fd = -1;
+    }
+    if (pout->pid > 0) {
+        if (*piErr != ECANCELED) iStatus = WaitForCommand(pctx, pout->pid, piErr);
+        if (*piErr == ECANCELED) EndCommand(pout->pid);
+        // The command's status tells what went wrong; a broken pipe alone is worth telling
+        // only when the command says it succeeded.
+        if (iStatus != 0) *piErr = *piErr == ECANCELED ? *piErr : 0;
+    }
+    return iStatus;
+}
+
+// A file written through a temporary takes its name when the job went well and is removed
+// otherwise. Gives the errno of a failed rename, or iErr.
+static int SettleTempFile(const PRINTOUT &out, int iErr) {
+    if (out.szTemp[0]) {
+        if (iErr == 0 && rename(out.szTemp, out.szFinal) != 0) iErr = errno;
+        if (iErr != 0) unlink(out.szTemp);
+    }
+    return iErr;
+}
+
 // Prints the lines to the device or file of the settings.
 static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
-    HRHP hRHP = pctx->hRHP;
     const char *szPrinterDevice = pctx->szPrinterDevice;
     int16_t iDevice = ClassifyPrinterDevice(szPrinterDevice);
     PRINTOUT out;
     int iErr = 0;
     ShowPrintingBox(pctx);
-    if (iDevice == PRTDEV_FILE) {
+    if (iDevice == PRTDEV_FILE)
         iErr = OpenPrintFile(pctx, szPrinterDevice, &out);
-    } else {
-        PRTDEST dest;
-        if (FindPortDestination(szPrinterDevice, &dest) == PRTDEST_NONE) {
-            HidePrintingBox(pctx);
-            if (dest.szNotFound[0]) {
-                char szMsg[CB_PRINTER_DEVICE + 64];
-                snprintf(szMsg, sizeof szMsg, "%s %s.", szPrintCommandNotFound, dest.szNotFound);
-                ShowError(pctx, szMsg);
-            } else {
-                ShowError(pctx, szPrinterNotReady);
-            }
-            return;
-        }
-        if (dest.iKind == PRTDEST_DEVICE)
-            iErr = OpenInPlace(pctx, dest.szTarget, O_APPEND, &out);
-        else {
-            PRINTCMD cmd = {-1, -1};
-            if (StartPrintCommand(dest.szTarget, &cmd)) {
-                out.fd = cmd.fd;
-                out.pid = cmd.pid;
-                if (fcntl(out.fd, F_SETFL, O_NONBLOCK) != 0) iErr = errno;
-            } else
-                iErr = errno ? errno : ENOEXEC;
-        }
-    }
+    else if (!OpenPortOutput(pctx, szPrinterDevice, &out, &iErr))
+        return;
 
     // While the job runs, Ctrl+C is the terminal's interrupt (the command hears it too, as
     // from a shell): the waits below act on the signal, also behind a key typed ahead.
     RHPsignalkeys(1);
-    // The job, whole, in memory: a few hundred lines of a screen's list at most.
-    char *pbJob = nullptr;
-    size_t cbJob = 0;
-    if (iErr == 0) {
-        FILE *fJob = open_memstream(&pbJob, &cbJob);
-        CHECK_MSG(fJob, "open_memstream");
-        const char *pszRaw = getenv("TARVO_PRINT_RAW");
-        int16_t fUtf8 = pszRaw && strcmp(pszRaw, "1") == 0 ? 0 : 1;
-        int iJobErr = WritePrintJob(fJob, ppszLines, cLines, pctx->lLinesPerPage,
-                                    pctx->szFormFeedOption[0] == 'Y' ? 1 : 0,
-                                    GetDigestTitle(pctx->phdinf), fUtf8);
-        CHECK_MSG(fclose(fJob) == 0 && iJobErr == 0, "the print job in memory");
-        // A command that ends before it has read everything must fail the job, not the program.
-        struct sigaction saIgnore = {}, saOld = {};
-        saIgnore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &saIgnore, &saOld);
-        iErr = WriteOut(pctx, &out, pbJob, cbJob);
-        sigaction(SIGPIPE, &saOld, nullptr);
-        free(pbJob);
-    }
-    int iStatus = 0;
-    if (out.fd >= 0) {
-        // A full disk often shows only when the file is closed.
-        if (close(out.fd) != 0 && iErr == 0 && out.pid < 0) iErr = errno;
-        out.fd = -1;
-    }
-    if (out.pid > 0) {
-        if (iErr != ECANCELED) iStatus = WaitForCommand(pctx, out.pid, &iErr);
-        if (iErr == ECANCELED) EndCommand(out.pid);
-        // The command's status tells what went wrong; a broken pipe alone is worth telling
-        // only when the command says it succeeded.
-        if (iStatus != 0) iErr = iErr == ECANCELED ? iErr : 0;
-    }
+    if (iErr == 0) iErr = WriteJob(pctx, &out, ppszLines, cLines);
+    int iStatus = CloseOutput(pctx, &out, &iErr);
     RHPsignalkeys(0);
-    if (out.szTemp[0]) {
-        if (iErr == 0 && rename(out.szTemp, out.szFinal) != 0) iErr = errno;
-        if (iErr != 0) unlink(out.szTemp);
-    }
+    iErr = SettleTempFile(out, iErr);
     HidePrintingBox(pctx);
-    (void)hRHP;
     if (iErr == ECANCELED)
         ShowError(pctx, "Printing cancelled.");
     else if (iErr != 0 || iStatus != 0)

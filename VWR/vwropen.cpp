@@ -434,6 +434,79 @@ static bool ReadListDescription(const char *pszName, bool fStrict, char *pszLine
     return true;
 }
 
+// The dialog's list as it is gathered: its items, the files already listed (by identity, so
+// that a digest named on the command line is not listed twice) and the longest name shown.
+struct OPENLIST {
+    std::vector<OPENITEM> items;
+    std::vector<std::pair<dev_t, ino_t>> named;
+    size_t cchLongestName = 0;
+};
+
+// The digests named on the command line, each file once, those that can be described.
+static void AddNamedDigests(VWRCTX *pctx, OPENLIST *plist) {
+    for (int16_t i = 0; i < pctx->cNamedDigests; i++) {
+        const char *pszPath = pctx->ppszNamedPaths[i];
+        std::pair<dev_t, ino_t> id;
+        if (!FileIdentity(pszPath, &id) ||
+            std::find(plist->named.begin(), plist->named.end(), id) != plist->named.end())
+            continue;
+        OPENITEM item;
+        if (!ReadListDescription(pszPath, pctx->fStrictImport != 0, item.szDescription)) continue;
+        plist->named.push_back(id);
+        item.strShown = Utf8ToCp437(pctx->ppszNamedDigests[i]);
+        item.pszOpen = pszPath;
+        plist->cchLongestName = std::max(plist->cchLongestName, item.strShown.size());
+        plist->items.push_back(std::move(item));
+    }
+}
+
+// The directory's files after them, but for those named already. Every directory name counts
+// toward the longest name, also one that is then passed over, so the padding is that of the
+// whole directory.
+static void AddDirectoryFiles(VWRCTX *pctx, char **ppszFileLines, int16_t cFiles,
+                              OPENLIST *plist) {
+    std::vector<std::string> shownNames((size_t)cFiles);
+    for (int16_t i = 0; i < cFiles; i++) {
+        shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
+        plist->cchLongestName = std::max(plist->cchLongestName, shownNames[(size_t)i].size());
+    }
+    for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
+        const char *pszName = ppszFileLines[liFileItem];
+        std::pair<dev_t, ino_t> id;
+        if (!plist->named.empty() && FileIdentity(pszName, &id) &&
+            std::find(plist->named.begin(), plist->named.end(), id) != plist->named.end())
+            continue;
+        OPENITEM item;
+        if (!ReadListDescription(pszName, pctx->fStrictImport != 0, item.szDescription)) continue;
+        item.strShown = shownNames[(size_t)liFileItem];
+        item.pszOpen = pszName;
+        plist->items.push_back(std::move(item));
+    }
+}
+
+// The list's lines, each name padded to the longest; the longest line in *pcchLongestLine.
+static char **BuildOpenLines(const OPENLIST &list, size_t *pcchLongestLine) {
+    int16_t cListLines = (int16_t)list.items.size();
+    char **ppszListLines = (char **)MemAlloc((uint32_t)(cListLines > 0 ? cListLines : 1) *
+                                                 sizeof(char *),
+                                             "FileOpenDialog ppszListLines");
+    *pcchLongestLine = 0;
+    for (int16_t i = 0; i < cListLines; i++) {
+        const OPENITEM &item = list.items[(size_t)i];
+        ppszListLines[i] = BuildOpenLine(item.strShown.c_str(), list.cchLongestName,
+                                         item.szDescription);
+        *pcchLongestLine = std::max(*pcchLongestLine, strlen(ppszListLines[i]));
+    }
+    return ppszListLines;
+}
+
+static void FreeLines(char **ppszLines, int16_t cLines) {
+    for (int16_t i = 0; i < cLines; i++) {
+        CHECK(ppszLines[i]);
+        MemFree(ppszLines[i]);
+    }
+}
+
 int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     CHECK(pctx);
     CHECK(pszFileName && cbFileName > 0);
@@ -447,56 +520,18 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     // screen, a character to a cell; the name opened is the one stored. The names padded
     // to the longest are those of the directory's files listed and the digests listed from
     // the command line.
-    std::vector<OPENITEM> items;
-    std::vector<std::pair<dev_t, ino_t>> named;
-    size_t cchLongestName = 0;
-    for (int16_t i = 0; i < pctx->cNamedDigests; i++) {
-        const char *pszPath = pctx->ppszNamedPaths[i];
-        std::pair<dev_t, ino_t> id;
-        if (!FileIdentity(pszPath, &id) ||
-            std::find(named.begin(), named.end(), id) != named.end())
-            continue;
-        OPENITEM item;
-        if (!ReadListDescription(pszPath, pctx->fStrictImport != 0, item.szDescription)) continue;
-        named.push_back(id);
-        item.strShown = Utf8ToCp437(pctx->ppszNamedDigests[i]);
-        item.pszOpen = pszPath;
-        cchLongestName = std::max(cchLongestName, item.strShown.size());
-        items.push_back(std::move(item));
-    }
-    if (cFiles == 0 && items.empty()) {
+    OPENLIST list;
+    AddNamedDigests(pctx, &list);
+    if (cFiles == 0 && list.items.empty()) {
         ShowError(pctx, szNoDigestsMessage);
         MemFree(ppszFileLines);
         return -1;
     }
-    std::vector<std::string> shownNames((size_t)cFiles);
-    for (int16_t i = 0; i < cFiles; i++) {
-        shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
-        cchLongestName = std::max(cchLongestName, shownNames[(size_t)i].size());
-    }
-    for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
-        const char *pszName = ppszFileLines[liFileItem];
-        std::pair<dev_t, ino_t> id;
-        if (!named.empty() && FileIdentity(pszName, &id) &&
-            std::find(named.begin(), named.end(), id) != named.end())
-            continue;
-        OPENITEM item;
-        if (!ReadListDescription(pszName, pctx->fStrictImport != 0, item.szDescription)) continue;
-        item.strShown = shownNames[(size_t)liFileItem];
-        item.pszOpen = pszName;
-        items.push_back(std::move(item));
-    }
+    AddDirectoryFiles(pctx, ppszFileLines, cFiles, &list);
 
-    int16_t cListLines = (int16_t)items.size();
-    char **ppszListLines = (char **)MemAlloc((uint32_t)(cListLines > 0 ? cListLines : 1) *
-                                                 sizeof(char *),
-                                             "FileOpenDialog ppszListLines");
+    int16_t cListLines = (int16_t)list.items.size();
     size_t cchLongestLine = 0;
-    for (int16_t i = 0; i < cListLines; i++) {
-        const OPENITEM &item = items[(size_t)i];
-        ppszListLines[i] = BuildOpenLine(item.strShown.c_str(), cchLongestName, item.szDescription);
-        cchLongestLine = std::max(cchLongestLine, strlen(ppszListLines[i]));
-    }
+    char **ppszListLines = BuildOpenLines(list, &cchLongestLine);
 
     VWRPOPEN &open = pctx->layout.open;
     PCB &pVWRPOPEN = open.pcb;
@@ -510,20 +545,14 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines,
                                     cListLines, cchLongestLine, 0);
     if (iResult > 0 && iResult <= cListLines) {
-        const char *pszChosen = items[(size_t)(iResult - 1)].pszOpen;
+        const char *pszChosen = list.items[(size_t)(iResult - 1)].pszOpen;
         // A name that does not fit the caller's buffer is not taken: a cut name would open
         // another file.
         if (strlen(pszChosen) < cbFileName) strcpy(pszFileName, pszChosen);
     }
 
-    for (int16_t i = 0; i < cFiles; i++) {
-        CHECK(ppszFileLines[i]);
-        MemFree(ppszFileLines[i]);
-    }
-    for (int16_t i = 0; i < cListLines; i++) {
-        CHECK(ppszListLines[i]);
-        MemFree(ppszListLines[i]);
-    }
+    FreeLines(ppszFileLines, cFiles);
+    FreeLines(ppszListLines, cListLines);
     DialogClose(pctx, &open.fkaOpen, &open.fOPNBRDR);
     MemFree(ppszFileLines);
     MemFree(ppszListLines);

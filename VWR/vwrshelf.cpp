@@ -143,6 +143,93 @@ void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
     *pcWorkersPerFile = 1;
 }
 
+// What the workers of one shelf search share: the search, where each file's result goes, and
+// the bookkeeping by which the calling thread takes the results in the order of the files.
+struct SHELFRUN {
+    const std::vector<SHELFFILE> &files;
+    const char *pszSearch;
+    int16_t fCaseSensitive;
+    std::vector<SHELFFOUND> *presults;
+    int16_t cWorkers;   // threads each file's search may use
+    bool fStrictImport;
+    const std::atomic<int> *piStop;
+    std::atomic<size_t> iNext{0};   // the next file no worker has taken
+    std::atomic<bool> fStop{false};
+    std::mutex mtx;   // guards afDone and cWorking
+    std::condition_variable cvDone;
+    std::vector<char> afDone;
+    int cWorking = 0;
+
+    SHELFRUN(const std::vector<SHELFFILE> &filesIn, const char *pszSearchIn,
+             int16_t fCaseSensitiveIn, std::vector<SHELFFOUND> *presultsIn, int16_t cWorkersIn,
+             bool fStrictImportIn, const std::atomic<int> *piStopIn)
+        : files(filesIn), pszSearch(pszSearchIn), fCaseSensitive(fCaseSensitiveIn),
+          presults(presultsIn), cWorkers(cWorkersIn), fStrictImport(fStrictImportIn),
+          piStop(piStopIn), afDone(filesIn.size(), 0) {}
+};
+
+static void SearchRunFile(SHELFRUN *prun, size_t i) {
+    SearchShelfFile(prun->files[i], prun->pszSearch, prun->fCaseSensitive, &(*prun->presults)[i],
+                    prun->cWorkers, prun->fStrictImport, prun->piStop);
+}
+
+// A worker takes the next file not yet taken until none is left or the search stops. It says
+// when it leaves, so that a file no worker will take is not waited for.
+static void ShelfWorker(SHELFRUN *prun) {
+    for (;;) {
+        if (prun->fStop.load() || StopAsked(prun->piStop)) break;
+        size_t i = prun->iNext.fetch_add(1);
+        if (i >= prun->files.size()) break;
+        SearchRunFile(prun, i);
+        {
+            std::lock_guard<std::mutex> lock(prun->mtx);
+            prun->afDone[i] = 1;
+        }
+        prun->cvDone.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(prun->mtx);
+        prun->cWorking--;
+    }
+    prun->cvDone.notify_all();
+}
+
+// Up to cAtOnce workers; when no more threads are to be had, those started do the work.
+static void StartShelfWorkers(SHELFRUN *prun, int cAtOnce, std::vector<std::thread> *pthreads) {
+    for (int k = 0; k < cAtOnce; k++) {
+        {
+            std::lock_guard<std::mutex> lock(prun->mtx);
+            prun->cWorking++;
+        }
+        try {
+            pthreads->emplace_back(ShelfWorker, prun);
+        } catch (const std::system_error &) {
+            std::lock_guard<std::mutex> lock(prun->mtx);
+            prun->cWorking--;
+            break;
+        }
+    }
+}
+
+// Takes the results in the order of the files (searching each itself when there are no
+// workers), so that what is kept when the search stops does not depend on which worker was
+// quicker. Gives how many results are kept.
+static size_t TakeShelfResults(SHELFRUN *prun, bool fWorkers, const SHELFAFTER &pfnAfter) {
+    size_t cFiles = prun->files.size();
+    for (size_t i = 0; i < cFiles; i++) {
+        if (!fWorkers) {
+            SearchRunFile(prun, i);
+        } else {
+            std::unique_lock<std::mutex> lock(prun->mtx);
+            prun->cvDone.wait(lock, [&] { return prun->afDone[i] != 0 || prun->cWorking == 0; });
+            if (!prun->afDone[i]) return i;   // stopped before any worker took it
+        }
+        if ((*prun->presults)[i].fStopped) return i;
+        if (StopAsked(prun->piStop) || (pfnAfter && !pfnAfter(i))) return i + 1;
+    }
+    return cFiles;
+}
+
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
                    const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile,
@@ -162,75 +249,11 @@ size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
     PFN_DIGESTERROR pfnHandler = GetDigestErrorHandler(&pvHandler);
     SetDigestErrorHandler(SilentDigestError, nullptr);
 
-    // Each worker takes the next file not yet taken; the calling thread takes the results in
-    // the order of the files, so that what is kept when the search stops does not depend on
-    // which worker was quicker. A worker that leaves says so, so that a file no worker will
-    // take is not waited for.
-    std::atomic<size_t> iNext{0};
-    std::atomic<bool> fStop{false};
-    std::mutex mtx;
-    std::condition_variable cvDone;
-    std::vector<char> afDone(cFiles, 0);
-    int cWorking = 0;
-    auto work = [&]() {
-        for (;;) {
-            if (fStop.load() || StopAsked(piStop)) break;
-            size_t i = iNext.fetch_add(1);
-            if (i >= cFiles) break;
-            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
-                            fStrictImport, piStop);
-            {
-                std::lock_guard<std::mutex> lock(mtx);
-                afDone[i] = 1;
-            }
-            cvDone.notify_all();
-        }
-        {
-            std::lock_guard<std::mutex> lock(mtx);
-            cWorking--;
-        }
-        cvDone.notify_all();
-    };
+    SHELFRUN run(files, pszSearch, fCaseSensitive, presults, cWorkers, fStrictImport, piStop);
     std::vector<std::thread> threads;
-    if (cAtOnce > 1) {
-        for (int k = 0; k < cAtOnce; k++) {
-            {
-                std::lock_guard<std::mutex> lock(mtx);
-                cWorking++;
-            }
-            try {
-                threads.emplace_back(work);
-            } catch (const std::system_error &) {
-                std::lock_guard<std::mutex> lock(mtx);
-                cWorking--;
-                break;   // no more threads to be had: those started do the work
-            }
-        }
-    }
-
-    size_t cKept = cFiles;
-    for (size_t i = 0; i < cFiles; i++) {
-        if (threads.empty()) {
-            SearchShelfFile(files[i], pszSearch, fCaseSensitive, &(*presults)[i], cWorkers,
-                            fStrictImport, piStop);
-        } else {
-            std::unique_lock<std::mutex> lock(mtx);
-            cvDone.wait(lock, [&] { return afDone[i] != 0 || cWorking == 0; });
-            if (!afDone[i]) {
-                cKept = i;   // stopped before any worker took it
-                break;
-            }
-        }
-        if ((*presults)[i].fStopped) {
-            cKept = i;
-            break;
-        }
-        if (StopAsked(piStop) || (pfnAfter && !pfnAfter(i))) {
-            cKept = i + 1;
-            break;
-        }
-    }
-    fStop.store(true);
+    if (cAtOnce > 1) StartShelfWorkers(&run, cAtOnce, &threads);
+    size_t cKept = TakeShelfResults(&run, !threads.empty(), pfnAfter);
+    run.fStop.store(true);
     for (std::thread &t : threads) t.join();
     SetDigestErrorHandler(pfnHandler, pvHandler);
     presults->resize(cKept);

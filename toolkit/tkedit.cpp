@@ -132,15 +132,100 @@ bool TkIsEndKey(uint16_t usKey) {
     }
 }
 
+// The panel's input fields that are shown, in their order, up to the editor's 64.
+static void CollectInputFields(HRHP hRHP, P_PCB ppcb, Editor *ped) {
+    ped->prhps = hRHP;
+    for (int16_t i = 0; i < ppcb->cFields && ped->cFields < 64; i++) {
+        FCB *p = ppcb->apfcb[i];
+        if (p && TkIsInputKind(p->bKind) && p->rt && p->rt->fShown) ped->apfcb[ped->cFields++] = p;
+    }
+}
+
+// Keys that go from field to field, wrapping at both ends. False for any other key.
+static bool MoveBetweenFields(Editor &ed, uint16_t usKey) {
+    switch (usKey) {
+    case RK_TAB: case RK_ENTER: case RK_DOWN:
+        ed.MoveTo(ed.iField + 1);
+        return true;
+    case RK_SHIFT_TAB: case RK_UP:
+        ed.MoveTo(ed.iField - 1);
+        return true;
+    case RK_CTRL_HOME:
+        ed.MoveTo(0);
+        return true;
+    case RK_CTRL_END:
+        ed.MoveTo(ed.cFields - 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A left click on a field takes the cursor there, to the character clicked.
+static void ClickField(Editor &ed, HRHP hRHP) {
+    int16_t x, y;
+    RHPmousepos(hRHP, &x, &y);
+    for (int i = 0; i < ed.cFields; i++) {
+        FCB *p = ed.apfcb[i];
+        if (y == p->y && x >= p->x && x < p->x + p->sl) {
+            ed.MoveTo(i, x - p->x + p->rt->iScroll);
+            ed.fAutoClear = false;
+            return;
+        }
+    }
+}
+
+// Keys within a field: the cursor, insert or overwrite, deleting and typing. Any of them but a
+// typed character keeps the text from being cleared by the next character typed.
+static void EditInField(Editor &ed, HRHP hRHP, uint16_t usKey) {
+    int cch = ed.Len();
+    switch (usKey) {
+    case RK_LEFT:
+        // Left and Home move within the text, so that a typed text can be corrected; only at
+        // its start do they go to the previous field, as they always do in an empty field.
+        if (ed.iCursor > 0) ed.iCursor--;
+        else ed.MoveTo(ed.iField - 1);
+        ed.fAutoClear = false;
+        break;
+    case RK_HOME:
+        if (ed.iCursor > 0) ed.iCursor = 0;
+        else ed.MoveTo(ed.iField - 1);
+        ed.fAutoClear = false;
+        break;
+    case RK_RIGHT:
+        if (ed.iCursor < cch && ed.apfcb[ed.iField]->bKind != FK_CHARIN) ed.iCursor++;
+        ed.fAutoClear = false;
+        break;
+    case RK_END:
+        if (ed.apfcb[ed.iField]->bKind != FK_CHARIN) ed.iCursor = cch;
+        ed.fAutoClear = false;
+        break;
+    case RK_INS:
+        hRHP->fOverwrite = !hRHP->fOverwrite;
+        ed.fAutoClear = false;
+        break;
+    case RK_BACKSPACE:
+        if (ed.iCursor > 0) ed.DeleteAt(--ed.iCursor);
+        ed.fAutoClear = false;
+        break;
+    case RK_DEL:
+        ed.DeleteAt(ed.iCursor);
+        ed.fAutoClear = false;
+        break;
+    case RK_MOUSE_LEFT:
+        ClickField(ed, hRHP);
+        break;
+    default:
+        if ((usKey & 0xFF) == 0 && (usKey >> 8) != 0) ed.Type((uint8_t)(usKey >> 8));
+        break;
+    }
+}
+
 uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
     (void)usMode;   // PAPROC_EDIT and PAPROC_EDIT2 behave alike: both wrap at both ends
     if (!hRHP || !ppcb) return RK_ESC;
     Editor ed;
-    ed.prhps = hRHP;
-    for (int16_t i = 0; i < ppcb->cFields && ed.cFields < 64; i++) {
-        FCB *p = ppcb->apfcb[i];
-        if (p && TkIsInputKind(p->bKind) && p->rt && p->rt->fShown) ed.apfcb[ed.cFields++] = p;
-    }
+    CollectInputFields(hRHP, ppcb, &ed);
     if (ed.cFields == 0) {
         // Nothing to edit: wait for a key that ends the processing.
         for (;;) {
@@ -160,68 +245,6 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
             else RHPhidecursor(hRHP);
             return usKey;
         }
-        int cch = ed.Len();
-        switch (usKey) {
-        case RK_TAB: case RK_ENTER: case RK_DOWN:
-            ed.MoveTo(ed.iField + 1);
-            break;
-        case RK_SHIFT_TAB: case RK_UP:
-            ed.MoveTo(ed.iField - 1);
-            break;
-        case RK_CTRL_HOME:
-            ed.MoveTo(0);
-            break;
-        case RK_CTRL_END:
-            ed.MoveTo(ed.cFields - 1);
-            break;
-        case RK_LEFT:
-            // Left and Home move within the text, so that a typed text can be corrected; only at
-            // its start do they go to the previous field, as they always do in an empty field.
-            if (ed.iCursor > 0) ed.iCursor--;
-            else ed.MoveTo(ed.iField - 1);
-            ed.fAutoClear = false;
-            break;
-        case RK_HOME:
-            if (ed.iCursor > 0) ed.iCursor = 0;
-            else ed.MoveTo(ed.iField - 1);
-            ed.fAutoClear = false;
-            break;
-        case RK_RIGHT:
-            if (ed.iCursor < cch && ed.apfcb[ed.iField]->bKind != FK_CHARIN) ed.iCursor++;
-            ed.fAutoClear = false;
-            break;
-        case RK_END:
-            if (ed.apfcb[ed.iField]->bKind != FK_CHARIN) ed.iCursor = cch;
-            ed.fAutoClear = false;
-            break;
-        case RK_INS:
-            hRHP->fOverwrite = !hRHP->fOverwrite;
-            ed.fAutoClear = false;
-            break;
-        case RK_BACKSPACE:
-            if (ed.iCursor > 0) ed.DeleteAt(--ed.iCursor);
-            ed.fAutoClear = false;
-            break;
-        case RK_DEL:
-            ed.DeleteAt(ed.iCursor);
-            ed.fAutoClear = false;
-            break;
-        case RK_MOUSE_LEFT: {
-            int16_t x, y;
-            RHPmousepos(hRHP, &x, &y);
-            for (int i = 0; i < ed.cFields; i++) {
-                FCB *p = ed.apfcb[i];
-                if (y == p->y && x >= p->x && x < p->x + p->sl) {
-                    ed.MoveTo(i, x - p->x + p->rt->iScroll);
-                    ed.fAutoClear = false;
-                    break;
-                }
-            }
-            break;
-        }
-        default:
-            if ((usKey & 0xFF) == 0 && (usKey >> 8) != 0) ed.Type((uint8_t)(usKey >> 8));
-            break;
-        }
+        if (!MoveBetweenFields(ed, usKey)) EditInField(ed, hRHP, usKey);
     }
 }

@@ -26,21 +26,55 @@ static bool DroppedByHooks(HRHP hRHP, uint16_t *pusKey) {
     return false;
 }
 
+// The key given back by RHPungetkey, if there is one. True with the key to give in *pusKey;
+// false when there is none or the hooks drop it.
+static bool TakeUnreadKey(HRHP hRHP, uint16_t *pusKey) {
+    if (!hRHP->usUnread) return false;
+    uint16_t usKey = hRHP->usUnread;
+    bool fTyped = hRHP->fUnreadTyped != 0;
+    hRHP->usUnread = RK_NONE;
+    hRHP->fUnreadTyped = 0;
+    // A key given back as it was typed is read as if typed now: the hooks that changed it
+    // (Enter made a dialog's keypad Enter, say) see it again in the state of this moment.
+    if (!fTyped) {
+        hRHP->usTyped = hRHP->usGiven = usKey;
+        *pusKey = usKey;
+        return true;
+    }
+    if (DroppedByHooks(hRHP, &usKey)) return false;
+    *pusKey = usKey;
+    return true;
+}
+
+// A mouse event of a kind the application asked for: its place and time are kept, and a left
+// click on a function-key button becomes the button's key. False when it is not passed on.
+static bool TakeMouseEvent(HRHP hRHP, TkEvent *pev, uint32_t ulTime, uint16_t *pusKey) {
+    uint16_t usBit = TkMouseBit(*pusKey);
+    if (!hRHP->usMouseMask || !(hRHP->usMouseMask & usBit)) return false;
+    // Outside the screen (the back end's size ahead of the buffer's) only a release counts,
+    // at the nearest cell, so that a held button is let go.
+    if (pev->x < 0 || pev->y < 0 || pev->x >= hRHP->cCols || pev->y >= hRHP->cRows) {
+        if (*pusKey != RK_MOUSE_RELEASE) return false;
+        pev->x = pev->x < 0 ? 0 : pev->x >= hRHP->cCols ? (int16_t)(hRHP->cCols - 1) : pev->x;
+        pev->y = pev->y < 0 ? 0 : pev->y >= hRHP->cRows ? (int16_t)(hRHP->cRows - 1) : pev->y;
+    }
+    hRHP->xMouse = pev->x;
+    hRHP->yMouse = pev->y;
+    hRHP->ulMouseTime = ulTime;
+    if (*pusKey == RK_MOUSE_LEFT) {
+        uint16_t usButton = TkFkaKeyAt(hRHP, pev->x, pev->y);
+        if (usButton) {
+            *pusKey = usButton;
+            hRHP->fKeyFromFka = 1;
+        }
+    }
+    return true;
+}
+
 uint16_t RHPgetkey(HRHP hRHP) {
     if (!hRHP) return RK_NONE;
-    if (hRHP->usUnread) {
-        uint16_t usKey = hRHP->usUnread;
-        bool fTyped = hRHP->fUnreadTyped != 0;
-        hRHP->usUnread = RK_NONE;
-        hRHP->fUnreadTyped = 0;
-        // A key given back as it was typed is read as if typed now: the hooks that changed it
-        // (Enter made a dialog's keypad Enter, say) see it again in the state of this moment.
-        if (!fTyped) {
-            hRHP->usTyped = hRHP->usGiven = usKey;
-            return usKey;
-        }
-        if (!DroppedByHooks(hRHP, &usKey)) return usKey;
-    }
+    uint16_t usUnread = RK_NONE;
+    if (TakeUnreadKey(hRHP, &usUnread)) return usUnread;
     TkBackend *pbe = TkBackendInUse();
     for (;;) {
         if (hRHP->fCursorHidden) RHPhidecursor(hRHP);
@@ -52,27 +86,7 @@ uint16_t RHPgetkey(HRHP hRHP) {
         // The back end has a screen of a new size: the buffer takes it, and the application
         // hears of it once. A size the buffer already has, or cannot take, is no news.
         if (usKey == RK_RESIZE && !ev.fMouse && !TkResizeScreen(hRHP, ev.x, ev.y)) continue;
-        if (ev.fMouse) {
-            uint16_t usBit = TkMouseBit(usKey);
-            if (!hRHP->usMouseMask || !(hRHP->usMouseMask & usBit)) continue;
-            // Outside the screen (the back end's size ahead of the buffer's) only a release
-            // counts, at the nearest cell, so that a held button is let go.
-            if (ev.x < 0 || ev.y < 0 || ev.x >= hRHP->cCols || ev.y >= hRHP->cRows) {
-                if (usKey != RK_MOUSE_RELEASE) continue;
-                ev.x = ev.x < 0 ? 0 : ev.x >= hRHP->cCols ? (int16_t)(hRHP->cCols - 1) : ev.x;
-                ev.y = ev.y < 0 ? 0 : ev.y >= hRHP->cRows ? (int16_t)(hRHP->cRows - 1) : ev.y;
-            }
-            hRHP->xMouse = ev.x;
-            hRHP->yMouse = ev.y;
-            hRHP->ulMouseTime = ulTime;
-            if (usKey == RK_MOUSE_LEFT) {
-                uint16_t usButton = TkFkaKeyAt(hRHP, ev.x, ev.y);
-                if (usButton) {
-                    usKey = usButton;
-                    hRHP->fKeyFromFka = 1;
-                }
-            }
-        }
+        if (ev.fMouse && !TakeMouseEvent(hRHP, &ev, ulTime, &usKey)) continue;
         hRHP->ulKeyTime = ulTime;
         if (DroppedByHooks(hRHP, &usKey)) continue;
         return usKey;

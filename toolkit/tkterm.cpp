@@ -814,41 +814,106 @@ public:
         return true;
     }
 
-    TkEvent Next(uint32_t *pulTime) override {
-        if (fReleasePending) {
-            fReleasePending = false;
-            mbHeld = 0;
-            fHeld = false;
-            *pulTime = Clock();
-            if (!fSmall) return TkEvent{RK_MOUSE_RELEASE, (int16_t)xLast, (int16_t)yLast, 1};
+    // A click that came as one event has its release still due: the buttons are let go, and
+    // the release is given when the screen can show it. True with the release in *pev.
+    bool TakePendingRelease(TkEvent *pev, uint32_t *pulTime) {
+        if (!fReleasePending) return false;
+        fReleasePending = false;
+        mbHeld = 0;
+        fHeld = false;
+        *pulTime = Clock();
+        if (fSmall) return false;
+        *pev = TkEvent{RK_MOUSE_RELEASE, (int16_t)xLast, (int16_t)yLast, 1};
+        return true;
+    }
+
+    // How long to wait for input: the signal poll, or less while a held button is due to
+    // repeat.
+    int InputTimeout() {
+        int msTimeout = MS_SIGNAL_POLL;
+        if (fHeld && !fSmall) {
+            uint32_t ulNow = Clock();
+            msTimeout = ulNextRepeat > ulNow ? (int)(ulNextRepeat - ulNow) * 10 : 0;
+            if (msTimeout > MS_SIGNAL_POLL) msTimeout = MS_SIGNAL_POLL;
         }
+        return msTimeout;
+    }
+
+    // A wait that ended with no input: a held button repeats when its time has come. True
+    // with the repeat in *pev.
+    bool TakeRepeat(TkEvent *pev) {
+        if (!fHeld || fSmall || Clock() < ulNextRepeat) return false;
+        ulNextRepeat += REPEAT_NEXT;
+        if (ulNextRepeat < Clock()) ulNextRepeat = Clock() + REPEAT_NEXT;
+        *pev = TkEvent{RK_MOUSE_REPEAT, (int16_t)xLast, (int16_t)yLast, 1};
+        return true;
+    }
+
+    // The key an Escape begins. Curses has already waited its escape delay (50 ms) for what
+    // follows the Escape: a character that came within it is here now and makes an Alt
+    // combination; nothing here means Escape alone.
+    uint16_t AfterEscape() {
+        timeout(0);
+        wint_t wc2 = 0;
+        int r2 = get_wch(&wc2);
+        if (r2 == ERR) return RK_ESC;
+        if (r2 == OK && wc2 == 3) {
+            CtrlC();
+            return RK_NONE;
+        }
+        if (r2 == OK && wc2 == 27) return EscEsc();
+        if (r2 == OK && wc2 == 'O') return Ss3();
+        if (r2 == OK) return AltOf(wc2);
+        if (wc2 == KEY_LEFT) return RK_ALT_LEFT;
+        if (wc2 == KEY_RIGHT) return RK_ALT_RIGHT;
+        if (wc2 == KEY_RESIZE) {
+            fResizeSeen = true;
+            return RK_ESC;
+        }
+        return RK_NONE;
+    }
+
+    // The event of what curses read: a mouse event, a key code, an Escape sequence or a
+    // character. False when it is nothing to give (a mouse event passed over).
+    bool DecodeInput(int r, wint_t wc, TkEvent *pev) {
+        *pev = TkEvent{RK_NONE, 0, 0, 0};
+        if (r == KEY_CODE_YES && wc == KEY_MOUSE) return Mouse(pev);
+        if (r == KEY_CODE_YES && IsReportStart((int)wc)) return MouseReport((int)wc, pev);
+        if (r == KEY_CODE_YES)
+            pev->usKey = MapKeyCode((int)wc);
+        else if (wc == 27)
+            pev->usKey = AfterEscape();
+        else
+            pev->usKey = MapChar(wc);
+        return true;
+    }
+
+    // While the screen is too small nothing can be seen: the keys that end the program do
+    // so, the rest are held back.
+    static void QuitWhileSmall(uint16_t usKey) {
+        if (usKey == RK_CHAR('q') || usKey == RK_CHAR('Q') || usKey == RK_ALT_X || usKey == RK_F3)
+            TkQuit(0);
+    }
+
+    TkEvent Next(uint32_t *pulTime) override {
+        TkEvent ev{};
+        if (TakePendingRelease(&ev, pulTime)) return ev;
         for (;;) {
             ActOnSignal();
             if (fResizeSeen) {
                 fResizeSeen = false;
-                TkEvent ev{};
                 if (TakeResize(&ev)) {
                     *pulTime = Clock();
                     return ev;
                 }
             }
-            int msTimeout = MS_SIGNAL_POLL;
-            if (fHeld && !fSmall) {
-                uint32_t ulNow = Clock();
-                msTimeout = ulNextRepeat > ulNow ? (int)(ulNextRepeat - ulNow) * 10 : 0;
-                if (msTimeout > MS_SIGNAL_POLL) msTimeout = MS_SIGNAL_POLL;
-            }
-            timeout(msTimeout);
+            timeout(InputTimeout());
             wint_t wc = 0;
             int r = get_wch(&wc);
             *pulTime = Clock();
             ActOnSignal();
             if (r == ERR) {
-                if (fHeld && !fSmall && Clock() >= ulNextRepeat) {
-                    ulNextRepeat += REPEAT_NEXT;
-                    if (ulNextRepeat < Clock()) ulNextRepeat = Clock() + REPEAT_NEXT;
-                    return TkEvent{RK_MOUSE_REPEAT, (int16_t)xLast, (int16_t)yLast, 1};
-                }
+                if (TakeRepeat(&ev)) return ev;
                 continue;   // interrupted or timed out early
             }
             if (r == OK && wc == 3) CtrlC();
@@ -857,43 +922,13 @@ public:
                 continue;
             }
             if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
-                TkEvent ev{};
                 if (TakeResize(&ev)) return ev;
                 continue;
             }
-            TkEvent ev{RK_NONE, 0, 0, 0};
-            if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
-                if (!Mouse(&ev)) continue;
-            } else if (r == KEY_CODE_YES && IsReportStart((int)wc)) {
-                if (!MouseReport((int)wc, &ev)) continue;
-            } else if (r == KEY_CODE_YES) {
-                ev.usKey = MapKeyCode((int)wc);
-            } else if (wc == 27) {
-                // Curses has already waited its escape delay (50 ms) for what follows the
-                // Escape: a character that came within it is here now and makes an Alt
-                // combination; nothing here means Escape alone.
-                timeout(0);
-                wint_t wc2 = 0;
-                int r2 = get_wch(&wc2);
-                if (r2 == ERR) ev.usKey = RK_ESC;
-                else if (r2 == OK && wc2 == 3) CtrlC();
-                else if (r2 == OK && wc2 == 27) ev.usKey = EscEsc();
-                else if (r2 == OK && wc2 == 'O') ev.usKey = Ss3();
-                else if (r2 == OK) ev.usKey = AltOf(wc2);
-                else if (wc2 == KEY_LEFT) ev.usKey = RK_ALT_LEFT;
-                else if (wc2 == KEY_RIGHT) ev.usKey = RK_ALT_RIGHT;
-                else if (wc2 == KEY_RESIZE) { fResizeSeen = true; ev.usKey = RK_ESC; }
-                else ev.usKey = RK_NONE;
-            } else {
-                ev.usKey = MapChar(wc);
-            }
+            if (!DecodeInput(r, wc, &ev)) continue;
             *pulTime = Clock();
             if (fSmall) {
-                // Nothing can be seen: the keys that end the program do so, the rest are
-                // held back.
-                if (ev.usKey == RK_CHAR('q') || ev.usKey == RK_CHAR('Q') || ev.usKey == RK_ALT_X ||
-                    ev.usKey == RK_F3)
-                    TkQuit(0);
+                QuitWhileSmall(ev.usKey);
                 continue;
             }
             return ev;
