@@ -11,6 +11,7 @@ keys that other parts of the program own (ALLOWED_UNBOUND below).
 Usage: check_key_docs.py TARVO SOURCE_DIR
        check_key_docs.py --self-test TARVO SOURCE_DIR   (the check must see a missing key)
 """
+import ast
 import os
 import re
 import subprocess
@@ -133,7 +134,7 @@ def man_keys(text):
 def help_lines(source):
     body = source[source.index("apszHelpLines[HELP_LINES] = {"):]
     body = body[:body.index("\n};")]
-    return [eval(s) for s in re.findall(r'^\s*("(?:[^"\\]|\\.)*"),?$', body, re.MULTILINE)]
+    return [ast.literal_eval(s) for s in re.findall(r'^\s*("(?:[^"\\]|\\.)*"),?$', body, re.MULTILINE)]
 
 
 def help_entries(lines):
@@ -161,7 +162,7 @@ def help_entries(lines):
 def named_in_help(key, names, prose):
     if key in names:
         return True
-    spelling = key.replace("Ctrl-", "Ctrl-").replace("Shift-Tab", "Shift Tab")
+    spelling = key.replace("Shift-Tab", "Shift Tab")                # the help's spelling
     return re.search(r"(?<![\w-])" + re.escape(spelling) + r"(?![\w-])", prose) is not None
 
 
