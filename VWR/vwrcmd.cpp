@@ -202,6 +202,14 @@ static const VWRBINDING abindCloseKeys[] = {
     BindKey(RK_MOUSE_RIGHT, CMD_CLOSE),
 };
 
+// The keys of the notice a terminal too small to show anything gives: q, as it says, in either
+// case. The keys that end the program on the contents screen end it there too
+// (SmallNoticeQuitKeys).
+static const VWRBINDING abindSmallNotice[] = {
+    BindKey(RK_CHAR('q'), CMD_EXIT),
+    BindKey(RK_CHAR('Q'), CMD_EXIT),
+};
+
 static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
               NAVBTN_RETRACE == 1 << 3);
 
@@ -213,6 +221,8 @@ static const VWRKEYTABLE tabText = KEYTABLE("text", abindText, &tabGlobal);
 // The help is a window over the screen: the global keys do not reach past it.
 static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp, nullptr);
 static const VWRKEYTABLE tabCloseKeys = KEYTABLE("message box", abindCloseKeys, nullptr);
+
+static const VWRKEYTABLE tabSmallNotice = KEYTABLE("too-small notice", abindSmallNotice, nullptr);
 
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     switch (iScreen) {
@@ -245,6 +255,29 @@ static int16_t KeysOfScreen(int16_t iScreen) {
 
 const VWRKEYTABLE *BuiltInKeyTable(int16_t iKeys) { return KeyTableOf(ScreenOfKeys(iKeys)); }
 
+// Adds the keys that the chain from ptabFirst binds to the way out, each once, up to the count
+// the toolkit keeps.
+static void AddExitKeys(const VWRKEYTABLE *ptabFirst, uint16_t *ausKeys, int16_t *pcKeys) {
+    for (const VWRKEYTABLE *ptab = ptabFirst; ptab; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            // Only where this binding holds: a table before it may bind the key otherwise.
+            if (b.bKind != BIND_KEY || CommandOfKey(ptabFirst, b.usCode) != CMD_EXIT) continue;
+            bool fHave = false;
+            for (int16_t k = 0; k < *pcKeys && !fHave; k++) fHave = ausKeys[k] == b.usCode;
+            if (!fHave && *pcKeys < RHP_QUITKEYS_MAX) ausKeys[(*pcKeys)++] = b.usCode;
+        }
+}
+
+int16_t SmallNoticeQuitKeys(const VWRCTX *pctx, uint16_t *ausKeys) {
+    CHECK(pctx && ausKeys);
+    int16_t cKeys = 0;
+    AddExitKeys(&tabSmallNotice, ausKeys, &cKeys);
+    AddExitKeys(KeysInForce(pctx, SAB_CONTENTS), ausKeys, &cKeys);
+    AddExitKeys(KeysInForce(pctx, SAB_CONTENTSNOFILE), ausKeys, &cKeys);
+    return cKeys;
+}
+
 void SetKeyTables(VWRCTX *pctx) {
     CHECK(pctx);
     VWRKEYS &keys = pctx->keys;
@@ -258,6 +291,11 @@ void SetKeyTables(VWRCTX *pctx) {
         if (i != KEYS_GLOBAL) keys.tabBuiltIn[i].pnext = &keys.tabUser[KEYS_GLOBAL];
     }
     keys.fInForce = 1;
+    // The toolkit's too-small notice ends the program by the keys that end it here, the
+    // bindings file's included.
+    uint16_t ausQuit[RHP_QUITKEYS_MAX];
+    int16_t cQuit = SmallNoticeQuitKeys(pctx, ausQuit);
+    RHPsetquitkeys(pctx->hRHP, ausQuit, cQuit);
 }
 
 const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen) {

@@ -194,8 +194,12 @@ const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen);
 const VWRKEYTABLE *BuiltInKeyTable(int16_t iKeys);
 // Chains the context's tables (VWRKEYS): each screen's bindings from the file (abindUser, which
 // must not change afterwards) before its built-in ones, then the file's global ones, then the
-// built-in global ones.
+// built-in global ones; and gives the toolkit the keys of the too-small notice.
 void SetKeyTables(VWRCTX *pctx);
+// The keys that end the program from the too-small notice: its own (q, Q), then those bound to
+// the way out on the contents screens as in force (the global keys included), each once, at
+// most RHP_QUITKEYS_MAX into ausKeys; gives their count.
+int16_t SmallNoticeQuitKeys(const VWRCTX *pctx, uint16_t *ausKeys);
 // The screen that reads keys now: the text screen while its window is active, else the
 // contents, with or without a digest as the menu bar shows.
 int16_t CurrentScreen(const VWRCTX *pctx);

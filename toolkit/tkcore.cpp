@@ -106,6 +106,20 @@ void RHPsetrefusalhook(HRHP hRHP, PFN_REFUSED pfn) {
     if (hRHP) hRHP->pfnRefused = pfn;
 }
 
+void RHPsetquitkeys(HRHP hRHP, const uint16_t *ausKeys, int16_t cKeys) {
+    if (!hRHP) return;
+    hRHP->cQuitKeys = 0;
+    for (int16_t i = 0; ausKeys && i < cKeys && hRHP->cQuitKeys < RHP_QUITKEYS_MAX; i++)
+        hRHP->ausQuitKeys[hRHP->cQuitKeys++] = ausKeys[i];
+}
+
+bool TkIsQuitKey(const RHPS *prhps, uint16_t usKey) {
+    if (!prhps) return false;
+    for (int16_t i = 0; i < prhps->cQuitKeys; i++)
+        if (prhps->ausQuitKeys[i] == usKey) return true;
+    return false;
+}
+
 void RHPsetappdata(HRHP hRHP, void *pv) {
     if (hRHP) hRHP->pvAppData = pv;
 }

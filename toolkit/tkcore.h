@@ -113,6 +113,8 @@ struct RHPS {
     int16_t fUnreadTyped;      // usUnread is a key as typed: the hook sees it again
     uint16_t usTyped, usGiven; // the last key RHPgetkey gave: as typed, and after the hook
     void *pvAppData;           // the application's pointer (RHPsetappdata)
+    uint16_t ausQuitKeys[RHP_QUITKEYS_MAX];   // the keys that end the program while the
+    int16_t cQuitKeys;                       //   terminal is too small (RHPsetquitkeys)
 };
 
 RHPS *TkInstance();            // the running instance or null
@@ -126,3 +128,7 @@ void TkFree(void *pv);
 
 // Mouse event mask bit of a mouse key code (0 for other codes).
 uint16_t TkMouseBit(uint16_t usKey);
+
+// Whether the application has given the key as one that ends the program while the terminal
+// is too small (RHPsetquitkeys); false without an instance.
+bool TkIsQuitKey(const RHPS *prhps, uint16_t usKey);

@@ -123,13 +123,15 @@ struct Editor {
 
 }  // namespace
 
+// The field editor's own table of the keys that end field processing by themselves: each is
+// given back to the caller, which decides what it means.
+static const uint16_t ausEndKeys[] = {RK_ESC, RK_KP_ENTER, RK_MOUSE_RIGHT,
+                                      RK_F12, RK_F3,      RK_SHIFT_F3};
+
 bool TkIsEndKey(uint16_t usKey) {
-    switch (usKey) {
-    case RK_ESC: case RK_KP_ENTER: case RK_MOUSE_RIGHT: case RK_F12: case RK_F3: case RK_SHIFT_F3:
-        return true;
-    default:
-        return false;
-    }
+    for (uint16_t usEnd : ausEndKeys)
+        if (usEnd == usKey) return true;
+    return false;
 }
 
 // The panel's input fields that are shown, in their order, up to the editor's 64.

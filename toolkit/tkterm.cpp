@@ -888,11 +888,10 @@ public:
         return true;
     }
 
-    // While the screen is too small nothing can be seen: the keys that end the program do
-    // so, the rest are held back.
+    // While the screen is too small nothing can be seen: the keys the application gave as
+    // its way out end the program, the rest are held back.
     static void QuitWhileSmall(uint16_t usKey) {
-        if (usKey == RK_CHAR('q') || usKey == RK_CHAR('Q') || usKey == RK_ALT_X || usKey == RK_F3)
-            TkQuit(0);
+        if (TkIsQuitKey(TkInstance(), usKey)) TkQuit(0);
     }
 
     TkEvent Next(uint32_t *pulTime) override {

@@ -134,6 +134,7 @@ enum : uint16_t { RHPOPTWORD_DEFAULT = 0x0FFF };        // the option word RHPin
 enum : int16_t {
     RHP_SAVESLOTS = 50,        // saved-screen slots from RHPinit
     RHPLEVEL_ALL = 999,        // the upper bound of the level range from RHPinit: every level
+    RHP_QUITKEYS_MAX = 32,     // the keys RHPsetquitkeys keeps at most
 };
 
 // Screen sizes: the smallest screen the toolkit runs, the largest it takes (a larger terminal
@@ -176,9 +177,10 @@ void RHPfree(void *pv);
 // RK_RESIZE once, the screen buffer has the new size (cells outside it are dropped, new ones
 // are blank, saved areas that no longer fit are given up) and the next update draws every
 // cell. A terminal below 40 by 10 shows only "TARVO needs a terminal of at least 40 by 10;
-// this one is WxH. Enlarge it, or press q to quit."; there q, Alt+X and F3 end the program
-// with exit code 0 (the instance ended and the terminal given back, as RHPterm and exit do),
-// and every other key is held back until the terminal is large enough again.
+// this one is WxH. Enlarge it, or press q to quit."; there the keys the application has given
+// (RHPsetquitkeys; none from RHPinit) end the program with exit code 0 (the instance ended and
+// the terminal given back, as RHPterm and exit do), and every other key is held back until the
+// terminal is large enough again.
 // Ctrl+C restores the terminal and ends the program with exit code 130; SIGTERM and SIGHUP
 // restore it and end the program by the signal. The option word is kept for the caller and
 // means nothing to the toolkit; the configuration record is not used. When the screen cannot
@@ -212,6 +214,10 @@ void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; k
 void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
+// The keys that end the program while the terminal is too small to show anything (the
+// application's own way out, which the toolkit does not know); they replace those given before,
+// up to RHP_QUITKEYS_MAX of them. The keys are matched as the terminal decodes them, before the key hook.
+void RHPsetquitkeys(HRHP hRHP, const uint16_t *ausKeys, int16_t cKeys);
 // The application's own pointer, kept with the instance (null from RHPinit) and gone with it:
 // the callbacks that are handed only the instance (the key hook, the menu's selection
 // callback, the hooks of list windows) reach the application's state through it.

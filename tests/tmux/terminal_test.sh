@@ -296,8 +296,14 @@ small)
     ;;
 smallquit)
     # Below the smallest size q, Alt+X and F3 end the program with 0 and give the terminal
-    # back; Ctrl+C ends it with 130. Also when the terminal is made small while it runs.
-    for how in q M-x F3 C-c shrunk; do
+    # back; Ctrl+C ends it with 130. Also when the terminal is made small while it runs, and
+    # by a key the bindings file binds to the way out.
+    for how in q M-x F3 C-c shrunk F10; do
+        rm -rf "$XDG_CONFIG_HOME/tarvo"
+        if [ "$how" = F10 ]; then
+            mkdir -p "$XDG_CONFIG_HOME/tarvo"
+            printf 'global F10 exit\n' > "$XDG_CONFIG_HOME/tarvo/bindings"
+        fi
         if [ "$how" = shrunk ]; then
             start 80 25 "$TARVO"
             wait_for "[ TARVO ]" || give_up "no frame"
@@ -315,6 +321,7 @@ smallquit)
         [ "$code" = "$want" ] && pass "$how: ends with $want" || fail "$how: exit $code, want $want"
         check_restored "small, $how"
     done
+    rm -rf "$XDG_CONFIG_HOME/tarvo"
     ;;
 size)
     # The screen is the terminal's size: keyecho reads it from the toolkit.

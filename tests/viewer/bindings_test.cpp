@@ -242,4 +242,29 @@ TEST(BindingsTables, AButtonSendsAKeyOfItsOwnCommand) {
     EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_TEXT), RK_ESC), CMD_RETRACE);
 }
 
+// The too-small notice ends the program by its own q and Q and by the keys bound to the way
+// out as the bindings file leaves them: a key bound to exit is added, an unbound one is gone.
+TEST(BindingsTables, TheSmallNoticeQuitsByTheExitKeysInForce) {
+    struct CASE {
+        const char *pszBindings;
+        std::vector<uint16_t> keys;
+    };
+    const CASE acase[] = {
+        {"", {RK_CHAR('q'), RK_CHAR('Q'), RK_ALT_X, RK_F3}},
+        {"global F10 exit\n", {RK_CHAR('q'), RK_CHAR('Q'), RK_F10, RK_ALT_X, RK_F3}},
+        {"contents Ctrl-R exit\nunbind global F3\n", {RK_CHAR('q'), RK_CHAR('Q'), RK_CTRL_R, RK_ALT_X}},
+        {"global Alt-X help\ncontents q page-down\n", {RK_CHAR('q'), RK_CHAR('Q'), RK_F3}},
+    };
+    for (const CASE &c : acase) {
+        VWRCTX ctx;
+        VwrContextInit(&ctx);
+        std::vector<std::string> bad;
+        ApplyBindingsText(&ctx, c.pszBindings, &bad);
+        EXPECT_TRUE(bad.empty()) << c.pszBindings;
+        uint16_t ausKeys[RHP_QUITKEYS_MAX];
+        int16_t cKeys = SmallNoticeQuitKeys(&ctx, ausKeys);
+        EXPECT_EQ(std::vector<uint16_t>(ausKeys, ausKeys + cKeys), c.keys) << c.pszBindings;
+    }
+}
+
 }   // namespace
