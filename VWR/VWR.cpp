@@ -112,34 +112,35 @@ static bool FindDefaultDigest(char *pszName, size_t cbName) {
 }
 
 static void PrintHelp() {
-    printf("Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
-           "       tarvo [OPTIONS] --info NAME\n"
-           "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
-           "DIGEST named, in the order given, above the digests of the directory.\n"
-           "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
-           "or else the guide: $TARVO_GUIDE (set but empty: no guide), tarvo.tvd beside\n"
-           "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
-           "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
-           "\n"
-           "A Markdown file (.md, .markdown) or a GNU info manual (.info, .info.gz) is\n"
-           "imported into a digest, which is kept in $XDG_CACHE_HOME/tarvo (default\n"
-           "~/.cache/tarvo) until the file changes.\n"
-           "\n"
-           "Options:\n"
-           "  --info NAME     open the info manual NAME, found in the directories of\n"
-           "                  $INFOPATH, then /usr/local/share/info and /usr/share/info\n"
-           "  --strict        refuse a Markdown or info file with characters that code\n"
-           "                  page 437 lacks, instead of replacing them\n"
-           "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
-           "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
-           "                  and when it ends\n"
-           "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
-           "  --commands      list every command by its name, with what it does, and exit\n"
-           "  --keys-table    list every key of every screen with its command, as the\n"
-           "                  bindings file ($XDG_CONFIG_HOME/tarvo/bindings) leaves it, and exit\n"
-           "  -h, --help      show this help and exit\n"
-           "  --version       show the version and exit\n"
-           "  --              end of the options: a DIGEST that starts with - follows it\n");
+    printf(
+        "Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
+        "       tarvo [OPTIONS] --info NAME\n"
+        "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
+        "DIGEST named, in the order given, above the digests of the directory.\n"
+        "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
+        "or else the guide: $TARVO_GUIDE (set but empty: no guide), tarvo.tvd beside\n"
+        "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
+        "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
+        "\n"
+        "A Markdown file (.md, .markdown) or a GNU info manual (.info, .info.gz) is\n"
+        "imported into a digest, which is kept in $XDG_CACHE_HOME/tarvo (default\n"
+        "~/.cache/tarvo) until the file changes.\n"
+        "\n"
+        "Options:\n"
+        "  --info NAME     open the info manual NAME, found in the directories of\n"
+        "                  $INFOPATH, then /usr/local/share/info and /usr/share/info\n"
+        "  --strict        refuse a Markdown or info file with characters that code\n"
+        "                  page 437 lacks, instead of replacing them\n"
+        "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
+        "  --screen FILE   with --keys: write the screen to FILE when the script asks\n"
+        "                  and when it ends\n"
+        "  --size WxH      with --keys: the script's screen size (default 80x25)\n"
+        "  --commands      list every command by its name, with what it does, and exit\n"
+        "  --keys-table    list every key of every screen with its command, as the\n"
+        "                  bindings file ($XDG_CONFIG_HOME/tarvo/bindings) leaves it, and exit\n"
+        "  -h, --help      show this help and exit\n"
+        "  --version       show the version and exit\n"
+        "  --              end of the options: a DIGEST that starts with - follows it\n");
 }
 
 // The exit code after an answer on the standard output: 1 when it could not be written (a
@@ -210,7 +211,9 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
                         psz[3] == 'i' ? "a size WxH" : "a file name", szUsage);
                 return 1;
             }
-            (psz[2] == 'k' ? pcl->pszKeys : psz[3] == 'c' ? pcl->pszScreen : pcl->pszSize) = argv[++i];
+            (psz[2] == 'k'   ? pcl->pszKeys
+             : psz[3] == 'c' ? pcl->pszScreen
+                             : pcl->pszSize) = argv[++i];
         } else if (fOptions && psz[0] == '-' && psz[1] != '\0') {
             // "-" alone is a name; a name that starts with "-" follows "--".
             fprintf(stderr, "tarvo: unknown option %s; try --help\n",
@@ -222,7 +225,8 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
     }
     // --info names the manual to open: no digest goes beside it.
     if (pcl->pszInfo && !pcl->digests.empty()) {
-        fprintf(stderr, "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
+        fprintf(stderr,
+                "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
                 szUsage);
         return 1;
     }
@@ -277,8 +281,7 @@ static bool DigestLoaded(const VWRCTX *pctx) { return pctx->Menu != SAB_CONTENTS
 // hidden above the first row (the cursor line stays, the rows above it fill up).
 static void LimitCursorRow(VWRCTX *pctx) {
     SLW &slwContents = pctx->slwContents;
-    int16_t cDataRows =
-        (int16_t)(pctx->layout.main.fMAICONT.h - (int16_t)slwContents.fHScroll);
+    int16_t cDataRows = (int16_t)(pctx->layout.main.fMAICONT.h - (int16_t)slwContents.fHScroll);
     int16_t iRow = slwContents.iCurRow;
     int32_t lLastFirst = (int32_t)slwContents.cLines - cDataRows;
     if (lLastFirst < 0) lLastFirst = 0;
@@ -471,7 +474,7 @@ int VwrMain(int argc, char **argv) {
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
     char szDefaultName[CB_FILENAME] = "";
-    const char *pszInFileName = cl.pszInfo        ? strInfo.c_str()
+    const char *pszInFileName = cl.pszInfo           ? strInfo.c_str()
                                 : cl.digests.empty() ? nullptr
                                                      : cl.digests[0];
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))

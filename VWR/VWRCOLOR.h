@@ -9,8 +9,8 @@
 #include "vwrcmd.h"
 #include "vwrctx.h"
 
-extern const char VWR_INI_FILENAME[];      // "tarvo.ini"
-extern const uint16_t IniFileVersion;      // 3
+extern const char VWR_INI_FILENAME[];   // "tarvo.ini"
+extern const uint16_t IniFileVersion;   // 3
 
 void SetColor(VWRCTX *pctx, int16_t i, int32_t lValue);   // keeps the low 8 bits
 

@@ -180,8 +180,7 @@ static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
 }
 
 int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const *ppszLines,
-                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent,
-                      int16_t iStartLine) {
+                      int16_t cLines, size_t cchWidest, int16_t fSkipIndent, int16_t iStartLine) {
     CHECK(pslw && pfcbList);
     HRHP hRHP = pctx->hRHP;
     memset(pslw, 0, sizeof *pslw);

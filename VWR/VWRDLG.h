@@ -36,7 +36,7 @@ int16_t DialogTooSmall(const VWRCTX *pctx);
 // Waits for a key of the close keys' table (Enter, Esc, F3, keypad Enter, the right button;
 // vwrcmd) and gives it.
 uint16_t WaitCloseKey(VWRCTX *pctx);
-void ErrorBeep(VWRCTX *pctx);          // silent while sound is off
+void ErrorBeep(VWRCTX *pctx);   // silent while sound is off
 
 // Runs the selection list of a list dialog (Keywords, Open Digest) in its list area: the area
 // in the Text colour, the cursor bar in the Contents Cursor colour, scroll bars where the lines

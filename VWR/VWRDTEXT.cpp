@@ -89,9 +89,8 @@ void FreeBodyLines(char **ppszLines, lnspig **paplnspig, int16_t cLines) {
 }
 
 int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **paplnspig,
-                      int16_t cLines, int16_t iLineToShow, int32_t liHeading,
-                      int16_t cVisibleRows, uint16_t cxWidest, int16_t fCentre,
-                      VWRNEXT *pnext) {
+                      int16_t cLines, int16_t iLineToShow, int32_t liHeading, int16_t cVisibleRows,
+                      uint16_t cxWidest, int16_t fCentre, VWRNEXT *pnext) {
     CHECK(phdinf && ppszLines && paplnspig);
     CHECK(liHeading >= 0 && liHeading < phdinf->uscEntries);
     HRHP hRHP = pctx->hRHP;
@@ -146,8 +145,7 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     slwBody.iCurLine = (int16_t)lFirst;
 
     // The command for the loop comes in *pnext: the window's result tells nothing more.
-    if (RunScreenWindow(pctx, &slwBody, pnext) == SLWRES_SHOWFAILED)
-        ShowError(pctx, szNoTextPanel);
+    if (RunScreenWindow(pctx, &slwBody, pnext) == SLWRES_SHOWFAILED) ShowError(pctx, szNoTextPanel);
     int16_t iFirstShown = slwBody.iCurLine;
     RHPslwterm(hRHP, &slwBody);
 
@@ -196,14 +194,14 @@ static int16_t StepToHeading(hdinf *phdinf, int32_t liFrom, bool fNext, uint32_t
 struct TEXTVIEW {
     FILE *fIn = nullptr;
     hdinf *phdinf = nullptr;
-    int32_t liHeading = -1;         // the heading shown
-    bool fLoaded = false;           // its lines are in the buffers
+    int32_t liHeading = -1;   // the heading shown
+    bool fLoaded = false;     // its lines are in the buffers
     int16_t cBodyLines = 0;
     uint16_t cxWidest = 0;
-    int16_t iSelectedLinkLine = -1; // the line of the selected link, as formatted
-    int16_t iFirstShown = 0;        // after the window: the first line it showed
-    int16_t cRows = 0;              // after the window: the rows of the text area
-    TEXTEND end;                    // what the contents loop is told at the end
+    int16_t iSelectedLinkLine = -1;   // the line of the selected link, as formatted
+    int16_t iFirstShown = 0;          // after the window: the first line it showed
+    int16_t cRows = 0;                // after the window: the rows of the text area
+    TEXTEND end;                      // what the contents loop is told at the end
 };
 
 // Where the window opens on the text.
@@ -218,8 +216,8 @@ enum : int16_t {
 
 // Where the text loop goes next.
 struct TEXTSTEP {
-    bool fEnd = false;                // the text screen ends
-    bool fReload = true;              // the text of view.liHeading is read and formatted again
+    bool fEnd = false;     // the text screen ends
+    bool fReload = true;   // the text of view.liHeading is read and formatted again
     int16_t iPlace = PLACE_FIRSTFOUND;
     int16_t iLine = -1;
 };
@@ -245,8 +243,8 @@ static void LoadText(VWRCTX *pctx, TEXTVIEW *pv) {
             MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "vwrdtext paplnspigText"));
         pctx->pszTextItem = static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
     }
-    if (ReadText(pv->fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, pv->liHeading, 0,
-                 RTOPT_CUT) != 0)
+    if (ReadText(pv->fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, pv->liHeading, 0, RTOPT_CUT) !=
+        0)
         SetTitleLine(pctx, szDamagedHeading);
     else
         SetTitleLine(pctx, pctx->pszTextItem);
@@ -323,9 +321,9 @@ static VWRNEXT ShowText(VWRCTX *pctx, TEXTVIEW *pv, int16_t iLine, int16_t fCent
     // (the screen may have changed its size meanwhile).
     int16_t cRows = pctx->layout.main.fMAIBODY.h;
     VWRNEXT next;
-    pv->iFirstShown = ShowTextPanel(pctx, pv->phdinf, pctx->ppszBodyLines, pctx->paplnspigText,
-                                    pv->cBodyLines, iLine, pv->liHeading, cRows, pv->cxWidest,
-                                    fCentre, &next);
+    pv->iFirstShown =
+        ShowTextPanel(pctx, pv->phdinf, pctx->ppszBodyLines, pctx->paplnspigText, pv->cBodyLines,
+                      iLine, pv->liHeading, cRows, pv->cxWidest, fCentre, &next);
     pv->cRows = pctx->layout.main.fMAIBODY.h;
     if (next.fRebuildContents) pv->end.fRebuildContents = 1;
     if (next.fShelfShow) pv->end.fShelfShow = 1;

@@ -12,7 +12,9 @@
 #include "vwrcmd.h"
 #include "vwrctx.h"
 
-enum { TEXT_ITEM_SIZE = PARAGRAPH_TEXT_SIZE };   // a heading's text or one paragraph, with the terminator
+enum {
+    TEXT_ITEM_SIZE = PARAGRAPH_TEXT_SIZE
+};   // a heading's text or one paragraph, with the terminator
 
 // How the text screen ended, for the contents loop.
 struct TEXTEND {
@@ -31,10 +33,9 @@ void ComputeTextRange(const hdinf *phdinf, int32_t liHeading, txinf *ptxinf);
 // Shows cLines body lines in the body area from iLineToShow (centred with fCentre) and runs
 // its list window once. Gives the first line shown when the window ended; *pnext receives
 // what the command that ended it asks of the text loop (VWRNEXT{}: back to the contents).
-int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszBodyLines,
-                      lnspig **paplnspigText, int16_t cLines, int16_t iLineToShow,
-                      int32_t liHeading, int16_t cVisibleRows, uint16_t cxWidest,
-                      int16_t fCentre, VWRNEXT *pnext);
+int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszBodyLines, lnspig **paplnspigText,
+                      int16_t cLines, int16_t iLineToShow, int32_t liHeading, int16_t cVisibleRows,
+                      uint16_t cxWidest, int16_t fCentre, VWRNEXT *pnext);
 // Frees the first cLines lines and their groups and nulls both pointers.
 void FreeBodyLines(char **ppszBodyLines, lnspig **paplnspigText, int16_t cLines);
 // Puts at most the first (width of TITLE1 - 1) characters of psz into the title line.

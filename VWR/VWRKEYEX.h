@@ -19,7 +19,6 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey);
 // The window hook of the contents and text windows (with SLWMODE_HOOKFIRST).
 uint16_t ScreenHook(HRHP hRHP, SLW *pslw);
 
-
 // Makes ACTIVESLW_CONTENTS or ACTIVESLW_TEXT the window that reads keys.
 void SetActiveSlw(VWRCTX *pctx, int16_t Slw);
 

@@ -7,9 +7,9 @@
 
 // The fields shown in the Menu text colour: the bar, its templates and the pull-downs.
 static FCB vwrpmenu::*const apmMenuFields[] = {
-    &vwrpmenu::fTOPBAR,   &vwrpmenu::fTOPBARC, &vwrpmenu::fTOPBART, &vwrpmenu::fTOPBARC2,
-    &vwrpmenu::fFILESM,   &vwrpmenu::fTREEM,   &vwrpmenu::fLOCATESM, &vwrpmenu::fOPTIONSM,
-    &vwrpmenu::fHELPM,    &vwrpmenu::fNAVGATEM, &vwrpmenu::fFILES2M, &vwrpmenu::fFILES3M};
+    &vwrpmenu::fTOPBAR, &vwrpmenu::fTOPBARC,  &vwrpmenu::fTOPBART,  &vwrpmenu::fTOPBARC2,
+    &vwrpmenu::fFILESM, &vwrpmenu::fTREEM,    &vwrpmenu::fLOCATESM, &vwrpmenu::fOPTIONSM,
+    &vwrpmenu::fHELPM,  &vwrpmenu::fNAVGATEM, &vwrpmenu::fFILES2M,  &vwrpmenu::fFILES3M};
 
 // The markers' columns are where the pull-downs that move with the variant open.
 static void SetPulldownColumns(vwrpmenu *pm, int16_t iMenu) {
@@ -81,8 +81,10 @@ int16_t SetMenuBar(VWRCTX *pctx, int16_t Menu) {
     // edge of a narrow screen.
     hm.cchTemplate = pfcbTemplate->sl;
     SetPulldownColumns(pm, Menu);
-    for (int16_t i = 0; i < pm->fTOPBAR.cPull; i++) FitPulldown(pm->fTOPBAR.apfcbPull[i], pctx->layout.cCols);
-    for (FCB vwrpmenu::*pmField : apmMenuFields) (pm->*pmField).bColor = GetColor(pctx, CLR_MENUTEXT);
+    for (int16_t i = 0; i < pm->fTOPBAR.cPull; i++)
+        FitPulldown(pm->fTOPBAR.apfcbPull[i], pctx->layout.cCols);
+    for (FCB vwrpmenu::*pmField : apmMenuFields)
+        (pm->*pmField).bColor = GetColor(pctx, CLR_MENUTEXT);
 
     // clang-format off
     CHECK_MSG(!RHPhminit(hRHP, &hm), "! RHPhminit(hRHP,&hm)");

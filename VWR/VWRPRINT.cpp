@@ -154,9 +154,8 @@ static std::string ShownText(const char *psz) {
     return str;
 }
 
-int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
-                  int32_t lLinesPerPageIn, int16_t fFormFeed, const char *pszTitle,
-                  int16_t fUtf8) {
+int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines, int32_t lLinesPerPageIn,
+                  int16_t fFormFeed, const char *pszTitle, int16_t fUtf8) {
     CHECK(fPrn);
     CHECK(ppszLines || cLines == 0);
     if (!pszTitle || !*pszTitle) pszTitle = szDefaultPrintTitle;
@@ -263,8 +262,8 @@ static bool CopyWord(WORDSPLIT *pws) {
     return true;
 }
 
-int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords,
-                          char **ppszArgs, int16_t cMaxArgs) {
+int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords, char **ppszArgs,
+                          int16_t cMaxArgs) {
     CHECK(pszCommand && pszWords && ppszArgs && cbWords > 0 && cMaxArgs > 0);
     WORDSPLIT ws = {pszCommand, pszWords, cbWords, 0};
     int16_t cArgs = 0;
@@ -285,7 +284,8 @@ int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords
 static bool StartPrintCommand(const char *pszCommand, PRINTCMD *pcmd) {
     char szWords[CB_PRINTER_DEVICE];
     char *apszArgs[MAX_COMMAND_WORDS + 1];
-    int16_t cArgs = SplitPrintCommand(pszCommand, szWords, sizeof szWords, apszArgs, MAX_COMMAND_WORDS);
+    int16_t cArgs =
+        SplitPrintCommand(pszCommand, szWords, sizeof szWords, apszArgs, MAX_COMMAND_WORDS);
     if (cArgs <= 0) return false;
 
     int afd[2];
@@ -350,7 +350,7 @@ static void HidePrintingBox(VWRCTX *pctx) {
 // Where the job goes: a descriptor, and for a file written through a temporary the two names.
 struct PRINTOUT {
     int fd = -1;
-    pid_t pid = -1;                  // a print command reading fd
+    pid_t pid = -1;   // a print command reading fd
     char szTemp[CB_PRINTER_DEVICE + 16] = "";
     char szFinal[CB_PRINTER_DEVICE + 16] = "";
 };

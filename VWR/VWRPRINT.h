@@ -16,15 +16,15 @@
 #include "vwrctx.h"
 
 enum {
-    CCH_PRINT_LINE = 249,         // characters of a line printed at most
-    PRINT_HEADER_LINES = 8,       // 3 line ends, title, 2 notice lines, 2 empty lines
+    CCH_PRINT_LINE = 249,     // characters of a line printed at most
+    PRINT_HEADER_LINES = 8,   // 3 line ends, title, 2 notice lines, 2 empty lines
 };
 enum : int16_t { PRTDEV_FILE = 0, PRTDEV_PORT0 = 1, PRTDEV_PORT1 = 2 };
 
-extern const char szPrinterNotReady[];     // "The printer is not ready."
-extern const char szPrintCommandNotFound[];  // "The print command was not found:", the setting
-extern const char szDefaultPrintTitle[];   // "Corvane Digest"
-extern const char szNameTooLongToPrint[];  // a device or file name of 260 characters or more
+extern const char szPrinterNotReady[];        // "The printer is not ready."
+extern const char szPrintCommandNotFound[];   // "The print command was not found:", the setting
+extern const char szDefaultPrintTitle[];      // "Corvane Digest"
+extern const char szNameTooLongToPrint[];     // a device or file name of 260 characters or more
 
 // The Print dialog, then the job. cLines 0: nothing at all. The dialog shows the settings of
 // the run (VWRCTX::szPrinterDevice, lLinesPerPage, szFormFeedOption) and keeps what is
@@ -41,10 +41,10 @@ int16_t ClassifyPrinterDevice(const char *pszDevice);
 // Where a port's output goes.
 enum : int16_t { PRTDEST_NONE = 0, PRTDEST_DEVICE = 1, PRTDEST_COMMAND = 2 };
 struct PRTDEST {
-    int16_t iKind;                         // PRTDEST_...
-    char szTarget[CB_PRINTER_DEVICE];      // the device file, or the command line
-    char szNotFound[CB_PRINTER_DEVICE];    // with PRTDEST_NONE: the setting, when the program
-                                           // or file it names is not there; else empty
+    int16_t iKind;                        // PRTDEST_...
+    char szTarget[CB_PRINTER_DEVICE];     // the device file, or the command line
+    char szNotFound[CB_PRINTER_DEVICE];   // with PRTDEST_NONE: the setting, when the program
+                                          // or file it names is not there; else empty
 };
 // The destination of a port (PRTDEV_PORT0 from "PRN" or "LPT1" as named, PRTDEV_PORT1) from
 // the environment. PRTDEST_NONE: the printer is not ready, or (szNotFound) the print command
@@ -57,13 +57,13 @@ int16_t FindPortDestination(const char *pszDevice, PRTDEST *pdest);
 // as the screen shows them (each byte its code page 437 glyph, control bytes as their
 // pictures); without it, as the digest's bytes. 0 when every write succeeded, else the errno
 // of the first failure. Does not close fPrn.
-int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines,
-                  int32_t lLinesPerPage, int16_t fFormFeed, const char *pszTitle, int16_t fUtf8);
+int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines, int32_t lLinesPerPage,
+                  int16_t fFormFeed, const char *pszTitle, int16_t fUtf8);
 
 // Splits a print command into words as a shell does (blanks between words; '...' keeps
 // everything, "..." keeps all but \\, \", \$ and \` escaped; a backslash outside quotes keeps
 // the next character), with no expansion. The words go into pszWords (cbWords bytes), their
 // starts into ppszArgs, null after the last. The word count, or -1: an unclosed quote, a
 // trailing backslash, more than cMaxArgs words or no room.
-int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords,
-                          char **ppszArgs, int16_t cMaxArgs);
+int16_t SplitPrintCommand(const char *pszCommand, char *pszWords, size_t cbWords, char **ppszArgs,
+                          int16_t cMaxArgs);

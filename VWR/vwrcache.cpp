@@ -122,8 +122,8 @@ std::string CachePath(const std::string &strCacheDir, const char *pszSource, boo
     if (!RealPathAndState(pszSource, &strReal, &st)) return std::string();
     uint64_t hPath = Fnv1a(strReal.data(), strReal.size());
     // The state: each number in a fixed width, so that no two states give the same bytes.
-    int64_t al[4] = {(int64_t)st.st_size, (int64_t)st.st_mtim.tv_sec,
-                     (int64_t)st.st_mtim.tv_nsec, fStrict ? 1 : 0};
+    int64_t al[4] = {(int64_t)st.st_size, (int64_t)st.st_mtim.tv_sec, (int64_t)st.st_mtim.tv_nsec,
+                     fStrict ? 1 : 0};
     uint64_t hState = Fnv1a(al, sizeof al);
     hState = HashSplitParts(strReal, hState);
     hState = Fnv1a(TARVO_VERSION, strlen(TARVO_VERSION), hState);
@@ -352,7 +352,8 @@ FILE *OpenImported(const char *pszSource, bool fStrict, const CACHEWHERE &where,
     if (!piHow) piHow = &iHow;
     *piHow = 0;
     std::string strDir = CacheDirectory(where);
-    std::string strCachePath = strDir.empty() ? std::string() : CachePath(strDir, pszSource, fStrict);
+    std::string strCachePath =
+        strDir.empty() ? std::string() : CachePath(strDir, pszSource, fStrict);
     if (!strCachePath.empty()) {
         if (FILE *pf = OpenCached(strCachePath)) {
             *piHow = IMPORTED_CACHED;

@@ -46,19 +46,16 @@ VWRNEXT NextText(int16_t iTextCommand) {
 
 // The menu bar's items, by their place on the bar of each screen.
 enum : uint8_t { BAR_FILE = 1 };
-enum : uint8_t { BAR_LOCATE = 2, BAR_OPTIONS = 3, BAR_TREE = 4, BAR_HELP = 5 };          // contents
-enum : uint8_t { BAR_NAVIGATE = 2, BAR_TEXTOPTIONS = 3, BAR_TEXTHELP = 4 };              // text
-enum : uint8_t { BAR_NOFILEOPTIONS = 2, BAR_NOFILEHELP = 3 };                            // no digest
+enum : uint8_t { BAR_LOCATE = 2, BAR_OPTIONS = 3, BAR_TREE = 4, BAR_HELP = 5 };   // contents
+enum : uint8_t { BAR_NAVIGATE = 2, BAR_TEXTOPTIONS = 3, BAR_TEXTHELP = 4 };       // text
+enum : uint8_t { BAR_NOFILEOPTIONS = 2, BAR_NOFILEHELP = 3 };                     // no digest
 
 // The keys of every screen with a menu bar (the contents, with a digest or without, and the
 // text), looked up after the screen's own bindings.
 static const VWRBINDING abindGlobal[] = {
-    BindKey(RK_ALT_X, CMD_EXIT),
-    BindKey(RK_F3, CMD_EXIT),
-    BindKey(RK_F1, CMD_HELP),
-    BindKey(RK_CHAR('?'), CMD_HELP),
-    BindKey(RK_CHAR('h'), CMD_HELP),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
+    BindKey(RK_ALT_X, CMD_EXIT),      BindKey(RK_F3, CMD_EXIT),
+    BindKey(RK_F1, CMD_HELP),         BindKey(RK_CHAR('?'), CMD_HELP),
+    BindKey(RK_CHAR('h'), CMD_HELP),  BindKey(RK_CTRL_L, CMD_REDRAW),
     BindKey(RK_ALT_G, CMD_SEARCHALL),
 };
 
@@ -181,25 +178,17 @@ static const VWRBINDING abindText[] = {
 // Enter closes it as Esc does too, and so does keypad Enter (inside a dialog the key hook has
 // made Enter keypad Enter, the key of an [Ok] button, which a list to read has no use for).
 static const VWRBINDING abindHelp[] = {
-    BindKey(RK_ENTER, CMD_CLOSE),
-    BindKey(RK_KP_ENTER, CMD_CLOSE),
-    BindKey(RK_CHAR('q'), CMD_CLOSE),
-    BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
-    BindKey(RK_CHAR('b'), CMD_PAGEUP),
-    BindKey(RK_CHAR('j'), CMD_LINEDOWN),
-    BindKey(RK_CHAR('k'), CMD_LINEUP),
-    BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
-    BindKey(RK_CHAR('G'), CMD_LASTLINE),
-    BindKey(RK_CTRL_L, CMD_REDRAW),
+    BindKey(RK_ENTER, CMD_CLOSE),        BindKey(RK_KP_ENTER, CMD_CLOSE),
+    BindKey(RK_CHAR('q'), CMD_CLOSE),    BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
+    BindKey(RK_CHAR('b'), CMD_PAGEUP),   BindKey(RK_CHAR('j'), CMD_LINEDOWN),
+    BindKey(RK_CHAR('k'), CMD_LINEUP),   BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
+    BindKey(RK_CHAR('G'), CMD_LASTLINE), BindKey(RK_CTRL_L, CMD_REDRAW),
 };
 
 // The keys that close a message box or a note that waits for them (WaitCloseKey, VWRDLG).
 static const VWRBINDING abindCloseKeys[] = {
-    BindKey(RK_ENTER, CMD_CLOSE),
-    BindKey(RK_ESC, CMD_CLOSE),
-    BindKey(RK_F3, CMD_CLOSE),
-    BindKey(RK_KP_ENTER, CMD_CLOSE),
-    BindKey(RK_MOUSE_RIGHT, CMD_CLOSE),
+    BindKey(RK_ENTER, CMD_CLOSE),    BindKey(RK_ESC, CMD_CLOSE),         BindKey(RK_F3, CMD_CLOSE),
+    BindKey(RK_KP_ENTER, CMD_CLOSE), BindKey(RK_MOUSE_RIGHT, CMD_CLOSE),
 };
 
 // The keys of the notice a terminal too small to show anything gives: q, as it says, in either
@@ -213,7 +202,8 @@ static const VWRBINDING abindSmallNotice[] = {
 static_assert(NAVBTN_NEXT == 1 << 0 && NAVBTN_PREV == 1 << 1 && NAVBTN_CONTENTS == 1 << 2 &&
               NAVBTN_RETRACE == 1 << 3);
 
-#define KEYTABLE(name, a, next) {name, a, (int16_t)(sizeof a / sizeof a[0]), next}
+#define KEYTABLE(name, a, next) \
+    { name, a, (int16_t)(sizeof a / sizeof a[0]), next }
 static const VWRKEYTABLE tabGlobal = KEYTABLE("global", abindGlobal, nullptr);
 static const VWRKEYTABLE tabContents = KEYTABLE("contents", abindContents, &tabGlobal);
 static const VWRKEYTABLE tabNoFile = KEYTABLE("contents without a digest", abindNoFile, &tabGlobal);
@@ -248,7 +238,8 @@ static int16_t KeysOfScreen(int16_t iScreen) {
     case SAB_TEXT: return KEYS_TEXT;
     case SAB_CONTENTSNOFILE: return KEYS_NODIGEST;
     case SCREEN_GLOBAL: return KEYS_GLOBAL;
-    case SCREEN_HELP: case SCREEN_CLOSEKEYS: return -1;
+    case SCREEN_HELP:
+    case SCREEN_CLOSEKEYS: return -1;
     default: return KEYS_CONTENTS;
     }
 }

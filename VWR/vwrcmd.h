@@ -17,13 +17,13 @@ enum : int16_t {
     // The menu bar: a bar item's key or a press on the bar opens it at that item.
     CMD_MENU,
     // Either screen.
-    CMD_EXIT,             // end the program
-    CMD_HELP,             // General Help
-    CMD_ABOUT,            // the About box
-    CMD_COLORS,           // the Colors dialog
-    CMD_SOUND,            // switch the error beep off or on
-    CMD_PRINT,            // print the contents or the text shown
-    CMD_REDRAW,           // draw the whole screen again on the terminal
+    CMD_EXIT,     // end the program
+    CMD_HELP,     // General Help
+    CMD_ABOUT,    // the About box
+    CMD_COLORS,   // the Colors dialog
+    CMD_SOUND,    // switch the error beep off or on
+    CMD_PRINT,    // print the contents or the text shown
+    CMD_REDRAW,   // draw the whole screen again on the terminal
     // The window that read the key (the contents, the text, the help): the moves of Down,
     // Up, PgDn, PgUp, Home and End.
     CMD_LINEDOWN,
@@ -32,33 +32,33 @@ enum : int16_t {
     CMD_PAGEUP,
     CMD_FIRSTLINE,
     CMD_LASTLINE,
-    CMD_CLOSE,            // the help: close it, as Esc does
+    CMD_CLOSE,   // the help: close it, as Esc does
     // The contents screen.
-    CMD_OPEN,             // Open Digest
-    CMD_DIRECTORY,        // Set File Directory
-    CMD_KEYWORDS,         // the Keywords dialog
-    CMD_SEARCH,           // the Search dialog
-    CMD_SEARCHALL,        // Search all digests: the search across a directory (any screen)
-    CMD_CLEARSEARCH,      // clear the search marks
-    CMD_EXPANDALL,        // the Tree commands (EXPCOL_ ...)
+    CMD_OPEN,          // Open Digest
+    CMD_DIRECTORY,     // Set File Directory
+    CMD_KEYWORDS,      // the Keywords dialog
+    CMD_SEARCH,        // the Search dialog
+    CMD_SEARCHALL,     // Search all digests: the search across a directory (any screen)
+    CMD_CLEARSEARCH,   // clear the search marks
+    CMD_EXPANDALL,     // the Tree commands (EXPCOL_ ...)
     CMD_EXPANDSECTION,
     CMD_COLLAPSEALL,
     CMD_COLLAPSESECTION,
-    CMD_OPENHEADING,      // open the heading of the cursor line
-    CMD_TOGGLEHEADING,    // collapse or expand the heading whose triangle was clicked
+    CMD_OPENHEADING,     // open the heading of the cursor line
+    CMD_TOGGLEHEADING,   // collapse or expand the heading whose triangle was clicked
     // The text screen.
-    CMD_CONTENTS,         // back to the contents
+    CMD_CONTENTS,   // back to the contents
     CMD_NEXTHEADING,
     CMD_PREVHEADING,
-    CMD_NEXTFOUND,        // the next found text
-    CMD_RETRACE,          // back along the last link followed, or to the contents
-    CMD_FORWARD,          // forward again to the text left last by retracing
-    CMD_FOLLOWLINK,       // follow the link clicked, or with a key the selected link
-    CMD_NEXTLINK,         // select the next link, the first after the last
-    CMD_PREVLINK,         // select the previous link, the last before the first
-    CMD_NEXTTEXT,         // the next heading with a text in the order of the digest, any level
-    CMD_PREVTEXT,         // the previous one
-    CMD_READON,           // a page further; on the last page, the next heading with a text
+    CMD_NEXTFOUND,    // the next found text
+    CMD_RETRACE,      // back along the last link followed, or to the contents
+    CMD_FORWARD,      // forward again to the text left last by retracing
+    CMD_FOLLOWLINK,   // follow the link clicked, or with a key the selected link
+    CMD_NEXTLINK,     // select the next link, the first after the last
+    CMD_PREVLINK,     // select the previous link, the last before the first
+    CMD_NEXTTEXT,     // the next heading with a text in the order of the digest, any level
+    CMD_PREVTEXT,     // the previous one
+    CMD_READON,       // a page further; on the last page, the next heading with a text
     CMD_COUNT
 };
 
@@ -96,18 +96,18 @@ enum : int16_t {
 // the loop of the screen does next. The value goes from the command to the loop that runs the
 // window (RunScreenWindow, VWRKEYEX); nothing of it stays in the context.
 struct VWRNEXT {
-    int16_t iResult = CMDRES_DECLINED;        // CMDRES_...
+    int16_t iResult = CMDRES_DECLINED;   // CMDRES_...
     // The contents loop:
-    int32_t liHeadingToOpen = -1;             // open this heading, or -1
-    int32_t liParagraphToShow = -1;           // its text opens with this paragraph on top, or -1
-    int16_t fRebuildContents = 0;             // build the contents again (asked on the text:
-                                              //   once the text screen ends)
-    int32_t liRestoreHeading = -1;            // the cursor goes there after the rebuild, or -1
-    int16_t fShelfShow = 0;                   // show the result list of the search across a
-                                              //   directory (once the text screen ends)
+    int32_t liHeadingToOpen = -1;     // open this heading, or -1
+    int32_t liParagraphToShow = -1;   // its text opens with this paragraph on top, or -1
+    int16_t fRebuildContents = 0;     // build the contents again (asked on the text:
+                                      //   once the text screen ends)
+    int32_t liRestoreHeading = -1;    // the cursor goes there after the rebuild, or -1
+    int16_t fShelfShow = 0;           // show the result list of the search across a
+                                      //   directory (once the text screen ends)
     // The text loop:
-    int16_t iTextCommand = TEXTCMD_CONTENTS;  // what it does next (TEXTCMD_...)
-    int32_t liLinkTarget = -1;                // TEXTCMD_FOLLOWLINK: the heading the link leads to
+    int16_t iTextCommand = TEXTCMD_CONTENTS;   // what it does next (TEXTCMD_...)
+    int32_t liLinkTarget = -1;                 // TEXTCMD_FOLLOWLINK: the heading the link leads to
 };
 VWRNEXT NextDeclined();
 VWRNEXT NextDone();
@@ -124,14 +124,14 @@ struct SLW;
 // Where an event happened and what lies there, for the commands that act on it: the event a
 // command is given.
 struct VWRHIT {
-    uint16_t usKey = 0;                  // the key or mouse event, 0 none (a menu item)
-    int16_t iLine = -1;                  // the line of the window under the pointer, -1 none
-    int16_t iColumn = -1;                // its column in that line
-    unsigned char chUnder = 0;           // contents: the character there, 0 none
-    int32_t liLink = -1;                 // text: the number of the link there, -1 none
-    const char *pszTarget = nullptr;     // text: its target identifier
-    SLW *pslw = nullptr;                 // the window that read the event, null: none (a
-                                         //   menu item); the moving commands move it
+    uint16_t usKey = 0;                // the key or mouse event, 0 none (a menu item)
+    int16_t iLine = -1;                // the line of the window under the pointer, -1 none
+    int16_t iColumn = -1;              // its column in that line
+    unsigned char chUnder = 0;         // contents: the character there, 0 none
+    int32_t liLink = -1;               // text: the number of the link there, -1 none
+    const char *pszTarget = nullptr;   // text: its target identifier
+    SLW *pslw = nullptr;               // the window that read the event, null: none (a
+                                       //   menu item); the moving commands move it
 };
 
 // The commands of any window (vwrcmd): the moves of the window that read the event, the
@@ -149,17 +149,17 @@ VWRNEXT CommandExit(VWRCTX *pctx, const VWRHIT *phit);
 
 // What a binding binds.
 enum : uint8_t {
-    BIND_KEY = 1,         // a key code
-    BIND_MOUSE,           // a left-button press in a region of the screen (REGION_...)
-    BIND_MENU,            // an item of a pull-down of the screen's menu bar
-    BIND_BUTTON,          // a button of the screen's button row (its place, NAVBTN_ order)
-    BIND_MENUBAR,         // the menu bar itself: its items' keys and presses on it
+    BIND_KEY = 1,   // a key code
+    BIND_MOUSE,     // a left-button press in a region of the screen (REGION_...)
+    BIND_MENU,      // an item of a pull-down of the screen's menu bar
+    BIND_BUTTON,    // a button of the screen's button row (its place, NAVBTN_ order)
+    BIND_MENUBAR,   // the menu bar itself: its items' keys and presses on it
 };
 // The regions of BIND_MOUSE.
 enum : uint8_t {
-    REGION_TRIANGLE = 1,  // contents: the triangle of a heading with sub-headings
-    REGION_CURSORLINE,    // contents: the cursor's line
-    REGION_LINK,          // text: a link
+    REGION_TRIANGLE = 1,   // contents: the triangle of a heading with sub-headings
+    REGION_CURSORLINE,     // contents: the cursor's line
+    REGION_LINK,           // text: a link
 };
 
 constexpr VWRBINDING BindKey(uint16_t usKey, int16_t iCommand) {

@@ -57,8 +57,7 @@ static const VWRCOMMAND acmd[] = {
     {CMD_SEARCHALL, "search-all", "Search all digests of a directory", CommandSearchAll},
     {CMD_CLEARSEARCH, "clear-search", "Clear the marks of the search", CommandClearSearch},
     {CMD_EXPANDALL, "expand-all", "Expand every heading", CommandExpandAll},
-    {CMD_EXPANDSECTION, "expand-section", "Expand the section of the cursor",
-     CommandExpandSection},
+    {CMD_EXPANDSECTION, "expand-section", "Expand the section of the cursor", CommandExpandSection},
     {CMD_COLLAPSEALL, "collapse-all", "Collapse every heading", CommandCollapseAll},
     {CMD_COLLAPSESECTION, "collapse-section", "Collapse the section of the cursor",
      CommandCollapseSection},
@@ -67,8 +66,7 @@ static const VWRCOMMAND acmd[] = {
      CommandToggleHeading},
     {CMD_CONTENTS, "contents", "Back to the contents", CommandContents},
     {CMD_NEXTHEADING, "next-heading", "The next heading at the same level", CommandNextHeading},
-    {CMD_PREVHEADING, "prev-heading", "The previous heading at the same level",
-     CommandPrevHeading},
+    {CMD_PREVHEADING, "prev-heading", "The previous heading at the same level", CommandPrevHeading},
     {CMD_NEXTFOUND, "next-found", "The next text found", CommandNextFound},
     {CMD_RETRACE, "retrace", "Back along the last link followed", CommandRetrace},
     {CMD_FORWARD, "forward", "Forward again to the text retraced", CommandForward},
@@ -77,8 +75,7 @@ static const VWRCOMMAND acmd[] = {
     {CMD_PREVLINK, "prev-link", "Select the previous link", CommandPrevLink},
     {CMD_NEXTTEXT, "next-text", "The next heading with a text", CommandNextText},
     {CMD_PREVTEXT, "prev-text", "The previous heading with a text", CommandPrevText},
-    {CMD_READON, "read-on", "A page further, then the next heading with a text",
-     CommandReadOn},
+    {CMD_READON, "read-on", "A page further, then the next heading with a text", CommandReadOn},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 

@@ -95,4 +95,3 @@ void ExitViewer(VWRCTX *pctx, int iExitCode) {
     if (iExitCode == 0 && RHPscreenfilefailed()) iExitCode = 1;
     exit(iExitCode);
 }
-

@@ -25,27 +25,41 @@
 #include "vwrmatch.h"
 
 enum {
-    CB_CONTENTS_HEADING = 81,    // the contents title with its terminator
-    MAX_FKAS = 50,               // nested function-key assignments at most
-    MAX_RETRACE = 200,           // links followed that can be retraced
-    NUMCOLORS = 17,              // entries of the colour table
-    CB_PRINTER_DEVICE = 260,     // the printer device or file name with its terminator
-    MAX_DIALOGS = 8,             // dialogs open over each other at most
-    CB_TITLE = 81,               // the title line's text with its terminator
-    CB_TYPEAHEAD = 256,          // what type-ahead in a list dialog holds, with its terminator
+    CB_CONTENTS_HEADING = 81,   // the contents title with its terminator
+    MAX_FKAS = 50,              // nested function-key assignments at most
+    MAX_RETRACE = 200,          // links followed that can be retraced
+    NUMCOLORS = 17,             // entries of the colour table
+    CB_PRINTER_DEVICE = 260,    // the printer device or file name with its terminator
+    MAX_DIALOGS = 8,            // dialogs open over each other at most
+    CB_TITLE = 81,              // the title line's text with its terminator
+    CB_TYPEAHEAD = 256,         // what type-ahead in a list dialog holds, with its terminator
 };
 
 // The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
 enum {
-    CLR_BORDERS = 0, CLR_TITLE, CLR_STATUS, CLR_MENUTEXT, CLR_MENUCURSOR, CLR_MENUMNEMONIC,
-    CLR_CONTENTS, CLR_CONTENTSCURSOR, CLR_TEXT, CLR_LINKS, CLR_SELECTEDLINK, CLR_DIALOGS,
-    CLR_PROMPTS, CLR_INPUTS, CLR_FOUNDCONTENTS, CLR_FOUNDTEXT, CLR_PUSHBUTTONS,
+    CLR_BORDERS = 0,
+    CLR_TITLE,
+    CLR_STATUS,
+    CLR_MENUTEXT,
+    CLR_MENUCURSOR,
+    CLR_MENUMNEMONIC,
+    CLR_CONTENTS,
+    CLR_CONTENTSCURSOR,
+    CLR_TEXT,
+    CLR_LINKS,
+    CLR_SELECTEDLINK,
+    CLR_DIALOGS,
+    CLR_PROMPTS,
+    CLR_INPUTS,
+    CLR_FOUNDCONTENTS,
+    CLR_FOUNDTEXT,
+    CLR_PUSHBUTTONS,
 };
 static_assert(CLR_PUSHBUTTONS + 1 == NUMCOLORS);
 
 // The colour table as it is built in: what a run starts with, unless tarvo.ini says otherwise.
-inline constexpr uint8_t abBuiltInColors[NUMCOLORS] = {1,   1,   1,   199, 5,   209, 199, 5,  199,
-                                                       209, 5,   199, 199, 199, 123, 123, 62};
+inline constexpr uint8_t abBuiltInColors[NUMCOLORS] = {1,   1, 1,   199, 5,   209, 199, 5, 199,
+                                                       209, 5, 199, 199, 199, 123, 123, 62};
 
 // The active list window.
 enum : int16_t { ACTIVESLW_CONTENTS = 1, ACTIVESLW_TEXT = 2 };
@@ -58,7 +72,7 @@ enum : int16_t { SAB_CONTENTS = 1, SAB_TEXT = 2, SAB_CONTENTSNOFILE = 3 };
 struct txinf {
     int32_t liFirstParagraph;   // -1: none
     int32_t lcParagraphs;
-    int32_t liFirstLink;        // -1: none
+    int32_t liFirstLink;   // -1: none
     int32_t lcTextLinks;
 };
 
@@ -78,35 +92,35 @@ struct RPLSIG {
 // The search across a directory (vwrshelf): a file searched, with its size and modification
 // time when it was listed (a file changed since then is not opened from the result list).
 struct SHELFFILE {
-    std::string strName;           // the name in the directory, as the system has it
-    std::string strPath;           // the directory and the name
+    std::string strName;   // the name in the directory, as the system has it
+    std::string strPath;   // the directory and the name
     int64_t llSize = -1;
     int64_t llMtimeNs = -1;
 };
 // One line of the result list: a heading with a hit (liHeading, an entry of the file's digest),
 // or the note of a file that was passed over or is damaged (liHeading -1).
 struct SHELFLINE {
-    std::string strLine;           // "name: heading" or "name: (note)", in code page 437
-    int32_t iFile;                 // its file, an index into SHELF::files
+    std::string strLine;   // "name: heading" or "name: (note)", in code page 437
+    int32_t iFile;         // its file, an index into SHELF::files
     int32_t liHeading;
 };
 // The result list of the last search across a directory.
 struct SHELF {
-    int16_t fCurrent = 0;                 // a list is kept (until the next such search, File >
-                                          //   Open or File > Directory)
-    std::vector<SHELFFILE> files;         // the files searched, in name order
-    std::vector<SHELFLINE> lines;         // the lines of the list, in file and document order
-    int32_t lcHeadings = 0;               // lines that are headings with a hit
+    int16_t fCurrent = 0;           // a list is kept (until the next such search, File >
+                                    //   Open or File > Directory)
+    std::vector<SHELFFILE> files;   // the files searched, in name order
+    std::vector<SHELFLINE> lines;   // the lines of the list, in file and document order
+    int32_t lcHeadings = 0;         // lines that are headings with a hit
     int32_t lcFilesWithHits = 0;
-    int32_t lcFilesListed = 0;            // files in the directory that could be searched
-    int16_t fStopped = 0;                 // Esc stopped the search before its end
+    int32_t lcFilesListed = 0;                // files in the directory that could be searched
+    int16_t fStopped = 0;                     // Esc stopped the search before its end
     char szSearch[SEARCH_STRING_SIZE] = {};   // the search string and case option of the list
     char szCaseSensitive[2] = "N";
-    char szTitle[81] = {};                // the title of the list's box
-    int32_t liCursor = 0;                 // the line the list shows its bar on
-    int32_t liSearching = -1;             // while the search runs: the file it waits for
-    int32_t iLoadedFile = -1;             // the file of the list that is the loaded digest (the
-                                          //   list opened it), -1 none
+    char szTitle[81] = {};      // the title of the list's box
+    int32_t liCursor = 0;       // the line the list shows its bar on
+    int32_t liSearching = -1;   // while the search runs: the file it waits for
+    int32_t iLoadedFile = -1;   // the file of the list that is the loaded digest (the
+                                //   list opened it), -1 none
 };
 
 struct VWRCTX;
@@ -115,38 +129,38 @@ struct VWRNEXT;
 // A dialog on the screen, as the layout draws it again after a change of size: its panel, its
 // box, its button row, the list window running in it and what it draws beyond its fields.
 struct VWRDIALOG {
-    PCB *ppcb = nullptr;                 // the panel, or null
-    FCB *pfcbBody = nullptr;             // the dialog's box, or null
-    FKA *pfka = nullptr;                 // the button row pushed for it, or null
-    SLW *pslw = nullptr;                 // the list window running in it, or null
+    PCB *ppcb = nullptr;                       // the panel, or null
+    FCB *pfcbBody = nullptr;                   // the dialog's box, or null
+    FKA *pfka = nullptr;                       // the button row pushed for it, or null
+    SLW *pslw = nullptr;                       // the list window running in it, or null
     void (*pfnDraw)(VWRCTX *pctx) = nullptr;   // draws the rest (a chart), or null
-    int16_t fTooSmall = 0;               // the screen cannot hold it: a note shows instead
-    int16_t fList = 0;                   // a list dialog (Keywords, Open, the result list):
-                                         //   Enter chooses in it as the list window has it
+    int16_t fTooSmall = 0;                     // the screen cannot hold it: a note shows instead
+    int16_t fList = 0;                         // a list dialog (Keywords, Open, the result list):
+                                               //   Enter chooses in it as the list window has it
 };
 
 struct VWRCTX {
     // -- the shell (VWR) --
-    HRHP hRHP = nullptr;                 // the toolkit instance, for the whole run
-    FILE *fIn = nullptr;                 // the open digest file, or null
-    hdinf *phdinf = nullptr;             // the loaded digest, or null (with fIn)
-    int16_t fStrictImport = 0;           // --strict: a Markdown or info file with characters
-                                         //   outside code page 437 is refused, not
-                                         //   transliterated
+    HRHP hRHP = nullptr;         // the toolkit instance, for the whole run
+    FILE *fIn = nullptr;         // the open digest file, or null
+    hdinf *phdinf = nullptr;     // the loaded digest, or null (with fIn)
+    int16_t fStrictImport = 0;   // --strict: a Markdown or info file with characters
+                                 //   outside code page 437 is refused, not
+                                 //   transliterated
 
     // -- the contents screen (VWR) --
-    SLW slwContents = {};                // its list window record, on MAICONT
-    char **ppszContentsLines = nullptr;  // MAX_CONTENTS_LINES lines, made at start-up
-    lnspig **paplnspig = nullptr;        // their special-item groups, as many
-    int16_t cContentsLines = 0;          // lines built
+    SLW slwContents = {};                 // its list window record, on MAICONT
+    char **ppszContentsLines = nullptr;   // MAX_CONTENTS_LINES lines, made at start-up
+    lnspig **paplnspig = nullptr;         // their special-item groups, as many
+    int16_t cContentsLines = 0;           // lines built
     char szContentsHeading[CB_CONTENTS_HEADING] = {};   // "CONTENTS - title", for TITLE1
 
     // -- the text screen (VWRDTEXT) --
-    char **ppszBodyLines = nullptr;      // working buffers, made on the first text shown:
-    lnspig **paplnspigText = nullptr;    //   MAX_BODY_LINES lines and their groups, and
-    char *pszTextItem = nullptr;         //   the text of one entry (TEXT_ITEM_SIZE bytes)
-    txinf txinfText = {-1, 0, -1, 0};    // the range of the heading shown
-    SLW slwBody = {};                    // the list window record of the text, on MAIBODY
+    char **ppszBodyLines = nullptr;     // working buffers, made on the first text shown:
+    lnspig **paplnspigText = nullptr;   //   MAX_BODY_LINES lines and their groups, and
+    char *pszTextItem = nullptr;        //   the text of one entry (TEXT_ITEM_SIZE bytes)
+    txinf txinfText = {-1, 0, -1, 0};   // the range of the heading shown
+    SLW slwBody = {};                   // the list window record of the text, on MAIBODY
 
     // -- the text shown: its lines for the link lookup and printing (VWRCURLN) --
     int16_t cCurrentLines = 0;
@@ -154,51 +168,51 @@ struct VWRCTX {
     lnspig **paplnspigTextCurrent = nullptr;
 
     // -- links (VWRLINK) --
-    int32_t liSelectedLink = -1;         // the link selected in the text shown, from 0; -1
-                                         //   none (the formatter selects the first)
-    RETRACE aRetrace[MAX_RETRACE] = {};  // the retrace stack ...
-    int16_t iRetraceTop = -1;            // ... and its top, -1 when empty
-    RETRACE aForward[MAX_RETRACE] = {};  // the texts left by retracing, latest on top ...
-    int16_t iForwardTop = -1;            // ... and its top, -1 when empty
+    int32_t liSelectedLink = -1;          // the link selected in the text shown, from 0; -1
+                                          //   none (the formatter selects the first)
+    RETRACE aRetrace[MAX_RETRACE] = {};   // the retrace stack ...
+    int16_t iRetraceTop = -1;             // ... and its top, -1 when empty
+    RETRACE aForward[MAX_RETRACE] = {};   // the texts left by retracing, latest on top ...
+    int16_t iForwardTop = -1;             // ... and its top, -1 when empty
 
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
-    int16_t fMenuActive = 0;             // 1 while the menu bar runs from the key hook
-    VWRNEXT *pnextWindow = nullptr;      // while RunScreenWindow runs a screen's window:
-                                         //   where the screen hook puts what the command
-                                         //   that ends it asks of the loop (the loop's own
-                                         //   variable), else null
+    int16_t fMenuActive = 0;                   // 1 while the menu bar runs from the key hook
+    VWRNEXT *pnextWindow = nullptr;            // while RunScreenWindow runs a screen's window:
+                                               //   where the screen hook puts what the command
+                                               //   that ends it asks of the loop (the loop's own
+                                               //   variable), else null
 
     // -- the key tables in force: the bindings file's before the built-in ones (vwrbind) --
     VWRKEYS keys = {};
     // -- the menu bar (VWRMENU) --
-    int16_t Menu = 0;                    // the variant installed (SAB_...), 0 before the first
-    HM hm = {};                          // the toolkit's menu record
+    int16_t Menu = 0;   // the variant installed (SAB_...), 0 before the first
+    HM hm = {};         // the toolkit's menu record
 
     // -- the dialog frame and the function-key rows (VWRDLG, PPFKEY) --
-    int16_t cDialogs = 0;                // dialogs open at present ...
+    int16_t cDialogs = 0;                   // dialogs open at present ...
     VWRDIALOG aDialogs[MAX_DIALOGS] = {};   // ... bottom first
-    int16_t fSoundOn = 1;                // the error beep sounds (Options > Sound)
-    FKA *apfka[MAX_FKAS] = {};           // the stack of function-key assignments ...
-    int16_t iFka = -1;                   // ... and the index of the one on top, -1 none
-    char szTyped[CB_TYPEAHEAD] = {};     // type-ahead in the list dialog open: the letters
-    uint32_t ulTypedTime = 0;            //   typed, the clock of the last one, and whether
-    int16_t fTypedSkipsIndent = 0;       //   the lines are compared without their indent
+    int16_t fSoundOn = 1;                   // the error beep sounds (Options > Sound)
+    FKA *apfka[MAX_FKAS] = {};              // the stack of function-key assignments ...
+    int16_t iFka = -1;                      // ... and the index of the one on top, -1 none
+    char szTyped[CB_TYPEAHEAD] = {};        // type-ahead in the list dialog open: the letters
+    uint32_t ulTypedTime = 0;               //   typed, the clock of the last one, and whether
+    int16_t fTypedSkipsIndent = 0;          //   the lines are compared without their indent
 
     // -- the search (VWRSRCH) --
     char szSearch[SEARCH_STRING_SIZE] = {};   // empty: no search in force
     char szCaseSensitive[2] = "N";            // "Y": letter case must agree
 
     // -- the special-item groups registered for the list window's drawing (vwrgroups) --
-    RPLSIG arplsig[2] = {};              // [0] the contents window, [1] the text window
+    RPLSIG arplsig[2] = {};   // [0] the contents window, [1] the text window
 
     // -- the search across a directory (vwrshelf) --
-    SHELF shelf = {};                    // the result list
+    SHELF shelf = {};   // the result list
 
     // -- the dialogs' settings, for the run --
-    uint8_t abColors[NUMCOLORS] = {};    // the colour table (VWRCOLOR; from tarvo.ini)
-    char szPrefsPath[CB_PATH] = {};   // where tarvo.ini is read and written (VWRCOLOR);
-                                            //   empty until ReadPreferences has chosen it
+    uint8_t abColors[NUMCOLORS] = {};   // the colour table (VWRCOLOR; from tarvo.ini)
+    char szPrefsPath[CB_PATH] = {};     // where tarvo.ini is read and written (VWRCOLOR);
+                                        //   empty until ReadPreferences has chosen it
     char szPrinterDevice[CB_PRINTER_DEVICE] = "LPT1";   // the Print dialog (VWRPRINT) ...
     int32_t lLinesPerPage = 59;
     char szFormFeedOption[2] = "N";
@@ -212,10 +226,10 @@ struct VWRCTX {
     // -- the screen layout (PANELS): the run-time copy of every panel --
     VWRLAYOUT layout = {};
     // -- what the screen shows, to draw it again at another size (vwrscreen) --
-    char szTitle[CB_TITLE] = {};         // the title line's text
-    const char *pszStatus = "";          // the status line's text, centred
-    uint16_t usNavWanted = 0;            // the text screen's buttons that apply (NAVBTN_ bits),
-                                         //   shown where they fit
+    char szTitle[CB_TITLE] = {};   // the title line's text
+    const char *pszStatus = "";    // the status line's text, centred
+    uint16_t usNavWanted = 0;      // the text screen's buttons that apply (NAVBTN_ bits),
+                                   //   shown where they fit
 };
 
 // The colour number of entry i (CLR_...) of the run's colour table.

@@ -29,12 +29,13 @@ std::vector<std::string> GuidePlaces(const GUIDEWHERE &where) {
         places.push_back(Joined(where.strProgramDir, szGuideName));
         places.push_back(Joined(where.strProgramDir, "../share/tarvo/tarvo.tvd"));
     }
-    const char *pszDirs = where.pszDataDirs && where.pszDataDirs[0] ? where.pszDataDirs
-                                                                     : szDefaultDataDirs;
+    const char *pszDirs =
+        where.pszDataDirs && where.pszDataDirs[0] ? where.pszDataDirs : szDefaultDataDirs;
     for (const char *p = pszDirs;;) {
         const char *pEnd = strchr(p, ':');
         std::string strDir(p, pEnd ? (size_t)(pEnd - p) : strlen(p));
-        if (!strDir.empty() && strDir[0] == '/') places.push_back(Joined(strDir, "tarvo/tarvo.tvd"));
+        if (!strDir.empty() && strDir[0] == '/')
+            places.push_back(Joined(strDir, "tarvo/tarvo.tvd"));
         if (!pEnd) break;
         p = pEnd + 1;
     }

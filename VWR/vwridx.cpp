@@ -18,7 +18,8 @@ char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
     size_t cchIndent = 2 * (size_t)usLevel;
     if (cchIndent > MAX_INDEX_LINE_CHARS) cchIndent = MAX_INDEX_LINE_CHARS;
     size_t cchKeyword = strnlen(pszKeyword, MAX_KEYWORD_CHARS);
-    if (cchIndent + cchKeyword > MAX_INDEX_LINE_CHARS) cchKeyword = MAX_INDEX_LINE_CHARS - cchIndent;
+    if (cchIndent + cchKeyword > MAX_INDEX_LINE_CHARS)
+        cchKeyword = MAX_INDEX_LINE_CHARS - cchIndent;
     char *pszLine = (char *)MemAlloc((uint32_t)(cchIndent + cchKeyword + 1), "Keywords dialog");
     memset(pszLine, ' ', cchIndent);
     memcpy(pszLine + cchIndent, pszKeyword, cchKeyword);

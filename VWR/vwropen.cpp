@@ -34,13 +34,13 @@ const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified dr
 
 // What the list shows: digests, and the Markdown files and info manuals the viewer imports
 // (the further parts of a split manual are read through its main file, not listed).
-static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz"};
+static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info",
+                                               "*.info.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
 static bool NamesDrive(const char *psz) {
-    return ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z')) &&
-           psz[1] == ':';
+    return ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z')) && psz[1] == ':';
 }
 
 // The home directory: $HOME, or the password database's when HOME is unset or empty; null
@@ -148,7 +148,8 @@ void ReportOpenFailure(VWRCTX *pctx, const char *pszInFileName, int iErr) {
 }
 
 // The importer's message in the error panel.
-static void ReportImportFailure(VWRCTX *pctx, const char *pszInFileName, const std::string &strError) {
+static void ReportImportFailure(VWRCTX *pctx, const char *pszInFileName,
+                                const std::string &strError) {
     std::string strMsg = std::string("Tarvo can not import the file ") + pszInFileName + ": " +
                          Utf8ToCp437(strError);
     if (strMsg.back() != '.') strMsg += '.';
@@ -162,12 +163,9 @@ bool ImportsAsSource(const char *pszFileName, bool fSource) {
     struct stat st;
     if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     switch (imp::DetectSourceKind(pszFileName)) {
-    case imp::SourceKind::Digest:
-        return false;
-    case imp::SourceKind::Info:
-        return true;
-    default:
-        return fSource || SourceKindOfName(pszFileName) != SRCNAME_NONE;
+    case imp::SourceKind::Digest: return false;
+    case imp::SourceKind::Info: return true;
+    default: return fSource || SourceKindOfName(pszFileName) != SRCNAME_NONE;
     }
 }
 
@@ -364,7 +362,8 @@ void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine)
         if (iSlash != std::string::npos) strName.erase(0, iSlash + 1);
         for (const char *pszSuffix : {".info.gz", ".info", ".markdown", ".md"}) {
             size_t cch = strlen(pszSuffix);
-            if (strName.size() > cch && strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0) {
+            if (strName.size() > cch &&
+                strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0) {
                 strName.erase(strName.size() - cch);
                 break;
             }
@@ -429,7 +428,8 @@ static bool FileIdentity(const char *pszName, std::pair<dev_t, ino_t> *pid) {
 // The description line of a file of the list: a digest's own (false when it is no digest of
 // a version the viewer reads), a Markdown file's or info manual's title (always listed).
 static bool ReadListDescription(const char *pszName, bool fStrict, char *pszLine) {
-    if (SourceKindOfName(pszName) == SRCNAME_NONE) return ReadDigestDescription(pszName, pszLine) != 0;
+    if (SourceKindOfName(pszName) == SRCNAME_NONE)
+        return ReadDigestDescription(pszName, pszLine) != 0;
     ReadSourceDescription(pszName, fStrict, pszLine);
     return true;
 }
@@ -463,8 +463,7 @@ static void AddNamedDigests(VWRCTX *pctx, OPENLIST *plist) {
 // The directory's files after them, but for those named already. Every directory name counts
 // toward the longest name, also one that is then passed over, so the padding is that of the
 // whole directory.
-static void AddDirectoryFiles(VWRCTX *pctx, char **ppszFileLines, int16_t cFiles,
-                              OPENLIST *plist) {
+static void AddDirectoryFiles(VWRCTX *pctx, char **ppszFileLines, int16_t cFiles, OPENLIST *plist) {
     std::vector<std::string> shownNames((size_t)cFiles);
     for (int16_t i = 0; i < cFiles; i++) {
         shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
@@ -487,14 +486,14 @@ static void AddDirectoryFiles(VWRCTX *pctx, char **ppszFileLines, int16_t cFiles
 // The list's lines, each name padded to the longest; the longest line in *pcchLongestLine.
 static char **BuildOpenLines(const OPENLIST &list, size_t *pcchLongestLine) {
     int16_t cListLines = (int16_t)list.items.size();
-    char **ppszListLines = (char **)MemAlloc((uint32_t)(cListLines > 0 ? cListLines : 1) *
-                                                 sizeof(char *),
-                                             "FileOpenDialog ppszListLines");
+    char **ppszListLines =
+        (char **)MemAlloc((uint32_t)(cListLines > 0 ? cListLines : 1) * sizeof(char *),
+                          "FileOpenDialog ppszListLines");
     *pcchLongestLine = 0;
     for (int16_t i = 0; i < cListLines; i++) {
         const OPENITEM &item = list.items[(size_t)i];
-        ppszListLines[i] = BuildOpenLine(item.strShown.c_str(), list.cchLongestName,
-                                         item.szDescription);
+        ppszListLines[i] =
+            BuildOpenLine(item.strShown.c_str(), list.cchLongestName, item.szDescription);
         *pcchLongestLine = std::max(*pcchLongestLine, strlen(ppszListLines[i]));
     }
     return ppszListLines;
@@ -542,8 +541,8 @@ int16_t OpenDigestDialog(VWRCTX *pctx, char *pszFileName, size_t cbFileName) {
     // clang-format on
 
     SLW slwFileOpen;
-    int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines,
-                                    cListLines, cchLongestLine, 0);
+    int16_t iResult = RunDialogList(pctx, &slwFileOpen, &open.fOPNLIST, ppszListLines, cListLines,
+                                    cchLongestLine, 0);
     if (iResult > 0 && iResult <= cListLines) {
         const char *pszChosen = list.items[(size_t)(iResult - 1)].pszOpen;
         // A name that does not fit the caller's buffer is not taken: a cut name would open

@@ -15,14 +15,14 @@
 #include "vwrctx.h"
 
 enum {
-    MAX_OPEN_FILES = 1000,        // names listed at most
-    CB_DIGEST_HEADER = 200,       // buffer for a file's first line (199 characters read)
-    CB_DRIVE_PATH = 260,          // the directory entry and the caller's buffers
-    OPEN_NAME_GAP = 3,            // blanks between the longest name and the first line
+    MAX_OPEN_FILES = 1000,    // names listed at most
+    CB_DIGEST_HEADER = 200,   // buffer for a file's first line (199 characters read)
+    CB_DRIVE_PATH = 260,      // the directory entry and the caller's buffers
+    OPEN_NAME_GAP = 3,        // blanks between the longest name and the first line
 };
 
-extern const char szNoDigestsMessage[];    // "Tarvo is unable to find any digests ..."
-extern const char szChangeDirMessage[];    // "Tarvo is unable to switch to the specified ..."
+extern const char szNoDigestsMessage[];   // "Tarvo is unable to find any digests ..."
+extern const char szChangeDirMessage[];   // "Tarvo is unable to switch to the specified ..."
 
 // Open Digest: empties pszFileName (cbFileName bytes; CB_PATH holds any name), lists the
 // digests named on the command line (SetNamedDigests) in their order, then the current

@@ -110,7 +110,8 @@ void ShowTooSmallNote(VWRCTX *pctx, const PCB *ppcb, const FCB *pfcbBody) {
     int cNeedCols = r.w > cCols ? r.w : cCols, cNeedRows = r.h > cRows ? r.h : cRows;
     char aszLines[2][64];
     snprintf(aszLines[0], sizeof aszLines[0], "The terminal is too small for this dialog.");
-    snprintf(aszLines[1], sizeof aszLines[1], "It needs %dx%d; Esc closes it.", cNeedCols, cNeedRows);
+    snprintf(aszLines[1], sizeof aszLines[1], "It needs %dx%d; Esc closes it.", cNeedCols,
+             cNeedRows);
     if (cCols < (int16_t)strlen(aszLines[0]))
         snprintf(aszLines[0], sizeof aszLines[0], "Terminal too small for this dialog.");
     int16_t yFirst = (int16_t)(cRows / 2 - 1);

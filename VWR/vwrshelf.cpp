@@ -100,7 +100,7 @@ void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCase
     if (!pf) {
         pfound->fPassedOver = 1;
         pfound->strNote = "passed over: " + (strImportError.empty() ? std::string(strerror(errno))
-                                                                   : Utf8ToCp437(strImportError));
+                                                                    : Utf8ToCp437(strImportError));
         return;
     }
     hdinf *phdinf = LoadDigest(pf);
@@ -163,9 +163,14 @@ struct SHELFRUN {
     SHELFRUN(const std::vector<SHELFFILE> &filesIn, const char *pszSearchIn,
              int16_t fCaseSensitiveIn, std::vector<SHELFFOUND> *presultsIn, int16_t cWorkersIn,
              bool fStrictImportIn, const std::atomic<int> *piStopIn)
-        : files(filesIn), pszSearch(pszSearchIn), fCaseSensitive(fCaseSensitiveIn),
-          presults(presultsIn), cWorkers(cWorkersIn), fStrictImport(fStrictImportIn),
-          piStop(piStopIn), afDone(filesIn.size(), 0) {}
+        : files(filesIn),
+          pszSearch(pszSearchIn),
+          fCaseSensitive(fCaseSensitiveIn),
+          presults(presultsIn),
+          cWorkers(cWorkersIn),
+          fStrictImport(fStrictImportIn),
+          piStop(piStopIn),
+          afDone(filesIn.size(), 0) {}
 };
 
 static void SearchRunFile(SHELFRUN *prun, size_t i) {
@@ -290,8 +295,8 @@ void BuildShelfLines(SHELF *pshelf, const std::vector<SHELFFOUND> &results) {
                  Plural(pshelf->lcFilesWithHits), (int)lcSearched, (int)lcFiles);
     else
         snprintf(pshelf->szTitle, sizeof pshelf->szTitle, "[ %d heading%s in %d of %d file%s ]",
-                 (int)pshelf->lcHeadings, Plural(pshelf->lcHeadings),
-                 (int)pshelf->lcFilesWithHits, (int)lcFiles, Plural(lcFiles));
+                 (int)pshelf->lcHeadings, Plural(pshelf->lcHeadings), (int)pshelf->lcFilesWithHits,
+                 (int)lcFiles, Plural(lcFiles));
 }
 
 void ShelfClear(VWRCTX *pctx) {
@@ -448,7 +453,8 @@ int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
         else if (iErr != 0)
             ReportDirectory(pctx, "Tarvo is unable to read the directory", strDir, iErr);
         else
-            ReportDirectory(pctx, "Tarvo is unable to find any digests in the directory", strDir, 0);
+            ReportDirectory(pctx, "Tarvo is unable to find any digests in the directory", strDir,
+                            0);
         return 0;
     }
 
@@ -537,7 +543,8 @@ int32_t ShelfOpenLine(VWRCTX *pctx, int32_t liLine) {
     }
     SetSearchString(pctx, shelf.szSearch);
     SetCaseOption(pctx, shelf.szCaseSensitive);
-    SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr, RHPsignalword());
+    SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr,
+                 RHPsignalword());
     return line.liHeading;
 }
 

@@ -15,9 +15,9 @@
 #include "vwrctx.h"
 
 enum {
-    MAX_SHELF_LINES = 10000,     // lines of the result list at most
-    MAX_SHELF_WORKERS = 16,      // files searched at once at most
-    CB_SHELF_DIR = 260,          // the directory entry with its terminator
+    MAX_SHELF_LINES = 10000,   // lines of the result list at most
+    MAX_SHELF_WORKERS = 16,    // files searched at once at most
+    CB_SHELF_DIR = 260,        // the directory entry with its terminator
 };
 
 // The files searched in the directory strDir: its digests (names ending in ".tvd", letter
@@ -36,10 +36,10 @@ struct SHELFHIT {
 };
 // What the search of one file found.
 struct SHELFFOUND {
-    int16_t fPassedOver = 0;        // the file could not be searched: strNote says why
-    int16_t fStopped = 0;           // a stop was asked for before its search was done
-    std::string strNote;            // why it was passed over, or what was damaged; empty: none
-    std::vector<SHELFHIT> hits;     // in document order
+    int16_t fPassedOver = 0;      // the file could not be searched: strNote says why
+    int16_t fStopped = 0;         // a stop was asked for before its search was done
+    std::string strNote;          // why it was passed over, or what was damaged; empty: none
+    std::vector<SHELFHIT> hits;   // in document order
 };
 
 // Searches one file as the Search dialog searches the loaded digest (vwrmatch), on its own FILE
@@ -70,9 +70,8 @@ using SHELFAFTER = std::function<bool(size_t iDone)>;
 // only the files searched to their end before it are kept.
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
-                   const SHELFAFTER &pfnAfter = {}, int cFilesAtOnce = 0,
-                   int cWorkersPerFile = 0, bool fStrictImport = false,
-                   const std::atomic<int> *piStop = nullptr);
+                   const SHELFAFTER &pfnAfter = {}, int cFilesAtOnce = 0, int cWorkersPerFile = 0,
+                   bool fStrictImport = false, const std::atomic<int> *piStop = nullptr);
 // The files searched at once and the threads of each that SearchShelf chooses for cFiles files.
 void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile);
 

@@ -173,7 +173,8 @@ std::string MarkdownTitle(const std::string &strPath) {
         if (cchFence) {
             char ch = 0;
             size_t cch = FenceLength(strLine, &ch);
-            if (cch >= cchFence && ch == chFence && IsBlank(strLine.substr(LeadingBlanks(strLine) + cch)))
+            if (cch >= cchFence && ch == chFence &&
+                IsBlank(strLine.substr(LeadingBlanks(strLine) + cch)))
                 cchFence = 0;
             continue;
         }

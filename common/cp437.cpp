@@ -63,12 +63,11 @@ struct LookAlike {
     uint8_t byte;
 };
 const LookAlike aLookAlikes[] = {
-    {0x00A0, ' '},                                   // no-break space
-    {0x2007, ' '}, {0x2009, ' '}, {0x200A, ' '}, {0x202F, ' '},   // narrow and figure spaces
-    {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''}, {0x2032, '\''},
-    {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'}, {0x201F, '"'}, {0x2033, '"'},
-    {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2013, '-'}, {0x2014, '-'},
-    {0x2015, '-'}, {0x2212, '-'}, {0x00AD, '-'},
+    {0x00A0, ' '},                                                   // no-break space
+    {0x2007, ' '},  {0x2009, ' '},  {0x200A, ' '},  {0x202F, ' '},   // narrow and figure spaces
+    {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''}, {0x2032, '\''}, {0x201C, '"'},
+    {0x201D, '"'},  {0x201E, '"'},  {0x201F, '"'},  {0x2033, '"'},  {0x2010, '-'},  {0x2011, '-'},
+    {0x2012, '-'},  {0x2013, '-'},  {0x2014, '-'},  {0x2015, '-'},  {0x2212, '-'},  {0x00AD, '-'},
 };
 
 // Characters a digest source may write for a glyph of the code page: the Greek letters and
@@ -77,7 +76,7 @@ const LookAlike aSourceAliases[] = {
     {0x03B2, 0xE1}, {0x2126, 0xEA}, {0x2205, 0xED}, {0x03D5, 0xED}, {0x2208, 0xEE},
 };
 
-}  // namespace
+}   // namespace
 
 int Cp437GlyphByte(char32_t ch) {
     if (ch < 0x80) return static_cast<int>(ch);
@@ -170,8 +169,7 @@ char32_t Utf8Decode(const char *pch, size_t cb, size_t *pcbUsed, bool *pfMalform
         return 0xFFFD;
     }
     size_t i = 1;
-    for (; i <= cFollow && i < cb && (p[i] & 0xC0) == 0x80; i++)
-        wc = (wc << 6) | (p[i] & 0x3F);
+    for (; i <= cFollow && i < cb && (p[i] & 0xC0) == 0x80; i++) wc = (wc << 6) | (p[i] & 0x3F);
     *pcbUsed = i;
     if (i == cFollow + 1 && wc >= wcMin && wc <= 0x10FFFF && (wc < 0xD800 || wc > 0xDFFF))
         return wc;

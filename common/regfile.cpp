@@ -20,7 +20,8 @@ size_t RegFileReadLimit() {
     errno = 0;
     unsigned long long ull = strtoull(psz, &pszEnd, 10);
     // Only a smaller bound is taken: the setting narrows what is read, never widens it.
-    if (errno != 0 || *pszEnd != '\0' || psz[0] == '-' || ull >= CB_READ_LIMIT) return CB_READ_LIMIT;
+    if (errno != 0 || *pszEnd != '\0' || psz[0] == '-' || ull >= CB_READ_LIMIT)
+        return CB_READ_LIMIT;
     return (size_t)ull;
 }
 
@@ -129,8 +130,10 @@ bool ReadFileOrPipe(const char *pszPath, size_t cbLimit, std::string *pstr, REGF
         while ((n = poll(&pfd, 1, -1)) < 0 && errno == EINTR) {
         }
         int fl = n < 0 ? -1 : fcntl(fd, F_GETFL);
-        if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) SetSystemFault(pfault, errno);
-        else fOk = ReadToEnd(fd, cbLimit, pstr, pfault);
+        if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
+            SetSystemFault(pfault, errno);
+        else
+            fOk = ReadToEnd(fd, cbLimit, pstr, pfault);
     }
     close(fd);
     return fOk;
@@ -144,15 +147,10 @@ std::string RegFileLimitText(size_t cbLimit) {
 
 std::string RegFileReason(const REGFILEFAULT &fault) {
     switch (fault.iKind) {
-    case REGFILE_OK:
-        return std::string();
-    case REGFILE_DIRECTORY:
-        return "it is a directory";
-    case REGFILE_NOT_REGULAR:
-        return "it is not a regular file";
-    case REGFILE_TOO_LARGE:
-        return "it is larger than " + RegFileLimitText(fault.cbLimit);
-    default:
-        return strerror(fault.iErr ? fault.iErr : EIO);
+    case REGFILE_OK: return std::string();
+    case REGFILE_DIRECTORY: return "it is a directory";
+    case REGFILE_NOT_REGULAR: return "it is not a regular file";
+    case REGFILE_TOO_LARGE: return "it is larger than " + RegFileLimitText(fault.cbLimit);
+    default: return strerror(fault.iErr ? fault.iErr : EIO);
     }
 }

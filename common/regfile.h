@@ -19,9 +19,9 @@ enum {
 
 struct REGFILEFAULT {
     int iKind = REGFILE_OK;
-    int iErr = 0;          // with REGFILE_SYSTEM
-    size_t cbLimit = 0;    // with REGFILE_TOO_LARGE: the bound passed
-    bool fOpened = false;  // the file was opened and checked: the fault is one of reading
+    int iErr = 0;           // with REGFILE_SYSTEM
+    size_t cbLimit = 0;     // with REGFILE_TOO_LARGE: the bound passed
+    bool fOpened = false;   // the file was opened and checked: the fault is one of reading
 };
 
 // The most bytes a file read whole may hold (and a compressed one give): 256 MB. The

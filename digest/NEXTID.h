@@ -7,8 +7,8 @@
 #include "VWRHEADR.h"
 
 enum : uint32_t {
-    NEXTID_SAMELEVEL = 0x01,      // fail at the first candidate of another level
-    NEXTID_NOTFROMHIDDEN = 0x04,  // fail at once when the start entry is hidden
+    NEXTID_SAMELEVEL = 0x01,       // fail at the first candidate of another level
+    NEXTID_NOTFROMHIDDEN = 0x04,   // fail at once when the start entry is hidden
 };
 
 // The first entry after iHeading of type bType that is not hidden and carries every bit of

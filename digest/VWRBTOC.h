@@ -12,19 +12,21 @@
 #include "lnspig.h"
 
 enum {
-    CONTENTS_HEADING_MIN = 13,               // "CONTENTS", " - " and their terminators
-    CONTENTS_TEXT_SIZE = HEADING_TEXT_SIZE,  // buffer for a heading's or the title's text
-    MAX_CONTENTS_LINES = 1000,               // the contents arrays; 999 lines are built
+    CONTENTS_HEADING_MIN = 13,                // "CONTENTS", " - " and their terminators
+    CONTENTS_TEXT_SIZE = HEADING_TEXT_SIZE,   // buffer for a heading's or the title's text
+    MAX_CONTENTS_LINES = 1000,                // the contents arrays; 999 lines are built
 };
 enum : uint8_t { CONTENTS_COLLAPSED = 0x1F, CONTENTS_EXPANDED = 0x1E };   // marker bytes
 enum : int16_t {
-    EXPCOL_EXPANDALL = 1, EXPCOL_EXPANDSECTION = 2, EXPCOL_COLLAPSEALL = 3,
+    EXPCOL_EXPANDALL = 1,
+    EXPCOL_EXPANDSECTION = 2,
+    EXPCOL_COLLAPSEALL = 3,
     EXPCOL_COLLAPSESECTION = 4,
 };
 extern const char szContents[];            // "CONTENTS"
 extern const char szContentsSeparator[];   // " - "
 // Shown for a heading whose text cannot be read, in the contents and in the title line.
-extern const char szDamagedHeading[];      // "(damaged heading)"
+extern const char szDamagedHeading[];   // "(damaged heading)"
 
 // Rebuilds the contents: frees the *pcHeadLines previous lines and the MaxLines groups of
 // paplnspig, then lists every visible heading (at most MaxLines - 1) as 2 x level blanks, the

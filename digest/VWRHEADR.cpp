@@ -18,7 +18,8 @@
 // The tables are read into memory as they lie in the file, which is little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-const char szDigestFormatError[] = "The digest is not in the correct format for this version of Tarvo.";
+const char szDigestFormatError[] =
+    "The digest is not in the correct format for this version of Tarvo.";
 const char szDigestDamageMessage[] = "Part of this digest is damaged: some texts can not be shown.";
 
 enum {
@@ -119,12 +120,9 @@ int16_t FreeDigest(hdinf *phdinf) {
 uint16_t LongestWholeText(uint8_t bType) {
     switch (bType) {
     case HDTYPE_TITLE:
-    case HDTYPE_HEADING:
-        return MAX_HEADING_CHARS;
-    case HDTYPE_PARAGRAPH:
-        return MAX_PARAGRAPH_CHARS;
-    default:
-        return UINT16_MAX - 1;
+    case HDTYPE_HEADING: return MAX_HEADING_CHARS;
+    case HDTYPE_PARAGRAPH: return MAX_PARAGRAPH_CHARS;
+    default: return UINT16_MAX - 1;
     }
 }
 
@@ -187,8 +185,8 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, bool fQuiet,
                        step))
             return false;
         phdinf->paszHeadId = static_cast<char(*)[HEADID_SIZE]>(pv);
-        phdinf->pHeadMap =
-            static_cast<int16_t *>(MemAlloc(phdinf->uscEntries * sizeof(int16_t), "hdinf pHeadMap"));
+        phdinf->pHeadMap = static_cast<int16_t *>(
+            MemAlloc(phdinf->uscEntries * sizeof(int16_t), "hdinf pHeadMap"));
     }
 
     // The counts are used in full: a valid digest may hold more than 32767 links or keywords.
@@ -196,16 +194,16 @@ static bool LoadTables(FILE *pfIn, hdinf *phdinf, int64_t cbFile, bool fQuiet,
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcLinks = (int32_t)ulCount;
     if (phdinf->lcLinks < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi",
-                   &pv, step))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcLinks, sizeof(lnkinfi), "hdinf plnkinfi", &pv,
+                   step))
         return false;
     phdinf->plnkinfi = static_cast<lnkinfi *>(pv);
 
     if (!ReadU32(pfIn, &ulCount)) return false;
     phdinf->lcIndexEntries = (int32_t)ulCount;
     if (phdinf->lcIndexEntries < 0) return false;
-    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin",
-                   &pv, step))
+    if (!ReadTable(pfIn, cbFile, (uint64_t)phdinf->lcIndexEntries, sizeof(iin), "hdinf piin", &pv,
+                   step))
         return false;
     phdinf->piin = static_cast<iin *>(pv);
 
@@ -240,8 +238,10 @@ FILE *OpenDigestFileForReading(const char *pszPath) {
     if (fd < 0) return nullptr;
     struct stat st;
     int iErr = 0;
-    if (fstat(fd, &st) != 0) iErr = errno;
-    else if (S_ISDIR(st.st_mode)) iErr = EISDIR;
+    if (fstat(fd, &st) != 0)
+        iErr = errno;
+    else if (S_ISDIR(st.st_mode))
+        iErr = EISDIR;
     // Reads block again, as they do for a file opened with fopen.
     int fl = fcntl(fd, F_GETFL);
     if (iErr == 0 && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) iErr = errno;
@@ -349,7 +349,7 @@ int16_t BuildDecompTree(hdcode *pcode) {
         if (lLeaf >= NUMENT) StrictFault(pcode, CODEFAULT_OVERFLOW, s);
         if (lLeaf < 2 || lLeaf >= NUMENT) return TreeFailed(pcode, lLeaf);
         if (abSlot[lLeaf] != SLOT_FREE) StrictFault(pcode, CODEFAULT_SHARED, s);
-        tree[lLeaf] = (int16_t)-(int)s;
+        tree[lLeaf] = (int16_t) - (int)s;
         abSlot[lLeaf] = SLOT_LEAF;
         if (s == 0) pcode->iNulLeafSlot = (int16_t)lLeaf;
     }
@@ -434,7 +434,8 @@ static bool ReadRecord(int fd, const hdinf *phdinf, int64_t lPos, char *pszText,
     uint8_t abFixed[4 + CB_FIXED_CODED];
     size_t cbGot = 0;
     for (;;) {
-        ssize_t n = pread(fd, abFixed + cbGot, sizeof abFixed - cbGot, (off_t)(lPos + (int64_t)cbGot));
+        ssize_t n =
+            pread(fd, abFixed + cbGot, sizeof abFixed - cbGot, (off_t)(lPos + (int64_t)cbGot));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         cbGot += (size_t)n;

@@ -13,41 +13,44 @@
 
 enum : uint8_t { HDTYPE_TITLE = 1, HDTYPE_PARAGRAPH = 3, HDTYPE_HEADING = 5 };
 enum : uint32_t {
-    HDFLAG_COLLAPSED = 0x01, HDFLAG_TEXT = 0x02, HDFLAG_SUBHEADS = 0x04,
-    HDFLAG_HIDDEN = 0x08, HDFLAG_FOUND = 0x10,
+    HDFLAG_COLLAPSED = 0x01,
+    HDFLAG_TEXT = 0x02,
+    HDFLAG_SUBHEADS = 0x04,
+    HDFLAG_HIDDEN = 0x08,
+    HDFLAG_FOUND = 0x10,
 };
 enum {
-    HEADID_SIZE = 21,            // an identifier slot: 20 characters and the terminator
-    MAX_ENTRIES = 32767,         // entry indexes are 16-bit signed
-    MAX_INDEX_LINES = 1000,      // keywords the Keywords dialog lists: the first 1000
-    DIGEST_TITLE_MAX = 80,       // characters kept of the digest title
+    HEADID_SIZE = 21,         // an identifier slot: 20 characters and the terminator
+    MAX_ENTRIES = 32767,      // entry indexes are 16-bit signed
+    MAX_INDEX_LINES = 1000,   // keywords the Keywords dialog lists: the first 1000
+    DIGEST_TITLE_MAX = 80,    // characters kept of the digest title
     // The longest texts the viewer shows whole, in characters: a heading or the title in its
     // contents line (a longer one is listed cut), a paragraph (a longer one is damage). The
     // digest compiler builds and checks digests to the same bounds (LongestWholeText).
     MAX_HEADING_CHARS = 254,
     MAX_PARAGRAPH_CHARS = 10000,
     // The buffers a digest's texts are read into; a text must be shorter than its buffer.
-    HEADING_TEXT_SIZE = MAX_HEADING_CHARS + 1,      // a heading's contents line and the title
-    PARAGRAPH_TEXT_SIZE = MAX_PARAGRAPH_CHARS + 1,  // a paragraph, a heading's text on its screen
-    KEYWORD_TEXT_SIZE = 100,     // a keyword
+    HEADING_TEXT_SIZE = MAX_HEADING_CHARS + 1,       // a heading's contents line and the title
+    PARAGRAPH_TEXT_SIZE = MAX_PARAGRAPH_CHARS + 1,   // a paragraph, a heading's text on its screen
+    KEYWORD_TEXT_SIZE = 100,                         // a keyword
 };
 
 // The records are read from the file as they lie there: little-endian, no padding.
 #pragma pack(push, 1)
-struct hdinfi {            // one entry, 12 bytes
+struct hdinfi {   // one entry, 12 bytes
     uint8_t bType;
     uint8_t bLevel;
     uint32_t ulFlags;
-    int32_t loffText;      // text record, from the start of the text area
+    int32_t loffText;   // text record, from the start of the text area
     uint8_t abReserved[2];
 };
-struct lnkinfi {           // one link, 27 bytes
+struct lnkinfi {   // one link, 27 bytes
     int16_t iParagraph;
     int16_t offLink;
     int16_t cbLink;
     char szTargetId[HEADID_SIZE];
 };
-struct iin {               // one keyword, 14 bytes
+struct iin {   // one keyword, 14 bytes
     uint16_t usLevel;
     int32_t loffText;
     int16_t iTargetHeading;
@@ -60,8 +63,8 @@ struct hdtable;   // the table decoder's tables (vwrdecode.h)
 
 // The text of a heading as the contents builder listed it (VWRBTOC).
 struct hdheadtext {
-    int32_t li;     // the heading's entry
-    char *psz;      // its text, cut as the contents show it
+    int32_t li;   // the heading's entry
+    char *psz;    // its text, cut as the contents show it
 };
 
 // The loaded digest.
@@ -73,11 +76,11 @@ struct hdinf {
     uint16_t uscbWidestHeadLine;   // set by the contents builder
     int16_t *pHeadMap;             // contents line -> entry index
     hdinfi *phdinfi;
-    lnkinfi *plnkinfi;             // null when lcLinks is 0
+    lnkinfi *plnkinfi;   // null when lcLinks is 0
     char (*paszHeadId)[HEADID_SIZE];
-    iin *piin;                     // null when lcIndexEntries is 0
-    uint16_t fDamageShown;         // a damaged text record has been reported for this digest
-    hdcode code;                   // the code tables of this digest and its decode tree
+    iin *piin;               // null when lcIndexEntries is 0
+    uint16_t fDamageShown;   // a damaged text record has been reported for this digest
+    hdcode code;             // the code tables of this digest and its decode tree
     // The decode tables built from it by LoadDigest: the texts as ReadText gives them, and
     // the same with a to z upper-cased (for a search without case). Null in a record that
     // LoadDigest did not make: the tree then decodes.
@@ -169,5 +172,5 @@ void SetDigestErrorHandler(PFN_DIGESTERROR pfn, void *pvContext = nullptr);
 // The handler installed and its context (*ppvContext, may be null); null for the default. A
 // caller that installs another handler for a while puts this one back with it.
 PFN_DIGESTERROR GetDigestErrorHandler(void **ppvContext);
-extern const char szDigestFormatError[];   // "The digest is not in the correct format ..."
-extern const char szDigestDamageMessage[]; // "Part of this digest is damaged: ..."
+extern const char szDigestFormatError[];     // "The digest is not in the correct format ..."
+extern const char szDigestDamageMessage[];   // "Part of this digest is damaged: ..."

@@ -73,14 +73,14 @@ constexpr ptrdiff_t CB_ROUND_STORES = 3 * DECODE_TABLE_SYMBOLS + 4 - 1;
 // One coded run being decoded. Positions are counted in bits from the run's first byte,
 // most significant bit first.
 struct Lane {
-    const uint8_t *pb;    // the coded bytes
-    uint64_t bit;         // the next bit to take
-    uint64_t bitEnd;      // the run's bits
-    uint64_t bitFastEnd;  // fast rounds are taken while bit < bitFastEnd: eight bytes from
-                          // the one that holds bit lie in the run
-    char *pch;            // the next byte to write
+    const uint8_t *pb;     // the coded bytes
+    uint64_t bit;          // the next bit to take
+    uint64_t bitEnd;       // the run's bits
+    uint64_t bitFastEnd;   // fast rounds are taken while bit < bitFastEnd: eight bytes from
+                           // the one that holds bit lie in the run
+    char *pch;             // the next byte to write
     char *pchEnd;
-    char *pchFastEnd;     // and while pch < pchFastEnd: a round's stores stay before pchEnd
+    char *pchFastEnd;   // and while pch < pchFastEnd: a round's stores stay before pchEnd
 };
 
 inline uint64_t LoadBigEndian64(const uint8_t *pb) {
@@ -274,7 +274,7 @@ void FinishLane(Lane &l, const hdtable *ptable) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t DecodeWithTable(const hdtable *ptable, const uint8_t *pbCoded, uint32_t cbCoded,
                          uint16_t cbText, char *pszDest) {

@@ -12,9 +12,9 @@
 #include "hdcode.h"
 
 enum {
-    DECODE_TABLE_BITS = 12,            // bits that index the table
+    DECODE_TABLE_BITS = 12,   // bits that index the table
     DECODE_TABLE_SIZE = 1 << DECODE_TABLE_BITS,
-    DECODE_TABLE_SYMBOLS = 3,          // byte values one entry gives at most
+    DECODE_TABLE_SYMBOLS = 3,   // byte values one entry gives at most
 };
 
 // The byte maps the decoder's output goes through.

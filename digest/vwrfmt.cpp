@@ -37,9 +37,8 @@ int16_t IsLinkInLine(int32_t liLink, int32_t liParagraph, int16_t offParagraph, 
     const lnkinfi *plnk = &phdinf->plnkinfi[liLink];
     // In full width: the end of a line of a paragraph longer than 32767 characters does not
     // wrap round to a negative position.
-    return (plnk->iParagraph == liParagraph && plnk->offLink < (int32_t)offParagraph + cchLine)
-               ? 1
-               : 0;
+    return (plnk->iParagraph == liParagraph && plnk->offLink < (int32_t)offParagraph + cchLine) ? 1
+                                                                                                : 0;
 }
 
 namespace {
@@ -138,9 +137,8 @@ lnspig *MergedGroup(const LineItems &items) {
     plnspig->liLineFirstLink = items.liLineFirstLink;
     int16_t iFound = 0, iLink = 0, iItem = 0;
     while (iFound < items.cFound || iLink < items.cLink) {
-        if (iLink >= items.cLink ||
-            (iFound < items.cFound &&
-             items.alnspiFound[iFound].iColumn <= items.alnspiLink[iLink].iColumn))
+        if (iLink >= items.cLink || (iFound < items.cFound && items.alnspiFound[iFound].iColumn <=
+                                                                  items.alnspiLink[iLink].iColumn))
             plnspig->aItems[iItem++] = items.alnspiFound[iFound++];
         else
             plnspig->aItems[iItem++] = items.alnspiLink[iLink++];
@@ -150,8 +148,7 @@ lnspig *MergedGroup(const LineItems &items) {
 
 // Stores the line text pszNewLine, which starts at offParagraph in the paragraph, as the next
 // body line with its group. False when the arrays are full and nothing was stored.
-bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine,
-                   int16_t offParagraph) {
+bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine, int16_t offParagraph) {
     int16_t iLine = st.cBodyLines;
     CHECK(iLine >= 0);
     if (iLine >= MAX_BODY_LINES) return false;
@@ -172,18 +169,19 @@ bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine,
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
                     const char *pszNewLine, hdinf *phdinf, int32_t liParagraph,
                     const int16_t *poffParagraph, int32_t *pliLinkInfoItem,
-                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine,
-                    const fmtmarks *pmarks, int32_t *pliSelectedLink) {
+                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine, const fmtmarks *pmarks,
+                    int32_t *pliSelectedLink) {
     CHECK(ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszNewLine && phdinf);
     CHECK(poffParagraph && pliLinkInfoItem && pcLinksInTextItem && piSelectedLinkLine);
     CHECK(pmarks && pliSelectedLink);
-    FmtState st = {phdinf, ppszBodyLines, paplnspigSpecialGroups, pmarks, *piBodyLines,
-                   *pcLinksInTextItem, 0, *piSelectedLinkLine, *pliSelectedLink};
+    FmtState st = {phdinf, ppszBodyLines,       paplnspigSpecialGroups,
+                   pmarks, *piBodyLines,        *pcLinksInTextItem,
+                   0,      *piSelectedLinkLine, *pliSelectedLink};
     FmtParagraph para = {liParagraph, *pliLinkInfoItem};
     bool fStored = StoreBodyLine(st, para, pszNewLine, *poffParagraph);
     *piBodyLines = st.cBodyLines;
@@ -270,15 +268,16 @@ static int16_t FormatParagraphInto(FmtState &st, int32_t liParagraph, char *pszI
 }
 
 int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines,
-                        lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
-                        char *pszInputText, int16_t *pcLinksInTextItem, uint16_t *pcxWidest,
+                        lnspig **paplnspigSpecialGroups, int16_t *piBodyLines, char *pszInputText,
+                        int16_t *pcLinksInTextItem, uint16_t *pcxWidest,
                         int16_t *piSelectedLinkLine, const fmtmarks *pmarks,
                         int32_t *pliSelectedLink) {
     CHECK(phdinf && ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszInputText);
     CHECK(pcLinksInTextItem && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liParagraph >= 0);
-    FmtState st = {phdinf, ppszBodyLines, paplnspigSpecialGroups, pmarks, *piBodyLines,
-                   *pcLinksInTextItem, *pcxWidest, *piSelectedLinkLine, *pliSelectedLink};
+    FmtState st = {phdinf,     ppszBodyLines,       paplnspigSpecialGroups,
+                   pmarks,     *piBodyLines,        *pcLinksInTextItem,
+                   *pcxWidest, *piSelectedLinkLine, *pliSelectedLink};
     int16_t iResult = FormatParagraphInto(st, liParagraph, pszInputText);
     *piBodyLines = st.cBodyLines;
     *pcLinksInTextItem = st.cLinksInTextItem;
@@ -321,8 +320,8 @@ static int32_t FirstParagraphOfHeading(hdinf *phdinf, int32_t liHeading) {
 }
 
 // The text item of heading liHeading into st, its paragraphs read into pszTextItem.
-static int16_t FormatTextItemInto(FmtState &st, FILE *fIn, int32_t liHeading,
-                                  char *pszTextItem, uint16_t cbTextItem) {
+static int16_t FormatTextItemInto(FmtState &st, FILE *fIn, int32_t liHeading, char *pszTextItem,
+                                  uint16_t cbTextItem) {
     hdinf *phdinf = st.phdinf;
     int32_t i = FirstParagraphOfHeading(phdinf, liHeading);
     if (i < 0) {
@@ -344,8 +343,8 @@ int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *p
     CHECK(fIn && phdinf && pszTextItem && cbTextItem > 0 && ppszLines && pcBodyLines);
     CHECK(paplnspigText && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liSelectedLine >= 0 && liSelectedLine < phdinf->uscEntries);
-    FmtState st = {phdinf, ppszLines, paplnspigText, pmarks, 0, 0, *pcxWidest, -1,
-                   *pliSelectedLink};
+    FmtState st = {phdinf,     ppszLines, paplnspigText,   pmarks, 0, 0,
+                   *pcxWidest, -1,        *pliSelectedLink};
     int16_t iResult = FormatTextItemInto(st, fIn, liSelectedLine, pszTextItem, cbTextItem);
     *pcBodyLines = st.cBodyLines;
     *pcxWidest = st.cxWidest;

@@ -44,8 +44,8 @@ int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *p
 // more than lcLinks and plnkinfi for it. A paragraph of more than 32767 characters is wrapped
 // whole; its links lie in its first 32767 characters, as far as link positions reach.
 int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines,
-                        lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
-                        char *pszInputText, int16_t *pcLinksInTextItem, uint16_t *pcxWidest,
+                        lnspig **paplnspigSpecialGroups, int16_t *piBodyLines, char *pszInputText,
+                        int16_t *pcLinksInTextItem, uint16_t *pcxWidest,
                         int16_t *piSelectedLinkLine, const fmtmarks *pmarks,
                         int32_t *pliSelectedLink);
 // Wraps one paragraph (pszInputText, which is changed) exactly as FormatParagraph does, but
@@ -63,8 +63,8 @@ int32_t WrapParagraphLines(const hdinf *phdinf, int32_t liParagraph, char *pszIn
 int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
                     const char *pszNewLine, hdinf *phdinf, int32_t liParagraph,
                     const int16_t *poffParagraph, int32_t *pliLinkInfoItem,
-                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine,
-                    const fmtmarks *pmarks, int32_t *pliSelectedLink);
+                    int16_t *pcLinksInTextItem, int16_t *piSelectedLinkLine, const fmtmarks *pmarks,
+                    int32_t *pliSelectedLink);
 // The number of characters of pszRawLinePos (longer than r) that a line of room r takes.
 int16_t FindLineBreak(int16_t r, const char *pszRawLinePos);
 // The first link record of paragraph liParagraph, or -1.

@@ -30,14 +30,16 @@
 namespace {
 
 struct srchpat {
-    const uint8_t *pb;    // the folded pattern
+    const uint8_t *pb;   // the folded pattern
     size_t cb;
-    size_t offPiece;      // its longest run without '?'
+    size_t offPiece;   // its longest run without '?'
     size_t cbPiece;
-    bool fFoldText;       // the text's a to z are compared as A to Z
+    bool fFoldText;   // the text's a to z are compared as A to Z
 };
 
-inline uint8_t FoldByte(uint8_t b) { return (uint8_t)(b - ((uint8_t)(b - 'a') < 26 ? 'a' - 'A' : 0)); }
+inline uint8_t FoldByte(uint8_t b) {
+    return (uint8_t)(b - ((uint8_t)(b - 'a') < 26 ? 'a' - 'A' : 0));
+}
 
 // Folds the pattern into pbFolded (cb bytes) and finds its longest piece without '?'.
 void PreparePattern(const char *pszSearch, size_t cb, bool fFold, bool fFoldText, uint8_t *pbFolded,
@@ -132,7 +134,7 @@ const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) 
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensitive) {
     CHECK(pszText);
@@ -141,9 +143,10 @@ char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensi
     // calls this for every display line.
     uint8_t abPatternBuf[SEARCH_STRING_SIZE];
     size_t cbPattern = strlen(pszSearch);
-    uint8_t *pbPattern = cbPattern < sizeof abPatternBuf
-                             ? abPatternBuf
-                             : static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    uint8_t *pbPattern =
+        cbPattern < sizeof abPatternBuf
+            ? abPatternBuf
+            : static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
     srchpat pat;
     PreparePattern(pszSearch, cbPattern, !fCaseSensitive, !fCaseSensitive, pbPattern, &pat);
     const uint8_t *pbText = reinterpret_cast<const uint8_t *>(pszText);
@@ -219,8 +222,8 @@ struct srchrec {
 };
 
 struct srchrun {
-    int32_t iFirst, iEnd;     // its records, in file order
-    int64_t lStart;           // the file span they start in
+    int32_t iFirst, iEnd;   // its records, in file order
+    int64_t lStart;         // the file span they start in
     int64_t cbSpan;
 };
 
@@ -232,13 +235,13 @@ struct srchjob {
     const srchrec *arec;
     const srchrun *arun;
     int32_t cRuns;
-    uint8_t *pabHit;                 // per entry: the paragraph holds a hit
-    const std::atomic<int> *piStop;  // non-zero: stop at the next record; may be null
+    uint8_t *pabHit;                  // per entry: the paragraph holds a hit
+    const std::atomic<int> *piStop;   // non-zero: stop at the next record; may be null
     std::atomic<int32_t> iNextRun;
     std::atomic<bool> fDamage;
     std::atomic<bool> fStopped;
-    std::atomic<bool> fGo;           // the workers may start
-    std::atomic<uint64_t> cbRead;    // what the workers' windows read
+    std::atomic<bool> fGo;          // the workers may start
+    std::atomic<uint64_t> cbRead;   // what the workers' windows read
     std::atomic<uint32_t> cReads;
 };
 
@@ -340,18 +343,19 @@ private:
     void Flush() {
         if (cPending_ == 0) return;
         char *apsz[DECODE_RUNS];
-        for (int i = 0; i < DECODE_RUNS; i++) apsz[i] = pchBuffers_ + (size_t)i * SEARCH_BUFFER_SIZE;
+        for (int i = 0; i < DECODE_RUNS; i++)
+            apsz[i] = pchBuffers_ + (size_t)i * SEARCH_BUFFER_SIZE;
         DecodeRunsWithTable(job_.ptable, arun_, cPending_, apsz, SEARCH_BUFFER_SIZE, Decoded, this);
         cPending_ = 0;
     }
 
     srchjob &job_;
-    char *pchBuffers_;   // DECODE_RUNS buffers of SEARCH_BUFFER_SIZE bytes
-    uint8_t *pbWindow_;  // the window's read buffer
+    char *pchBuffers_;    // DECODE_RUNS buffers of SEARCH_BUFFER_SIZE bytes
+    uint8_t *pbWindow_;   // the window's read buffer
     size_t cbWindow_;
     txwindow win_{};
-    decrun arun_[PENDING_MAX];       // the pending records, as they lie in the window
-    int32_t aliPending_[PENDING_MAX];  // and their paragraphs
+    decrun arun_[PENDING_MAX];          // the pending records, as they lie in the window
+    int32_t aliPending_[PENDING_MAX];   // and their paragraphs
     int32_t cPending_ = 0;
 };
 
@@ -393,7 +397,8 @@ std::vector<srchrun> CutRuns(const std::vector<srchrec> &arec, int64_t cbFile, i
     }
     cur.iEnd = (int32_t)arec.size();
     int64_t lLast = arec.back().lPos;
-    cur.cbSpan = cbFile > cur.lStart ? std::min<int64_t>(cbFile, lLast + CB_RECORD_MAX) - cur.lStart : 0;
+    cur.cbSpan =
+        cbFile > cur.lStart ? std::min<int64_t>(cbFile, lLast + CB_RECORD_MAX) - cur.lStart : 0;
     aRuns.push_back(cur);
     // A gap of other records after a run's paragraphs is not read with them.
     for (srchrun &r : aRuns) r.cbSpan = std::min<int64_t>(r.cbSpan, 2 * (int64_t)CB_RUN_MAX);
@@ -421,7 +426,8 @@ void RunWorkers(srchjob &job, char *pchBuffers, int16_t cWorkers, size_t cbWorke
     aWorkers.reserve((size_t)cWorkers);
     for (int16_t i = 0; i < cWorkers; i++) {
         char *pch = pchBuffers + (size_t)i * cbWorker;
-        uint8_t *pbWindow = reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE);
+        uint8_t *pbWindow =
+            reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE);
         aWorkers.emplace_back(&job, pch, pbWindow, cbWindow);
     }
     // The calling thread is the first worker. A thread that cannot be started leaves its
@@ -470,7 +476,8 @@ int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirs
                 fCurrentMarked = true;
                 if (liFirstFound < 0) liFirstFound = liCurrentHeading;
                 phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
-                for (int k = 0; k < cChain; k++) phdinfi[aliChain[k]].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
+                for (int k = 0; k < cChain; k++)
+                    phdinfi[aliChain[k]].ulFlags &= ~(uint32_t)HDFLAG_COLLAPSED;
             }
         }
     }
@@ -478,7 +485,7 @@ int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirs
     return lcHits;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                          int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
@@ -495,7 +502,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     hdtable *ptabMade = nullptr;
     const hdtable *ptable = SearchTable(phdinf, fCaseSensitive, &ptabMade);
     size_t cbPattern = strlen(pszSearch);
-    uint8_t *pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    uint8_t *pbPattern =
+        static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
     srchpat pat;
     PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, pbPattern, &pat);
 
@@ -503,7 +511,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     int fd = fileno(fIn);
     int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
     int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
-    int64_t cbRun = std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
+    int64_t cbRun =
+        std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
     bool fNegative = false;
     std::vector<srchrec> aRecs = RecordsInFileOrder(phdinf, &fNegative);
     std::vector<srchrun> aRuns = CutRuns(aRecs, cbFile, cbRun);
@@ -518,7 +527,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     for (const srchrun &r : aRuns) cbWindow = std::max(cbWindow, (size_t)r.cbSpan);
     const size_t cbWorker = (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE + cbWindow;
     CHECK((uint64_t)cWorkers * cbWorker <= UINT32_MAX);
-    char *pchBuffers = static_cast<char *>(MemAlloc((uint32_t)(cWorkers * cbWorker), "Search buffer"));
+    char *pchBuffers =
+        static_cast<char *>(MemAlloc((uint32_t)(cWorkers * cbWorker), "Search buffer"));
     srchjob job;
     job.phdinf = phdinf;
     job.fd = fd;

@@ -10,8 +10,8 @@
 #include "VWRHEADR.h"
 
 enum {
-    SEARCH_STRING_SIZE = 100,    // the search string, with its terminator
-    SEARCH_BUFFER_SIZE = 10001,  // the buffer each paragraph is read into for the search
+    SEARCH_STRING_SIZE = 100,     // the search string, with its terminator
+    SEARCH_BUFFER_SIZE = 10001,   // the buffer each paragraph is read into for the search
 };
 
 // The first hit of pszSearch in pszText, or null: '?' stands for any one character and never

@@ -51,7 +51,8 @@ void TxWindowClose(txwindow *pw) {
 }
 
 bool TxWindowHolds(const txwindow *pw, int64_t lPos, uint32_t cb) {
-    return pw->pbData && lPos >= pw->lStart && lPos - pw->lStart + (int64_t)cb <= (int64_t)pw->cbData;
+    return pw->pbData && lPos >= pw->lStart &&
+           lPos - pw->lStart + (int64_t)cb <= (int64_t)pw->cbData;
 }
 
 // Reads cb bytes at lStart into the buffer, which grows to hold them. False when they cannot
@@ -65,7 +66,8 @@ static bool ReadSpan(txwindow *pw, int64_t lStart, size_t cb) {
     }
     size_t cbDone = 0;
     while (cbDone < cb) {
-        ssize_t n = pread(pw->fd, pw->pbBuffer + cbDone, cb - cbDone, (off_t)(lStart + (int64_t)cbDone));
+        ssize_t n =
+            pread(pw->fd, pw->pbBuffer + cbDone, cb - cbDone, (off_t)(lStart + (int64_t)cbDone));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         pw->cbRead += (uint64_t)n;

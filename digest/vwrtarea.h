@@ -18,11 +18,11 @@ struct txwindow {
     const uint8_t *pbData;   // the window's bytes: file positions lStart to lStart + cbData
     int64_t lStart;
     size_t cbData;
-    uint8_t *pbBuffer;       // the read buffer, kept for the next window
+    uint8_t *pbBuffer;   // the read buffer, kept for the next window
     size_t cbBuffer;
-    bool fGivenBuffer;       // the buffer is the caller's (TxWindowGiveBuffer)
-    uint64_t cbRead;         // the bytes read since the window was opened
-    uint32_t cReads;         // and the reads that took them
+    bool fGivenBuffer;   // the buffer is the caller's (TxWindowGiveBuffer)
+    uint64_t cbRead;     // the bytes read since the window was opened
+    uint32_t cReads;     // and the reads that took them
 };
 
 // Opens a window on the file fd, which is not closed by the window; the size of the file is

@@ -15,8 +15,8 @@ const std::vector<FlagName> &FlagNames() {
 
 std::vector<uint32_t> DerivedFlags(const std::vector<tvd::Entry> &entries) {
     std::vector<uint32_t> derived(entries.size(), 0);
-    bool paragraphs = false;      // paragraph entries between this entry and the next heading
-    int nextVisibleLevel = -1;    // level of the next heading that is not hidden, -1 none
+    bool paragraphs = false;     // paragraph entries between this entry and the next heading
+    int nextVisibleLevel = -1;   // level of the next heading that is not hidden, -1 none
     for (size_t i = entries.size(); i-- > 0;) {
         const tvd::Entry &e = entries[i];
         if (e.type == HDTYPE_PARAGRAPH) {
@@ -31,4 +31,4 @@ std::vector<uint32_t> DerivedFlags(const std::vector<tvd::Entry> &entries) {
     return derived;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -12,10 +12,10 @@ namespace tvd {
 
 namespace {
 
-constexpr size_t kIdSize = 21;          // identifier slot, NUL included
+constexpr size_t kIdSize = 21;   // identifier slot, NUL included
 constexpr size_t kMaxId = kIdSize - 1;
 constexpr size_t kMaxEntries = 32767;
-constexpr size_t kMaxText = 65534;      // uncompressed length is 16-bit, 65535 refused
+constexpr size_t kMaxText = 65534;   // uncompressed length is 16-bit, 65535 refused
 constexpr size_t kMaxCoded = 65535;
 constexpr size_t kHeaderPiece = 99;
 constexpr int kMaxCodeLength = 32;
@@ -116,7 +116,7 @@ struct BitWriter {
     }
 };
 
-}  // namespace
+}   // namespace
 
 HuffmanCode BuildHuffmanCode(const std::array<uint64_t, 256> &counts) {
     // A code longer than 32 bits cannot be stored; flattening the counts (halving them, none
@@ -256,7 +256,7 @@ void PutKeywords(std::string &out, const Digest &digest, DigestLayout &lay) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 // The checks throw in the order the parts are written, texts first, so that the message for a
 // digest with several faults stays the same.
@@ -324,4 +324,4 @@ Entry Title(const std::string &text) {
     return e;
 }
 
-}  // namespace tvd
+}   // namespace tvd

@@ -12,13 +12,13 @@
 namespace tvd {
 
 struct Link {
-    int offset = 0;            // first character of the link text within the paragraph
-    int length = 0;            // characters of link text
-    std::string target;        // identifier of the target heading (at most 20 characters)
+    int offset = 0;       // first character of the link text within the paragraph
+    int length = 0;       // characters of link text
+    std::string target;   // identifier of the target heading (at most 20 characters)
 };
 
 struct Entry {
-    uint8_t type = 5;          // 1 title, 3 paragraph, 5 heading (others are carried as-is)
+    uint8_t type = 5;   // 1 title, 3 paragraph, 5 heading (others are carried as-is)
     uint8_t level = 0;
     uint32_t flags = 0;        // HDFLAG_... as stored in the file
     std::string text;          // code page 437 bytes; ':' is stored as 0x01 by the writer
@@ -29,12 +29,12 @@ struct Entry {
 struct Keyword {
     uint16_t level = 0;
     std::string text;
-    int16_t target = -1;       // entry index of the heading
+    int16_t target = -1;   // entry index of the heading
 };
 
 struct Digest {
-    std::vector<std::string> header;    // header lines before the form-feed line; line 0 is
-                                        // the description
+    std::vector<std::string> header;   // header lines before the form-feed line; line 0 is
+                                       // the description
     uint16_t versionMajor = 1, versionMinor = 0;
     std::vector<Entry> entries;
     std::vector<Keyword> keywords;
@@ -53,16 +53,16 @@ HuffmanCode BuildHuffmanCode(const std::array<uint64_t, 256> &counts);
 // Where the parts of a written digest lie: byte offsets into the file, and the text-area
 // position of each text record. Tests use it to damage a digest on purpose.
 struct DigestLayout {
-    size_t versions = 0;        // CompilerVersionMajor, then CompilerVersionMinor
-    size_t entryCount = 0;      // uscEntries
+    size_t versions = 0;     // CompilerVersionMajor, then CompilerVersionMinor
+    size_t entryCount = 0;   // uscEntries
     size_t entryTable = 0;
     size_t idTable = 0;
-    size_t linkCount = 0;       // lcLinks
+    size_t linkCount = 0;   // lcLinks
     size_t linkTable = 0;
-    size_t keywordCount = 0;    // lcIndexEntries
+    size_t keywordCount = 0;   // lcIndexEntries
     size_t keywordTable = 0;
-    size_t codeTable = 0;       // aulCode
-    size_t codeLengths = 0;     // code_length
+    size_t codeTable = 0;     // aulCode
+    size_t codeLengths = 0;   // code_length
     size_t textArea = 0;
     std::vector<int32_t> entryText;     // loffText of each entry
     std::vector<int32_t> keywordText;   // loffText of each keyword
@@ -86,4 +86,4 @@ Entry Heading(int level, const std::string &text, const std::string &id, uint32_
 Entry Paragraph(const std::string &text, std::vector<Link> links = {});
 Entry Title(const std::string &text);
 
-}  // namespace tvd
+}   // namespace tvd

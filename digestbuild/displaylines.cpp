@@ -41,8 +41,9 @@ DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &lin
     for (size_t k = 0; k < linkOffsets.size(); ++k) {
         const int off = linkOffsets[k];
         links[k].iParagraph = 0;
-        links[k].offLink =
-            static_cast<int16_t>(off < INT16_MIN ? INT16_MIN : off > INT16_MAX ? INT16_MAX : off);
+        links[k].offLink = static_cast<int16_t>(off < INT16_MIN   ? INT16_MIN
+                                                : off > INT16_MAX ? INT16_MAX
+                                                                  : off);
     }
     hdinf info{};
     info.lcLinks = static_cast<int32_t>(links.size());
@@ -55,4 +56,4 @@ DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &lin
     return out;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

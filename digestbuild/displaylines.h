@@ -21,4 +21,4 @@ struct DisplayLines {
 // viewer places links at linkOffsets (in the order the link table holds them) on them.
 DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &linkOffsets = {});
 
-}  // namespace tvdc
+}   // namespace tvdc

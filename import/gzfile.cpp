@@ -56,8 +56,7 @@ AfterMember EndMember(z_stream &zs, const GunzipInput &in, std::string &error) {
 // The decompressor stopped with rc, neither Z_OK nor the end of a stream: true when that is
 // only the input running out (the caller reports a stream cut short), false with the reason
 // when the data is damaged or memory is short.
-bool StoppedForWantOfInput(int rc, const z_stream &zs, const GunzipInput &in,
-                           std::string &error) {
+bool StoppedForWantOfInput(int rc, const z_stream &zs, const GunzipInput &in, std::string &error) {
     if (rc == Z_MEM_ERROR) {
         error = "there is not enough memory to decompress it";
         return false;
@@ -69,7 +68,7 @@ bool StoppedForWantOfInput(int rc, const z_stream &zs, const GunzipInput &in,
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool GunzipBytes(const std::string &compressed, std::string &out, std::string &error) {
     out.clear();
@@ -140,4 +139,4 @@ bool ReadMaybeCompressedFile(const std::string &path, std::string &out, std::str
     return GunzipBytes(raw, out, error);
 }
 
-}  // namespace imp
+}   // namespace imp

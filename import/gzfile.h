@@ -19,4 +19,4 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
 // regular file, or is larger than the read bound.
 bool ReadMaybeCompressedFile(const std::string &path, std::string &out, std::string &error);
 
-}  // namespace imp
+}   // namespace imp

@@ -133,8 +133,7 @@ public:
                     out += static_cast<char>(b);
                 } else {
                     if (options_.strict)
-                        return Fail("character " + NameOf(ch) + " is not in code page 437",
-                                    where);
+                        return Fail("character " + NameOf(ch) + " is not in code page 437", where);
                     if (transliterated_++ == 0) firstTransliterated_ = NameOf(ch) + " in " + where;
                     const uint8_t b2 = ch < 0x20 || ch == 0x7F ? '?' : Cp437FromUnicode(ch);
                     out += static_cast<char>(b2 == 0x01 || b2 == 0x0A || b2 == 0 ? '?' : b2);
@@ -183,8 +182,10 @@ public:
         std::string base;
         for (char ch : anchor) {
             const auto c = static_cast<uint8_t>(ch);
-            if (c < 0x80 && (std::isalnum(c) || c == '-' || c == '_' || c == '.')) base += ch;
-            else if (c == ' ') base += '-';
+            if (c < 0x80 && (std::isalnum(c) || c == '-' || c == '_' || c == '.'))
+                base += ch;
+            else if (c == ' ')
+                base += '-';
             if (base.size() == kMaxId) break;
         }
         if (!base.empty() && used_.insert(base).second) return base;
@@ -251,8 +252,8 @@ size_t SplitPoint(std::string_view text, const std::vector<tvd::Link> &links, si
         }
         const size_t begin = static_cast<size_t>(inside->offset) - base;
         *pfDrop = false;
-        if (begin == 0) return limit;         // one link longer than a record: cut inside it
-        if (begin >= limit) return begin;     // the link starts with the separator
+        if (begin == 0) return limit;       // one link longer than a record: cut inside it
+        if (begin >= limit) return begin;   // the link starts with the separator
         limit = begin;
     }
 }
@@ -302,7 +303,8 @@ std::vector<Para> SplitParagraph(Para p, bool preformatted) {
         last.targets.push_back(p.targets[k]);
     }
     // Nothing after a split at the very end gives no empty paragraph.
-    if (pieces.empty() || !last.text.empty() || !last.links.empty()) pieces.push_back(std::move(last));
+    if (pieces.empty() || !last.text.empty() || !last.links.empty())
+        pieces.push_back(std::move(last));
     return pieces;
 }
 
@@ -352,8 +354,8 @@ std::string Plural(size_t n, const char *word) {
 // The keyword index: the document's keywords converted, repeats of a main entry without
 // sub-entries dropped, the first 1000 kept, then sorted without regard to case (a main entry
 // keeps its sub-entries under it, sorted too).
-bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection,
-                  Converter &cv, tvd::Digest &digest, Report &report) {
+bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection, Converter &cv,
+                  tvd::Digest &digest, Report &report) {
     std::vector<tvd::Keyword> kept;
     std::unordered_set<std::string> seen;
     size_t lost = 0;
@@ -438,9 +440,9 @@ struct DigestMaking {
     // The sections a reader left unread lie past the entry limit: a link to one is left out
     // as a link to a section not stored is.
     std::unordered_set<std::string> notRead;
-    std::vector<int32_t> entryOfSection;                 // per section: its heading, or -1
-    std::vector<std::vector<size_t>> linkTargets;        // per entry: the section of each link
-    size_t firstLeftOut = 0;                             // the first section not stored
+    std::vector<int32_t> entryOfSection;            // per section: its heading, or -1
+    std::vector<std::vector<size_t>> linkTargets;   // per entry: the section of each link
+    size_t firstLeftOut = 0;                        // the first section not stored
     size_t cutHeadings = 0, paragraphsLeftOut = 0, linksToNowhere = 0, linksToUnread = 0;
 };
 
@@ -471,8 +473,7 @@ void ResolveLinks(DigestMaking &m, const Block &block, const std::vector<size_t>
     size_t lastEnd = 0;
     for (const LinkSpan &span : block.links) {
         const auto it = m.sectionOf.find(span.anchor);
-        const bool fits =
-            span.offset >= lastEnd && span.offset + span.length <= block.text.size();
+        const bool fits = span.offset >= lastEnd && span.offset + span.length <= block.text.size();
         if (it == m.sectionOf.end() && fits && m.notRead.count(span.anchor)) {
             ++m.linksToUnread;
             lastEnd = span.offset + span.length;
@@ -559,8 +560,10 @@ size_t DropLinksToLeftOut(DigestMaking &m) {
         std::vector<tvd::Link> &links = m.digest.entries[e].links;
         std::vector<tvd::Link> kept;
         for (size_t k = 0; k < links.size(); ++k)
-            if (m.entryOfSection[m.linkTargets[e][k]] >= 0) kept.push_back(links[k]);
-            else ++linksLeftOut;
+            if (m.entryOfSection[m.linkTargets[e][k]] >= 0)
+                kept.push_back(links[k]);
+            else
+                ++linksLeftOut;
         links = std::move(kept);
     }
     return linksLeftOut;
@@ -595,7 +598,7 @@ void ReportLeftOut(const DigestMaking &m, size_t linksLeftOut, Report &report) {
                                   " longer than 254 characters cut to their first 254");
 }
 
-}  // namespace
+}   // namespace
 
 bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest &digest,
                         Report &report) {
@@ -705,12 +708,8 @@ bool ReadWholeFile(const std::string &path, std::string &data, Report &report) {
     REGFILEFAULT fault;
     if (ReadRegularFile(path.c_str(), RegFileReadLimit(), &data, &fault)) return true;
     switch (fault.iKind) {
-    case REGFILE_DIRECTORY:
-        report.error = "is a directory";
-        break;
-    case REGFILE_NOT_REGULAR:
-        report.error = "is not a regular file";
-        break;
+    case REGFILE_DIRECTORY: report.error = "is a directory"; break;
+    case REGFILE_NOT_REGULAR: report.error = "is not a regular file"; break;
     case REGFILE_TOO_LARGE:
         report.error = "the file is larger than " + RegFileLimitText(fault.cbLimit);
         break;
@@ -736,8 +735,10 @@ bool CheckStrict(const std::string &text, Report &report) {
             bool malformed = false;
             const char32_t ch = Utf8Decode(text.data() + i, text.size() - i, &cb, &malformed);
             if (cb == 0) cb = 1;
-            if (malformed) what = "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")";
-            else if (StoredByte(ch) < 0) what = "character " + NameOf(ch) + " is not in code page 437";
+            if (malformed)
+                what = "invalid UTF-8 (byte 0x" + Hex(c, 2) + ")";
+            else if (StoredByte(ch) < 0)
+                what = "character " + NameOf(ch) + " is not in code page 437";
         } else if (c < 0x20 && c != '\t' && c != '\r') {
             what = "control character " + NameOf(c) + " cannot be stored";
         } else if (c == 0x7F) {
@@ -755,7 +756,7 @@ bool CheckStrict(const std::string &text, Report &report) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool ImportFile(const std::string &path, const Options &options, tvd::Digest &digest,
                 Report &report) {
@@ -769,9 +770,7 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
         return false;
     }
     switch (DetectSourceKind(path)) {
-    case SourceKind::Digest:
-        report.error = "is a digest already: open it with tarvo";
-        return false;
+    case SourceKind::Digest: report.error = "is a digest already: open it with tarvo"; return false;
     case SourceKind::Unknown:
         report.error = "neither Markdown nor a GNU info manual: the file holds binary data";
         return false;
@@ -780,8 +779,7 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
         if (!ReadInfoManual(path, doc, report, options.stop)) return false;
         return DigestFromDocument(doc, options, digest, report);
     }
-    case SourceKind::Markdown:
-        break;
+    case SourceKind::Markdown: break;
     }
     std::string text;
     if (!ReadWholeFile(path, text, report)) return false;
@@ -792,4 +790,4 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
     return DigestFromDocument(doc, options, digest, report);
 }
 
-}  // namespace imp
+}   // namespace imp

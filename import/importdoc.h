@@ -25,7 +25,7 @@ struct LinkSpan {
 // body) keeps its line breaks: a line feed ends each of its lines, which the viewer's
 // formatter honours; other blocks are wrapped by the viewer.
 struct Block {
-    std::string text;              // UTF-8
+    std::string text;   // UTF-8
     bool preformatted = false;
     std::vector<LinkSpan> links;   // in order of offset, not overlapping
 };
@@ -34,22 +34,22 @@ struct Block {
 // one before it (readers clamp deeper jumps).
 struct Section {
     int level = 1;
-    std::string title;             // UTF-8, one line
-    std::string anchor;            // unique within the document; what links name
+    std::string title;    // UTF-8, one line
+    std::string anchor;   // unique within the document; what links name
     std::vector<Block> blocks;
 };
 
 // A keyword of the index, pointing at a section (an index into Document::sections).
 struct KeywordRef {
-    std::string text;              // UTF-8
-    int level = 0;                 // 0 a main entry, 1 a sub-entry
+    std::string text;   // UTF-8
+    int level = 0;      // 0 a main entry, 1 a sub-entry
     size_t section = 0;
 };
 
 struct Document {
-    std::string title;             // UTF-8, the digest title
-    std::vector<Section> sections; // in document order
-    std::vector<KeywordRef> keywords;  // in document order; the core sorts and caps them
+    std::string title;                  // UTF-8, the digest title
+    std::vector<Section> sections;      // in document order
+    std::vector<KeywordRef> keywords;   // in document order; the core sorts and caps them
     // The sections after `sections` that a reader did not read, as the digest's entry limit
     // leaves them out in any case: their anchors, the first of them first (links to them are
     // left out with them), and the title of that first one.
@@ -63,8 +63,8 @@ using StopCheck = std::function<bool()>;
 extern const char kStoppedError[];
 
 struct Options {
-    bool strict = false;           // refuse a character outside code page 437 instead of
-                                   // transliterating it
+    bool strict = false;   // refuse a character outside code page 437 instead of
+                           // transliterating it
     StopCheck stop;
 };
 
@@ -74,8 +74,8 @@ struct Report {
     std::vector<std::string> warnings;
     size_t transliterated = 0;
     std::string error;
-    int line = 0;                  // where in the input the error lies, when a reader knows:
-    int column = 0;                // line and column from 1 (column in characters); 0 unknown
+    int line = 0;     // where in the input the error lies, when a reader knows:
+    int column = 0;   // line and column from 1 (column in characters); 0 unknown
 };
 
 // The readers. Each fills doc from its input, or gives false with report.error set.
@@ -106,4 +106,4 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
 bool ImportFile(const std::string &path, const Options &options, tvd::Digest &digest,
                 Report &report);
 
-}  // namespace imp
+}   // namespace imp

@@ -39,7 +39,7 @@ struct InfoPart {
 // A piece of a part between two separators: [begin, end) after the separator line.
 struct Chunk {
     int part = 0;
-    size_t sep = 0;         // position of the separator
+    size_t sep = 0;   // position of the separator
     size_t begin = 0;
     size_t end = 0;
 };
@@ -48,18 +48,18 @@ struct PendingLink {
     size_t block = 0;
     size_t offset = 0;
     size_t length = 0;
-    int target = -1;        // node index
+    int target = -1;   // node index
 };
 
 struct InfoNode {
-    std::string name;       // white space collapsed
+    std::string name;   // white space collapsed
     Chunk chunk;
     bool index = false;
     std::vector<Block> blocks;
     std::vector<PendingLink> links;
-    std::vector<int> menu;              // nodes named by the menu entries, in order
-    std::vector<std::string> menuLabels;    // the labels of those entries
-    std::vector<int> menuTargets;       // the node each label leads to (anchors resolved)
+    std::vector<int> menu;                 // nodes named by the menu entries, in order
+    std::vector<std::string> menuLabels;   // the labels of those entries
+    std::vector<int> menuTargets;          // the node each label leads to (anchors resolved)
 };
 
 enum class Coding { Utf8, Latin1, Latin9, Cp1252 };
@@ -91,7 +91,8 @@ std::string Lower(std::string s) {
 }
 
 bool EndsWith(const std::string &s, const std::string &suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string BaseName(const std::string &path) {
@@ -191,10 +192,10 @@ std::string DeclaredCoding(const std::string &b, const Chunk &c) {
 }
 
 // The characters of windows-1252 at 0x80 ... 0x9F (0 where it has none).
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char32_t SingleByteChar(uint8_t b, Coding coding) {
     if (b < 0x80) return b;
@@ -409,11 +410,11 @@ private:
     const StopCheck &stop_;
     bool stopped_ = false;
     std::vector<InfoPart> parts_;
-    bool fIndirect_ = false;            // the parts come from an indirect table
+    bool fIndirect_ = false;   // the parts come from an indirect table
     std::vector<Chunk> tagTables_, locals_;
     std::vector<InfoNode> nodes_;
     std::unordered_map<std::string, int> byName_;
-    std::unordered_map<std::string, int> anchors_;  // anchor name -> node
+    std::unordered_map<std::string, int> anchors_;   // anchor name -> node
     Coding coding_ = Coding::Utf8;
     size_t cForeign_ = 0;
     size_t cUnresolved_ = 0;
@@ -424,7 +425,8 @@ bool Reader::ReadPart(const std::string &path, InfoPart &part) {
     part.path = path;
     std::string error;
     if (!ReadMaybeCompressedFile(path, part.bytes, error)) return Fail(path + ": " + error);
-    if (HoldsBinaryData(part.bytes)) return Fail(path + ": not an info manual: it holds binary data");
+    if (HoldsBinaryData(part.bytes))
+        return Fail(path + ": not an info manual: it holds binary data");
     size_t sep = part.bytes.find('\x1f');
     part.headerLen = sep == std::string::npos ? part.bytes.size() : sep;
     return true;
@@ -476,10 +478,14 @@ bool Reader::LoadParts() {
                             "', which is not a file beside the manual");
             std::string plain = dir + name, gz = dir + name + ".gz";
             std::string chosen;
-            if (fGz && IsFile(gz)) chosen = gz;
-            else if (IsFile(plain)) chosen = plain;
-            else if (IsFile(gz)) chosen = gz;
-            else return Fail(path_ + ": the part '" + name + "' of the manual is missing");
+            if (fGz && IsFile(gz))
+                chosen = gz;
+            else if (IsFile(plain))
+                chosen = plain;
+            else if (IsFile(gz))
+                chosen = gz;
+            else
+                return Fail(path_ + ": the part '" + name + "' of the manual is missing");
             InfoPart part;
             if (!ReadPart(chosen, part)) return false;
             part.start = (size_t)std::stoull(num);
@@ -624,7 +630,8 @@ std::string MenuEntryTarget(const std::string &s, size_t p, size_t colon, size_t
     size_t labelEnd = colon;
     while (labelEnd > p && s[labelEnd - 1] == ' ') labelEnd--;
     *plabelEnd = labelEnd;
-    if (colon + 1 < s.size() && s[colon + 1] == ':') return NormalizeName(s.data() + p, labelEnd - p);
+    if (colon + 1 < s.size() && s[colon + 1] == ':')
+        return NormalizeName(s.data() + p, labelEnd - p);
     size_t q = colon + 1;
     while (q < s.size() && IsWhite(s[q])) q++;
     if (q >= s.size() || s[q] == '(') return std::string();
@@ -641,7 +648,7 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
     const std::string &s = node.blocks[iBlock].text;
     size_t p = lineStart + 2;
     while (p < lineEnd && s[p] == ' ') p++;
-    if (p >= lineEnd || s[p] == '(') return false;        // "* (other)Node::": text only
+    if (p >= lineEnd || s[p] == '(') return false;   // "* (other)Node::": text only
     size_t chosenColon = std::string::npos;
     for (size_t c = s.find(':', p); c != std::string::npos && c < lineEnd; c = s.find(':', c + 1)) {
         if (c + 1 < s.size() && !IsWhite(s[c + 1]) && s[c + 1] != ':') continue;
@@ -652,7 +659,7 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
             chosenColon = c;
             break;
         }
-        if (c + 1 < s.size() && s[c + 1] == ':') break;    // "Name::" ends the label
+        if (c + 1 < s.size() && s[c + 1] == ':') break;   // "Name::" ends the label
     }
     if (chosenColon == std::string::npos) return false;
     size_t labelEnd;
@@ -690,7 +697,7 @@ size_t Reader::ParseNote(InfoNode &node, size_t iBlock, size_t at) {
     size_t labelEnd = colon;
     while (labelEnd > p && IsWhite(s[labelEnd - 1])) labelEnd--;
     if (labelEnd == p) return colon + 1;
-    if (s[p] == '(') return colon + 1;                   // another manual's node
+    if (s[p] == '(') return colon + 1;   // another manual's node
     std::string label = NormalizeName(s.data() + p, labelEnd - p);
     std::string target;
     size_t next;
@@ -717,8 +724,10 @@ void Reader::ParseBlock(InfoNode &node, size_t iBlock, bool &fInMenu) {
         size_t le = s.find('\n', ls);
         if (le == std::string::npos) le = s.size();
         if (s.compare(ls, 2, "* ") == 0) {
-            if (le - ls >= 7 && Lower(s.substr(ls, 7)) == "* menu:") fInMenu = true;
-            else if (fInMenu) ParseMenuEntry(node, iBlock, ls, le);
+            if (le - ls >= 7 && Lower(s.substr(ls, 7)) == "* menu:")
+                fInMenu = true;
+            else if (fInMenu)
+                ParseMenuEntry(node, iBlock, ls, le);
         }
         ls = le + 1;
     }
@@ -876,7 +885,8 @@ void Reader::AddSections(const Placement &pl) {
         std::vector<size_t> blockEnd(sec.blocks.size(), 0);
         for (const PendingLink &l : nd.links) {
             if (l.offset < blockEnd[l.block]) continue;
-            sec.blocks[l.block].links.push_back({l.offset, l.length, nodes_[(size_t)l.target].name});
+            sec.blocks[l.block].links.push_back(
+                {l.offset, l.length, nodes_[(size_t)l.target].name});
             blockEnd[l.block] = l.offset + l.length;
         }
         doc_.sections.push_back(std::move(sec));
@@ -910,10 +920,10 @@ void Reader::AddKeywords(const std::vector<int> &indexes, const std::vector<size
 // The warnings for what was read in a way the manual did not ask for.
 void Reader::ReportCounts() {
     if (cForeign_ > 0)
-        report_.warnings.push_back(path_ + ": " + std::to_string(cForeign_) +
-                                   (cForeign_ == 1 ? " byte that is not UTF-8 was"
-                                                   : " bytes that are not UTF-8 were") +
-                                   " read as Latin-1");
+        report_.warnings.push_back(
+            path_ + ": " + std::to_string(cForeign_) +
+            (cForeign_ == 1 ? " byte that is not UTF-8 was" : " bytes that are not UTF-8 were") +
+            " read as Latin-1");
     if (cUnresolved_ > 0)
         report_.warnings.push_back(path_ + ": " + std::to_string(cUnresolved_) +
                                    (cUnresolved_ == 1 ? " reference names" : " references name") +
@@ -1011,8 +1021,8 @@ bool Reader::Run() {
     }
     if (nodes_.empty()) return Fail(path_ + ": not an info manual: it holds no node");
     if (cRepeated > 0)
-        report_.warnings.push_back(path_ + ": " + std::to_string(cRepeated) +
-                                   " repeated node" + (cRepeated == 1 ? "" : "s") +
+        report_.warnings.push_back(path_ + ": " + std::to_string(cRepeated) + " repeated node" +
+                                   (cRepeated == 1 ? "" : "s") +
                                    " left out (the first of each name is kept)");
     // Node names are compared as they are written, Top in any letter case.
     for (size_t i = 0; i < nodes_.size() && top_ < 0; i++)
@@ -1023,10 +1033,9 @@ bool Reader::Run() {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool ReadInfoManual(const std::string &path, Document &doc, Report &report,
-                    const StopCheck &stop) {
+bool ReadInfoManual(const std::string &path, Document &doc, Report &report, const StopCheck &stop) {
     doc = Document();
     report.error.clear();
     Reader reader(path, doc, report, stop);
@@ -1035,4 +1044,4 @@ bool ReadInfoManual(const std::string &path, Document &doc, Report &report,
     return fOk;
 }
 
-}  // namespace imp
+}   // namespace imp

@@ -34,19 +34,17 @@ struct Entity {
 };
 // The named character references that documentation uses; others stay as written.
 const Entity kEntities[] = {
-    {"amp", '&'},      {"lt", '<'},        {"gt", '>'},        {"quot", '"'},
-    {"apos", '\''},    {"nbsp", 0xA0},     {"copy", 0xA9},     {"reg", 0xAE},
-    {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014},  {"ndash", 0x2013},
-    {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C},  {"rdquo", 0x201D},
-    {"laquo", 0xAB},   {"raquo", 0xBB},    {"deg", 0xB0},      {"middot", 0xB7},
-    {"times", 0xD7},   {"divide", 0xF7},   {"bull", 0x2022},   {"euro", 0x20AC},
-    {"pound", 0xA3},   {"yen", 0xA5},      {"cent", 0xA2},     {"sect", 0xA7},
-    {"para", 0xB6},    {"plusmn", 0xB1},   {"micro", 0xB5},    {"larr", 0x2190},
-    {"rarr", 0x2192},  {"uarr", 0x2191},   {"darr", 0x2193},   {"le", 0x2264},
-    {"ge", 0x2265},    {"ne", 0x2260},     {"shy", 0xAD},      {"iexcl", 0xA1},
-    {"iquest", 0xBF},  {"szlig", 0xDF},    {"auml", 0xE4},     {"ouml", 0xF6},
-    {"uuml", 0xFC},    {"Auml", 0xC4},     {"Ouml", 0xD6},     {"Uuml", 0xDC},
-    {"eacute", 0xE9},  {"egrave", 0xE8},   {"agrave", 0xE0},   {"ccedil", 0xE7},
+    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
+    {"nbsp", 0xA0},    {"copy", 0xA9},    {"reg", 0xAE},     {"trade", 0x2122}, {"hellip", 0x2026},
+    {"mdash", 0x2014}, {"ndash", 0x2013}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C},
+    {"rdquo", 0x201D}, {"laquo", 0xAB},   {"raquo", 0xBB},   {"deg", 0xB0},     {"middot", 0xB7},
+    {"times", 0xD7},   {"divide", 0xF7},  {"bull", 0x2022},  {"euro", 0x20AC},  {"pound", 0xA3},
+    {"yen", 0xA5},     {"cent", 0xA2},    {"sect", 0xA7},    {"para", 0xB6},    {"plusmn", 0xB1},
+    {"micro", 0xB5},   {"larr", 0x2190},  {"rarr", 0x2192},  {"uarr", 0x2191},  {"darr", 0x2193},
+    {"le", 0x2264},    {"ge", 0x2265},    {"ne", 0x2260},    {"shy", 0xAD},     {"iexcl", 0xA1},
+    {"iquest", 0xBF},  {"szlig", 0xDF},   {"auml", 0xE4},    {"ouml", 0xF6},    {"uuml", 0xFC},
+    {"Auml", 0xC4},    {"Ouml", 0xD6},    {"Uuml", 0xDC},    {"eacute", 0xE9},  {"egrave", 0xE8},
+    {"agrave", 0xE0},  {"ccedil", 0xE7},
 };
 
 // The text of a character reference ("&amp;", "&#233;", "&#xE9;"), or the reference itself
@@ -59,7 +57,9 @@ std::string DecodeEntity(const char *text, size_t size) {
         unsigned long value = 0;
         for (size_t i = hex ? 3 : 2; i + 1 < size; ++i) {
             const int c = static_cast<unsigned char>(text[i]);
-            const int d = std::isdigit(c) ? c - '0' : hex && std::isxdigit(c) ? std::tolower(c) - 'a' + 10 : -1;
+            const int d = std::isdigit(c)           ? c - '0'
+                          : hex && std::isxdigit(c) ? std::tolower(c) - 'a' + 10
+                                                    : -1;
             if (d < 0) return ref;
             value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
             if (value > 0x10FFFF) break;
@@ -86,9 +86,12 @@ std::string AttributeText(const MD_ATTRIBUTE &attr) {
     for (size_t k = 0; attr.substr_offsets && attr.substr_offsets[k] < attr.size; ++k) {
         const MD_OFFSET from = attr.substr_offsets[k], to = attr.substr_offsets[k + 1];
         const char *p = attr.text + from;
-        if (attr.substr_types[k] == MD_TEXT_ENTITY) out += DecodeEntity(p, to - from);
-        else if (attr.substr_types[k] == MD_TEXT_NULLCHAR) out += "\xEF\xBF\xBD";
-        else out.append(p, to - from);
+        if (attr.substr_types[k] == MD_TEXT_ENTITY)
+            out += DecodeEntity(p, to - from);
+        else if (attr.substr_types[k] == MD_TEXT_NULLCHAR)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(p, to - from);
     }
     return out;
 }
@@ -140,7 +143,7 @@ char32_t LowerCase(char32_t ch) {
     return ch;
 }
 
-}  // namespace
+}   // namespace
 
 // A heading's slug: lower case, characters other than letters, digits, blanks and hyphens
 // removed, blanks made hyphens.
@@ -152,7 +155,8 @@ std::string MarkdownSlug(const std::string &utf8) {
         const char32_t ch = Utf8Decode(utf8.data() + i, utf8.size() - i, &cb, &malformed);
         i += cb ? cb : 1;
         if (malformed) continue;
-        if (ch == ' ' || ch == '-') slug += '-';
+        if (ch == ' ' || ch == '-')
+            slug += '-';
         else if (ch < 0x80 ? std::isalnum(static_cast<int>(ch)) != 0 : IsSlugLetter(ch))
             Utf8Append(slug, LowerCase(ch));
     }
@@ -183,14 +187,14 @@ std::string TrimmedBlanks(const std::string &s) {
 // A container block: a block quote, or a list item with its marker.
 struct Frame {
     bool quote = false;
-    std::string marker;          // "- ", "12. "
-    bool markerShown = false;    // the item's first line has been given its marker
+    std::string marker;         // "- ", "12. "
+    bool markerShown = false;   // the item's first line has been given its marker
 };
 
 struct List {
     bool ordered = false;
     unsigned next = 1;
-    char mark = '-';             // the bullet, or the delimiter after the number
+    char mark = '-';   // the bullet, or the delimiter after the number
 };
 
 struct Cell {
@@ -267,7 +271,7 @@ private:
     std::vector<Frame> frames_;
     std::vector<List> lists_;
     Leaf leaf_ = Leaf::None;
-    bool implicit_ = false;      // a tight list item's text, which has no paragraph block
+    bool implicit_ = false;   // a tight list item's text, which has no paragraph block
     Block block_;
     std::string continuation_;   // what begins each further line of a preformatted block
     bool lineStart_ = false;     // verbatim text: the next character begins a line
@@ -280,7 +284,7 @@ private:
     std::string tableStart_;
     Cell cell_;
     std::vector<OpenSpan> spans_;
-    size_t openLinks_ = 0;       // the links among spans_
+    size_t openLinks_ = 0;   // the links among spans_
     std::unordered_set<std::string> slugs_;
     std::unordered_map<std::string, size_t> slugRepeats_;
 };
@@ -310,7 +314,8 @@ std::string MarkdownReader::StartPrefix() {
 
 std::string MarkdownReader::ContinuationPrefix() const {
     std::string prefix;
-    for (const Frame &f : frames_) prefix += f.quote ? std::string("> ") : std::string(f.marker.size(), ' ');
+    for (const Frame &f : frames_)
+        prefix += f.quote ? std::string("> ") : std::string(f.marker.size(), ' ');
     return prefix;
 }
 
@@ -351,8 +356,7 @@ void MarkdownReader::EndLeaf() {
     if (body.empty()) return;
     // An HTML block that is only a comment shows nothing.
     if (leaf == Leaf::Html && body.rfind("<!--", 0) == 0 && body.size() >= 7 &&
-        body.compare(body.size() - 3, 3, "-->") == 0 &&
-        body.find("-->") == body.size() - 3)
+        body.compare(body.size() - 3, 3, "-->") == 0 && body.find("-->") == body.size() - 3)
         return;
     doc_.sections.back().blocks.push_back(std::move(block_));
     block_ = Block();
@@ -408,8 +412,7 @@ void MarkdownReader::LineBreak(bool hard) {
 
 int MarkdownReader::Enter(MD_BLOCKTYPE type, void *detail) {
     switch (type) {
-    case MD_BLOCK_DOC:
-        break;
+    case MD_BLOCK_DOC: break;
     case MD_BLOCK_QUOTE:
         EndImplicit();
         frames_.push_back({true, "", false});
@@ -448,15 +451,9 @@ int MarkdownReader::Enter(MD_BLOCKTYPE type, void *detail) {
         heading_.clear();
         headingLevel_ = static_cast<MD_BLOCK_H_DETAIL *>(detail)->level;
         break;
-    case MD_BLOCK_CODE:
-        BeginLeaf(Leaf::Code, true);
-        break;
-    case MD_BLOCK_HTML:
-        BeginLeaf(Leaf::Html, true);
-        break;
-    case MD_BLOCK_P:
-        BeginLeaf(Leaf::Text, false);
-        break;
+    case MD_BLOCK_CODE: BeginLeaf(Leaf::Code, true); break;
+    case MD_BLOCK_HTML: BeginLeaf(Leaf::Html, true); break;
+    case MD_BLOCK_P: BeginLeaf(Leaf::Text, false); break;
     case MD_BLOCK_TABLE:
         EndImplicit();
         EnsureSection();
@@ -465,11 +462,8 @@ int MarkdownReader::Enter(MD_BLOCKTYPE type, void *detail) {
         tableStart_ = StartPrefix();
         continuation_ = ContinuationPrefix();
         break;
-    case MD_BLOCK_THEAD:
-        inHead_ = true;
-        break;
-    case MD_BLOCK_TBODY:
-        break;
+    case MD_BLOCK_THEAD: inHead_ = true; break;
+    case MD_BLOCK_TBODY: break;
     case MD_BLOCK_TR:
         rows_.emplace_back();
         if (inHead_) ++headRows_;
@@ -525,22 +519,15 @@ int MarkdownReader::Leave(MD_BLOCKTYPE type, void *) {
     }
     case MD_BLOCK_CODE:
     case MD_BLOCK_HTML:
-    case MD_BLOCK_P:
-        EndLeaf();
-        break;
-    case MD_BLOCK_THEAD:
-        inHead_ = false;
-        break;
+    case MD_BLOCK_P: EndLeaf(); break;
+    case MD_BLOCK_THEAD: inHead_ = false; break;
     case MD_BLOCK_TH:
     case MD_BLOCK_TD:
         leaf_ = Leaf::None;
         if (!rows_.empty()) rows_.back().push_back(std::move(cell_));
         break;
-    case MD_BLOCK_TABLE:
-        EndTable();
-        break;
-    default:
-        break;
+    case MD_BLOCK_TABLE: EndTable(); break;
+    default: break;
     }
     return 0;
 }
@@ -561,8 +548,7 @@ static std::vector<std::pair<size_t, size_t>> WrapCell(const std::string &text, 
             ++cols;
         }
         size_t end = i;
-        if (i < text.size() && text[i] != ' ' && lastBlank != std::string::npos &&
-            lastBlank > pos)
+        if (i < text.size() && text[i] != ' ' && lastBlank != std::string::npos && lastBlank > pos)
             end = lastBlank;
         size_t last = end;
         while (last > pos && text[last - 1] == ' ') --last;
@@ -600,8 +586,8 @@ static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPre
     // 74 columns, not 75: a line feed right after a full 75-column line gives the viewer an
     // empty line of its own.
     const size_t kTableWidth = kRuleWidth - 1;
-    const size_t available = kTableWidth > cPrefix + cSeparators
-                                 ? kTableWidth - cPrefix - cSeparators : 0;
+    const size_t available =
+        kTableWidth > cPrefix + cSeparators ? kTableWidth - cPrefix - cSeparators : 0;
     size_t total = 0;
     for (size_t w : widths) total += w;
     layout.unpadded = total > available && available < kMinTableColumn * cColumns;
@@ -661,8 +647,8 @@ static void AppendTableRow(Block &table, const std::vector<Cell> &row, const Tab
         for (size_t c = 0; c < cColumns; ++c) {
             if (c > 0) table.text += " \xE2\x94\x82 ";   // U+2502
             const Cell &cell = c < row.size() ? row[c] : empty;
-            const auto range = k < cellLines[c].size() ? cellLines[c][k]
-                                                       : std::pair<size_t, size_t>{0, 0};
+            const auto range =
+                k < cellLines[c].size() ? cellLines[c][k] : std::pair<size_t, size_t>{0, 0};
             AppendCellLine(table, cell, range, layout.widths[c], layout.unpadded);
         }
         while (!table.text.empty() && table.text.back() == ' ') table.text.pop_back();
@@ -706,8 +692,10 @@ int MarkdownReader::SpanIn(MD_SPANTYPE type, void *detail) {
         implicit_ = true;
     }
     OpenSpan span{type, Out().size(), ""};
-    if (type == MD_SPAN_A) span.address = AttributeText(static_cast<MD_SPAN_A_DETAIL *>(detail)->href);
-    else if (type == MD_SPAN_IMG) span.address = AttributeText(static_cast<MD_SPAN_IMG_DETAIL *>(detail)->src);
+    if (type == MD_SPAN_A)
+        span.address = AttributeText(static_cast<MD_SPAN_A_DETAIL *>(detail)->href);
+    else if (type == MD_SPAN_IMG)
+        span.address = AttributeText(static_cast<MD_SPAN_IMG_DETAIL *>(detail)->src);
     spans_.push_back(std::move(span));
     if (type == MD_SPAN_A) ++openLinks_;
     return 0;
@@ -750,8 +738,7 @@ int MarkdownReader::SpanOut(MD_SPANTYPE type) {
         if (leaf_ != Leaf::Heading && !inLink && !span.address.empty())
             out += size == 0 ? "(" + span.address + ")" : " (" + span.address + ")";
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -759,26 +746,20 @@ int MarkdownReader::SpanOut(MD_SPANTYPE type) {
 void MarkdownReader::TextIn(MD_TEXTTYPE type, const char *text, size_t size) {
     switch (type) {
     case MD_TEXT_NORMAL:
-    case MD_TEXT_LATEXMATH:
-        Append(text, size);
-        break;
-    case MD_TEXT_NULLCHAR:
-        Append("\xEF\xBF\xBD", 3);
-        break;
-    case MD_TEXT_BR:
-        LineBreak(true);
-        break;
-    case MD_TEXT_SOFTBR:
-        LineBreak(false);
-        break;
+    case MD_TEXT_LATEXMATH: Append(text, size); break;
+    case MD_TEXT_NULLCHAR: Append("\xEF\xBF\xBD", 3); break;
+    case MD_TEXT_BR: LineBreak(true); break;
+    case MD_TEXT_SOFTBR: LineBreak(false); break;
     case MD_TEXT_ENTITY: {
         const std::string decoded = DecodeEntity(text, size);
         Append(decoded.data(), decoded.size());
         break;
     }
     case MD_TEXT_CODE:
-        if (leaf_ == Leaf::Code) AppendVerbatim(text, size);
-        else Append(text, size);
+        if (leaf_ == Leaf::Code)
+            AppendVerbatim(text, size);
+        else
+            Append(text, size);
         break;
     case MD_TEXT_HTML:
         if (leaf_ == Leaf::Html) {
@@ -819,7 +800,8 @@ void MarkdownReader::ResolveLinks() {
                     kept.push_back(std::move(l));
                     continue;
                 }
-                const size_t end = std::max(copied, std::min(l.offset + l.length, block.text.size()));
+                const size_t end =
+                    std::max(copied, std::min(l.offset + l.length, block.text.size()));
                 const std::string address = " (#" + l.anchor + ")";
                 text.append(block.text, copied, end - copied);
                 text += address;
@@ -848,9 +830,10 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
     parser.leave_span = LeaveSpan;
     parser.text = Text;
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    if (md_parse(text.data() + start, static_cast<MD_SIZE>(text.size() - start), &parser, this) != 0) {
-        report.error = stopped_ ? kStoppedError
-                                : "the Markdown text could not be parsed (out of memory)";
+    if (md_parse(text.data() + start, static_cast<MD_SIZE>(text.size() - start), &parser, this) !=
+        0) {
+        report.error =
+            stopped_ ? kStoppedError : "the Markdown text could not be parsed (out of memory)";
         return false;
     }
     EndImplicit();
@@ -860,7 +843,7 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Document &doc,
                   Report &report, const StopCheck &stop) {
@@ -868,4 +851,4 @@ bool ReadMarkdown(const std::string &utf8Text, const std::string &fileName, Docu
     return MarkdownReader(fileName, doc, stop).Read(utf8Text, report);
 }
 
-}  // namespace imp
+}   // namespace imp

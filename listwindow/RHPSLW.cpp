@@ -34,10 +34,7 @@ static void SlwBeep(HRHP hRHP)
 }
 
 // Blocks of the window. They are zero-filled and never null.
-static void *SlwAlloc(uint16_t cCount, uint16_t cbSize)
-{
-    return RHPalloc(cCount, cbSize);
-}
+static void *SlwAlloc(uint16_t cCount, uint16_t cbSize) { return RHPalloc(cCount, cbSize); }
 
 static void SlwFree(void *pv)
 {
@@ -112,8 +109,8 @@ int16_t SlwFillLastPage(SLW *pslw)
 
 // The thumb of a track of cInner cells. lFirst is the first unit shown, cShown the units
 // in view, lTotal all units; fAtEnd tells whether the view reaches the end.
-static void SlwThumb(int32_t cInner, int32_t cShown, int32_t lFirst, int32_t lTotal,
-                     int fAtEnd, int16_t *pcBefore, int16_t *pcThumb, int16_t *pcAfter)
+static void SlwThumb(int32_t cInner, int32_t cShown, int32_t lFirst, int32_t lTotal, int fAtEnd,
+                     int16_t *pcBefore, int16_t *pcThumb, int16_t *pcAfter)
 {
     int32_t cBefore = 0, cThumb = cInner, cAfter = 0;
     if (cInner < 1) {
@@ -707,13 +704,13 @@ static int16_t SlwMoveTo(HRHP hRHP, SLW *pslw, int32_t l)
 }
 
 // The exported operations show their change at once.
-#define SLW_SHOWN(call)                                 \
-    do {                                                \
+#define SLW_SHOWN(call)                                    \
+    do {                                                   \
         CHECK(pslw != nullptr && pslw->pfinfo != nullptr); \
-        SLWVIEW view = SlwTakeView(pslw);               \
-        int16_t fChanged = (call);                      \
-        SlwShowChanges(hRHP, pslw, &view);              \
-        return fChanged;                                \
+        SLWVIEW view = SlwTakeView(pslw);                  \
+        int16_t fChanged = (call);                         \
+        SlwShowChanges(hRHP, pslw, &view);                 \
+        return fChanged;                                   \
     } while (0)
 
 int16_t LineUp(HRHP hRHP, SLW *pslw, int16_t fBeep) { SLW_SHOWN(SlwLineUp(hRHP, pslw, fBeep)); }
@@ -837,8 +834,7 @@ static void SlwTrack(HRHP hRHP, SLW *pslw, SLWRUN *prun, int fVertical, int16_t 
     int16_t cInner = (int16_t)(*pcBefore + cThumb + *pcAfter);
     auto canBack = [&] { return fVertical ? pslw->iCurLine > 0 : pslw->iLeftCol > 0; };
     auto canFwd = [&] {
-        return fVertical ? pslw->iCurLine < pslw->iLastLine
-                         : pslw->iLeftCol < SlwMaxLeftCol(pslw);
+        return fVertical ? pslw->iCurLine < pslw->iLastLine : pslw->iLeftCol < SlwMaxLeftCol(pslw);
     };
     auto back = [&] { return fVertical ? SlwLineUp(hRHP, pslw, 0) : SlwColumnLeft(hRHP, pslw); };
     auto fwd = [&] { return fVertical ? SlwLineDown(hRHP, pslw, 0) : SlwColumnRight(hRHP, pslw); };
@@ -898,12 +894,8 @@ static void SlwMouse(HRHP hRHP, SLW *pslw, SLWRUN *prun)
             SlwLineDown(hRHP, pslw, 1);
             pslw->usKey = RK_DOWN;
             break;
-        case SLWARROW_LEFT:
-            SlwColumnLeft(hRHP, pslw);
-            break;
-        default:
-            SlwColumnRight(hRHP, pslw);
-            break;
+        case SLWARROW_LEFT: SlwColumnLeft(hRHP, pslw); break;
+        default: SlwColumnRight(hRHP, pslw); break;
         }
         break;
     case HIT_VTRACK:
@@ -955,7 +947,8 @@ static void SlwWheel(HRHP hRHP, SLW *pslw)
         return;
     int16_t fMoved = 0;
     for (int i = 0; i < WHEEL_LINES; i++)
-        fMoved |= pslw->usKey == RK_WHEEL_UP ? SlwLineUp(hRHP, pslw, 0) : SlwLineDown(hRHP, pslw, 0);
+        fMoved |=
+            pslw->usKey == RK_WHEEL_UP ? SlwLineUp(hRHP, pslw, 0) : SlwLineDown(hRHP, pslw, 0);
     if (!fMoved)
         SlwBeep(hRHP);
 }
@@ -965,28 +958,16 @@ static void SlwWheel(HRHP hRHP, SLW *pslw)
 static int SlwMoveKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
     switch (pslw->usKey) {
-    case RK_UP:
-        SlwLineUp(hRHP, pslw, 1);
-        return 1;
-    case RK_DOWN:
-        SlwLineDown(hRHP, pslw, 1);
-        return 1;
+    case RK_UP: SlwLineUp(hRHP, pslw, 1); return 1;
+    case RK_DOWN: SlwLineDown(hRHP, pslw, 1); return 1;
     case RK_PGUP:
-    case RK_F7:
-        SlwPageUp(hRHP, pslw);
-        return 1;
+    case RK_F7: SlwPageUp(hRHP, pslw); return 1;
     case RK_PGDN:
-    case RK_F8:
-        SlwPageDown(hRHP, pslw);
-        return 1;
+    case RK_F8: SlwPageDown(hRHP, pslw); return 1;
     case RK_HOME:
-    case RK_CTRL_LEFT:
-        SlwFirstLine(hRHP, pslw);
-        return 1;
+    case RK_CTRL_LEFT: SlwFirstLine(hRHP, pslw); return 1;
     case RK_END:
-    case RK_CTRL_RIGHT:
-        SlwLastLine(hRHP, pslw);
-        return 1;
+    case RK_CTRL_RIGHT: SlwLastLine(hRHP, pslw); return 1;
     case RK_LEFT:
         if (pslw->lMode & SLWMODE_LEFTRIGHTEND)
             SlwEnd(prun, SLWRES_LEFT);
@@ -999,8 +980,7 @@ static int SlwMoveKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
         else
             SlwColumnRight(hRHP, pslw);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -1033,35 +1013,25 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     case RK_F3:
     case RK_SHIFT_F3:
         if (fSelect)
-            SlwEnd(prun, pslw->cLinesUsed == 0 ? (int16_t)SLWRES_NONE : (int16_t)(pslw->iCurLine + 1));
+            SlwEnd(prun,
+                   pslw->cLinesUsed == 0 ? (int16_t)SLWRES_NONE : (int16_t)(pslw->iCurLine + 1));
         break;
     case RK_ESC:
     case RK_F12:
-    case RK_MOUSE_RIGHT:
-        SlwEnd(prun, SLWRES_NONE);
-        break;
+    case RK_MOUSE_RIGHT: SlwEnd(prun, SLWRES_NONE); break;
     case RK_TAB:
     case RK_SHIFT_TAB:
     case RK_SHIFT_F7:
     case RK_SHIFT_F8:
-    case RK_MOUSE_RELEASE:
-        break;
-    case RK_RESIZE:
-        SlwResize(hRHP, pslw, prun);
-        break;
+    case RK_MOUSE_RELEASE: break;
+    case RK_RESIZE: SlwResize(hRHP, pslw, prun); break;
     case RK_FIELDHELP:
-    case RK_F1:
-        RHPfieldhelp(hRHP, pslw->pfcbList);
-        break;
+    case RK_F1: RHPfieldhelp(hRHP, pslw->pfcbList); break;
     case RK_MOUSE_LEFT:
     case RK_MOUSE_DRAG:
-    case RK_MOUSE_REPEAT:
-        SlwMouse(hRHP, pslw, prun);
-        break;
+    case RK_MOUSE_REPEAT: SlwMouse(hRHP, pslw, prun); break;
     case RK_WHEEL_UP:
-    case RK_WHEEL_DOWN:
-        SlwWheel(hRHP, pslw);
-        break;
+    case RK_WHEEL_DOWN: SlwWheel(hRHP, pslw); break;
     default:
         if (pslw->lMode & SLWMODE_HOTLETTERS)
             SlwHotLetter(hRHP, pslw, prun);

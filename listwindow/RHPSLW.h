@@ -13,23 +13,26 @@
 
 // Mode flags (lMode).
 enum : uint32_t {
-    SLWMODE_SHOWFIELD = 0x1,        // display the field through the toolkit when RHPslw starts
-    SLWMODE_UNSHOW = 0x2,           // remove the field from the screen when RHPslw ends
-    SLWMODE_LEFTRIGHTEND = 0x4,     // Left and Right end RHPslw with 254 and 255
-    SLWMODE_KEEPPOS = 0x8,          // RHPslw keeps iCurLine, iLastLine and iCurRow
-    SLWMODE_CURSORBAR = 0x10,       // the current line is drawn in bCursorAttr
-    SLWMODE_VSCROLL = 0x40,         // vertical scroll bar
-    SLWMODE_HSCROLL = 0x80,         // horizontal scroll bar
-    SLWMODE_SELECT = 0x100,         // selection list (else a view list)
-    SLWMODE_HOTLETTERS = 0x400,     // hot letters
-    SLWMODE_HOOKFIRST = 0x800,      // every key and mouse event goes to the hook first
-    SLWMODE_DISPLAYONLY = 0x40000,  // draw once and end with 0 without reading a key
+    SLWMODE_SHOWFIELD = 0x1,         // display the field through the toolkit when RHPslw starts
+    SLWMODE_UNSHOW = 0x2,            // remove the field from the screen when RHPslw ends
+    SLWMODE_LEFTRIGHTEND = 0x4,      // Left and Right end RHPslw with 254 and 255
+    SLWMODE_KEEPPOS = 0x8,           // RHPslw keeps iCurLine, iLastLine and iCurRow
+    SLWMODE_CURSORBAR = 0x10,        // the current line is drawn in bCursorAttr
+    SLWMODE_VSCROLL = 0x40,          // vertical scroll bar
+    SLWMODE_HSCROLL = 0x80,          // horizontal scroll bar
+    SLWMODE_SELECT = 0x100,          // selection list (else a view list)
+    SLWMODE_HOTLETTERS = 0x400,      // hot letters
+    SLWMODE_HOOKFIRST = 0x800,       // every key and mouse event goes to the hook first
+    SLWMODE_DISPLAYONLY = 0x40000,   // draw once and end with 0 without reading a key
 };
 
 // RHPslw results besides line numbers + 1.
 enum : int16_t {
-    SLWRES_NONE = 0, SLWRES_LEFT = 254, SLWRES_RIGHT = 255, SLWRES_SHOWFAILED = -2,
-    SLWRES_COMMAND = -3,            // the hook ended the window: a command of its own is pending
+    SLWRES_NONE = 0,
+    SLWRES_LEFT = 254,
+    SLWRES_RIGHT = 255,
+    SLWRES_SHOWFAILED = -2,
+    SLWRES_COMMAND = -3,   // the hook ended the window: a command of its own is pending
 };
 // RHPslwinit results.
 enum : int16_t { SLWINIT_OK = 0, SLWINIT_BADFIELD = -1 };
@@ -40,7 +43,10 @@ enum : uint16_t { DRAWROW_NOUPDATE = 0x02 };
 // SLWMODE_HOOKFIRST, SLWHOOK_TAKEN says that the hook has used the event, which the window then
 // leaves alone. Without any of them the window handles the event as it would without a hook.
 enum : uint16_t {
-    SLWHOOK_TAKEN = 0x01, SLWHOOK_END = 0x02, SLWHOOK_END2 = 0x04, SLWHOOK_COMMAND = 0x08,
+    SLWHOOK_TAKEN = 0x01,
+    SLWHOOK_END = 0x02,
+    SLWHOOK_END2 = 0x04,
+    SLWHOOK_COMMAND = 0x08,
 };
 // Indexes into axArrow / ayArrow.
 enum { SLWARROW_UP = 0, SLWARROW_DOWN = 1, SLWARROW_LEFT = 2, SLWARROW_RIGHT = 3 };
@@ -72,42 +78,42 @@ struct SLW {
     int16_t cFixedCols;             // reserved: fixed left columns (0)
     char achMark[8];                // reserved: selection mark strings
     char achUnmark[8];
-    uint8_t bCursorAttr;            // colour number of the cursor bar
-    uint8_t bMarkCursorAttr;        // reserved
-    uint16_t usHeaderAttr;          // reserved
-    uint16_t usScrollAttr;          // colour number of the scroll bars
-    uint16_t usHotAttr;             // colour number of hot letters
-    uint8_t bSepAttr;               // reserved
-    uint8_t bMarkAttr;              // reserved
-    int16_t iColumn;                // reserved column index; RHPslwinit sets it to -1
-    int16_t cColumns;               // reserved
-    int16_t *paiColStart;           // reserved
-    int16_t *paiColWidth;           // reserved
-    uint32_t ulRepeatGap;           // least 1/100 s between two handled held-button repeats
-    void *pfnEditReserved1;         // reserved
-    void *pfnEditReserved2;         // reserved
-    PFN_SLWHOOK pfnHook;            // hook for unhandled keys and outside clicks, or null
+    uint8_t bCursorAttr;       // colour number of the cursor bar
+    uint8_t bMarkCursorAttr;   // reserved
+    uint16_t usHeaderAttr;     // reserved
+    uint16_t usScrollAttr;     // colour number of the scroll bars
+    uint16_t usHotAttr;        // colour number of hot letters
+    uint8_t bSepAttr;          // reserved
+    uint8_t bMarkAttr;         // reserved
+    int16_t iColumn;           // reserved column index; RHPslwinit sets it to -1
+    int16_t cColumns;          // reserved
+    int16_t *paiColStart;      // reserved
+    int16_t *paiColWidth;      // reserved
+    uint32_t ulRepeatGap;      // least 1/100 s between two handled held-button repeats
+    void *pfnEditReserved1;    // reserved
+    void *pfnEditReserved2;    // reserved
+    PFN_SLWHOOK pfnHook;       // hook for unhandled keys and outside clicks, or null
 
     // -- owned by the window --
-    FINFO *pfinfo;                  // the field resolved by the toolkit
-    int16_t cLinesUsed;             // lines in use
-    uint8_t *pabLineLen;            // per line, its length (at most 255)
-    uint8_t *pabLineFlags;          // per line, reserved flags
-    uint16_t *pausHotKey;           // per line, the hot letter as key code (char << 8)
-    uint8_t *pabHotPos;             // per line, the hot letter's column, 255 none
-    int16_t cchWidest;              // the widest line (at most 255)
-    int16_t cchMark;                // reserved: length of the selection mark (0)
-    int16_t iLeftCol;               // first column shown
-    int16_t iCurLine;               // selection list: current line; view list: first shown
-    int16_t iLastLine;              // largest value iCurLine may take
-    int16_t iCurRow;                // window row of line iCurLine
-    int16_t cRowsAbove, cRowsBelow; // empty rows above the first and below the last line
-    uint16_t fHScroll, fVScroll;    // 1 when the bar is shown
-    int16_t axArrow[4];             // columns of the up, down, left, right arrow cells, -1
-    int16_t ayArrow[4];             // rows of the same cells, -1
+    FINFO *pfinfo;                    // the field resolved by the toolkit
+    int16_t cLinesUsed;               // lines in use
+    uint8_t *pabLineLen;              // per line, its length (at most 255)
+    uint8_t *pabLineFlags;            // per line, reserved flags
+    uint16_t *pausHotKey;             // per line, the hot letter as key code (char << 8)
+    uint8_t *pabHotPos;               // per line, the hot letter's column, 255 none
+    int16_t cchWidest;                // the widest line (at most 255)
+    int16_t cchMark;                  // reserved: length of the selection mark (0)
+    int16_t iLeftCol;                 // first column shown
+    int16_t iCurLine;                 // selection list: current line; view list: first shown
+    int16_t iLastLine;                // largest value iCurLine may take
+    int16_t iCurRow;                  // window row of line iCurLine
+    int16_t cRowsAbove, cRowsBelow;   // empty rows above the first and below the last line
+    uint16_t fHScroll, fVScroll;      // 1 when the bar is shown
+    int16_t axArrow[4];               // columns of the up, down, left, right arrow cells, -1
+    int16_t ayArrow[4];               // rows of the same cells, -1
     int16_t cVBefore, cVThumb, cVAfter, iVClick;
     int16_t cHBefore, cHThumb, cHAfter, iHClick;
-    uint16_t usKey;                 // the last key or mouse event read
+    uint16_t usKey;   // the last key or mouse event read
 };
 typedef SLW *PSLW;
 
@@ -132,17 +138,17 @@ void DrawRow(int16_t iRow, uint16_t usOpt, SLW *pslw, HRHP hRHP);
 void RedrawWindow(HRHP hRHP, SLW *pslw);
 
 // Geometry.
-int16_t SlwDataRows(const SLW *pslw);     // h - fHScroll
-int16_t SlwTextWidth(const SLW *pslw);    // w - fVScroll
-void ComputeEmptyRows(SLW *pslw);         // cRowsAbove, cRowsBelow
+int16_t SlwDataRows(const SLW *pslw);    // h - fHScroll
+int16_t SlwTextWidth(const SLW *pslw);   // w - fVScroll
+void ComputeEmptyRows(SLW *pslw);        // cRowsAbove, cRowsBelow
 // Keeps the window from showing empty rows below its last line while lines are hidden above
 // its first row, and empty rows above its first line: with a cursor bar the cursor row is
 // lowered (or raised) until the last page is full, so the current line stays; in a view list
 // (no SLWMODE_SELECT: iCurLine is the first line shown) the first line goes back to the last
 // full page. Returns 1 when the position changed.
 int16_t SlwFillLastPage(SLW *pslw);
-void ComputeVThumb(SLW *pslw);            // cVBefore, cVThumb, cVAfter; iVClick = 0
-void ComputeHThumb(SLW *pslw);            // cHBefore, cHThumb, cHAfter; iHClick = 0
+void ComputeVThumb(SLW *pslw);   // cVBefore, cVThumb, cVAfter; iVClick = 0
+void ComputeHThumb(SLW *pslw);   // cHBefore, cHThumb, cHAfter; iHClick = 0
 
 // Movement. Each returns 1 when something changed, else 0, and leaves the screen showing the
 // new position: when only the cursor bar moved, the old and the new cursor rows are redrawn

@@ -17,10 +17,10 @@ std::map<const FCB *, FCB> s_mapFrames;
 // The menu now running: set while RHPhmrun runs, read by the pull-downs' window hook.
 struct RunState {
     HM *phm = nullptr;
-    int16_t iOpen = 0;      // the bar item whose pull-down is open
-    int16_t iNext = 0;      // the bar item asked for from inside the pull-down, 0 none
-    int16_t fReopen = 0;    // the screen changed its size: open the same pull-down again ...
-    int16_t iLine = 0;      // ... on this line
+    int16_t iOpen = 0;     // the bar item whose pull-down is open
+    int16_t iNext = 0;     // the bar item asked for from inside the pull-down, 0 none
+    int16_t fReopen = 0;   // the screen changed its size: open the same pull-down again ...
+    int16_t iLine = 0;     // ... on this line
 };
 RunState s_run;
 
@@ -28,7 +28,9 @@ bool Installed(const HM *phm) { return phm && phm->pfcbBar && phm->cItems > 0; }
 
 // The bar item whose cells hold the screen position, 0 none.
 // The bar's cells shown on the screen end at its width.
-int16_t ShownEnd(const HM *phm) { return (int16_t)(phm->pfcbBar->x + (phm->pfcbBar->sl > 0 ? phm->pfcbBar->sl : 0)); }
+int16_t ShownEnd(const HM *phm) {
+    return (int16_t)(phm->pfcbBar->x + (phm->pfcbBar->sl > 0 ? phm->pfcbBar->sl : 0));
+}
 
 int16_t ItemAt(const HM *phm, int16_t x, int16_t y) {
     if (y != phm->pfcbBar->y || x >= ShownEnd(phm)) return 0;
@@ -49,7 +51,8 @@ void ShownText(const HM *phm, char *psz, size_t cb) {
     const FCB *pfcbBar = phm->pfcbBar;
     size_t cch = strnlen(pfcbBar->pszText, (size_t)(pfcbBar->sl > 0 ? pfcbBar->sl : 0));
     if (cch > cb - 1) cch = cb - 1;
-    for (size_t i = 0; i < cch; i++) psz[i] = pfcbBar->pszText[i] == '_' ? ' ' : pfcbBar->pszText[i];
+    for (size_t i = 0; i < cch; i++)
+        psz[i] = pfcbBar->pszText[i] == '_' ? ' ' : pfcbBar->pszText[i];
     psz[cch] = '\0';
 }
 
@@ -162,7 +165,7 @@ int16_t RunPulldown(HRHP hRHP, HM *phm, int16_t iItem) {
     return iResult;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t RHPhminit(HRHP hRHP, HM *phm) {
     (void)hRHP;

@@ -22,23 +22,23 @@ typedef int16_t (*PFN_HMSELECT)(HRHP hRHP, HM *phm);
 
 struct HM {
     // -- filled by the program --
-    PCB *ppcbMenu;               // the menu panel; its first field is the bar
-    uint8_t bCursorAttr;         // colour number of the highlighted bar item and of the
-                                 //   cursor bar in a pull-down
-    uint8_t bMnemonicAttr;       // colour number of the items' letters
-    PFN_HMSELECT pfnSelect;      // the selection callback
-    int16_t fInstalled;          // 1 while the record holds an installed menu
-    int16_t cchTemplate;         // cells of the bar's text read for its items; 0: the bar's
-                                 //   width. Larger than the bar: the items past its right
-                                 //   end are not shown, and open with their keys alone
+    PCB *ppcbMenu;            // the menu panel; its first field is the bar
+    uint8_t bCursorAttr;      // colour number of the highlighted bar item and of the
+                              //   cursor bar in a pull-down
+    uint8_t bMnemonicAttr;    // colour number of the items' letters
+    PFN_HMSELECT pfnSelect;   // the selection callback
+    int16_t fInstalled;       // 1 while the record holds an installed menu
+    int16_t cchTemplate;      // cells of the bar's text read for its items; 0: the bar's
+                              //   width. Larger than the bar: the items past its right
+                              //   end are not shown, and open with their keys alone
     // -- filled by the toolkit --
-    uint8_t bBarItem;            // the chosen bar item, from 1; 0 none
-    uint8_t bPullItem;           // the chosen item of its pull-down, from 1; 0 none
-    uint8_t cItems;              // number of bar items
+    uint8_t bBarItem;               // the chosen bar item, from 1; 0 none
+    uint8_t bPullItem;              // the chosen item of its pull-down, from 1; 0 none
+    uint8_t cItems;                 // number of bar items
     uint16_t ausKey[HM_MAXITEMS];   // the key of each bar item: its first capital letter as
                                     //   a character key code (0 when it has none); the
                                     //   program may replace them (by Alt keys, say)
-    FCB *pfcbBar;                // the bar field
+    FCB *pfcbBar;                   // the bar field
     int16_t axItem[HM_MAXITEMS];    // screen column of each item's first underscore
     int16_t acxItem[HM_MAXITEMS];   // cells of each item, both underscores included
     int16_t axKey[HM_MAXITEMS];     // screen column of each item's letter, -1 none

@@ -18,7 +18,7 @@ const Pair aPairs[] = {
     {0xA4, 0xA5},   // n tilde
 };
 
-}  // namespace
+}   // namespace
 
 int RHPisupper(unsigned char ch) {
     if (ch >= 'A' && ch <= 'Z') return 1;

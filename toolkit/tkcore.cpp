@@ -17,7 +17,7 @@ void *DefaultAlloc(uint16_t cCount, uint16_t cbSize) {
     return calloc(cCount ? cCount : 1, cbSize ? cbSize : 1);
 }
 
-}  // namespace
+}   // namespace
 
 RHPS *TkInstance() { return prhpsRunning; }
 void TkSetInstance(RHPS *prhps) { prhpsRunning = prhps; }
@@ -30,8 +30,10 @@ void *TkAlloc(uint16_t cCount, uint16_t cbSize) {
 
 void TkFree(void *pv) {
     if (!pv) return;
-    if (pfnFreeHook) pfnFreeHook(pv);
-    else free(pv);
+    if (pfnFreeHook)
+        pfnFreeHook(pv);
+    else
+        free(pv);
 }
 
 void RHPsetallochooks(PFN_ALLOC pfnAlloc, PFN_FREE pfnFree) {
@@ -163,7 +165,8 @@ uint16_t TkMouseBit(uint16_t usKey) {
     case RK_MOUSE_RELEASE: return RMM_RELEASE;
     case RK_MOUSE_DRAG: return RMM_DRAG;
     case RK_MOUSE_REPEAT: return RMM_REPEAT;
-    case RK_WHEEL_UP: case RK_WHEEL_DOWN: return RMM_WHEEL;
+    case RK_WHEEL_UP:
+    case RK_WHEEL_DOWN: return RMM_WHEEL;
     default: return 0;
     }
 }

@@ -34,10 +34,10 @@ struct TkEvent {
 class TkBackend {
 public:
     virtual ~TkBackend() = default;
-    virtual bool Open() = 0;                 // false: the back end cannot start ...
+    virtual bool Open() = 0;   // false: the back end cannot start ...
     virtual const char *FailureReason() { return nullptr; }   // ... and why, for the user
-    virtual void Close() = 0;                // normal end: gives the terminal back
-    virtual void Restore() = 0;              // at once (fatal error, signal); repeatable
+    virtual void Close() = 0;                                 // normal end: gives the terminal back
+    virtual void Restore() = 0;   // at once (fatal error, signal); repeatable
     // The size of screen the back end has, once open; the values are left as they are when it
     // has none to offer (a terminal too small to use).
     virtual void Size(int16_t *pcCols, int16_t *pcRows) = 0;
@@ -59,13 +59,13 @@ public:
     virtual void SignalKeys(bool) {}
 };
 
-TkBackend *TkTerminalBackend();              // tkterm.cpp
-TkBackend *TkBackendInUse();                 // the one chosen for the next or running instance
+TkBackend *TkTerminalBackend();   // tkterm.cpp
+TkBackend *TkBackendInUse();      // the one chosen for the next or running instance
 void TkSelectBackend(TkBackend *pbe);
 
 // A saved screen area: the cells and the field record under a rectangle.
 struct TkSaved {
-    FCB *pfcb;                 // the field that saved it; null = free slot
+    FCB *pfcb;   // the field that saved it; null = free slot
     int16_t x, y, w, h;
     TkCell *pCells;
     FCB **ppfcbMap;
@@ -74,14 +74,14 @@ struct TkSaved {
 // The run-time part of a field.
 struct FieldRt {
     FCB *pfcb;
-    FieldRt *pNextAll;         // every run-time record of the instance, to free them at the end
-    char *pBuf;                // cLines lines of cbLine bytes
+    FieldRt *pNextAll;   // every run-time record of the instance, to free them at the end
+    char *pBuf;          // cLines lines of cbLine bytes
     int16_t cbLine, cLines;
     uint8_t fShown;
-    uint32_t ulSeq;            // display order
-    int16_t iSlot;             // saved area, -1 none
-    int16_t iScroll;           // input fields: first character shown
-    uint8_t fEditing;          // drawn in the input colour with its cursor
+    uint32_t ulSeq;     // display order
+    int16_t iSlot;      // saved area, -1 none
+    int16_t iScroll;    // input fields: first character shown
+    uint8_t fEditing;   // drawn in the input colour with its cursor
 };
 
 struct RHPS {
@@ -91,33 +91,33 @@ struct RHPS {
     int16_t fCellRecord;
     int16_t fCursorHidden;
     int16_t fStdHandlers;
-    int16_t fInputColor;       // 0: an edited input keeps its own colour
+    int16_t fInputColor;   // 0: an edited input keeps its own colour
     uint8_t bInputColor;
     PFN_KEYHOOK pfnKeyHook;
-    PFN_REFUSED pfnRefused;    // field editing refused a typed character
+    PFN_REFUSED pfnRefused;   // field editing refused a typed character
     uint16_t usMouseMask;
     int16_t xMouse, yMouse;
     uint32_t ulMouseTime;
-    uint32_t ulKeyTime;        // of the last event RHPgetkey gave, key or mouse
+    uint32_t ulKeyTime;   // of the last event RHPgetkey gave, key or mouse
     int16_t cSlots;
     TkSaved *aSlots;
-    TkCell *pCells;            // the screen buffer: cRows rows of cCols cells
+    TkCell *pCells;   // the screen buffer: cRows rows of cCols cells
     int16_t cCols, cRows;
-    FCB **apfcbCell;           // the field recorded at each cell, laid out as pCells
+    FCB **apfcbCell;   // the field recorded at each cell, laid out as pCells
     FieldRt *pRtAll;
     uint32_t ulSeq;
     FKA *pfkaCurrent;
-    int16_t fOverwrite;        // field editing: overwrite instead of insert
-    int16_t fKeyFromFka;       // the last key came from a click on a function-key button
-    uint16_t usUnread;         // a key given back (RHPungetkey), RHPgetkey's next
-    int16_t fUnreadTyped;      // usUnread is a key as typed: the hook sees it again
-    uint16_t usTyped, usGiven; // the last key RHPgetkey gave: as typed, and after the hook
-    void *pvAppData;           // the application's pointer (RHPsetappdata)
+    int16_t fOverwrite;          // field editing: overwrite instead of insert
+    int16_t fKeyFromFka;         // the last key came from a click on a function-key button
+    uint16_t usUnread;           // a key given back (RHPungetkey), RHPgetkey's next
+    int16_t fUnreadTyped;        // usUnread is a key as typed: the hook sees it again
+    uint16_t usTyped, usGiven;   // the last key RHPgetkey gave: as typed, and after the hook
+    void *pvAppData;             // the application's pointer (RHPsetappdata)
     uint16_t ausQuitKeys[RHP_QUITKEYS_MAX];   // the keys that end the program while the
-    int16_t cQuitKeys;                       //   terminal is too small (RHPsetquitkeys)
+    int16_t cQuitKeys;                        //   terminal is too small (RHPsetquitkeys)
 };
 
-RHPS *TkInstance();            // the running instance or null
+RHPS *TkInstance();                // the running instance or null
 void TkSetInstance(RHPS *prhps);   // RHPinit and RHPterm: the instance that runs, or null
 
 // A size as a screen can take it: each side brought into the range the toolkit supports.

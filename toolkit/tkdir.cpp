@@ -27,7 +27,7 @@ bool NameBefore(const std::string &a, const std::string &b) {
     return i != 0 ? i < 0 : a < b;
 }
 
-}  // namespace
+}   // namespace
 
 bool TkMatchPattern(const char *pszPattern, const char *pszName) {
     const char *p = pszPattern, *n = pszName;

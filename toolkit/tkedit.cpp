@@ -121,12 +121,12 @@ struct Editor {
     }
 };
 
-}  // namespace
+}   // namespace
 
 // The field editor's own table of the keys that end field processing by themselves: each is
 // given back to the caller, which decides what it means.
 static const uint16_t ausEndKeys[] = {RK_ESC, RK_KP_ENTER, RK_MOUSE_RIGHT,
-                                      RK_F12, RK_F3,      RK_SHIFT_F3};
+                                      RK_F12, RK_F3,       RK_SHIFT_F3};
 
 bool TkIsEndKey(uint16_t usKey) {
     for (uint16_t usEnd : ausEndKeys)
@@ -146,20 +146,14 @@ static void CollectInputFields(HRHP hRHP, P_PCB ppcb, Editor *ped) {
 // Keys that go from field to field, wrapping at both ends. False for any other key.
 static bool MoveBetweenFields(Editor &ed, uint16_t usKey) {
     switch (usKey) {
-    case RK_TAB: case RK_ENTER: case RK_DOWN:
-        ed.MoveTo(ed.iField + 1);
-        return true;
-    case RK_SHIFT_TAB: case RK_UP:
-        ed.MoveTo(ed.iField - 1);
-        return true;
-    case RK_CTRL_HOME:
-        ed.MoveTo(0);
-        return true;
-    case RK_CTRL_END:
-        ed.MoveTo(ed.cFields - 1);
-        return true;
-    default:
-        return false;
+    case RK_TAB:
+    case RK_ENTER:
+    case RK_DOWN: ed.MoveTo(ed.iField + 1); return true;
+    case RK_SHIFT_TAB:
+    case RK_UP: ed.MoveTo(ed.iField - 1); return true;
+    case RK_CTRL_HOME: ed.MoveTo(0); return true;
+    case RK_CTRL_END: ed.MoveTo(ed.cFields - 1); return true;
+    default: return false;
     }
 }
 
@@ -185,13 +179,17 @@ static void EditInField(Editor &ed, HRHP hRHP, uint16_t usKey) {
     case RK_LEFT:
         // Left and Home move within the text, so that a typed text can be corrected; only at
         // its start do they go to the previous field, as they always do in an empty field.
-        if (ed.iCursor > 0) ed.iCursor--;
-        else ed.MoveTo(ed.iField - 1);
+        if (ed.iCursor > 0)
+            ed.iCursor--;
+        else
+            ed.MoveTo(ed.iField - 1);
         ed.fAutoClear = false;
         break;
     case RK_HOME:
-        if (ed.iCursor > 0) ed.iCursor = 0;
-        else ed.MoveTo(ed.iField - 1);
+        if (ed.iCursor > 0)
+            ed.iCursor = 0;
+        else
+            ed.MoveTo(ed.iField - 1);
         ed.fAutoClear = false;
         break;
     case RK_RIGHT:
@@ -214,9 +212,7 @@ static void EditInField(Editor &ed, HRHP hRHP, uint16_t usKey) {
         ed.DeleteAt(ed.iCursor);
         ed.fAutoClear = false;
         break;
-    case RK_MOUSE_LEFT:
-        ClickField(ed, hRHP);
-        break;
+    case RK_MOUSE_LEFT: ClickField(ed, hRHP); break;
     default:
         if ((usKey & 0xFF) == 0 && (usKey >> 8) != 0) ed.Type((uint8_t)(usKey >> 8));
         break;
@@ -243,8 +239,10 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
         uint16_t usKey = RHPgetkey(hRHP);
         if (TkIsEndKey(usKey) || hRHP->fKeyFromFka) {
             ed.Leave();
-            if (fCursorWas) RHPshowcursor(hRHP, xOld, yOld);
-            else RHPhidecursor(hRHP);
+            if (fCursorWas)
+                RHPshowcursor(hRHP, xOld, yOld);
+            else
+                RHPhidecursor(hRHP);
             return usKey;
         }
         if (!MoveBetweenFields(ed, usKey)) EditInField(ed, hRHP, usKey);

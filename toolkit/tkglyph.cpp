@@ -7,13 +7,14 @@ namespace {
 
 // ASCII stand-ins for 0x00..0x1F, 0x7F and 0x80..0xFF.
 const char szLow[] = " @@3444*o0o??99*><|!PS_|^v><L-^v";
-const char szHigh[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";     // 80..9F
-const char szAccents[] = "aiounNao?--24!<>";                   // A0..AF
-const char szGreek[] = "aBGpSsmtPOOd8pen=+><()/=o..Vn2# ";     // E0..FF
+const char szHigh[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";    // 80..9F
+const char szAccents[] = "aiounNao?--24!<>";                 // A0..AF
+const char szGreek[] = "aBGpSsmtPOOd8pen=+><()/=o..Vn2# ";   // E0..FF
 static_assert(sizeof szLow == 33 && sizeof szHigh == 33 && sizeof szAccents == 17 &&
-              sizeof szGreek == 33, "one stand-in per byte");
+                  sizeof szGreek == 33,
+              "one stand-in per byte");
 
-}  // namespace
+}   // namespace
 
 // Bytes 0x00 and 0xFF are shown as blanks.
 char32_t TkGlyphUnicode(uint8_t ch) { return ch == 0x00 || ch == 0xFF ? U' ' : Cp437Unicode(ch); }
@@ -35,13 +36,22 @@ char TkGlyphAscii(uint8_t ch) {
     switch (ch) {
     // The shades (a scroll bar's track) and the blocks (its thumb) must differ, or the
     // thumb cannot be told from the track.
-    case 0xB0: case 0xB1: case 0xB2: return ':';
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return '#';
-    case 0xB3: case 0xBA: return '|';
-    case 0xC4: case 0xCD: return '-';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return ':';
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return '#';
+    case 0xB3:
+    case 0xBA: return '|';
+    case 0xC4:
+    case 0xCD: return '-';
     case 0xFE: return '#';
     case 0xF8: return 'o';
-    case 0xF9: case 0xFA: return '.';
+    case 0xF9:
+    case 0xFA: return '.';
     case 0xFF: return ' ';
     default: break;
     }

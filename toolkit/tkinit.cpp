@@ -64,7 +64,7 @@ void FreeScreen(RHPS *p) {
     exit(1);
 }
 
-}  // namespace
+}   // namespace
 
 HRHP RHPinit(uint16_t usOptions, const void *pConfig) {
     (void)pConfig;   // no configuration record: the built-in settings apply

@@ -33,7 +33,7 @@ void Classify(int iCode, bool fRelease, TkMouseReport *pr) {
     pr->iButton = iLow;
 }
 
-}  // namespace
+}   // namespace
 
 bool TkDecodeMouseReport(const std::string &str, TkMouseReport *pr) {
     *pr = TkMouseReport{};

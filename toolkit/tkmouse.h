@@ -9,17 +9,17 @@
 
 struct TkMouseReport {
     enum Kind {
-        PRESS,        // a button went down
-        RELEASE,      // a button went up (iButton -1: an X10 release, which names none)
-        DRAG,         // the pointer moved with a button held
+        PRESS,     // a button went down
+        RELEASE,   // a button went up (iButton -1: an X10 release, which names none)
+        DRAG,      // the pointer moved with a button held
         WHEEL_UP,
         WHEEL_DOWN,
-        OTHER,        // anything else (movement without a button, a sideways wheel, buttons
-                      // past the fifth): no event
+        OTHER,   // anything else (movement without a button, a sideways wheel, buttons
+                 // past the fifth): no event
     };
     Kind kind = OTHER;
-    int iButton = -1;   // 0 left, 1 middle, 2 right
-    int x = -1, y = -1; // the cell, from 0; -1 where the report names none on the screen
+    int iButton = -1;     // 0 left, 1 middle, 2 right
+    int x = -1, y = -1;   // the cell, from 0; -1 where the report names none on the screen
 };
 
 // The report in str, from its ESC [ M or ESC [ < to its end; false when str is not exactly

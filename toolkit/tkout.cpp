@@ -89,9 +89,12 @@ void AppendResetThen(const std::string &strSgr0, const std::string *aParts, size
     if (off == std::string::npos) return plain();
     auto charsetOnly = [&](size_t i, size_t iEnd) {
         while (i < iEnd) {
-            if (strSgr0.compare(i, 3, "\033(B") == 0) i += 3;
-            else if (strSgr0[i] == '\017') i++;
-            else return false;
+            if (strSgr0.compare(i, 3, "\033(B") == 0)
+                i += 3;
+            else if (strSgr0[i] == '\017')
+                i++;
+            else
+                return false;
         }
         return true;
     };
@@ -132,7 +135,7 @@ std::string Str(const char *pszName) {
     return (psz && psz != (const char *)-1) ? Unpadded(psz) : std::string();
 }
 
-}  // namespace
+}   // namespace
 
 TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     TkTermCaps caps;
@@ -165,8 +168,10 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
 #ifdef OLCUC
         ulOdd |= OLCUC;
 #endif
-        if (!(t.c_oflag & OPOST)) caps.strNextRow = "\r\n";
-        else if (!(t.c_oflag & ulOdd)) caps.strNextRow = (t.c_oflag & ONLCR) ? "\n" : "\r\n";
+        if (!(t.c_oflag & OPOST))
+            caps.strNextRow = "\r\n";
+        else if (!(t.c_oflag & ulOdd))
+            caps.strNextRow = (t.c_oflag & ONLCR) ? "\n" : "\r\n";
     }
     return caps;
 }
@@ -370,8 +375,7 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     const size_t cCells = (size_t)cCols * (size_t)cRows;
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
-    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch})
-        Param1(*pstr, iMost);
+    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch}) Param1(*pstr, iMost);
     Param1(caps.strSetaf, 255);
     Param1(caps.strSetab, 255);
     Param2(caps.strRep, 'x', iMost);
@@ -589,8 +593,10 @@ void TkWriter::EmitRow(const TkTermCaps &caps, const TkCell *pRow, int y, const 
             pShown[i] = pRow[i];
             pfKnown[i] = 1;
         }
-        if (run.kind == RUN_MARGIN_OFF) xCur = yCur = -1;
-        else if (run.kind != RUN_ERASE) Advance(caps, run.n);
+        if (run.kind == RUN_MARGIN_OFF)
+            xCur = yCur = -1;
+        else if (run.kind != RUN_ERASE)
+            Advance(caps, run.n);
     }
 }
 
@@ -601,8 +607,10 @@ void TkWriter::EmitRow(const TkTermCaps &caps, const TkCell *pRow, int y, const 
 void TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, bool fByColour) {
     buf.strCells.clear();
     buf.aPasses.clear();
-    if (fByColour) AssignPasses(caps, pCells, cStride);
-    else buf.aPasses.push_back(Rendition{});   // one pass over every cell
+    if (fByColour)
+        AssignPasses(caps, pCells, cStride);
+    else
+        buf.aPasses.push_back(Rendition{});   // one pass over every cell
     for (size_t iPass = 0; iPass < buf.aPasses.size(); iPass++) {
         const Rendition rPass = buf.aPasses[iPass];
         for (int y = 0; y < cRowsShown; y++) {
@@ -650,8 +658,10 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
         if (iBest < 0 && caps.iColors == 0) iBest = 0x07;   // the terminal's own blank
         if (!caps.strClear.empty()) {
             TkCell cBlank{' ', (uint8_t)(iBest < 0 ? 0x07 : iBest)};
-            if (iBest >= 0) SetSgr(caps, cBlank, nullptr, out);
-            else SetRendition(caps, Rendition{}, out);
+            if (iBest >= 0)
+                SetSgr(caps, cBlank, nullptr, out);
+            else
+                SetRendition(caps, Rendition{}, out);
             out += caps.strClear;
             xCur = yCur = 0;
             if (iBest >= 0) {

@@ -24,14 +24,14 @@ struct TkTermCaps {
     std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
     std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
     std::string strSmam, strRmam;
-    bool fBce = false;       // an erase fills with the background colour in force
-    bool fAm = false;        // writing the last column moves the cursor on ...
-    bool fXenl = false;      // ... only with the next character
+    bool fBce = false;    // an erase fills with the background colour in force
+    bool fAm = false;     // writing the last column moves the cursor on ...
+    bool fXenl = false;   // ... only with the next character
     // The bytes that move the cursor to the first column of the next row ("\r\n", or "\n"
     // where the terminal driver adds the return); empty when there are none.
     std::string strNextRow;
-    int iColors = 16;        // 16 colours, 8 with bold for the bright ones, or 0: reverse and bold
-    bool fUtf8 = true;       // glyphs as UTF-8; otherwise ASCII stand-ins
+    int iColors = 16;    // 16 colours, 8 with bold for the bright ones, or 0: reverse and bold
+    bool fUtf8 = true;   // glyphs as UTF-8; otherwise ASCII stand-ins
 };
 
 // The terminal's own strings, from the description set up for it (setupterm or newterm);
@@ -52,9 +52,8 @@ public:
     // The bytes stay in the writer until its next frame. The writer's buffers are made for
     // the size when it changes: another frame of that size allocates nothing, so that the
     // out-of-memory message can be drawn when no memory is left.
-    const std::string &Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride,
-                             int cCols, int cRows, bool fWhole, bool fCursor, int xCursor,
-                             int yCursor);
+    const std::string &Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
+                             int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor);
     // The attributes back to normal, the cursor hidden, and the cursor at the start of row
     // yRest: the state in which another writer (the terminal library) takes over. What the
     // terminal shows stays known. The bytes stay in the writer until it leaves again; they
@@ -100,8 +99,8 @@ private:
         std::string strOut, strCells, strLeave;
         std::vector<Rendition> aPasses;
         std::vector<int> aiPass;
-        std::vector<Run> aRuns;     // the runs of the row being written
-        std::string strRunBytes;    // their bytes
+        std::vector<Run> aRuns;                // the runs of the row being written
+        std::string strRunBytes;               // their bytes
         std::unique_ptr<TkWriter> pByColour;   // the writer of the pass colour by colour
         Buffers() = default;
         Buffers(const Buffers &) {}
@@ -116,7 +115,8 @@ private:
     bool Fits(const TkTermCaps &caps, const TkCell &c, const Rendition &r) const;
     bool SgrFits(const TkTermCaps &caps, const TkCell &c) const;
     void SetRendition(const TkTermCaps &caps, Rendition t, std::string &out);
-    void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank, std::string &out);
+    void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank,
+                std::string &out);
     void Reserve(const TkTermCaps &caps, int cCols, int cRows);
     // The planner: which cells each pass writes, and how each run of a row goes out.
     bool Differs(const TkTermCaps &caps, const TkCell &c, size_t k) const;

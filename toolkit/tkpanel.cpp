@@ -103,20 +103,30 @@ void RecordCells(RHPS *prhps, const Rect &r, FCB *p) {
 int SaveArea(RHPS *prhps, FCB *p, const Rect &rIn) {
     TkScreen screen = ScreenOf(prhps);
     Rect r = rIn;   // clipped to the screen
-    if (r.x < 0) { r.w += r.x; r.x = 0; }
-    if (r.y < 0) { r.h += r.y; r.y = 0; }
+    if (r.x < 0) {
+        r.w += r.x;
+        r.x = 0;
+    }
+    if (r.y < 0) {
+        r.h += r.y;
+        r.y = 0;
+    }
     if (r.x + r.w > screen.cCols) r.w = screen.cCols - r.x;
     if (r.y + r.h > screen.cRows) r.h = screen.cRows - r.y;
     if (r.w < 0) r.w = 0;
     if (r.h < 0) r.h = 0;
     int iSlot = -1;
     for (int i = 0; i < prhps->cSlots; i++)
-        if (!prhps->aSlots[i].pfcb) { iSlot = i; break; }
+        if (!prhps->aSlots[i].pfcb) {
+            iSlot = i;
+            break;
+        }
     if (iSlot < 0) return -PAERR_SLOTS;
     // Row by row: an area of a large screen holds more cells than a 16-bit count.
     uint16_t cRowsAlloc = (uint16_t)(r.h ? r.h : 1), cColsAlloc = (uint16_t)(r.w ? r.w : 1);
     TkCell *pCells = (TkCell *)TkAlloc(cRowsAlloc, (uint16_t)(cColsAlloc * sizeof(TkCell)));
-    FCB **ppMap = pCells ? (FCB **)TkAlloc(cRowsAlloc, (uint16_t)(cColsAlloc * sizeof(FCB *))) : nullptr;
+    FCB **ppMap =
+        pCells ? (FCB **)TkAlloc(cRowsAlloc, (uint16_t)(cColsAlloc * sizeof(FCB *))) : nullptr;
     if (!pCells || !ppMap) {
         TkFree(pCells);
         return -PAERR_MEMORY;
@@ -188,7 +198,7 @@ bool Selected(RHPS *prhps, const FCB *p, uint16_t usLev) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool TkIsInputKind(uint8_t bKind) {
     return bKind == FK_TEXTIN || bKind == FK_NUMIN || bKind == FK_CHARIN;
@@ -208,7 +218,7 @@ void DropRt(RHPS *prhps, FieldRt *rtDrop) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 // A field whose definition has changed its buffer's shape (a layout made it wider or higher)
 // gets a buffer of the new shape; what fits of the old one is kept, line by line.
@@ -323,9 +333,7 @@ void TkDrawField(RHPS *prhps, FCB *p) {
         DrawText(p->x, p->y, w, rt->pBuf + iFrom, rt->cbLine - iFrom, chFill, attr);
         break;
     }
-    case FK_BUTTONROW:
-        TkFillRect(p->x, p->y, w, h, chFill, attr);
-        break;
+    case FK_BUTTONROW: TkFillRect(p->x, p->y, w, h, chFill, attr); break;
     default:
         for (int i = 0; i < h; i++)
             DrawText(p->x, p->y + i, w, i < rt->cLines ? rt->pBuf + (size_t)i * rt->cbLine : "",

@@ -40,7 +40,7 @@ const uint8_t abMonoSet[7] = {0x07, 0x70, 0x0F, 0x01, 0x09, 0x7F, 0xF0};
 const uint8_t chUp = 0x1E, chDown = 0x1F, chLeft = 0x11, chRight = 0x10;
 const uint8_t chTrack = 0xB1, chThumb = 0xDB, chCorner = 0x20;
 
-}  // namespace
+}   // namespace
 
 TkScreen TkCells() {
     RHPS *prhps = TkInstance();
@@ -112,8 +112,8 @@ void RHPwriterep(HRHP, char ch, int16_t n) {
     for (int16_t i = 0; i < n; i++) TkPutCell(xPos++, yPos, (uint8_t)ch, bAttr);
 }
 
-void RHPscrollbar(HRHP, int16_t x, int16_t y, int16_t fVertical, int16_t cBefore,
-                  int16_t cThumb, int16_t cAfter, int16_t fCorner, uint16_t usColor) {
+void RHPscrollbar(HRHP, int16_t x, int16_t y, int16_t fVertical, int16_t cBefore, int16_t cThumb,
+                  int16_t cAfter, int16_t fCorner, uint16_t usColor) {
     uint8_t attr = RHPcolorattr(usColor);
     int dx = fVertical ? 0 : 1, dy = fVertical ? 1 : 0;
     int i = 0;
@@ -153,8 +153,8 @@ int16_t RHPcursor(int16_t *px, int16_t *py) {
     return fCursor ? 1 : 0;
 }
 
-void RHPclearmsg(HRHP) {}             // the toolkit shows no transient messages
-void RHPfieldhelp(HRHP, P_FCB) {}     // fields carry no help text
+void RHPclearmsg(HRHP) {}           // the toolkit shows no transient messages
+void RHPfieldhelp(HRHP, P_FCB) {}   // fields carry no help text
 
 void RHPsound(HRHP, int16_t iSound) {
     if (iSound != TKSOUND_ERROR) return;   // the error beep is the one sound

@@ -5,7 +5,7 @@
 
 #include "tkcore.h"
 
-void TkScreenReset();                       // blanks in attribute 0x07, cursor hidden
+void TkScreenReset();   // blanks in attribute 0x07, cursor hidden
 TkScreen TkCells();
 void TkPutCell(int x, int y, uint8_t ch, uint8_t attr);   // clipped to the screen
 void TkFillRect(int x, int y, int w, int h, uint8_t ch, uint8_t attr);

@@ -29,16 +29,41 @@ struct KeyName {
 };
 
 const KeyName aKeyNames[] = {
-    {"Enter", RK_ENTER}, {"Esc", RK_ESC}, {"Backspace", RK_BACKSPACE}, {"Left", RK_LEFT},
-    {"Right", RK_RIGHT}, {"Up", RK_UP}, {"Down", RK_DOWN}, {"End", RK_END}, {"Ins", RK_INS},
-    {"Del", RK_DEL}, {"PgDn", RK_PGDN}, {"PgUp", RK_PGUP}, {"Tab", RK_TAB}, {"Home", RK_HOME},
-    {"Ctrl-Ins", RK_CTRL_INS}, {"Ctrl-PgDn", RK_CTRL_INS}, {"Ctrl-Del", RK_CTRL_DEL},
-    {"Ctrl-PgUp", RK_CTRL_DEL}, {"Alt-Left", RK_ALT_LEFT}, {"Alt-Right", RK_ALT_RIGHT},
-    {"Shift-F7", RK_SHIFT_F7}, {"Shift-F8", RK_SHIFT_F8}, {"Ctrl-Home", RK_CTRL_HOME},
-    {"Ctrl-End", RK_CTRL_END}, {"Ctrl-Left", RK_CTRL_LEFT}, {"Ctrl-Right", RK_CTRL_RIGHT},
-    {"Shift-F3", RK_SHIFT_F3}, {"Shift-F6", RK_SHIFT_F6}, {"KP-Enter", RK_KP_ENTER},
-    {"Shift-Tab", RK_SHIFT_TAB}, {"Ctrl-S", RK_CTRL_S}, {"Ctrl-L", RK_CTRL_L},
-    {"Ctrl-R", RK_CTRL_R}, {"Ctrl-U", RK_CTRL_U}, {"Ctrl-D", RK_CTRL_D},
+    {"Enter", RK_ENTER},
+    {"Esc", RK_ESC},
+    {"Backspace", RK_BACKSPACE},
+    {"Left", RK_LEFT},
+    {"Right", RK_RIGHT},
+    {"Up", RK_UP},
+    {"Down", RK_DOWN},
+    {"End", RK_END},
+    {"Ins", RK_INS},
+    {"Del", RK_DEL},
+    {"PgDn", RK_PGDN},
+    {"PgUp", RK_PGUP},
+    {"Tab", RK_TAB},
+    {"Home", RK_HOME},
+    {"Ctrl-Ins", RK_CTRL_INS},
+    {"Ctrl-PgDn", RK_CTRL_INS},
+    {"Ctrl-Del", RK_CTRL_DEL},
+    {"Ctrl-PgUp", RK_CTRL_DEL},
+    {"Alt-Left", RK_ALT_LEFT},
+    {"Alt-Right", RK_ALT_RIGHT},
+    {"Shift-F7", RK_SHIFT_F7},
+    {"Shift-F8", RK_SHIFT_F8},
+    {"Ctrl-Home", RK_CTRL_HOME},
+    {"Ctrl-End", RK_CTRL_END},
+    {"Ctrl-Left", RK_CTRL_LEFT},
+    {"Ctrl-Right", RK_CTRL_RIGHT},
+    {"Shift-F3", RK_SHIFT_F3},
+    {"Shift-F6", RK_SHIFT_F6},
+    {"KP-Enter", RK_KP_ENTER},
+    {"Shift-Tab", RK_SHIFT_TAB},
+    {"Ctrl-S", RK_CTRL_S},
+    {"Ctrl-L", RK_CTRL_L},
+    {"Ctrl-R", RK_CTRL_R},
+    {"Ctrl-U", RK_CTRL_U},
+    {"Ctrl-D", RK_CTRL_D},
     {"Space", RK_CHAR(' ')},
 };
 
@@ -93,7 +118,8 @@ bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEv
             if (e == '"' || e == '\\') {
                 ach.push_back((uint8_t)e);
                 i += 2;
-            } else if (e == 'x' && i + 3 < strLine.size() && isxdigit((unsigned char)strLine[i + 2]) &&
+            } else if (e == 'x' && i + 3 < strLine.size() &&
+                       isxdigit((unsigned char)strLine[i + 2]) &&
                        isxdigit((unsigned char)strLine[i + 3])) {
                 ach.push_back((uint8_t)strtol(strLine.substr(i + 2, 2).c_str(), nullptr, 16));
                 i += 4;
@@ -122,7 +148,8 @@ bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEv
         strMsg = "unexpected words after the text";
         return false;
     }
-    for (uint8_t ch : ach) events.push_back(TkScriptEvent{TkScriptEvent::KEY, RK_CHAR(ch), 0, 0, 0});
+    for (uint8_t ch : ach)
+        events.push_back(TkScriptEvent{TkScriptEvent::KEY, RK_CHAR(ch), 0, 0, 0});
     return true;
 }
 
@@ -138,28 +165,30 @@ static int ParseMouseLine(const std::vector<std::string> &w, const std::string &
         bool fRelease;
     };
     static const Mouse aMouse[] = {
-        {"click", RK_MOUSE_LEFT, true},    {"press", RK_MOUSE_LEFT, false},
+        {"click", RK_MOUSE_LEFT, true},       {"press", RK_MOUSE_LEFT, false},
         {"release", RK_MOUSE_RELEASE, false}, {"drag", RK_MOUSE_DRAG, false},
-        {"repeat", RK_MOUSE_REPEAT, false}, {"rclick", RK_MOUSE_RIGHT, true},
-        {"rpress", RK_MOUSE_RIGHT, false}, {"middle", RK_MOUSE_MIDDLE, true},
-        {"wheelup", RK_WHEEL_UP, false},    {"wheeldown", RK_WHEEL_DOWN, false},
+        {"repeat", RK_MOUSE_REPEAT, false},   {"rclick", RK_MOUSE_RIGHT, true},
+        {"rpress", RK_MOUSE_RIGHT, false},    {"middle", RK_MOUSE_MIDDLE, true},
+        {"wheelup", RK_WHEEL_UP, false},      {"wheeldown", RK_WHEEL_DOWN, false},
     };
     for (const Mouse &m : aMouse) {
         if (strCmd != m.pszCmd) continue;
         long l1, l2, lCount = 1;
-        bool fCounted = m.usPress == RK_MOUSE_REPEAT || m.usPress == RK_WHEEL_UP ||
-                        m.usPress == RK_WHEEL_DOWN;
+        bool fCounted =
+            m.usPress == RK_MOUSE_REPEAT || m.usPress == RK_WHEEL_UP || m.usPress == RK_WHEEL_DOWN;
         bool fCountOk = fCounted && w.size() == 4;
         if ((w.size() != 3 && !fCountOk) || !ParseNumber(w[1], 0, size.cCols - 1, &l1) ||
             !ParseNumber(w[2], 0, size.cRows - 1, &l2) ||
             (fCountOk && !ParseNumber(w[3], 1, 10000, &lCount))) {
             strMsg = std::string("'") + m.pszCmd + "' needs a column 0-" +
-                     std::to_string(size.cCols - 1) + " and a row 0-" + std::to_string(size.cRows - 1);
+                     std::to_string(size.cCols - 1) + " and a row 0-" +
+                     std::to_string(size.cRows - 1);
             if (fCounted) strMsg += " (and a count)";
             return PARSED_BAD;
         }
         for (long i = 0; i < lCount; i++) {
-            events.push_back(TkScriptEvent{TkScriptEvent::MOUSE, m.usPress, (int16_t)l1, (int16_t)l2, 0});
+            events.push_back(
+                TkScriptEvent{TkScriptEvent::MOUSE, m.usPress, (int16_t)l1, (int16_t)l2, 0});
             if (m.fRelease)
                 events.push_back(TkScriptEvent{TkScriptEvent::MOUSE, RK_MOUSE_RELEASE, (int16_t)l1,
                                                (int16_t)l2, 0});
@@ -188,20 +217,23 @@ static int ParseRunLine(const std::vector<std::string> &w, const std::string &st
             strMsg = "'" + strCmd + "' takes nothing after it";
             return PARSED_BAD;
         }
-        if (strCmd == "screen") events.push_back(TkScriptEvent{TkScriptEvent::DUMP, 0, 0, 0, 0});
-        else fNoMouse = true;
+        if (strCmd == "screen")
+            events.push_back(TkScriptEvent{TkScriptEvent::DUMP, 0, 0, 0, 0});
+        else
+            fNoMouse = true;
         return PARSED_OK;
     }
     if (strCmd == "resize") {
         if (w.size() != 3 || !ParseNumber(w[1], RSZ_COLS_MIN, RSZ_COLS_MAX, &l1) ||
             !ParseNumber(w[2], RSZ_ROWS_MIN, RSZ_ROWS_MAX, &l2)) {
             strMsg = "'resize' needs a width " + std::to_string(RSZ_COLS_MIN) + "-" +
-                     std::to_string(RSZ_COLS_MAX) + " and a height " + std::to_string(RSZ_ROWS_MIN) +
-                     "-" + std::to_string(RSZ_ROWS_MAX);
+                     std::to_string(RSZ_COLS_MAX) + " and a height " +
+                     std::to_string(RSZ_ROWS_MIN) + "-" + std::to_string(RSZ_ROWS_MAX);
             return PARSED_BAD;
         }
         size = TkSize{(int16_t)l1, (int16_t)l2};
-        events.push_back(TkScriptEvent{TkScriptEvent::RESIZE, RK_RESIZE, (int16_t)l1, (int16_t)l2, 0});
+        events.push_back(
+            TkScriptEvent{TkScriptEvent::RESIZE, RK_RESIZE, (int16_t)l1, (int16_t)l2, 0});
         return PARSED_OK;
     }
     return PARSED_NOT;
@@ -226,7 +258,8 @@ static bool ParseKeyLine(const std::vector<std::string> &w, const std::string &s
             return false;
         }
     }
-    if (w.size() > iCount + 1 || (w.size() == iCount + 1 && !ParseNumber(w[iCount], 1, 10000, &lCount))) {
+    if (w.size() > iCount + 1 ||
+        (w.size() == iCount + 1 && !ParseNumber(w[iCount], 1, 10000, &lCount))) {
         strMsg = "a key may be followed only by a count from 1 to 10000";
         return false;
     }
@@ -275,8 +308,8 @@ public:
     std::string strDump;
     uint32_t ulClock = 0;
     PFN_SCRIPTEND pfnEnd = nullptr;
-    TkSize sizeStart{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};   // the screen the program starts on
-    TkSize sizeParsed{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};  // after the events read so far
+    TkSize sizeStart{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};    // the screen the program starts on
+    TkSize sizeParsed{RSZ_COLS_DEFAULT, RSZ_ROWS_DEFAULT};   // after the events read so far
 
     void Reset() {
         events.clear();
@@ -354,12 +387,8 @@ public:
             switch (ev.kind) {
             case TkScriptEvent::WAIT: ulClock += ev.ulWait; break;
             case TkScriptEvent::DUMP: WriteDump(false); break;
-            case TkScriptEvent::KEY:
-                *pulTime = ulClock;
-                return TkEvent{ev.usKey, 0, 0, 0};
-            case TkScriptEvent::MOUSE:
-                *pulTime = ulClock;
-                return TkEvent{ev.usKey, ev.x, ev.y, 1};
+            case TkScriptEvent::KEY: *pulTime = ulClock; return TkEvent{ev.usKey, 0, 0, 0};
+            case TkScriptEvent::MOUSE: *pulTime = ulClock; return TkEvent{ev.usKey, ev.x, ev.y, 1};
             case TkScriptEvent::RESIZE:
                 ReserveDump(ev.x, ev.y);
                 *pulTime = ulClock;
@@ -383,8 +412,7 @@ public:
 
 ScriptBackend beScript;
 
-
-}  // namespace
+}   // namespace
 
 int TkKeyCodeOfName(const std::string &strName) {
     std::string str = Lower(strName);
@@ -476,7 +504,8 @@ void TkFormatDumpInto(std::string &str, int iNumber, uint32_t cBeeps, bool fCurs
     str.assign(szHead);
     TkScreen screen = TkCells();
     for (int r = 0; r < screen.cRows; r++) {
-        for (int c = 0; c < screen.cCols; c++) TkUtf8Append(str, TkGlyphUnicode(screen.At(c, r).ch));
+        for (int c = 0; c < screen.cCols; c++)
+            TkUtf8Append(str, TkGlyphUnicode(screen.At(c, r).ch));
         str += '\n';
     }
     static const char szHex[] = "0123456789ABCDEF";
@@ -522,8 +551,8 @@ int RHPusescript(const char *pszKeysFile, const char *pszScreenFile, const char 
             return 1;
         }
         std::string strError;
-        if (!TkParseScript(strText.c_str(), pszKeysFile, beScript.events, beScript.fNoMouse, strError,
-                           &beScript.sizeParsed)) {
+        if (!TkParseScript(strText.c_str(), pszKeysFile, beScript.events, beScript.fNoMouse,
+                           strError, &beScript.sizeParsed)) {
             fprintf(stderr, "%s\n", strError.c_str());
             beScript.Reset();
             return 1;

@@ -127,13 +127,13 @@ public:
     bool fFullRedraw = true;
     bool fCursorWanted = false;
     int xCursor = 0, yCursor = 0;
-    struct timespec tsStart{};
+    struct timespec tsStart {};
     // Mouse state for repeats and drags.
     bool fHeld = false;
     bool fReleasePending = false;   // a click came as one event: its release is still due
     int xLast = 0, yLast = 0;
     uint32_t ulNextRepeat = 0;
-    int mbHeld = 0;           // buttons held (1 left, 2 middle, 4 right)
+    int mbHeld = 0;   // buttons held (1 left, 2 middle, 4 right)
     // Extended key codes of the terminal, found by their terminfo names.
     struct Ext {
         const char *pszName;
@@ -150,8 +150,8 @@ public:
     uint32_t Clock() {
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        int64_t ll = (int64_t)(ts.tv_sec - tsStart.tv_sec) * 100 +
-                     (ts.tv_nsec - tsStart.tv_nsec) / 10000000;
+        int64_t ll =
+            (int64_t)(ts.tv_sec - tsStart.tv_sec) * 100 + (ts.tv_nsec - tsStart.tv_nsec) / 10000000;
         return (uint32_t)ll;
     }
 
@@ -214,8 +214,10 @@ public:
     static void ApplySignalKeys(bool fOn) {
         struct termios tio;
         if (tcgetattr(STDIN_FILENO, &tio) != 0) return;
-        if (fOn) tio.c_lflag |= ISIG;
-        else tio.c_lflag &= ~(tcflag_t)ISIG;
+        if (fOn)
+            tio.c_lflag |= ISIG;
+        else
+            tio.c_lflag &= ~(tcflag_t)ISIG;
         tcsetattr(STDIN_FILENO, TCSANOW, &tio);
     }
 
@@ -253,13 +255,15 @@ public:
         strReason.clear();
         const char *pszHint = "; set TERM, for example TERM=xterm-256color";
         if (!isatty(STDOUT_FILENO)) {
-            strReason = "the standard output is not a terminal; run it in a terminal, or play a "
-                        "key script with --keys FILE --screen FILE";
+            strReason =
+                "the standard output is not a terminal; run it in a terminal, or play a "
+                "key script with --keys FILE --screen FILE";
             return false;
         }
         if (!isatty(STDIN_FILENO)) {
-            strReason = "the standard input is not a terminal; run it in a terminal, or play a "
-                        "key script with --keys FILE --screen FILE";
+            strReason =
+                "the standard input is not a terminal; run it in a terminal, or play a "
+                "key script with --keys FILE --screen FILE";
             return false;
         }
         const char *pszTerm = getenv("TERM");
@@ -315,8 +319,10 @@ public:
         curs_set(0);
         cm = CM_NONE;
         if (has_colors() && start_color() == OK) {
-            if (COLORS >= 16 && COLOR_PAIRS >= 257) cm = CM_16;
-            else if (COLORS >= 8 && COLOR_PAIRS >= 64) cm = CM_8;
+            if (COLORS >= 16 && COLOR_PAIRS >= 257)
+                cm = CM_16;
+            else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+                cm = CM_8;
             // The cells are written by the back end's own writer; what curses draws (the
             // too-small notice, the blank screen it leaves after a resize) is in the
             // terminal's own colours, which clear with one erase on every terminal.
@@ -556,10 +562,16 @@ public:
         case KEY_DOWN: return RK_DOWN;
         case KEY_LEFT: return RK_LEFT;
         case KEY_RIGHT: return RK_RIGHT;
-        case KEY_HOME: case KEY_A1: case KEY_FIND: return RK_HOME;
-        case KEY_END: case KEY_C1: case KEY_SELECT: return RK_END;
-        case KEY_PPAGE: case KEY_A3: return RK_PGUP;
-        case KEY_NPAGE: case KEY_C3: return RK_PGDN;
+        case KEY_HOME:
+        case KEY_A1:
+        case KEY_FIND: return RK_HOME;
+        case KEY_END:
+        case KEY_C1:
+        case KEY_SELECT: return RK_END;
+        case KEY_PPAGE:
+        case KEY_A3: return RK_PGUP;
+        case KEY_NPAGE:
+        case KEY_C3: return RK_PGDN;
         case KEY_IC: return RK_INS;
         case KEY_DC: return RK_DEL;
         case KEY_BACKSPACE: return RK_BACKSPACE;
@@ -569,7 +581,7 @@ public:
         }
         if (k >= KEY_F(1) && k <= KEY_F(12)) return (uint16_t)(RK_F1 + (k - KEY_F(1)));
         // Shifted function keys.
-        int iShift = fLinuxConsole ? k - KEY_F(10) : k - KEY_F(12);   // 1 = Shift+F1
+        int iShift = fLinuxConsole ? k - KEY_F(10) : k - KEY_F(12);            // 1 = Shift+F1
         if (fLinuxConsole && (k == KEY_F(11) || k == KEY_F(12))) iShift = 0;   // plain F11/F12
         switch (iShift) {
         case 3: return RK_SHIFT_F3;
@@ -585,9 +597,11 @@ public:
 
     uint16_t MapChar(wint_t wc) {
         switch (wc) {
-        case '\r': case '\n': return RK_ENTER;
+        case '\r':
+        case '\n': return RK_ENTER;
         case '\t': return RK_TAB;
-        case 127: case 8: return RK_BACKSPACE;
+        case 127:
+        case 8: return RK_BACKSPACE;
         case 19: return RK_CTRL_S;
         case 12: return RK_CTRL_L;
         case 18: return RK_CTRL_R;
@@ -610,8 +624,10 @@ public:
 
     // A character or key read ahead goes back to the input, to be read next.
     static void Unget(int r, wint_t wc) {
-        if (r == OK) unget_wch((wchar_t)wc);
-        else if (r == KEY_CODE_YES) ungetch((int)wc);
+        if (r == OK)
+            unget_wch((wchar_t)wc);
+        else if (r == KEY_CODE_YES)
+            ungetch((int)wc);
     }
 
     // Escape Escape was read in one burst: Escape and a cursor key that the terminal
@@ -647,7 +663,10 @@ public:
         case 'D': return RK_LEFT;
         case 'H': return RK_HOME;
         case 'F': return RK_END;
-        case 'P': case 'Q': case 'R': case 'S': return (uint16_t)(RK_F1 + (wc - 'P'));
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': return (uint16_t)(RK_F1 + (wc - 'P'));
         default: break;
         }
         if (wc >= 'j' && wc <= 'y') return RK_CHAR((unsigned char)"*+,-./0123456789"[wc - 'j']);
@@ -704,8 +723,9 @@ public:
         case TkMouseReport::WHEEL_UP:
         case TkMouseReport::WHEEL_DOWN:
             if (x < 0 || y < 0 || x >= cColsBuf || y >= cRowsBuf) return false;
-            *pev = TkEvent{(uint16_t)(rep.kind == TkMouseReport::WHEEL_UP ? RK_WHEEL_UP : RK_WHEEL_DOWN),
-                           (int16_t)x, (int16_t)y, 1};
+            *pev = TkEvent{
+                (uint16_t)(rep.kind == TkMouseReport::WHEEL_UP ? RK_WHEEL_UP : RK_WHEEL_DOWN),
+                (int16_t)x, (int16_t)y, 1};
             return true;
         case TkMouseReport::PRESS:
             mbHeld |= aiHeldBit[rep.iButton];
@@ -721,8 +741,7 @@ public:
             if (!fHeld || (x == xLast && y == yLast)) return false;
             usKey = RK_MOUSE_DRAG;
             break;
-        default:
-            return false;
+        default: return false;
         }
         return MouseAt(usKey, x, y, pev);
     }
@@ -937,7 +956,7 @@ public:
 
 TermBackend beTerm;
 
-}  // namespace
+}   // namespace
 
 std::string TkSmallNotice(int cCols, int cRows) {
     return "TARVO needs a terminal of at least " + std::to_string(RSZ_COLS_MIN) + " by " +

@@ -22,26 +22,70 @@
 // The names carry the RK_ prefix because curses owns KEY_*.
 enum : uint16_t {
     RK_NONE = 0,
-    RK_ENTER = 1, RK_ESC = 2, RK_BACKSPACE = 3, RK_LEFT = 4, RK_RIGHT = 5, RK_UP = 6,
-    RK_DOWN = 7, RK_END = 8, RK_INS = 9, RK_DEL = 10, RK_PGDN = 11, RK_PGUP = 12, RK_TAB = 13,
-    RK_FIELDHELP = 14, RK_HOME = 15,
-    RK_F1 = 16, RK_F2, RK_F3, RK_F4, RK_F5, RK_F6, RK_F7, RK_F8, RK_F9, RK_F10, RK_F11,
+    RK_ENTER = 1,
+    RK_ESC = 2,
+    RK_BACKSPACE = 3,
+    RK_LEFT = 4,
+    RK_RIGHT = 5,
+    RK_UP = 6,
+    RK_DOWN = 7,
+    RK_END = 8,
+    RK_INS = 9,
+    RK_DEL = 10,
+    RK_PGDN = 11,
+    RK_PGUP = 12,
+    RK_TAB = 13,
+    RK_FIELDHELP = 14,
+    RK_HOME = 15,
+    RK_F1 = 16,
+    RK_F2,
+    RK_F3,
+    RK_F4,
+    RK_F5,
+    RK_F6,
+    RK_F7,
+    RK_F8,
+    RK_F9,
+    RK_F10,
+    RK_F11,
     RK_F12 = 27,
     RK_CTRL_INS = 188,   // also Ctrl-PgDn
     RK_CTRL_DEL = 189,   // also Ctrl-PgUp
-    RK_ALT_LEFT = 190, RK_ALT_RIGHT = 191, RK_SHIFT_F7 = 192, RK_SHIFT_F8 = 193,
-    RK_CTRL_HOME = 194, RK_CTRL_END = 195, RK_CTRL_LEFT = 196, RK_CTRL_RIGHT = 197,
-    RK_SHIFT_F3 = 198, RK_SHIFT_F6 = 199, RK_KP_ENTER = 200,
-    RK_ALT_A = 201,      // Alt-A .. Alt-Z = 201 .. 226
-    RK_ALT_C = 203, RK_ALT_E = 205, RK_ALT_G = 207, RK_ALT_S = 219, RK_ALT_X = 224, RK_ALT_Z = 226,
-    RK_ALT_1 = 227,      // Alt-1 .. Alt-9 = 227 .. 235, Alt-0 = 236
+    RK_ALT_LEFT = 190,
+    RK_ALT_RIGHT = 191,
+    RK_SHIFT_F7 = 192,
+    RK_SHIFT_F8 = 193,
+    RK_CTRL_HOME = 194,
+    RK_CTRL_END = 195,
+    RK_CTRL_LEFT = 196,
+    RK_CTRL_RIGHT = 197,
+    RK_SHIFT_F3 = 198,
+    RK_SHIFT_F6 = 199,
+    RK_KP_ENTER = 200,
+    RK_ALT_A = 201,   // Alt-A .. Alt-Z = 201 .. 226
+    RK_ALT_C = 203,
+    RK_ALT_E = 205,
+    RK_ALT_G = 207,
+    RK_ALT_S = 219,
+    RK_ALT_X = 224,
+    RK_ALT_Z = 226,
+    RK_ALT_1 = 227,   // Alt-1 .. Alt-9 = 227 .. 235, Alt-0 = 236
     RK_ALT_0 = 236,
     RK_SHIFT_TAB = 237,
-    RK_CTRL_S = 239, RK_CTRL_L = 240, RK_CTRL_R = 241, RK_CTRL_U = 242, RK_CTRL_D = 243,
-    RK_RESIZE = 246,     // the screen has taken a new size (RHPscreensize): lay it out again
-    RK_WHEEL_UP = 247, RK_WHEEL_DOWN = 248,   // mouse wheel, with the pointer's position
-    RK_MOUSE_REPEAT = 249, RK_MOUSE_DRAG = 250, RK_MOUSE_LEFT = 251, RK_MOUSE_RIGHT = 252,
-    RK_MOUSE_MIDDLE = 253, RK_MOUSE_RELEASE = 254,
+    RK_CTRL_S = 239,
+    RK_CTRL_L = 240,
+    RK_CTRL_R = 241,
+    RK_CTRL_U = 242,
+    RK_CTRL_D = 243,
+    RK_RESIZE = 246,   // the screen has taken a new size (RHPscreensize): lay it out again
+    RK_WHEEL_UP = 247,
+    RK_WHEEL_DOWN = 248,   // mouse wheel, with the pointer's position
+    RK_MOUSE_REPEAT = 249,
+    RK_MOUSE_DRAG = 250,
+    RK_MOUSE_LEFT = 251,
+    RK_MOUSE_RIGHT = 252,
+    RK_MOUSE_MIDDLE = 253,
+    RK_MOUSE_RELEASE = 254,
 };
 // The code of a plain character key ('t' -> 0x7400).
 constexpr uint16_t RK_CHAR(unsigned char ch) { return (uint16_t)(ch << 8); }
@@ -51,38 +95,39 @@ constexpr uint16_t RK_CHAR(unsigned char ch) { return (uint16_t)(ch << 8); }
 // field is written by its owner, the run-time part belongs to the toolkit.
 
 enum : uint8_t {
-    FK_BOX = 1,        // framed box: x,y,sl,h give its inside, the frame is drawn around it,
-                       //   pszText is the border title, centred in the top edge
-    FK_OUTPUT,         // output field: h lines of sl characters
-    FK_TEXTIN,         // text input: sl cells on screen, cbBuf bytes of buffer (NUL included)
-    FK_NUMIN,          // numeric input (unsigned decimal), sl cells, cbBuf bytes
-    FK_CHARIN,         // one-character input; pszAccept lists the accepted characters ("YN"),
-                       //   lower case typed is taken as upper case
-    FK_BUTTON,         // pushbutton, pszText such as "[Ok]"
-    FK_BUTTONROW,      // background of a row of buttons
-    FK_LIST,           // list area for a list window: one buffer line of one byte
-    FK_LABEL,          // protected text
+    FK_BOX = 1,     // framed box: x,y,sl,h give its inside, the frame is drawn around it,
+                    //   pszText is the border title, centred in the top edge
+    FK_OUTPUT,      // output field: h lines of sl characters
+    FK_TEXTIN,      // text input: sl cells on screen, cbBuf bytes of buffer (NUL included)
+    FK_NUMIN,       // numeric input (unsigned decimal), sl cells, cbBuf bytes
+    FK_CHARIN,      // one-character input; pszAccept lists the accepted characters ("YN"),
+                    //   lower case typed is taken as upper case
+    FK_BUTTON,      // pushbutton, pszText such as "[Ok]"
+    FK_BUTTONROW,   // background of a row of buttons
+    FK_LIST,        // list area for a list window: one buffer line of one byte
+    FK_LABEL,       // protected text
 };
 
 // bFlags1
 enum : uint8_t { FF1_MOVEONLY = 0x20 };   // list area: a press on another line only moves
 
-struct FieldRt;         // the toolkit's run-time state of a field
+struct FieldRt;   // the toolkit's run-time state of a field
 struct FCB {
     // -- definition, written in the panel tables --
     const char *pszName = nullptr;
-    int16_t x = 0, y = 0;              // screen column and row (a box: its inside)
-    int16_t sl = 0, h = 0;             // width (characters) and height (lines)
-    int16_t level = 0;             // display group
-    uint8_t bKind = 0;             // FK_...
-    uint8_t bColor = 0;            // colour number (see RHPcolorattr); changed at run time too
-    const char *pszText = nullptr;       // initial text of line 0, border title, label or button text
-    const char *const *ppszLines = nullptr; // initial lines of a multi-line field (pull-downs), or null
-    int16_t cbBuf = 0;             // input fields: buffer size in bytes, NUL included
-    const char *pszAccept = nullptr;     // FK_CHARIN: accepted characters
-    uint8_t bFlags1 = 0, bFlags2 = 0;  // FF1_... ; bFlags2 bit 0x08: buffer lines one longer
-    char chFill = 0;               // fill character; 0 means blank
-    FCB *const *apfcbPull = nullptr;     // menu bar items: the pull-down of each item, in order
+    int16_t x = 0, y = 0;            // screen column and row (a box: its inside)
+    int16_t sl = 0, h = 0;           // width (characters) and height (lines)
+    int16_t level = 0;               // display group
+    uint8_t bKind = 0;               // FK_...
+    uint8_t bColor = 0;              // colour number (see RHPcolorattr); changed at run time too
+    const char *pszText = nullptr;   // initial text of line 0, border title, label or button text
+    const char *const *ppszLines =
+        nullptr;                        // initial lines of a multi-line field (pull-downs), or null
+    int16_t cbBuf = 0;                  // input fields: buffer size in bytes, NUL included
+    const char *pszAccept = nullptr;    // FK_CHARIN: accepted characters
+    uint8_t bFlags1 = 0, bFlags2 = 0;   // FF1_... ; bFlags2 bit 0x08: buffer lines one longer
+    char chFill = 0;                    // fill character; 0 means blank
+    FCB *const *apfcbPull = nullptr;    // menu bar items: the pull-down of each item, in order
     int16_t cPull = 0;
     // -- run time, owned by the toolkit (zero in the tables) --
     FieldRt *rt = nullptr;
@@ -91,7 +136,7 @@ typedef FCB *P_FCB;
 
 struct PCB {
     const char *pszName;
-    FCB *const *apfcb;         // the fields in order
+    FCB *const *apfcb;   // the fields in order
     int16_t cFields;
 };
 typedef PCB *P_PCB;
@@ -100,11 +145,11 @@ typedef PCB *P_PCB;
 struct FINFO {
     int16_t x, y, w, h;
     char chFill;
-    uint8_t bColor;            // colour number
+    uint8_t bColor;   // colour number
     uint8_t bFlags1, bFlags2;
     int16_t level;
-    char *pBuf;                // the field's own buffer lines
-    int16_t cbLine;            // bytes per buffer line, NUL included
+    char *pBuf;       // the field's own buffer lines
+    int16_t cbLine;   // bytes per buffer line, NUL included
     int16_t cBufLines;
 };
 
@@ -112,38 +157,44 @@ struct FINFO {
 // Option values.
 enum : uint16_t {
     DEFAULT = 0,
-    LNOLEV = 1, LDOIN = 2, LDONOIN = 4, LDOBOTH = 6,   // papd / papp: which fields
-    FOVER = 0x10,                                      // RHPafd: save what the field covers
-    FNOVER = 0x20,                                     // papd: do not save what is covered
+    LNOLEV = 1,
+    LDOIN = 2,
+    LDONOIN = 4,
+    LDOBOTH = 6,     // papd / papp: which fields
+    FOVER = 0x10,    // RHPafd: save what the field covers
+    FNOVER = 0x20,   // papd: do not save what is covered
 };
 enum : int32_t {
     PPERR_NF_OK = 0,
-    PPERR_NF_INVALID = 1,      // RHPnfgl: the field holds something other than a number
-    PPERR_NF_RANGE = 2,        // the value does not fit the field or a 32-bit number
+    PPERR_NF_INVALID = 1,   // RHPnfgl: the field holds something other than a number
+    PPERR_NF_RANGE = 2,     // the value does not fit the field or a 32-bit number
 };
 // Failure results of the pa... and RHPa... operations (0 is done).
 enum : int {
-    PAERR_ARG = 1,             // null field or panel, line number outside the field
-    PAERR_MEMORY = 2,          // the allocation hook gave no block
-    PAERR_SLOTS = 3,           // every saved-screen slot is in use
-    PAERR_NOINIT = 4,          // no toolkit instance
+    PAERR_ARG = 1,      // null field or panel, line number outside the field
+    PAERR_MEMORY = 2,   // the allocation hook gave no block
+    PAERR_SLOTS = 3,    // every saved-screen slot is in use
+    PAERR_NOINIT = 4,   // no toolkit instance
 };
 
-enum : uint16_t { RHPOPT_CELLMAP = 0x10 };              // init option: record field per cell
-enum : uint16_t { RHPOPTWORD_DEFAULT = 0x0FFF };        // the option word RHPinit sets
+enum : uint16_t { RHPOPT_CELLMAP = 0x10 };         // init option: record field per cell
+enum : uint16_t { RHPOPTWORD_DEFAULT = 0x0FFF };   // the option word RHPinit sets
 enum : int16_t {
-    RHP_SAVESLOTS = 50,        // saved-screen slots from RHPinit
-    RHPLEVEL_ALL = 999,        // the upper bound of the level range from RHPinit: every level
-    RHP_QUITKEYS_MAX = 32,     // the keys RHPsetquitkeys keeps at most
+    RHP_SAVESLOTS = 50,      // saved-screen slots from RHPinit
+    RHPLEVEL_ALL = 999,      // the upper bound of the level range from RHPinit: every level
+    RHP_QUITKEYS_MAX = 32,   // the keys RHPsetquitkeys keeps at most
 };
 
 // Screen sizes: the smallest screen the toolkit runs, the largest it takes (a larger terminal
 // shows it at its top-left corner), and the size of a key script's screen unless it asks for
 // another.
 enum : int16_t {
-    RSZ_COLS_MIN = 40, RSZ_ROWS_MIN = 10,
-    RSZ_COLS_MAX = 1000, RSZ_ROWS_MAX = 500,
-    RSZ_COLS_DEFAULT = 80, RSZ_ROWS_DEFAULT = 25,
+    RSZ_COLS_MIN = 40,
+    RSZ_ROWS_MIN = 10,
+    RSZ_COLS_MAX = 1000,
+    RSZ_ROWS_MAX = 500,
+    RSZ_COLS_DEFAULT = 80,
+    RSZ_ROWS_DEFAULT = 25,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -210,7 +261,7 @@ void RHPactonsignal();
 // read; off again, they are keys as before.
 void RHPsignalkeys(int16_t fOn);
 
-void RHPinstallstdhandlers(HRHP hRHP);           // field editing is built in; kept for callers
+void RHPinstallstdhandlers(HRHP hRHP);             // field editing is built in; kept for callers
 void RHPsetsaveslots(HRHP hRHP, int16_t cSlots);   // saved-screen slots (50 from RHPinit)
 void RHPsetoptword(HRHP hRHP, uint16_t usOpt);
 void RHPsetkeyhook(HRHP hRHP, PFN_KEYHOOK pfn);
@@ -236,7 +287,7 @@ void RHPsetcursorhidden(HRHP hRHP, int16_t f);
 int16_t RHPgetcursorhidden(HRHP hRHP);
 // The current screen size in columns and rows (80 by 25 without an instance).
 void RHPscreensize(HRHP hRHP, int16_t *pcCols, int16_t *pcRows);
-void RHPsetinputattr(HRHP hRHP, uint8_t bAttr);    // colour number of an input being edited
+void RHPsetinputattr(HRHP hRHP, uint8_t bAttr);   // colour number of an input being edited
 
 // ---------------------------------------------------------------------------------------------
 // Panels and fields.
@@ -249,30 +300,30 @@ void RHPsetinputattr(HRHP hRHP, uint8_t bAttr);    // colour number of an input 
 // field shown later inside that area is then off the screen too. Without a saved area taking
 // a field off leaves blanks in the colour of the shown box around it (attribute 0x07 when
 // there is none). Taking off a field that is not shown does nothing and gives 0.
-int papp(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);         // prepare fields
-int papd(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);         // display fields
-int pafp(P_FCB pfcb, uint16_t usOpt);                         // prepare one field
-int pafps(P_FCB pfcb, const char *psz);                       // put string (line 0)
-int pafpsl(P_FCB pfcb, const char *psz, int16_t iLine);       // put string into a line
-int pafgs(P_FCB pfcb, char *pszBuf);                          // get string (line 0)
+int papp(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);     // prepare fields
+int papd(P_PCB ppcb, uint16_t usOpt, uint16_t usLev);     // display fields
+int pafp(P_FCB pfcb, uint16_t usOpt);                     // prepare one field
+int pafps(P_FCB pfcb, const char *psz);                   // put string (line 0)
+int pafpsl(P_FCB pfcb, const char *psz, int16_t iLine);   // put string into a line
+int pafgs(P_FCB pfcb, char *pszBuf);                      // get string (line 0)
 int RHPafgs(HRHP hRHP, P_FCB pfcb, char *pszBuf, int16_t cbBuf);
-int pafd(P_FCB pfcb, uint16_t usOpt);                         // display one field
-int RHPafd(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);            // FOVER saves what it covers
-int pafuf(P_FCB pfcb, uint16_t usOpt);                        // take a field off the screen
-int RHPafuf(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);           //   and put back what it covered
-int RHPafid(HRHP hRHP, P_FCB pfcb);                           // initial display of a field
+int pafd(P_FCB pfcb, uint16_t usOpt);                 // display one field
+int RHPafd(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);    // FOVER saves what it covers
+int pafuf(P_FCB pfcb, uint16_t usOpt);                // take a field off the screen
+int RHPafuf(HRHP hRHP, P_FCB pfcb, uint16_t usOpt);   //   and put back what it covered
+int RHPafid(HRHP hRHP, P_FCB pfcb);                   // initial display of a field
 // Clears the screen for a new layout: every cell blank, every field off the screen and every
 // saved area given up, nothing put back. The fields keep their buffers; the application draws
 // what it shows again. A field whose place or size has changed since it was last used gets a
 // buffer of its new shape when it is next used, keeping what fits of its text.
 void RHPclearscreen(HRHP hRHP);
-int32_t RHPnfpl(P_FCB pfcb, int32_t lValue);                  // numeric field: put value
-int32_t RHPnfgl(P_FCB pfcb, int32_t *plValue);                // numeric field: get value
+int32_t RHPnfpl(P_FCB pfcb, int32_t lValue);     // numeric field: put value
+int32_t RHPnfgl(P_FCB pfcb, int32_t *plValue);   // numeric field: get value
 //   RHPnfpl: PPERR_NF_RANGE when the digits do not fit the buffer (the field is unchanged).
 //   RHPnfgl: blanks around the number are allowed, an empty field is 0; PPERR_NF_INVALID
 //   for anything but an optionally signed decimal number, PPERR_NF_RANGE beyond 32 bits.
-int RHPfieldinfo(HRHP hRHP, P_FCB pfcb, FINFO *pfi);          // resolve a field
-char *RHPfieldline(P_FCB pfcb, int16_t iLine);                // buffer line i of a field
+int RHPfieldinfo(HRHP hRHP, P_FCB pfcb, FINFO *pfi);   // resolve a field
+char *RHPfieldline(P_FCB pfcb, int16_t iLine);         // buffer line i of a field
 
 // Field processing: edits the input fields of the panel that are on the screen, in table
 // order, and returns the key that ended it: Esc (2), keypad Enter (200), right button (252),
@@ -313,7 +364,7 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 // result drops the code and the next event is read. When the back end has a screen of a new
 // size, the buffer takes it and RK_RESIZE goes the same way (a size the buffer cannot take is
 // not reported).
-uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook has seen it
+uint16_t RHPgetkey(HRHP hRHP);   // next key, after the key hook has seen it
 // A key if one comes within ms (read as RHPgetkey reads it), else RK_NONE; mouse events
 // that come meanwhile are dropped. For work that goes on while the user may cancel it.
 // While a key given back with RHPungetkey waits, RHPpollkey gives RK_NONE (a signal that came
@@ -323,16 +374,22 @@ uint16_t RHPgetkey(HRHP hRHP);                 // next key, after the key hook h
 // any other key given back is returned as it is, the hook not asked again.
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms);
 void RHPungetkey(HRHP hRHP, uint16_t usKey);
-int16_t RHPkeyfromfka(HRHP hRHP);              // 1: the last key came from a button click
+int16_t RHPkeyfromfka(HRHP hRHP);   // 1: the last key came from a button click
 // Mouse event mask: which mouse events RHPgetkey delivers. 0 means no mouse.
 enum : uint16_t {
-    RMM_LEFT = 0x01, RMM_RIGHT = 0x02, RMM_MIDDLE = 0x04, RMM_RELEASE = 0x08,
-    RMM_DRAG = 0x10, RMM_REPEAT = 0x20, RMM_WHEEL = 0x40, RMM_ALL = 0x7F,
+    RMM_LEFT = 0x01,
+    RMM_RIGHT = 0x02,
+    RMM_MIDDLE = 0x04,
+    RMM_RELEASE = 0x08,
+    RMM_DRAG = 0x10,
+    RMM_REPEAT = 0x20,
+    RMM_WHEEL = 0x40,
+    RMM_ALL = 0x7F,
 };
-uint16_t RHPmousemask(HRHP hRHP);              // non-zero: a mouse is present
-void RHPsetmousemask(HRHP hRHP, uint16_t usMask);   // ignored without a mouse
+uint16_t RHPmousemask(HRHP hRHP);                        // non-zero: a mouse is present
+void RHPsetmousemask(HRHP hRHP, uint16_t usMask);        // ignored without a mouse
 void RHPmousepos(HRHP hRHP, int16_t *px, int16_t *py);   // of the last mouse event
-uint32_t RHPmousetime(HRHP hRHP);              // of the last mouse event, in 1/100 s
+uint32_t RHPmousetime(HRHP hRHP);                        // of the last mouse event, in 1/100 s
 // The clock when the last event that RHPgetkey read (a key or a mouse event) came, in 1/100 s:
 // the same clock as RHPmousetime (a script's `wait` lines move it).
 uint32_t RHPkeytime(HRHP hRHP);
@@ -342,8 +399,8 @@ uint32_t RHPkeytime(HRHP hRHP);
 // the toolkit next waits for one; RHPflush hands them on at once, for a screen that must show
 // while the program works without reading keys (a wait box). RHPupdate writes nothing.
 void RHPsetpos(HRHP hRHP, int16_t x, int16_t y);
-void RHPsetcolor(HRHP hRHP, uint16_t usColor);          // colour number; outside the set: 0
-void RHPwrite(HRHP hRHP, const char *pch, int16_t cch);  // n characters at the position
+void RHPsetcolor(HRHP hRHP, uint16_t usColor);            // colour number; outside the set: 0
+void RHPwrite(HRHP hRHP, const char *pch, int16_t cch);   // n characters at the position
 void RHPwritech(HRHP hRHP, char ch);
 void RHPwriterep(HRHP hRHP, char ch, int16_t n);
 // A scroll bar from (x,y): an arrow cell, cBefore track cells, cThumb thumb cells, cAfter
@@ -355,19 +412,19 @@ void RHPupdate(HRHP hRHP);
 void RHPflush(HRHP hRHP);
 void RHPhidecursor(HRHP hRHP);
 void RHPshowcursor(HRHP hRHP, int16_t x, int16_t y);
-void RHPclearmsg(HRHP hRHP);                    // remove a transient message
-void RHPfieldhelp(HRHP hRHP, P_FCB pfcb);       // show a field's help (none: nothing)
-enum : int16_t { TKSOUND_ERROR = 6 };           // RHPsound: the error beep, the one sound
+void RHPclearmsg(HRHP hRHP);                // remove a transient message
+void RHPfieldhelp(HRHP hRHP, P_FCB pfcb);   // show a field's help (none: nothing)
+enum : int16_t { TKSOUND_ERROR = 6 };       // RHPsound: the error beep, the one sound
 void RHPsound(HRHP hRHP, int16_t iSound);
-uint8_t RHPcolorattr(uint16_t usColor);         // colour number -> PC attribute byte
-uint8_t RHPreadcell(int16_t x, int16_t y, uint8_t *pbAttr);  // screen buffer cell (tests)
+uint8_t RHPcolorattr(uint16_t usColor);                       // colour number -> PC attribute byte
+uint8_t RHPreadcell(int16_t x, int16_t y, uint8_t *pbAttr);   // screen buffer cell (tests)
 
 // The colour set: 211 entries for a colour display (the default), 7 of the toolkit's own for
 // a monochrome one (PNLMONO in the environment at RHPinit selects it, PNLCOLOR or PNLCOLOUR
 // the colour set). Numbers outside the set give the attribute of number 0.
 void RHPsetmonochrome(int16_t fMono);
 int16_t RHPgetmonochrome();
-uint32_t RHPbeepcount();                        // error beeps sounded since the program began
+uint32_t RHPbeepcount();   // error beeps sounded since the program began
 // The cursor as the screen buffer holds it: 1 and the cell when shown, 0 when hidden.
 int16_t RHPcursor(int16_t *px, int16_t *py);
 
@@ -390,8 +447,8 @@ int16_t RHPdirlist(const char *pszPattern, char **ppszNames, int16_t cMax);
 // program with exit code 0 (1 when the screen file could not be written).
 int RHPscriptfeed(const char *pszEvents);
 typedef uint16_t (*PFN_SCRIPTEND)(HRHP hRHP);
-void RHPsetscriptend(PFN_SCRIPTEND pfn);        // null: the default handler
-int RHPscriptpending();                         // events not yet read
+void RHPsetscriptend(PFN_SCRIPTEND pfn);   // null: the default handler
+int RHPscriptpending();                    // events not yet read
 
 // Fatal internal errors: CHECK restores the terminal, writes the assertion line, exit code 3.
 #define RHPCHECK(expr) CHECK(expr)

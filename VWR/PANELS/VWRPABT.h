@@ -6,8 +6,8 @@
 struct VWRPABT {
     FCB fABTBODY, fABTTEXT, fABCANCEL, fABTOKZAP;
     FCB *apfcb[4] = {};
-    PCB pcb = {};          // "VWRPABT"
-    FKA fkaAbout = {};     // [Cancel] sends Esc
+    PCB pcb = {};        // "VWRPABT"
+    FKA fkaAbout = {};   // [Cancel] sends Esc
 };
 // A run-time copy of the template.
 void MakeVWRPABT(VWRPABT *p);

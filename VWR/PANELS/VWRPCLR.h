@@ -15,8 +15,8 @@ struct VWRPCLR {
     FCB *apfcbClrValue[CLR_ENTRIES] = {};   // CLRV1 .. CLRV17, entry 0 first
     FCB *apfcbClrLabel[CLR_ENTRIES] = {};   // the label of each entry
     FCB *apfcb[39] = {};
-    PCB pcb = {};          // "VWRPCLR"
-    FKA fkaColor = {};     // [Ok] sends keypad Enter, [Cancel] Esc
+    PCB pcb = {};        // "VWRPCLR"
+    FKA fkaColor = {};   // [Ok] sends keypad Enter, [Cancel] Esc
 };
 // A run-time copy of the template.
 void MakeVWRPCLR(VWRPCLR *p);

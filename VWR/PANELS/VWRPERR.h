@@ -6,8 +6,8 @@
 struct VWRPERR {
     FCB fERRBODY, fERRMSG, fERCANCEL, fERTOKZAP;
     FCB *apfcb[4] = {};
-    PCB pcb = {};          // "VWRPERR"
-    FKA fkaError = {};     // [Cancel] sends Esc
+    PCB pcb = {};        // "VWRPERR"
+    FKA fkaError = {};   // [Cancel] sends Esc
 };
 // A run-time copy of the template.
 void MakeVWRPERR(VWRPERR *p);

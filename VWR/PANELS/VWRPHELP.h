@@ -6,8 +6,8 @@
 struct VWRPHELP {
     FCB fHLPBRDR, fHLPLIST, fHLPCNCL, fHLPZAPTK;
     FCB *apfcb[4] = {};
-    PCB pcb = {};          // "VWRPHELP"
-    FKA fkaHelp = {};      // [Cancel] sends Esc
+    PCB pcb = {};       // "VWRPHELP"
+    FKA fkaHelp = {};   // [Cancel] sends Esc
 };
 // A run-time copy of the template.
 void MakeVWRPHELP(VWRPHELP *p);

@@ -6,8 +6,8 @@
 struct VWRPIDX {
     FCB fIDXBRDR, fIDXLIST, fIDXCNCL, fIDXZAPTK;
     FCB *apfcb[4] = {};
-    PCB pcb = {};          // "VWRPIDX"
-    FKA fkaIndex = {};     // [Cancel] sends Esc
+    PCB pcb = {};        // "VWRPIDX"
+    FKA fkaIndex = {};   // [Cancel] sends Esc
 };
 // A run-time copy of the template.
 void MakeVWRPIDX(VWRPIDX *p);

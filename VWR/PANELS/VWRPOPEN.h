@@ -6,8 +6,8 @@
 struct VWRPOPEN {
     FCB fOPNBRDR, fOPNLIST, fOPNOPEN, fOPNCNCL, fOPNZAPTK;
     FCB *apfcb[5] = {};
-    PCB pcb = {};          // "VWRPOPEN"
-    FKA fkaOpen = {};      // [Open] sends Enter, [Cancel] Esc
+    PCB pcb = {};       // "VWRPOPEN"
+    FKA fkaOpen = {};   // [Open] sends Enter, [Cancel] Esc
 };
 // A run-time copy of the template.
 void MakeVWRPOPEN(VWRPOPEN *p);

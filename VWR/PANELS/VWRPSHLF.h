@@ -16,11 +16,11 @@ struct VWRPSHLF {
     // The result list: its panel's fields.
     FCB fSHRBRDR, fSHRLIST, fSHROPEN, fSHRCNCL, fSHRZAPTK;
     FCB *apfcb[12] = {};
-    PCB pcb = {};           // "VWRPSHLF"
+    PCB pcb = {};   // "VWRPSHLF"
     FCB *apfcbList[5] = {};
-    PCB pcbList = {};       // "VWRPSHLS"
-    FKA fkaShelf = {};      // [Ok] sends keypad Enter, [Cancel] Esc
-    FKA fkaList = {};       // [Open] sends Enter, [Cancel] Esc
+    PCB pcbList = {};    // "VWRPSHLS"
+    FKA fkaShelf = {};   // [Ok] sends keypad Enter, [Cancel] Esc
+    FKA fkaList = {};    // [Open] sends Enter, [Cancel] Esc
 };
 // The first field and the number of fields of each group, for the layout.
 enum { SHELF_DIALOG_FIELDS = 12, SHELF_WAIT_FIELDS = 3, SHELF_LIST_FIELDS = 5 };

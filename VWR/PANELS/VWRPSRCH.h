@@ -5,8 +5,7 @@
 #include "toolkit.h"
 
 struct VWRPSRCH {
-    FCB fSCHBRDR, fSCHL1, fSCHL2, fSCHSTRNG, fSCHL3, fSCHL4, fSCHCASE, fSCHOK, fSCHCNCL,
-        fSCHZAPTK;
+    FCB fSCHBRDR, fSCHL1, fSCHL2, fSCHSTRNG, fSCHL3, fSCHL4, fSCHCASE, fSCHOK, fSCHCNCL, fSCHZAPTK;
     // Shown on their own over the dialog (not part of the panel's field list, so that
     // opening the dialog does not show them).
     FCB fSCHWAIT, fSCHINPRG;                          // "Search in progress ..."

@@ -23,8 +23,9 @@ void MakeLayout(VWRLAYOUT *pl) {
 
 LAYOUTRECT FieldCells(const FCB *pfcb) {
     int16_t w = pfcb->sl > 0 ? pfcb->sl : 0, h = pfcb->h > 0 ? pfcb->h : 1;
-    if (pfcb->bKind == FK_BOX) return LAYOUTRECT{(int16_t)(pfcb->x - 1), (int16_t)(pfcb->y - 1),
-                                                 (int16_t)(w + 2), (int16_t)(h + 2)};
+    if (pfcb->bKind == FK_BOX)
+        return LAYOUTRECT{(int16_t)(pfcb->x - 1), (int16_t)(pfcb->y - 1), (int16_t)(w + 2),
+                          (int16_t)(h + 2)};
     return LAYOUTRECT{pfcb->x, pfcb->y, w, h};
 }
 
@@ -91,7 +92,7 @@ static_assert(offsetof(VWRPSHLF, fSHRBRDR) ==
 static_assert(offsetof(VWRPCLR, apfcbClrValue) == 39 * sizeof(FCB));
 static_assert(offsetof(VWRPABT, apfcb) == 4 * sizeof(FCB));
 
-}  // namespace
+}   // namespace
 
 void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     std::unique_ptr<VWRLAYOUT> ptpl(new VWRLAYOUT);
@@ -136,7 +137,8 @@ void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     }
     pl->usNavFit = 0;
     for (int k = 0; k < NAVBTN_COUNT; k++)
-        if (apfcbNav[k]->x + apfcbNav[k]->sl <= fRow.x + fRow.sl) pl->usNavFit |= (uint16_t)(1u << k);
+        if (apfcbNav[k]->x + apfcbNav[k]->sl <= fRow.x + fRow.sl)
+            pl->usNavFit |= (uint16_t)(1u << k);
 
     // The bar spans the inside of the frame; its items are read from the whole template.
     pl->menu.fTOPBAR.sl = cInside;

@@ -18,18 +18,18 @@
 enum : int16_t { LAYOUT_COLS_DESIGN = 80, LAYOUT_ROWS_DESIGN = 25 };
 
 struct VWRLAYOUT {
-    VWRPMAIN main;    // the frame, the contents and text areas
-    vwrpmenu menu;    // the menu bar and its pull-downs
-    VWRPERR err;      // the error panel
-    VWRPOPEN open;    // Open Digest
-    VWRPDIR dir;      // Set File Directory
-    VWRPIDX idx;      // Keywords
-    VWRPSRCH srch;    // Search
-    VWRPSHLF shelf;   // Search All Digests and its result list
-    VWRPPRNT prnt;    // Print
-    VWRPCLR clr;      // Colors
-    VWRPHELP help;    // General Help
-    VWRPABT abt;      // About
+    VWRPMAIN main;                        // the frame, the contents and text areas
+    vwrpmenu menu;                        // the menu bar and its pull-downs
+    VWRPERR err;                          // the error panel
+    VWRPOPEN open;                        // Open Digest
+    VWRPDIR dir;                          // Set File Directory
+    VWRPIDX idx;                          // Keywords
+    VWRPSRCH srch;                        // Search
+    VWRPSHLF shelf;                       // Search All Digests and its result list
+    VWRPPRNT prnt;                        // Print
+    VWRPCLR clr;                          // Colors
+    VWRPHELP help;                        // General Help
+    VWRPABT abt;                          // About
     int16_t cCols = LAYOUT_COLS_DESIGN;   // the screen size the panels are laid out for
     int16_t cRows = LAYOUT_ROWS_DESIGN;
     uint16_t usNavFit = 0;   // the text screen's buttons that fit their row (NAVBTN_ bits)

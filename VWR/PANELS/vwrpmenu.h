@@ -13,7 +13,7 @@ struct vwrpmenu {
     FCB fFILESM, fTREEM, fLOCATESM, fOPTIONSM, fHELPM, fNAVGATEM, fFILES2M, fFILES3M;
     FCB fABCPOS3, fABCPOS4, fABCPOS5, fABTPOS3, fABTPOS4, fABC2POS2, fABC2POS3;
     FCB *apfcb[19] = {};
-    PCB pcb = {};          // "vwrpmenu"
+    PCB pcb = {};   // "vwrpmenu"
     // The pull-downs of each bar template's items, in order.
     FCB *apfcbPullContents[5] = {}, *apfcbPullText[4] = {}, *apfcbPullNoFile[3] = {};
     // The lines of OPTIONSM. The sound line changes at run time: it names the choice that

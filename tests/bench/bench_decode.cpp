@@ -22,13 +22,13 @@ struct Record {
 };
 
 struct DecodeData {
-    std::string file;                 // the digest's bytes
-    std::vector<Record> records;      // every paragraph's record
+    std::string file;              // the digest's bytes
+    std::vector<Record> records;   // every paragraph's record
     std::unique_ptr<hdcode> code;
     std::unique_ptr<hdtable> table;
     size_t cbText = 0;
     std::string plain;
-    std::vector<uint8_t> deflated;    // the plain text as one zlib stream
+    std::vector<uint8_t> deflated;   // the plain text as one zlib stream
 };
 
 DecodeData *g_data = nullptr;
@@ -47,7 +47,8 @@ bool Prepare() {
     BuildDecodeTable(g_data->code.get(), DECMAP_RAW, g_data->table.get());
     for (size_t i = 0; i < g.digest.entries.size(); i++) {
         if (g.digest.entries[i].type != HDTYPE_PARAGRAPH) continue;
-        const uint8_t *pb = reinterpret_cast<const uint8_t *>(f.data()) + lay.textArea + lay.entryText[i];
+        const uint8_t *pb =
+            reinterpret_cast<const uint8_t *>(f.data()) + lay.textArea + lay.entryText[i];
         Record r = {pb + 4, (uint32_t)(pb[0] | pb[1] << 8), (uint16_t)(pb[2] | pb[3] << 8)};
         g_data->records.push_back(r);
         g_data->cbText += r.cbText;
@@ -79,7 +80,8 @@ double RunTree(std::vector<char> &out) {
 
 double RunTable(std::vector<char> &out) {
     auto t0 = Clock::now();
-    for (const Record &r : g_data->records) DecodeWithTable(g_data->table.get(), r.pb, r.cb, r.cbText, out.data());
+    for (const Record &r : g_data->records)
+        DecodeWithTable(g_data->table.get(), r.pb, r.cb, r.cbText, out.data());
     benchmark::DoNotOptimize(out.data());
     return Seconds(t0);
 }
@@ -97,8 +99,11 @@ double RunTableFour(std::vector<char> &out) {
     auto t0 = Clock::now();
     size_t i = 0;
     for (; i + DECODE_RUNS <= runs.size(); i += DECODE_RUNS)
-        DecodeRunsWithTable(g_data->table.get(), runs.data() + i, DECODE_RUNS, apsz, 65536, CountRun, &cb);
-    for (; i < runs.size(); i++) cb += DecodeWithTable(g_data->table.get(), runs[i].pbCoded, runs[i].cbCoded, runs[i].cbText, out.data());
+        DecodeRunsWithTable(g_data->table.get(), runs.data() + i, DECODE_RUNS, apsz, 65536,
+                            CountRun, &cb);
+    for (; i < runs.size(); i++)
+        cb += DecodeWithTable(g_data->table.get(), runs[i].pbCoded, runs[i].cbCoded, runs[i].cbText,
+                              out.data());
     double sec = Seconds(t0);
     benchmark::DoNotOptimize(cb);
     return cb == g_data->cbText ? sec : -1;
@@ -112,7 +117,8 @@ double RunTableList(std::vector<char> &out) {
     for (int k = 0; k < DECODE_RUNS; k++) apsz[k] = out.data() + (size_t)k * 65536;
     size_t cb = 0;
     auto t0 = Clock::now();
-    DecodeRunsWithTable(g_data->table.get(), runs.data(), (int32_t)runs.size(), apsz, 65536, CountRun, &cb);
+    DecodeRunsWithTable(g_data->table.get(), runs.data(), (int32_t)runs.size(), apsz, 65536,
+                        CountRun, &cb);
     double sec = Seconds(t0);
     benchmark::DoNotOptimize(cb);
     return cb == g_data->cbText ? sec : -1;
@@ -157,7 +163,8 @@ void BM_Decoders(benchmark::State &state) {
             zlib.push_back(z);
         }
     }
-    const double mbText = (double)g_data->cbText / 1e6, mbPlain = (double)g_data->plain.size() / 1e6;
+    const double mbText = (double)g_data->cbText / 1e6,
+                 mbPlain = (double)g_data->plain.size() / 1e6;
     double mbsTree = mbText / bench::Median(tree), mbsTable = mbText / bench::Median(table);
     double mbsFour = mbText / bench::Median(four), mbsZlib = mbPlain / bench::Median(zlib);
     double mbsList = mbText / bench::Median(list);
@@ -176,7 +183,7 @@ void BM_Decoders(benchmark::State &state) {
 }
 BENCHMARK(BM_Decoders)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
@@ -186,7 +193,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     fprintf(stderr, "bench_decode: %zu paragraph records, %.1f MB of text, zlib stream %.1f MB\n",
-            g_data->records.size(), (double)g_data->cbText / 1e6, (double)g_data->deflated.size() / 1e6);
+            g_data->records.size(), (double)g_data->cbText / 1e6,
+            (double)g_data->deflated.size() / 1e6);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete g_data;

@@ -21,20 +21,25 @@
 namespace bench {
 
 inline const char *const apszWords[] = {
-    "the", "of", "and", "to", "a", "in", "is", "for", "that", "with", "on", "as", "it", "be",
-    "by", "this", "are", "or", "from", "at", "an", "which", "can", "when", "you", "your", "each",
-    "not", "all", "its", "memory", "disk", "drive", "printer", "screen", "keyboard", "file",
-    "directory", "program", "command", "menu", "window", "text", "heading", "digest", "service",
-    "modem", "port", "network", "server", "message", "option", "setting", "display", "character",
-    "line", "page", "table", "contents", "index", "search", "string", "record", "field", "buffer",
-    "system", "software", "hardware", "version", "user", "press", "select", "choose", "enter",
-    "open", "close", "save", "print", "copy", "delete", "move", "change", "install", "configure",
-    "connect", "transfer", "download", "upload", "account", "password", "address", "mail",
-    "forum", "library", "archive", "before", "after", "during", "between", "without", "through",
-    "first", "second", "next", "previous", "last", "new", "large", "small", "quick", "slow",
-    "default", "current", "colour", "sound", "mouse", "button", "cursor", "highlight",
+    "the",         "of",           "and",       "to",        "a",         "in",        "is",
+    "for",         "that",         "with",      "on",        "as",        "it",        "be",
+    "by",          "this",         "are",       "or",        "from",      "at",        "an",
+    "which",       "can",          "when",      "you",       "your",      "each",      "not",
+    "all",         "its",          "memory",    "disk",      "drive",     "printer",   "screen",
+    "keyboard",    "file",         "directory", "program",   "command",   "menu",      "window",
+    "text",        "heading",      "digest",    "service",   "modem",     "port",      "network",
+    "server",      "message",      "option",    "setting",   "display",   "character", "line",
+    "page",        "table",        "contents",  "index",     "search",    "string",    "record",
+    "field",       "buffer",       "system",    "software",  "hardware",  "version",   "user",
+    "press",       "select",       "choose",    "enter",     "open",      "close",     "save",
+    "print",       "copy",         "delete",    "move",      "change",    "install",   "configure",
+    "connect",     "transfer",     "download",  "upload",    "account",   "password",  "address",
+    "mail",        "forum",        "library",   "archive",   "before",    "after",     "during",
+    "between",     "without",      "through",   "first",     "second",    "next",      "previous",
+    "last",        "new",          "large",     "small",     "quick",     "slow",      "default",
+    "current",     "colour",       "sound",     "mouse",     "button",    "cursor",    "highlight",
     "information", "instructions", "available", "necessary", "following", "described", "RAM",
-    "DOS", "BIOS", "LPT1", "COM2",
+    "DOS",         "BIOS",         "LPT1",      "COM2",
 };
 
 // The words searched for: one in about one paragraph in 400 (in both cases), and one in most.
@@ -72,8 +77,8 @@ inline std::string MakeParagraph(std::mt19937 &rng, size_t cch) {
 
 struct Generated {
     tvd::Digest digest;
-    std::string plain;        // the paragraphs' text, each ended by a line feed
-    size_t cbText = 0;        // bytes of paragraph text
+    std::string plain;   // the paragraphs' text, each ended by a line feed
+    size_t cbText = 0;   // bytes of paragraph text
     size_t cParagraphs = 0;
     size_t iLargestParagraphs = 0;
 };
@@ -114,4 +119,4 @@ inline double Median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-}  // namespace bench
+}   // namespace bench

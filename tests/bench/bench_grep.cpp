@@ -163,13 +163,15 @@ void BM_SearchAgainstGrep(benchmark::State &state) {
             fFailed |= r.iExit != 0;
             times["exit"].push_back(r.sec);
             for (const SearchCase &c : aCases) {
-                std::string keys = WriteKeys(std::string(c.name) + ".keys",
-                                             std::string("nomouse\nAlt-S\n\"") + c.pattern + "\"\nTab\n\"" +
-                                                 (fCase ? "Y" : "N") + "\"\nEnter\nAlt-X\n");
+                std::string keys =
+                    WriteKeys(std::string(c.name) + ".keys",
+                              std::string("nomouse\nAlt-S\n\"") + c.pattern + "\"\nTab\n\"" +
+                                  (fCase ? "Y" : "N") + "\"\nEnter\nAlt-X\n");
                 r = Viewer(cpus, keys, g_files.digest24);
                 fFailed |= r.iExit != 0;
                 times[std::string("tarvo ") + c.name].push_back(r.sec);
-                std::string options = std::string("-c") + (fCase ? "" : "i") + (c.fFixed ? "F" : "");
+                std::string options =
+                    std::string("-c") + (fCase ? "" : "i") + (c.fFixed ? "F" : "");
                 r = Grep(cpus, options, c.grepPattern, g_files.plain24);
                 fFailed |= r.iExit != 0;
                 times[std::string("grep ") + c.name].push_back(r.sec);
@@ -208,9 +210,11 @@ BENCHMARK(BM_SearchAgainstGrep)
 // Peak resident memory of the viewer on the 33 MB digest: a search on all cores (as many
 // workers as they allow, at most 8), and opening the largest text and paging to its end.
 void BM_PeakMemory(benchmark::State &state) {
-    const std::string searchKeys = WriteKeys("mem_search.keys", std::string("nomouse\nAlt-S\n\"") +
-                                                                     bench::szRareWord + "\"\nEnter\nAlt-X\n");
-    const std::string readKeys = WriteKeys("mem_read.keys", "nomouse\nHome\nEnter\nPgDn 600\nAlt-X\n");
+    const std::string searchKeys =
+        WriteKeys("mem_search.keys",
+                  std::string("nomouse\nAlt-S\n\"") + bench::szRareWord + "\"\nEnter\nAlt-X\n");
+    const std::string readKeys =
+        WriteKeys("mem_read.keys", "nomouse\nHome\nEnter\nPgDn 600\nAlt-X\n");
     std::vector<double> search, read, exitOnly;
     bool fFailed = false;
     for (auto _ : state) {
@@ -246,16 +250,18 @@ bool Prepare() {
     std::ofstream(g_files.plain24, std::ios::binary) << g24.plain;
     std::ofstream(g_files.empty, std::ios::binary) << "";
     fprintf(stderr, "bench_grep: %zu paragraphs, %.1f MB of text in a digest of %.1f MB\n",
-            g24.cParagraphs, g_files.mbText24, (double)std::filesystem::file_size(g_files.digest24) / 1e6);
+            g24.cParagraphs, g_files.mbText24,
+            (double)std::filesystem::file_size(g_files.digest24) / 1e6);
     bench::Generated g33 = bench::MakeDigest(33u * 1000 * 1000, 7, 500);
     g_files.digest33 = g_dir + "/text33.tvd";
     std::ofstream(g_files.digest33, std::ios::binary) << tvd::WriteDigest(g33.digest);
     fprintf(stderr, "bench_grep: %zu paragraphs, %.1f MB of text in a digest of %.1f MB\n",
-            g33.cParagraphs, (double)g33.cbText / 1e6, (double)std::filesystem::file_size(g_files.digest33) / 1e6);
+            g33.cParagraphs, (double)g33.cbText / 1e6,
+            (double)std::filesystem::file_size(g_files.digest33) / 1e6);
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv) {
     if (argc > 1 && strcmp(argv[1], "--spawn") == 0) return SpawnMode(argc, argv);

@@ -34,12 +34,15 @@ std::string LargeMarkdown() {
     for (int s = 0; s < 2000; ++s) {
         const std::string n = std::to_string(s);
         md += "## Section " + n + "\n\nSome *text* with `code " + n + "` and a [link](#section-" +
-              std::to_string((s * 7) % 2000) + ") \xE2\x80\x94 quoted \xE2\x80\x9Cwords\xE2\x80\x9D.\n";
+              std::to_string((s * 7) % 2000) +
+              ") \xE2\x80\x94 quoted \xE2\x80\x9Cwords\xE2\x80\x9D.\n";
         for (int p = 0; p < 6; ++p)
-            md += "A longer paragraph of plain words that the viewer wraps at seventy-five "
-                  "columns, written out once more to make it long enough to wrap twice.\n\n";
-        md += "- item one\n- item two\n  1. nested\n\n```\ncode line one\n\tcode line two\n```\n\n"
-              "| a | b |\n|---|---|\n| 1 | 2 |\n\n";
+            md +=
+                "A longer paragraph of plain words that the viewer wraps at seventy-five "
+                "columns, written out once more to make it long enough to wrap twice.\n\n";
+        md +=
+            "- item one\n- item two\n  1. nested\n\n```\ncode line one\n\tcode line two\n```\n\n"
+            "| a | b |\n|---|---|\n| 1 | 2 |\n\n";
     }
     return md;
 }
@@ -61,6 +64,6 @@ void BM_ImportLargeMarkdown(benchmark::State &state) {
 }
 BENCHMARK(BM_ImportLargeMarkdown)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

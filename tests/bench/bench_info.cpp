@@ -67,6 +67,6 @@ void BM_ImportCoreutils(benchmark::State &state) {
 }
 BENCHMARK(BM_ImportCoreutils)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -35,7 +35,9 @@ struct Setup {
             if (!pf) abort();
             fprintf(pf, "# Generated manual\n\n");
             for (int i = 0; i < 1500; i++)
-                fprintf(pf, "## Section %d\n\nText of section %d with `code%d` and a [link](#section-%d).\n\n",
+                fprintf(pf,
+                        "## Section %d\n\nText of section %d with `code%d` and a "
+                        "[link](#section-%d).\n\n",
                         i, i, i, (i * 7) % 1500);
             fclose(pf);
         }
@@ -58,8 +60,10 @@ void LoadAndFree(benchmark::State &state, FILE *pf) {
         return;
     }
     hdinf *phdinf = LoadDigest(pf);
-    if (!phdinf) state.SkipWithError("not loaded");
-    else FreeDigest(phdinf);
+    if (!phdinf)
+        state.SkipWithError("not loaded");
+    else
+        FreeDigest(phdinf);
     fclose(pf);
 }
 
@@ -72,7 +76,8 @@ void BM_FirstOpenImportsAndStores(benchmark::State &state) {
         std::string strError;
         int iHow = 0;
         FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError, &iHow);
-        if (iHow != IMPORTED_STORED) state.SkipWithError(strError.empty() ? "not stored" : strError.c_str());
+        if (iHow != IMPORTED_STORED)
+            state.SkipWithError(strError.empty() ? "not stored" : strError.c_str());
         LoadAndFree(state, pf);
     }
 }
@@ -82,7 +87,8 @@ void BM_OpenTheCachedTvd(benchmark::State &state) {
     Setup &s = TheSetup();
     std::string strError;
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
-    for (auto _ : state) LoadAndFree(state, OpenInputFile(s.strCachePath.c_str(), false, false, &strError));
+    for (auto _ : state)
+        LoadAndFree(state, OpenInputFile(s.strCachePath.c_str(), false, false, &strError));
 }
 BENCHMARK(BM_OpenTheCachedTvd)->Unit(benchmark::kMicrosecond);
 
@@ -92,10 +98,11 @@ void BM_OpenAgainThroughTheCache(benchmark::State &state) {
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
     // The environment names the cache, as it does for the viewer.
     setenv("XDG_CACHE_HOME", s.strWork.c_str(), 1);
-    for (auto _ : state) LoadAndFree(state, OpenInputFile(s.strSource.c_str(), false, false, &strError));
+    for (auto _ : state)
+        LoadAndFree(state, OpenInputFile(s.strSource.c_str(), false, false, &strError));
 }
 BENCHMARK(BM_OpenAgainThroughTheCache)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

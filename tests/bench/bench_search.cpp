@@ -21,28 +21,25 @@ namespace {
 constexpr size_t CB_TEXT_WANTED = 21u * 1024 * 1024;
 
 const char *const apszWords[] = {
-    "the",       "of",         "and",       "to",        "a",          "in",
-    "is",        "for",        "that",      "with",      "on",         "as",
-    "it",        "be",         "by",        "this",      "are",        "or",
-    "from",      "at",         "an",        "which",     "can",        "when",
-    "you",       "your",       "each",      "not",       "all",        "its",
-    "memory",    "disk",       "drive",     "printer",   "screen",     "keyboard",
-    "file",      "directory",  "program",   "command",   "menu",       "window",
-    "text",      "heading",    "digest",    "service",   "modem",      "port",
-    "network",   "server",     "message",   "option",    "setting",    "display",
-    "character", "line",       "page",      "table",     "contents",   "index",
-    "search",    "string",     "record",    "field",     "buffer",     "system",
-    "software",  "hardware",   "version",   "user",      "press",      "select",
-    "choose",    "enter",      "open",      "close",     "save",       "print",
-    "copy",      "delete",     "move",      "change",    "install",    "configure",
-    "connect",   "transfer",   "download",  "upload",    "subscribe",  "account",
-    "password",  "address",    "mail",      "forum",     "library",    "archive",
-    "before",    "after",      "during",    "between",   "without",    "through",
-    "first",     "second",     "next",      "previous",  "last",       "new",
-    "large",     "small",      "quick",     "slow",      "default",    "current",
-    "colour",    "sound",      "mouse",     "button",    "cursor",     "highlight",
-    "information", "instructions", "available", "necessary", "following", "described",
-    "RAM",       "DOS",        "BIOS",      "LPT1",      "COM2",       "Corvane",
+    "the",       "of",          "and",          "to",        "a",         "in",        "is",
+    "for",       "that",        "with",         "on",        "as",        "it",        "be",
+    "by",        "this",        "are",          "or",        "from",      "at",        "an",
+    "which",     "can",         "when",         "you",       "your",      "each",      "not",
+    "all",       "its",         "memory",       "disk",      "drive",     "printer",   "screen",
+    "keyboard",  "file",        "directory",    "program",   "command",   "menu",      "window",
+    "text",      "heading",     "digest",       "service",   "modem",     "port",      "network",
+    "server",    "message",     "option",       "setting",   "display",   "character", "line",
+    "page",      "table",       "contents",     "index",     "search",    "string",    "record",
+    "field",     "buffer",      "system",       "software",  "hardware",  "version",   "user",
+    "press",     "select",      "choose",       "enter",     "open",      "close",     "save",
+    "print",     "copy",        "delete",       "move",      "change",    "install",   "configure",
+    "connect",   "transfer",    "download",     "upload",    "subscribe", "account",   "password",
+    "address",   "mail",        "forum",        "library",   "archive",   "before",    "after",
+    "during",    "between",     "without",      "through",   "first",     "second",    "next",
+    "previous",  "last",        "new",          "large",     "small",     "quick",     "slow",
+    "default",   "current",     "colour",       "sound",     "mouse",     "button",    "cursor",
+    "highlight", "information", "instructions", "available", "necessary", "following", "described",
+    "RAM",       "DOS",         "BIOS",         "LPT1",      "COM2",      "Corvane",
 };
 constexpr size_t C_WORDS = sizeof apszWords / sizeof apszWords[0];
 
@@ -80,7 +77,7 @@ struct BenchDigest {
     std::string path;
     FILE *f = nullptr;
     hdinf *p = nullptr;
-    size_t cbText = 0;        // bytes of paragraph text
+    size_t cbText = 0;   // bytes of paragraph text
     size_t cParagraphs = 0;
 };
 
@@ -142,8 +139,8 @@ void FreeBenchDigest() {
 
 void SetThroughput(benchmark::State &state) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)g_digest.cbText);
-    state.counters["MB_searched"] = benchmark::Counter((double)g_digest.cbText / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB_searched"] = benchmark::Counter(
+        (double)g_digest.cbText / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 struct SearchCase {
@@ -175,7 +172,8 @@ void BM_SearchDigest(benchmark::State &state) {
     state.counters["hits"] = (double)lcHits;
     SetThroughput(state);
 }
-BENCHMARK(BM_SearchDigest)->DenseRange(0, sizeof aCases / sizeof aCases[0] - 1)
+BENCHMARK(BM_SearchDigest)
+    ->DenseRange(0, sizeof aCases / sizeof aCases[0] - 1)
     ->Unit(benchmark::kMillisecond);
 
 // Reading and decompressing every paragraph without testing it: what the matcher adds to
@@ -195,7 +193,7 @@ void BM_ReadParagraphsOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadParagraphsOnly)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -21,8 +21,8 @@ namespace {
 enum { C_DIGESTS = 40 };
 constexpr size_t CB_DIGEST_FILE = 1024 * 1024;   // about this large each
 
-std::string g_dir;                 // the digests, *.tvd
-std::vector<std::string> g_plain;  // their plain texts
+std::string g_dir;                  // the digests, *.tvd
+std::vector<std::string> g_plain;   // their plain texts
 double g_mbDigests = 0, g_mbText = 0;
 
 bool WriteAll(const std::string &path, const std::string &bytes) {
@@ -137,7 +137,7 @@ BENCHMARK(BM_ShelfAgainstGrep)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv) {
     if (!MakeFiles()) {

@@ -46,7 +46,7 @@ struct PtyProgram {
     std::string strOut;   // everything read since the last Take
 
     bool Start(const std::vector<std::string> &aArgs, const char *pszTerm, const char *pszDir) {
-        struct winsize ws{};
+        struct winsize ws {};
         ws.ws_row = 24;
         ws.ws_col = 80;
         pid = forkpty(&fd, nullptr, nullptr, &ws);
@@ -82,7 +82,9 @@ struct PtyProgram {
         int msWaited = 0;
         char ab[65536];
         for (;;) {
-            struct pollfd pfd{fd, POLLIN, 0};
+            struct pollfd pfd {
+                fd, POLLIN, 0
+            };
             int msWait = fAny ? msQuiet : 100;
             int r = poll(&pfd, 1, msWait);
             if (r < 0 && errno == EINTR) continue;
@@ -147,7 +149,8 @@ struct Scratch {
         snprintf(szDir, sizeof szDir, "/tmp/bench_term_XXXXXX");
         if (!mkdtemp(szDir)) szDir[0] = '\0';
         strText = std::string(szDir) + "/guide.txt";
-        std::string strCmd = std::string("'") + pszTvdc + "' text '" + pszGuide + "' > '" + strText + "'";
+        std::string strCmd =
+            std::string("'") + pszTvdc + "' text '" + pszGuide + "' > '" + strText + "'";
         if (szDir[0] && system(strCmd.c_str()) != 0) strText.clear();
     }
     ~Scratch() {
@@ -246,7 +249,8 @@ void BM_TerminalBytes(benchmark::State &state) {
             state.SkipWithError(p->strError.c_str());
             return;
         }
-    double cbX = Of(m.figXterm, iAction), cbT = Of(m.figTmux, iAction), cbL = Of(m.figLess, iAction);
+    double cbX = Of(m.figXterm, iAction), cbT = Of(m.figTmux, iAction),
+           cbL = Of(m.figLess, iAction);
     state.counters["viewer_xterm"] = cbX;
     state.counters["viewer_tmux"] = cbT;
     state.counters["less_xterm"] = cbL;
@@ -262,7 +266,7 @@ BENCHMARK(BM_TerminalBytes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv) {
     signal(SIGPIPE, SIG_IGN);

@@ -42,8 +42,8 @@ struct Loaded {
 
 // A paragraph of words, about cch characters, with a link every 12 words.
 tvd::Entry WordParagraph(size_t cch) {
-    static const char *apszWords[] = {"alpha", "beta", "gamma", "delta", "memory", "disk",
-                                      "screen", "keyboard", "ram", "digest"};
+    static const char *apszWords[] = {"alpha", "beta",   "gamma",    "delta", "memory",
+                                      "disk",  "screen", "keyboard", "ram",   "digest"};
     tvd::Entry e = tvd::Paragraph("");
     for (int i = 0; e.text.size() < cch; i++) {
         if (i % 12 == 5) e.links.push_back(tvd::Link{(int)e.text.size(), 6, "target"});
@@ -95,8 +95,8 @@ void BM_BuildContents(benchmark::State &state) {
     int16_t cLines = 0;
     char szHeading[81];
     for (auto _ : state)
-        BuildContents(digest.p, digest.f, lines.data(), groups.data(), MAX_CONTENTS_LINES,
-                      &cLines, sizeof szHeading, szHeading, 123);
+        BuildContents(digest.p, digest.f, lines.data(), groups.data(), MAX_CONTENTS_LINES, &cLines,
+                      sizeof szHeading, szHeading, 123);
     state.counters["lines"] = cLines;
     for (int16_t i = 0; i < cLines; i++) MemFree(lines[i]);
     FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
@@ -117,6 +117,6 @@ void BM_SearchDigest(benchmark::State &state) {
 }
 BENCHMARK(BM_SearchDigest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -43,8 +43,8 @@ const int cCols = 132, cRows = 50;
 // The text window with its text from line iTop: a frame, a title bar, lines of words of
 // varied length with a link in some, a scroll bar, a status row.
 std::vector<TkCell> TextScreen(int iTop, int iSelected) {
-    static const char *apszWords[] = {"alpha", "beta", "gamma", "delta", "memory", "disk",
-                                      "screen", "keyboard", "ram", "digest", "a", "of"};
+    static const char *apszWords[] = {"alpha",  "beta",     "gamma", "delta",  "memory", "disk",
+                                      "screen", "keyboard", "ram",   "digest", "a",      "of"};
     std::vector<TkCell> a((size_t)cCols * cRows, TkCell{' ', 0x1F});
     for (int y = 0; y < cRows; y++) {
         TkCell *p = &a[(size_t)y * cCols];
@@ -78,7 +78,7 @@ void BM_WriterFrame(benchmark::State &state) {
     state.counters["bytes"] = (double)cb;
 }
 
-}  // namespace
+}   // namespace
 
 // Terminal: 0 xterm, 1 tmux; frame: 0 scrolled by a line, 1 another link selected, 2 drawn whole.
 BENCHMARK(BM_WriterFrame)

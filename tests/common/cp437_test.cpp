@@ -24,7 +24,10 @@ const DecodeCase kCases[] = {
     {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, false},
     {"the highest value", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4, false},
     {"U+FFFD itself", "\xEF\xBF\xBD", 0xFFFD, 3, false},
-    {"a continuation byte alone", "\x80" "A", 0xFFFD, 1, true},
+    {"a continuation byte alone",
+     "\x80"
+     "A",
+     0xFFFD, 1, true},
     {"a byte no character begins with", "\xFF", 0xFFFD, 1, true},
     {"0xF8", "\xF8\x88\x80\x80\x80", 0xFFFD, 1, true},
     {"overlong two bytes", "\xC1\x81", 0xFFFD, 2, true},
@@ -33,8 +36,14 @@ const DecodeCase kCases[] = {
     {"overlong four bytes", "\xF0\x80\x81\x81", 0xFFFD, 4, true},
     {"a surrogate", "\xED\xA0\x80", 0xFFFD, 3, true},
     {"above U+10FFFF", "\xF4\x90\x80\x80", 0xFFFD, 4, true},
-    {"a missing continuation byte", "\xE2\x96" "A", 0xFFFD, 2, true},
-    {"no continuation byte", "\xC3" "A", 0xFFFD, 1, true},
+    {"a missing continuation byte",
+     "\xE2\x96"
+     "A",
+     0xFFFD, 2, true},
+    {"no continuation byte",
+     "\xC3"
+     "A",
+     0xFFFD, 1, true},
     {"cut by the end", "\xE2\x96", 0xFFFD, 2, true},
 };
 
@@ -89,11 +98,22 @@ TEST(Utf8ToCp437, GlyphThenBaseLetterThenQuestionMark) {
         {"box_drawing", "\xE2\x94\x8C\xE2\x94\x80", "\xDA\xC4"},
         {"accent_outside_the_code_page", "\xC5\x99\xC4\x8D\xC5\x81\xC8\x9B", "rcLt"},
         {"no_base_letter", "\xE2\x82\xAC\xE6\x97\xA5", "??"},
-        {"malformed", "a\xFF" "b\xC3", "a?b?"},
+        {"malformed",
+         "a\xFF"
+         "b\xC3",
+         "a?b?"},
         {"control_bytes_stay", "a\x01\x7F", "a\x01\x7F"},
-        {"curly_quotes_straight", "\xE2\x80\x98" "a\xE2\x80\x99\xE2\x80\x9C" "b\xE2\x80\x9D\xE2\x80\x9E", "'a'\"b\"\""},
-        {"dashes_and_minus", "\xE2\x80\x90\xE2\x80\x93\xE2\x80\x94\xE2\x80\x95\xE2\x88\x92", "-----"},
-        {"no_break_space_is_a_blank", "a\xC2\xA0" "b", "a b"},
+        {"curly_quotes_straight",
+         "\xE2\x80\x98"
+         "a\xE2\x80\x99\xE2\x80\x9C"
+         "b\xE2\x80\x9D\xE2\x80\x9E",
+         "'a'\"b\"\""},
+        {"dashes_and_minus", "\xE2\x80\x90\xE2\x80\x93\xE2\x80\x94\xE2\x80\x95\xE2\x88\x92",
+         "-----"},
+        {"no_break_space_is_a_blank",
+         "a\xC2\xA0"
+         "b",
+         "a b"},
     };
     for (const Case &c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.name;
     // Every glyph of the code page maps back to its byte.
@@ -123,12 +143,13 @@ TEST(Cp437SourceByte, GlyphsAndTheGreekStandIns) {
         char32_t ch;
         int byte;
     } kCases[] = {
-        {U'A', 'A'},   {0x0000, 0x00}, {0x263A, 0x01}, {0x2302, 0x7F}, {0x00E9, 0x82},
+        {U'A', 'A'},    {0x0000, 0x00}, {0x263A, 0x01}, {0x2302, 0x7F}, {0x00E9, 0x82},
         {0x00DF, 0xE1}, {0x03B2, 0xE1}, {0x03A9, 0xEA}, {0x2126, 0xEA}, {0x03C6, 0xED},
         {0x2205, 0xED}, {0x03D5, 0xED}, {0x03B5, 0xEE}, {0x2208, 0xEE}, {0x00A0, 0xFF},
         {0x2014, -1},   {0x2019, -1},   {0x0159, -1},   {0x1F600, -1},
     };
-    for (const auto &c : kCases) EXPECT_EQ(Cp437SourceByte(c.ch), c.byte) << std::hex << static_cast<uint32_t>(c.ch);
+    for (const auto &c : kCases)
+        EXPECT_EQ(Cp437SourceByte(c.ch), c.byte) << std::hex << static_cast<uint32_t>(c.ch);
     // Every byte's own glyph gives that byte back.
     for (unsigned b = 1; b < 256; b++)
         EXPECT_EQ(Cp437SourceByte(Cp437Unicode(static_cast<uint8_t>(b))), static_cast<int>(b)) << b;
@@ -139,8 +160,11 @@ TEST(Cp437ToDisplayUtf8, EachByteAsTheScreenShowsIt) {
     EXPECT_EQ(Cp437ToDisplayUtf8(""), "");
     EXPECT_EQ(Cp437ToDisplayUtf8("a b"), "a b");
     EXPECT_EQ(Cp437ToDisplayUtf8(std::string("\x01\x1E\x7F", 3)), "\u263A\u25B2\u2302");
-    EXPECT_EQ(Cp437ToDisplayUtf8(std::string("x\0y\xFF" "z", 5)), "x y z");
+    EXPECT_EQ(Cp437ToDisplayUtf8(std::string("x\0y\xFF"
+                                             "z",
+                                             5)),
+              "x y z");
     EXPECT_EQ(Cp437ToDisplayUtf8("\x82\xE1\xDB"), "\u00E9\u00DF\u2588");
 }
 
-}  // namespace
+}   // namespace

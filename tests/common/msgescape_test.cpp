@@ -16,8 +16,14 @@ TEST(EscapeForMessage, WritesControlsInTheOneScheme) {
         {"ESC", "a\x1b]52;c;SGk=", "a\\e]52;c;SGk="},
         {"BEL, NUL, a tab, a line feed", std::string("b\x07\0\t\n", 5), "b\\x07\\x00\\x09\\x0A"},
         {"DEL", "d\x7f", "d\\x7F"},
-        {"C1 in UTF-8", "c\xc2\x9b" "2J\xc2\x80", "cU+009B2JU+0080"},
-        {"a lone C1 byte", "n\x9b" "2J", "n\\x9B2J"},
+        {"C1 in UTF-8",
+         "c\xc2\x9b"
+         "2J\xc2\x80",
+         "cU+009B2JU+0080"},
+        {"a lone C1 byte",
+         "n\x9b"
+         "2J",
+         "n\\x9B2J"},
         {"a cut sequence ending in a C1 byte", "t\xe2\x9b", "t\xe2\\x9B"},
         {"UTF-8 kept", "caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0", "caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0"},
         {"other bytes kept", "l\xe9t\xff", "l\xe9t\xff"},
@@ -33,4 +39,4 @@ TEST(IsControlChar, IsC0DelAndC1) {
         EXPECT_FALSE(IsControlChar(ch)) << (unsigned)ch;
 }
 
-}  // namespace
+}   // namespace

@@ -115,7 +115,8 @@ TEST(ReadFileOrPipe, TakesARegularFileOrAFifoAndRefusesTheRest) {
             close(fd);
         }
     });
-    EXPECT_TRUE(ReadFileOrPipe(dir.File("fifo").c_str(), 100, &str, &fault)) << RegFileReason(fault);
+    EXPECT_TRUE(ReadFileOrPipe(dir.File("fifo").c_str(), 100, &str, &fault))
+        << RegFileReason(fault);
     writer.join();
     EXPECT_EQ(str, "Up\n");
     // A writer that has written and gone before the reader opens (another reader kept the
@@ -126,7 +127,8 @@ TEST(ReadFileOrPipe, TakesARegularFileOrAFifoAndRefusesTheRest) {
     ASSERT_GE(fdWriter, 0);
     ASSERT_EQ(write(fdWriter, "Left\n", 5), 5);
     close(fdWriter);
-    EXPECT_TRUE(ReadFileOrPipe(dir.File("fifo").c_str(), 100, &str, &fault)) << RegFileReason(fault);
+    EXPECT_TRUE(ReadFileOrPipe(dir.File("fifo").c_str(), 100, &str, &fault))
+        << RegFileReason(fault);
     EXPECT_EQ(str, "Left\n");
     close(fdOther);
     EXPECT_FALSE(ReadFileOrPipe("/dev/zero", 100, &str, &fault));
@@ -142,12 +144,14 @@ TEST(RegFileReadLimit, IsNarrowedByTheEnvironmentOnly) {
         const char *value;   // nullptr: unset
         size_t cb;
     } cases[] = {
-        {nullptr, cb256}, {"", cb256},         {"4096", 4096},      {"0", 0},
-        {"12x", cb256},   {"-1", cb256},       {"999999999999", cb256},
+        {nullptr, cb256}, {"", cb256},   {"4096", 4096},          {"0", 0},
+        {"12x", cb256},   {"-1", cb256}, {"999999999999", cb256},
     };
     for (const Case &c : cases) {
-        if (c.value) setenv("TARVO_READLIMIT", c.value, 1);
-        else unsetenv("TARVO_READLIMIT");
+        if (c.value)
+            setenv("TARVO_READLIMIT", c.value, 1);
+        else
+            unsetenv("TARVO_READLIMIT");
         EXPECT_EQ(RegFileReadLimit(), c.cb) << (c.value ? c.value : "unset");
     }
     unsetenv("TARVO_READLIMIT");
@@ -155,4 +159,4 @@ TEST(RegFileReadLimit, IsNarrowedByTheEnvironmentOnly) {
     EXPECT_EQ(RegFileLimitText(4096), "4096 bytes");
 }
 
-}  // namespace
+}   // namespace

@@ -48,8 +48,8 @@ const uint32_t FOUND = HDFLAG_FOUND | HDFLAG_TEXT;
 
 const NavCase cases[] = {
     {"N: the next heading is a sub-heading", true, 0, HDTYPE_HEADING, NP, HDFLAG_TEXT, -1},
-    {"N: passes a heading without text and a hidden one of another level", true, 2,
-     HDTYPE_HEADING, NP, HDFLAG_TEXT, 6},
+    {"N: passes a heading without text and a hidden one of another level", true, 2, HDTYPE_HEADING,
+     NP, HDFLAG_TEXT, 6},
     {"N: the run ends at a heading of a higher level", true, 6, HDTYPE_HEADING, NP, HDFLAG_TEXT,
      -1},
     {"N: passes a hidden same-level heading", true, 8, HDTYPE_HEADING, NP, HDFLAG_TEXT, 12},
@@ -64,8 +64,8 @@ const NavCase cases[] = {
     {"P from entry 1 looks at entry 0 only", false, 1, HDTYPE_PARAGRAPH, 0, 0, -1},
     {"P passes a hidden heading", false, 12, HDTYPE_HEADING, NP, HDFLAG_TEXT, 8},
     {"P from a hidden heading", false, 11, HDTYPE_HEADING, NP, HDFLAG_TEXT, -1},
-    {"F: the first found heading with text", true, 0, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN,
-     FOUND, 2},
+    {"F: the first found heading with text", true, 0, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN, FOUND,
+     2},
     {"F: at any level", true, 2, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN, FOUND, 8},
     {"F: after the last", true, 8, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN, FOUND, -1},
     {"first paragraph", true, 0, HDTYPE_PARAGRAPH, 0, 0, 1},
@@ -87,4 +87,4 @@ TEST(NextId, FollowsTheNavigationTable) {
     }
 }
 
-}  // namespace
+}   // namespace

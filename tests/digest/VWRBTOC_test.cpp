@@ -116,14 +116,16 @@ TEST_F(ContentsTest, ExpandAndCollapseChangeWhatTheNextBuildLists) {
         std::vector<std::string> lines;
     } steps[] = {
         {EXPCOL_COLLAPSEALL, 0, {DOWN + " Alpha", DOWN + " Beta", DOWN + " Gamma"}},
-        {EXPCOL_EXPANDSECTION, 1,
+        {EXPCOL_EXPANDSECTION,
+         1,
          {DOWN + " Alpha", UP + " Beta", "    B1", "    Hid1", DOWN + " Gamma"}},
         {EXPCOL_COLLAPSESECTION, 1, {DOWN + " Alpha", DOWN + " Beta", DOWN + " Gamma"}},
         {EXPCOL_EXPANDSECTION, 2, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
         {EXPCOL_EXPANDSECTION, 3, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
         {0, 0, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
         {5, 0, {DOWN + " Alpha", DOWN + " Beta", UP + " Gamma", "    G1"}},
-        {EXPCOL_EXPANDALL, 0,
+        {EXPCOL_EXPANDALL,
+         0,
          {UP + " Alpha", "  " + UP + " A1", "      A1a", "    A2 has the longest line",
           UP + " Beta", "    B1", "    Hid1", UP + " Gamma", "    G1"}},
     };
@@ -210,15 +212,15 @@ TEST_F(ContentsTest, ARebuildReadsOnlyTheHeadingsItDidNotListBefore) {
     LoadedDigest second({Title("Second"), Heading(0, "C", "c")});
     ASSERT_TRUE(first.ok() && second.ok());
     const std::vector<std::string> built = Build(first);
-    Build(second);   // the lines of the array are the second digest's now
+    Build(second);                  // the lines of the array are the second digest's now
     first.entry(1).loffText = -1;   // Alpha, listed by the first build
     first.entry(3).loffText = -1;   // A1a, under the collapsed A1
     ExpandCollapse(EXPCOL_EXPANDSECTION, first.digest(), 2);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Build(first), (std::vector<std::string>{UP + " Alpha", "  " + UP + " A1",
-                                                      "      (damaged heading)",
-                                                      "    A2 has the longest line", DOWN + " Beta",
-                                                      UP + " Gamma", "    G1"}));
+    EXPECT_EQ(Build(first),
+              (std::vector<std::string>{UP + " Alpha", "  " + UP + " A1", "      (damaged heading)",
+                                        "    A2 has the longest line", DOWN + " Beta",
+                                        UP + " Gamma", "    G1"}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(szDigestDamageMessage) + "\n");
     ExpandCollapse(EXPCOL_COLLAPSESECTION, first.digest(), 2);
     EXPECT_EQ(Build(first), built) << "the texts kept are those of the headings listed";
@@ -254,13 +256,16 @@ std::string Long(int n) {
 INSTANTIATE_TEST_SUITE_P(
     Titles, ContentsTitleTest,
     ::testing::Values(
-        TitleCase{"Hundred", {Title(Long(100)), Heading(0, "H", "h")}, 81,
-                  "CONTENTS - " + Long(69), Long(80)},
+        TitleCase{"Hundred",
+                  {Title(Long(100)), Heading(0, "H", "h")},
+                  81,
+                  "CONTENTS - " + Long(69),
+                  Long(80)},
         TitleCase{"None", {Heading(0, "H", "h")}, 81, "CONTENTS", ""},
         TitleCase{"Empty", {Title(""), Heading(0, "H", "h")}, 81, "CONTENTS", ""},
         TitleCase{"SmallestBuffer", {Title("Title")}, 13, "CONTENTS - T", "Title"},
-        TitleCase{"AfterHeadings", {Heading(0, "H", "h"), Title("Late")}, 81, "CONTENTS - Late",
-                  "Late"}),
+        TitleCase{
+            "AfterHeadings", {Heading(0, "H", "h"), Title("Late")}, 81, "CONTENTS - Late", "Late"}),
     [](const ::testing::TestParamInfo<TitleCase> &info) { return info.param.name; });
 
 // The group it replaces is freed; the sanitizer build's leak check fails the program if not.
@@ -273,7 +278,7 @@ TEST_F(ContentsTest, HighlightReplacesAGroupAlreadyThere) {
     EXPECT_EQ(groups_[3]->aItems[0].usAttr, kFoundAttr);
 }
 
-}  // namespace
+}   // namespace
 
 // A heading longer than its buffer is not damage: its line shows the first 254 characters,
 // and so does a long digest title before it is cut. A heading whose record cannot be read is
@@ -285,8 +290,8 @@ TEST_F(ContentsTest, LongHeadingIsCutAndUnreadableHeadingSaysSo) {
     ASSERT_TRUE(d.ok());
     d.entry(2).loffText = -1;   // a position before the text area: the record is damaged
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Build(d), (std::vector<std::string>{"  " + lng.substr(0, 254),
-                                                  "  (damaged heading)", "  After"}));
+    EXPECT_EQ(Build(d), (std::vector<std::string>{"  " + lng.substr(0, 254), "  (damaged heading)",
+                                                  "  After"}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(szDigestDamageMessage) + "\n")
         << "the cut heading is not reported, the damaged one is, once";
     EXPECT_EQ(d.digest()->uscbWidestHeadLine, 256);

@@ -32,8 +32,7 @@ TEST_F(Reader, TwoLetterCode) {
     for (const Case &c : cases) {
         char sz[16];
         memset(sz, '#', sizeof sz);
-        EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, sizeof abCoded, c.count, sz),
-                  c.count);
+        EXPECT_EQ(DecompressTextBounded(code.get(), abCoded, sizeof abCoded, c.count, sz), c.count);
         EXPECT_EQ(std::string(sz, c.count), c.expect);
         EXPECT_EQ(sz[c.count], '#') << "no byte past the count";
     }
@@ -127,7 +126,8 @@ TEST_F(Reader, HeaderPieces) {
     } cases[] = {
         {"form-feed line second", "Description\n\f\n"},
         {"form-feed line first", "\f\n"},
-        {"long lines in 99-byte pieces", std::string(250, 'x') + "\n" + std::string(99, 'y') + "\n\f\n"},
+        {"long lines in 99-byte pieces",
+         std::string(250, 'x') + "\n" + std::string(99, 'y') + "\n\f\n"},
         {"a piece after 99 bytes that begins with a form feed", std::string(99, 'x') + "\f\n"},
         {"the form-feed piece runs to its line feed", std::string(198, 'x') + "\f tail\n"},
         {"a form-feed piece ends after 99 bytes", "a\n\f" + std::string(98, 't')},
@@ -162,8 +162,20 @@ TEST_F(Reader, AHeaderThatDoesNotEndWithin64KBIsNoDigest) {
         std::string header;
         bool accepted;
     } cases[] = {
-        {"just under 64 KB of lines", [&] { std::string s; while (s.size() + 99 < 65536) s += line + "\n"; return s + "\f\n"; }(), true},
-        {"70 KB of lines", [&] { std::string s; while (s.size() < 70000) s += line + "\n"; return s + "\f\n"; }(), false},
+        {"just under 64 KB of lines",
+         [&] {
+             std::string s;
+             while (s.size() + 99 < 65536) s += line + "\n";
+             return s + "\f\n";
+         }(),
+         true},
+        {"70 KB of lines",
+         [&] {
+             std::string s;
+             while (s.size() < 70000) s += line + "\n";
+             return s + "\f\n";
+         }(),
+         false},
         {"70 KB of zeros", std::string(70000, '\0') + "\f\n", false},
     };
     for (const Case &c : cases) {
@@ -212,7 +224,8 @@ TEST_F(Reader, Versions) {
     struct Case {
         uint16_t major, minor;
         bool accepted;
-    } cases[] = {{1, 0, true}, {0, 3, true}, {1, 1, false}, {0, 2, false}, {2, 0, false}, {3, 1, false}};
+    } cases[] = {{1, 0, true},  {0, 3, true},  {1, 1, false},
+                 {0, 2, false}, {2, 0, false}, {3, 1, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
         Messages().clear();
@@ -227,7 +240,8 @@ TEST_F(Reader, Versions) {
         EXPECT_EQ(l.p != nullptr, c.accepted);
         EXPECT_EQ(Messages().size(), c.accepted ? 0u : 1u);
         if (!c.accepted) {
-            EXPECT_EQ(Messages()[0], "The digest is not in the correct format for this version of Tarvo.");
+            EXPECT_EQ(Messages()[0],
+                      "The digest is not in the correct format for this version of Tarvo.");
         }
     }
 }
@@ -242,7 +256,8 @@ TEST_F(Reader, EmptyTables) {
     tvd::Digest noKeywords = SampleDigest();
     noKeywords.keywords.clear();
     tvd::Digest nothing;
-    Case cases[] = {{"no links", noLinks}, {"no keywords", noKeywords}, {"no entries at all", nothing}};
+    Case cases[] = {
+        {"no links", noLinks}, {"no keywords", noKeywords}, {"no entries at all", nothing}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         tvd::DigestLayout lay;
@@ -296,7 +311,8 @@ TEST_F(Reader, FixedAndAllocatedCodedBuffer) {
         tvd::Digest d = LettersDigest(c.letters);
         tvd::DigestLayout lay;
         std::string bytes = tvd::WriteDigest(d, &lay);
-        ASSERT_EQ(static_cast<uint8_t>(bytes[lay.textArea]) | static_cast<uint8_t>(bytes[lay.textArea + 1]) << 8,
+        ASSERT_EQ(static_cast<uint8_t>(bytes[lay.textArea]) |
+                      static_cast<uint8_t>(bytes[lay.textArea + 1]) << 8,
                   c.coded);
         Loaded l(bytes);
         ASSERT_NE(l.p, nullptr);
@@ -360,7 +376,8 @@ TEST_F(Reader, TwoDigestsDecodeSideBySideWithTheirOwnCodeTables) {
     Loaded l2(tvd::WriteDigest(second));
     ASSERT_NE(l2.p, nullptr);
     // Each record holds the code of its own file, and loading the second left the first's.
-    for (auto [pLoaded, text] : {std::pair{&l1, "aaaaaaab"}, std::pair{&l2, "the quick brown fox"}}) {
+    for (auto [pLoaded, text] :
+         {std::pair{&l1, "aaaaaaab"}, std::pair{&l2, "the quick brown fox"}}) {
         SCOPED_TRACE(text);
         const tvd::HuffmanCode hc = CodeOf(text);
         const hdcode &code = pLoaded->p->code;
@@ -388,7 +405,8 @@ TEST_F(Reader, OneDigestReadsFromSeveralThreads) {
     // long ones from allocated blocks. Each thread reads through a file of its own.
     tvd::Digest d;
     std::mt19937 rng(5);
-    for (size_t n : {10u, 400u, 4000u, 9000u, 50u, 6000u}) d.entries.push_back(tvd::Paragraph(RandomText(rng, n)));
+    for (size_t n : {10u, 400u, 4000u, 9000u, 50u, 6000u})
+        d.entries.push_back(tvd::Paragraph(RandomText(rng, n)));
     const std::string bytes = tvd::WriteDigest(d);
     Loaded l(bytes);
     ASSERT_NE(l.p, nullptr);
@@ -420,7 +438,8 @@ TEST_F(Reader, OneDigestReadsFromSeveralThreads) {
 TEST_F(Reader, StrictReadingOfCodeTables) {
     // Ten codes of 32 bits that part after their first four: byte 'i' needs node 256.
     std::vector<Code> sparse;
-    for (int i = 0; i < 10; i++) sparse.push_back({(unsigned char)('a' + i), (uint32_t)i << 28, 32});
+    for (int i = 0; i < 10; i++)
+        sparse.push_back({(unsigned char)('a' + i), (uint32_t)i << 28, 32});
     struct Case {
         const char *name;
         std::vector<Code> codes;
@@ -432,11 +451,18 @@ TEST_F(Reader, StrictReadingOfCodeTables) {
         // Its 32 stored bits and a 0 above them: the viewer reads it as 33 bits.
         {"a code of 33 bits", {{'a', 1, 1}, {'b', 1, 33}}, CODEFAULT_TOOLONG, 'b', 0},
         {"more nodes than slots", sparse, CODEFAULT_OVERFLOW, 'i', 1},
-        {"a long code comes first", {{'a', 0, 200}, {'b', 0x80000000u, 32}, {'c', 0xC0000000u, 32}},
-         CODEFAULT_TOOLONG, 'a', 1},
+        {"a long code comes first",
+         {{'a', 0, 200}, {'b', 0x80000000u, 32}, {'c', 0xC0000000u, 32}},
+         CODEFAULT_TOOLONG,
+         'a',
+         1},
         {"through the leaf of another", {{'a', 0, 1}, {'b', 0, 2}}, CODEFAULT_PREFIX, 'b', 1},
         // The leaf of byte 0x00 holds 0 like a free slot: the viewer takes it for one.
-        {"through the leaf of byte 0", {{0, 0, 1}, {'b', 0, 2}, {'c', 1, 1}}, CODEFAULT_PREFIX, 'b', 0},
+        {"through the leaf of byte 0",
+         {{0, 0, 1}, {'b', 0, 2}, {'c', 1, 1}},
+         CODEFAULT_PREFIX,
+         'b',
+         0},
         {"one code twice", {{'a', 2, 2}, {'b', 2, 2}, {'c', 0, 1}}, CODEFAULT_SHARED, 'b', 0},
         {"the prefix of an earlier code", {{'a', 0, 2}, {'b', 0, 1}}, CODEFAULT_SHARED, 'b', 0},
     };
@@ -465,9 +491,10 @@ TEST_F(Reader, StrictDecodingStopsWhereTheCodeHoldsNothing) {
         int16_t result;
         std::string text;   // the bytes produced
     } cases[] = {
-        {"whole", code.get(), 0x40, 4, DECODE_COMPLETE, "abaa"},          // 0 10 0 0
+        {"whole", code.get(), 0x40, 4, DECODE_COMPLETE, "abaa"},   // 0 10 0 0
         {"the last bits unused", code.get(), 0x40, 2, DECODE_COMPLETE, "ab"},
-        {"a code the table does not hold", code.get(), 0x2C, 8, DECODE_NOCODE, "aab"},   // 0 0 10 11 00
+        {"a code the table does not hold", code.get(), 0x2C, 8, DECODE_NOCODE,
+         "aab"},   // 0 0 10 11 00
         {"bits run out", code.get(), 0x00, 9, DECODE_RANOUT, "aaaaaaaa"},
         {"a NUL", nul.get(), 0x2C, 8, DECODE_NUL, "aab"},
         {"a NUL as the last byte", nul.get(), 0x0C, 5, DECODE_NUL, "aaaa"},   // 0 0 0 0 11 00
@@ -491,14 +518,15 @@ TEST_F(Reader, InvalidArgumentsAreFatal) {
     Loaded l(tvd::WriteDigest(SampleDigest()));
     ASSERT_NE(l.p, nullptr);
     char sz[10];
-    EXPECT_EXIT(ReadText(l.pf, sz, sizeof sz, l.p, l.p->uscEntries, 0, 0), testing::ExitedWithCode(3),
-                "Assertion failed: .*liEntry");
-    EXPECT_EXIT(ReadText(l.pf, sz, sizeof sz, l.p, -1, 0, 0), testing::ExitedWithCode(3), "Assertion failed");
+    EXPECT_EXIT(ReadText(l.pf, sz, sizeof sz, l.p, l.p->uscEntries, 0, 0),
+                testing::ExitedWithCode(3), "Assertion failed: .*liEntry");
+    EXPECT_EXIT(ReadText(l.pf, sz, sizeof sz, l.p, -1, 0, 0), testing::ExitedWithCode(3),
+                "Assertion failed");
     EXPECT_EXIT(ReadText(l.pf, sz, 0, l.p, 0, 0, 0), testing::ExitedWithCode(3), "cbText != 0");
     EXPECT_EXIT(LoadDigest(nullptr), testing::ExitedWithCode(3), "pfIn");
 }
 
-}  // namespace
+}   // namespace
 
 // With RTOPT_CUT a text as long as the buffer or longer gives its first cbText - 1 bytes and
 // is not reported; a record that is damaged otherwise still is.

@@ -30,7 +30,7 @@ TEST(SpecialGroups, FindNextSpecialLine) {
         {3, 2, LNSI_LINKBIT, -1},    // start on the last line
         {3, 0, LNSI_FOUNDBIT, -1},   // the count ends the search
         {0, -1, LNSI_FOUNDBIT, -1},
-        {5, -2, LNSI_FOUNDBIT, -1},  // unsigned: before -1 is past every line
+        {5, -2, LNSI_FOUNDBIT, -1},   // unsigned: before -1 is past every line
     };
     for (const auto &c : cases)
         EXPECT_EQ(FindNextSpecialLine(groups.data(), c.cLines, c.iStart, c.ulMask), c.expected)
@@ -39,4 +39,4 @@ TEST(SpecialGroups, FindNextSpecialLine) {
     for (lnspig *g : groups) EXPECT_EQ(g, nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -23,7 +23,8 @@ void Put32(std::string &bytes, size_t at, uint32_t v) {
     Put16(bytes, at + 2, v >> 16);
 }
 uint16_t Get16(const std::string &bytes, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
 // A digest with texts long enough to use the allocated coded buffer too.
@@ -38,7 +39,8 @@ tvd::Digest BigSample() {
 // Reads every text of a loaded digest; each is either whole or empty with result 1. With
 // pWhole, the entries and then the keywords that must come back whole.
 void ReadEverything(Loaded &l, const tvd::Digest &d, const std::vector<bool> *pWhole = nullptr) {
-    auto check = [&](size_t iWhole, int16_t iResult, const std::string &text, const std::string *pExpect) {
+    auto check = [&](size_t iWhole, int16_t iResult, const std::string &text,
+                     const std::string *pExpect) {
         bool fWhole = pExpect && iResult == 0 && text == *pExpect;
         EXPECT_TRUE(fWhole || (iResult == 1 && text.empty()));
         if (pWhole) {
@@ -49,7 +51,8 @@ void ReadEverything(Loaded &l, const tvd::Digest &d, const std::vector<bool> *pW
         SCOPED_TRACE(testing::Message() << "entry " << i);
         int16_t iResult;
         std::string text = l.Text(i, 10000, &iResult);
-        check(i, iResult, text, i < static_cast<int32_t>(d.entries.size()) ? &d.entries[i].text : nullptr);
+        check(i, iResult, text,
+              i < static_cast<int32_t>(d.entries.size()) ? &d.entries[i].text : nullptr);
     }
     for (int32_t i = 0; i < l.p->lcIndexEntries; i++) {
         SCOPED_TRACE(testing::Message() << "keyword " << i);
@@ -193,16 +196,20 @@ TEST_F(Damage, TextRecords) {
     const Case cases[] = {
         {"position past the end", [&](std::string &b) { Put32(b, atOffset, cbArea + 100); }, ""},
         {"position at the end", [&](std::string &b) { Put32(b, atOffset, cbArea); }, ""},
-        {"position within the last record's lengths", [&](std::string &b) { Put32(b, atOffset, cbArea - 3); }, ""},
+        {"position within the last record's lengths",
+         [&](std::string &b) { Put32(b, atOffset, cbArea - 3); }, ""},
         {"negative position", [&](std::string &b) { Put32(b, atOffset, 0xFFFFFFFF); }, ""},
         {"most negative position", [&](std::string &b) { Put32(b, atOffset, 0x80000000); }, ""},
         {"coded length past the end", [&](std::string &b) { Put16(b, atRecord, 0xFFFF); }, ""},
         {"coded run ends before the count", [&](std::string &b) { Put16(b, atRecord, 2); }, ""},
         {"no coded bytes for a text", [&](std::string &b) { Put16(b, atRecord, 0); }, ""},
-        {"count above what the coded bytes hold", [&](std::string &b) { Put16(b, atRecord + 2, 2000); }, ""},
+        {"count above what the coded bytes hold",
+         [&](std::string &b) { Put16(b, atRecord + 2, 2000); }, ""},
         {"count not below the buffer", [&](std::string &b) { Put16(b, atRecord + 2, 10000); }, ""},
-        {"a count of 0 gives an empty text", [&](std::string &b) { Put16(b, atRecord + 2, 0); }, "(empty)"},
-        {"a shorter count gives the text's start", [&](std::string &b) { Put16(b, atRecord + 2, 4); }, "Line"},
+        {"a count of 0 gives an empty text", [&](std::string &b) { Put16(b, atRecord + 2, 0); },
+         "(empty)"},
+        {"a shorter count gives the text's start",
+         [&](std::string &b) { Put16(b, atRecord + 2, 4); }, "Line"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,13 +252,14 @@ TEST_F(Damage, EmptySlotsDecodeAsNul) {
     EXPECT_EQ(std::string(sz, 4), std::string("ab\0\0", 4));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
 // The fuzz target's seeds are whole digests: each loads and every text reads.
 TEST_F(Damage, FuzzSeedsAreWholeDigests) {
-    const char *names[] = {"sample.tvd", "version03.tvd", "empty.tvd", "bigtext.tvd", "allbytes.tvd", "lone.tvd"};
+    const char *names[] = {"sample.tvd",  "version03.tvd", "empty.tvd",
+                           "bigtext.tvd", "allbytes.tvd",  "lone.tvd"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         std::string path = std::string(TARVO_SOURCE_DIR) + "/tests/fuzz/corpus/" + name;
@@ -260,7 +268,8 @@ TEST_F(Damage, FuzzSeedsAreWholeDigests) {
         hdinf *p = LoadDigest(pf);
         ASSERT_NE(p, nullptr);
         char sz[10000];
-        for (int32_t i = 0; i < p->uscEntries; i++) EXPECT_EQ(ReadText(pf, sz, sizeof sz, p, i, 0, 0), 0);
+        for (int32_t i = 0; i < p->uscEntries; i++)
+            EXPECT_EQ(ReadText(pf, sz, sizeof sz, p, i, 0, 0), 0);
         for (int32_t i = 0; i < p->lcIndexEntries; i++)
             EXPECT_EQ(ReadText(pf, sz, sizeof sz, p, -1, p->piin[i].loffText, RTOPT_OFFSET), 0);
         FreeDigest(p);
@@ -269,4 +278,4 @@ TEST_F(Damage, FuzzSeedsAreWholeDigests) {
     EXPECT_TRUE(Messages().empty());
 }
 
-}  // namespace
+}   // namespace

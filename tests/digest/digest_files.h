@@ -69,7 +69,8 @@ struct Loaded {
     }
     std::string KeywordText(int32_t i, uint16_t cbText = 100, int16_t *piResult = nullptr) {
         std::vector<char> buf(cbText, 'X');
-        int16_t iResult = ReadText(pf, buf.data(), cbText, p, -1, p->piin[i].loffText, RTOPT_OFFSET);
+        int16_t iResult =
+            ReadText(pf, buf.data(), cbText, p, -1, p->piin[i].loffText, RTOPT_OFFSET);
         if (piResult) *piResult = iResult;
         return std::string(buf.data(), strnlen(buf.data(), cbText));
     }
@@ -82,7 +83,8 @@ inline tvd::Digest SampleDigest() {
     d.entries.push_back(tvd::Title("The sample: a title"));
     d.entries.push_back(tvd::Heading(0, "First heading", "first", HDFLAG_TEXT | HDFLAG_SUBHEADS));
     d.entries.push_back(tvd::Paragraph("See the second heading: here.", {{8, 14, "second"}}));
-    d.entries.push_back(tvd::Heading(1, "Second heading", "second", HDFLAG_TEXT | HDFLAG_COLLAPSED));
+    d.entries.push_back(
+        tvd::Heading(1, "Second heading", "second", HDFLAG_TEXT | HDFLAG_COLLAPSED));
     d.entries.push_back(tvd::Paragraph("Line one\nline two\ttabbed"));
     d.keywords.push_back({0, "first", 1});
     d.keywords.push_back({1, "second: sub", 3});
@@ -119,4 +121,4 @@ inline std::unique_ptr<hdcode> InstallCode(const std::vector<Code> &codes) {
     return code;
 }
 
-}  // namespace digesttest
+}   // namespace digesttest

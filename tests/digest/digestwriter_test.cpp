@@ -69,20 +69,20 @@ TEST_F(Writer, BytesOfASmallDigest) {
 
     // 'a' and 'b' have one bit each: a = 0, b = 1, so "ab" is the byte 0x40.
     std::string expect = "D\n\f\n";
-    expect += std::string("\x00\x00\x03\x00", 4);                          // version 0.3
-    expect += std::string("\x01\x00", 2);                                  // one entry
+    expect += std::string("\x00\x00\x03\x00", 4);   // version 0.3
+    expect += std::string("\x01\x00", 2);           // one entry
     expect += std::string("\x05\x02\x0D\x0C\x0B\x0A\x00\x00\x00\x00\x00\x00", 12);
     expect += std::string("id") + std::string(19, '\0');
-    expect += std::string("\x01\x00\x00\x00", 4);                          // one link
+    expect += std::string("\x01\x00\x00\x00", 4);   // one link
     expect += std::string("\x00\x00\x02\x01\x04\x03", 6) + "t" + std::string(20, '\0');
-    expect += std::string("\x01\x00\x00\x00", 4);                          // one keyword
+    expect += std::string("\x01\x00\x00\x00", 4);   // one keyword
     expect += std::string("\x07\x00\x00\x00\x00\x00\x34\x12", 8) + std::string(6, '\0');
     std::string code(1024, '\0');
     code['b' * 4] = 1;
     std::string lengths(256, '\0');
     lengths['a'] = lengths['b'] = 1;
     expect += code + lengths;
-    expect += std::string("\x01\x00\x02\x00\x40", 5);                      // the shared record
+    expect += std::string("\x01\x00\x02\x00\x40", 5);   // the shared record
     EXPECT_EQ(bytes, expect);
     EXPECT_EQ(lay.versions, 4u);
     EXPECT_EQ(lay.textArea, bytes.size() - 5);
@@ -131,7 +131,8 @@ TEST_F(Writer, RandomDigestsRoundTrip) {
 
 TEST_F(Writer, IdenticalTextsShareOneRecord) {
     tvd::Digest d;
-    d.entries = {tvd::Heading(0, "alike", "a"), tvd::Paragraph("other"), tvd::Heading(0, "alike", "b")};
+    d.entries = {tvd::Heading(0, "alike", "a"), tvd::Paragraph("other"),
+                 tvd::Heading(0, "alike", "b")};
     d.keywords = {{0, "alike", 0}};
     tvd::DigestLayout lay;
     tvd::WriteDigest(d, &lay);
@@ -220,7 +221,9 @@ TEST_F(Writer, CodeFollowsTheByteCountsOfAllTexts) {
     d.keywords = {{0, "eeeeeeeeee", 0}};
     tvd::DigestLayout lay;
     std::string bytes = tvd::WriteDigest(d, &lay);
-    auto length = [&](unsigned char c) { return static_cast<unsigned char>(bytes[lay.codeLengths + c]); };
+    auto length = [&](unsigned char c) {
+        return static_cast<unsigned char>(bytes[lay.codeLengths + c]);
+    };
     EXPECT_EQ(length(':'), 0);
     EXPECT_GT(length(0x01), 0);
     EXPECT_GT(length('x'), length('e'));
@@ -247,16 +250,33 @@ TEST_F(Writer, RefusesWhatTheFormatCannotHold) {
         void (*make)(tvd::Digest &);
     };
     const Case cases[] = {
-        {"identifier of 21", [](tvd::Digest &d) { d.entries.push_back(tvd::Heading(0, "t", std::string(21, 'i'))); }},
-        {"identifier with NUL", [](tvd::Digest &d) { d.entries.push_back(tvd::Heading(0, "t", std::string("a\0b", 3))); }},
-        {"link target of 21", [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph("t", {{0, 1, std::string(21, 't')}})); }},
-        {"link offset past 16 bits", [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph("t", {{40000, 1, "x"}})); }},
-        {"link length past 16 bits", [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph("t", {{0, -40000, "x"}})); }},
+        {"identifier of 21",
+         [](tvd::Digest &d) { d.entries.push_back(tvd::Heading(0, "t", std::string(21, 'i'))); }},
+        {"identifier with NUL",
+         [](tvd::Digest &d) { d.entries.push_back(tvd::Heading(0, "t", std::string("a\0b", 3))); }},
+        {"link target of 21",
+         [](tvd::Digest &d) {
+             d.entries.push_back(tvd::Paragraph("t", {{0, 1, std::string(21, 't')}}));
+         }},
+        {"link offset past 16 bits",
+         [](tvd::Digest &d) {
+             d.entries.push_back(tvd::Paragraph("t", {{40000, 1, "x"}}));
+         }},
+        {"link length past 16 bits",
+         [](tvd::Digest &d) {
+             d.entries.push_back(tvd::Paragraph("t", {{0, -40000, "x"}}));
+         }},
         {"text with 0x01", [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph("a\x01")); }},
-        {"text with NUL", [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph(std::string("a\0", 2))); }},
-        {"keyword with 0x01", [](tvd::Digest &d) { d.keywords.push_back({0, "\x01", 0}); }},
-        {"text of 65535", [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph(std::string(65535, 'a'))); }},
-        {"coded form over 65535", [](tvd::Digest &d) {
+        {"text with NUL",
+         [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph(std::string("a\0", 2))); }},
+        {"keyword with 0x01",
+         [](tvd::Digest &d) {
+             d.keywords.push_back({0, "\x01", 0});
+         }},
+        {"text of 65535",
+         [](tvd::Digest &d) { d.entries.push_back(tvd::Paragraph(std::string(65535, 'a'))); }},
+        {"coded form over 65535",
+         [](tvd::Digest &d) {
              // 'a' outweighs all other bytes together, so every other byte gets a code of
              // more than 8 bits and a long text of them outgrows the 16-bit coded length.
              d.entries.push_back(tvd::Paragraph(std::string(60000, 'a')));
@@ -269,7 +289,8 @@ TEST_F(Writer, RefusesWhatTheFormatCannotHold) {
         {"32768 entries", [](tvd::Digest &d) { d.entries.resize(32768); }},
         {"header line with line feed", [](tvd::Digest &d) { d.header.push_back("a\nb"); }},
         {"header line starting with form feed", [](tvd::Digest &d) { d.header.push_back("\fx"); }},
-        {"form feed at a 99-byte piece", [](tvd::Digest &d) { d.header.push_back(std::string(99, 'x') + "\f"); }},
+        {"form feed at a 99-byte piece",
+         [](tvd::Digest &d) { d.header.push_back(std::string(99, 'x') + "\f"); }},
     };
     for (const Case &c : cases) {
         tvd::Digest d;
@@ -301,4 +322,4 @@ TEST_F(Writer, WriteDigestFile) {
     EXPECT_FALSE(tvd::WriteDigestFile(d, "/nonexistent-dir/x.tvd"));
 }
 
-}  // namespace
+}   // namespace

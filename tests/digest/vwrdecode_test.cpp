@@ -36,7 +36,8 @@ std::vector<Code> Chain(unsigned n) {
 std::vector<Code> Fan(unsigned n, unsigned f) {
     std::vector<Code> codes;
     for (unsigned i = 0; i < n; i++) codes.push_back({2 + i, 1, (uint8_t)(i + 1)});
-    for (unsigned i = 0; i < (1u << f); i++) codes.push_back({i == 0 ? 0x01 : 0x80 + i, i, (uint8_t)(n + f)});
+    for (unsigned i = 0; i < (1u << f); i++)
+        codes.push_back({i == 0 ? 0x01 : 0x80 + i, i, (uint8_t)(n + f)});
     return codes;
 }
 
@@ -103,13 +104,16 @@ TEST_F(TableDecoder, GivesWhatTheTreeWalkGivesForEveryCodeShapeAndEveryCut) {
             BuildDecodeTable(code.get(), iMap, table.get());
             for (size_t cbCoded : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 40u, 300u}) {
                 std::vector<uint8_t> coded = RandomBytes(rng, cbCoded);
-                uint16_t cbAll = (uint16_t)Reference(code.get(), table->abMap, coded, cbCoded, 65535).size();
+                uint16_t cbAll =
+                    (uint16_t)Reference(code.get(), table->abMap, coded, cbCoded, 65535).size();
                 // Every count up to a few past what the bytes hold: the run ends at its
                 // count, or its bits run out first, anywhere inside a table entry.
                 for (uint16_t cbText = 0; cbText <= cbAll + 5; cbText++) {
-                    std::string expect = Reference(code.get(), table->abMap, coded, cbCoded, cbText);
+                    std::string expect =
+                        Reference(code.get(), table->abMap, coded, cbCoded, cbText);
                     std::vector<char> out(cbText + 8u, '#');
-                    uint16_t n = DecodeWithTable(table.get(), coded.data(), (uint32_t)cbCoded, cbText, out.data());
+                    uint16_t n = DecodeWithTable(table.get(), coded.data(), (uint32_t)cbCoded,
+                                                 cbText, out.data());
                     ASSERT_EQ(std::string(out.data(), n), expect)
                         << "map " << iMap << ", " << cbCoded << " coded bytes, count " << cbText;
                     for (size_t i = cbText; i < out.size(); i++)
@@ -197,7 +201,8 @@ TEST_F(TableDecoder, FourRunsSideBySideGiveWhatEachGivesAlone) {
         r.cbBuffer = cbBuffer;
         DecodeRunsWithTable(table.get(), runs, DECODE_RUNS, apsz, cbBuffer, NoteOneOfFour, &r);
         for (int i = 0; i < DECODE_RUNS; i++) {
-            std::string expect = Reference(code.get(), table->abMap, coded[i], runs[i].cbCoded, runs[i].cbText);
+            std::string expect =
+                Reference(code.get(), table->abMap, coded[i], runs[i].cbCoded, runs[i].cbText);
             EXPECT_EQ(r.calls[i], 1) << "round " << round << " run " << i;
             ASSERT_EQ(r.texts[i], expect) << "round " << round << " run " << i;
         }
@@ -217,7 +222,8 @@ void NoteRun(void *pv, int32_t iRun, const char *pch, uint16_t cb) {
     const char *pchBase = p->pbuffers->data();
     ASSERT_GE(pch, pchBase);
     ASSERT_LE(pch + cb, pchBase + p->pbuffers->size());
-    ASSERT_EQ((size_t)(pch - pchBase) % p->cbBuffer, 0u) << "a text starts at the start of a buffer";
+    ASSERT_EQ((size_t)(pch - pchBase) % p->cbBuffer, 0u)
+        << "a text starts at the start of a buffer";
     p->texts[(size_t)iRun].assign(pch, cb);
     p->calls[(size_t)iRun]++;
 }
@@ -252,7 +258,8 @@ TEST_F(TableDecoder, AListOfRunsGivesEachRunWhatItGivesAlone) {
         for (int32_t i = 0; i < cRuns; i++) {
             const decrun &run = runs[(size_t)i];
             EXPECT_EQ(r.calls[(size_t)i], 1) << "round " << round << " run " << i;
-            std::string expect = Reference(code.get(), table->abMap, coded[(size_t)i], run.cbCoded, run.cbText);
+            std::string expect =
+                Reference(code.get(), table->abMap, coded[(size_t)i], run.cbCoded, run.cbText);
             ASSERT_EQ(r.texts[(size_t)i], expect) << "round " << round << " run " << i;
         }
         for (size_t k = DECODE_RUNS * cbBuffer; k < buffers.size(); k++) ASSERT_EQ(buffers[k], '#');
@@ -338,4 +345,4 @@ TEST_F(TableDecoder, ReadTextGivesTheTextsOfALargeDigest) {
     EXPECT_TRUE(Messages().empty());
 }
 
-}  // namespace
+}   // namespace

@@ -29,15 +29,15 @@ struct Item {
     }
 };
 std::ostream &operator<<(std::ostream &os, const Item &it) {
-    return os << "{kind " << it.ulKind << " col " << it.iColumn << " cb " << it.cbItem
-              << " attr " << it.usAttr << " '" << it.target << "'}";
+    return os << "{kind " << it.ulKind << " col " << it.iColumn << " cb " << it.cbItem << " attr "
+              << it.usAttr << " '" << it.target << "'}";
 }
 
 struct Formatted {
     int16_t result = -1;
     std::vector<std::string> lines;
-    std::vector<std::vector<Item>> items;       // per line; empty: no group
-    std::vector<int32_t> firstLink;             // per line; -2: no group
+    std::vector<std::vector<Item>> items;   // per line; empty: no group
+    std::vector<int32_t> firstLink;         // per line; -2: no group
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -2;
 };
@@ -70,10 +70,10 @@ protected:
         int16_t cLines = -1;
         const fmtmarks marks = {search_.c_str(), fCaseSensitive_, kFoundAttr, kLinkAttr,
                                 kSelectedAttr};
-        out.result = FormatTextItem(digest.file(), digest.digest(), iHeading, textItem.data(),
-                                    (uint16_t)textItem.size(), lines.data(), &cLines,
-                                    groups.data(), &out.cxWidest, &out.iSelectedLinkLine, &marks,
-                                    &liSelectedLink_);
+        out.result =
+            FormatTextItem(digest.file(), digest.digest(), iHeading, textItem.data(),
+                           (uint16_t)textItem.size(), lines.data(), &cLines, groups.data(),
+                           &out.cxWidest, &out.iSelectedLinkLine, &marks, &liSelectedLink_);
         for (int i = 0; i < MAX_BODY_LINES; i++) {
             if (i >= cLines) {
                 EXPECT_EQ(lines[i], nullptr) << "line " << i << " beyond the count";
@@ -140,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"LineFeed", "abc\ndef", {"abc ", "def ", ""}, 4},
         WrapCase{"LongWordThenLineFeed", x100 + "\ndef", {x75, x25 + " ", "def ", ""}, 75},
         WrapCase{"TwoLineFeeds", "abc\n\ndef", {"abc ", "", "def ", ""}, 4},
-        WrapCase{"WordLongerThanTheLine", std::string(80, 'y') + " end",
-                 {std::string(75, 'y'), "yyyyy end ", ""}, 75},
-        WrapCase{"BreakAfterTheLastBlank", a70 + " bbbbbbbbbb",
-                 {a70 + " ", "bbbbbbbbbb ", ""}, 71},
+        WrapCase{"WordLongerThanTheLine",
+                 std::string(80, 'y') + " end",
+                 {std::string(75, 'y'), "yyyyy end ", ""},
+                 75},
+        WrapCase{"BreakAfterTheLastBlank", a70 + " bbbbbbbbbb", {a70 + " ", "bbbbbbbbbb ", ""}, 71},
         WrapCase{"BlankAtCharacter76IsDropped", x75 + " bcd", {x75, "bcd ", ""}, 75},
         WrapCase{"TwoBlanksAtCharacter76AreKept", x75 + "  bcd", {x75, "  bcd ", ""}, 75},
         WrapCase{"OneLeadingBlankDropped", " abc", {"abc ", ""}, 4},
@@ -180,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ItemCase{"LastEntry", {Heading(0, "A", "a"), Paragraph("x"), Heading(0, "B", "b")}, 2, {}},
         // The paragraphs after the next heading are that heading's text, not this one's.
-        ItemCase{"FollowedByAHeading",
-                 {Heading(0, "A", "a"), Heading(1, "B", "b"),
-                  Paragraph("text of B", {Link{0, 4, "a"}})},
-                 0,
-                 {}},
+        ItemCase{
+            "FollowedByAHeading",
+            {Heading(0, "A", "a"), Heading(1, "B", "b"), Paragraph("text of B", {Link{0, 4, "a"}})},
+            0,
+            {}},
         ItemCase{"FollowedByAHiddenHeading",
                  {Heading(0, "A", "a"), Heading(1, "B", "b", HDFLAG_HIDDEN), Paragraph("B")},
                  0,
@@ -236,9 +237,9 @@ TEST_F(FormatterTest, HitBetweenTwoLinksKeepsColumnOrderAndLinkNumbers) {
     text.replace(9, 4, "LNK1");
     text.replace(39, 2, "zz");
     text.replace(59, 4, "LNK2");
-    Formatted f = Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
-                          Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}),
-                          Heading(0, "T", "t0")});
+    Formatted f =
+        Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
+                Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}), Heading(0, "T", "t0")});
     ASSERT_EQ(f.lines.size(), 4u);
     EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 5, "t0", true)}));
     EXPECT_EQ(f.firstLink[0], 0);
@@ -250,9 +251,9 @@ TEST_F(FormatterTest, HitBetweenTwoLinksKeepsColumnOrderAndLinkNumbers) {
 
     // With the third link selected the same lines come back with the colours moved.
     liSelectedLink_ = 2;
-    Formatted g = Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
-                          Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}),
-                          Heading(0, "T", "t0")});
+    Formatted g =
+        Format({Heading(0, "H", "h"), Paragraph("first", {Link{0, 5, "t0"}}),
+                Paragraph(text, {Link{9, 4, "t1"}, Link{59, 4, "t2"}}), Heading(0, "T", "t0")});
     EXPECT_EQ(g.lines, f.lines);
     EXPECT_EQ(g.items[0], (std::vector<Item>{LinkItem(1, 5, "t0", false)}));
     EXPECT_EQ(g.items[2], (std::vector<Item>{LinkItem(10, 4, "t1", false), Found(40, 2),
@@ -268,8 +269,8 @@ TEST_F(FormatterTest, HitAndLinkAtOneColumnPutTheHitFirst) {
 }
 
 TEST_F(FormatterTest, LinkAfterTheDroppedBlankStartsAtColumnOne) {
-    Formatted f = Format(
-        {Heading(0, "H", "h"), Paragraph(x75 + " link rest", {Link{76, 4, "dest"}})});
+    Formatted f =
+        Format({Heading(0, "H", "h"), Paragraph(x75 + " link rest", {Link{76, 4, "dest"}})});
     ASSERT_EQ(f.lines.size(), 3u);
     EXPECT_EQ(f.lines[1], " link rest ");
     EXPECT_TRUE(f.items[0].empty());
@@ -295,9 +296,11 @@ TEST_F(FormatterTest, LinkAfterALineFeedIsPlacedOnTheNextLine) {
 
 TEST_F(FormatterTest, ASelectionCarriedInIsKept) {
     liSelectedLink_ = 1;
-    Formatted f = Format({Heading(0, "H", "h"), Paragraph("a b", {Link{0, 1, "x"}, Link{2, 1, "y"}})});
+    Formatted f =
+        Format({Heading(0, "H", "h"), Paragraph("a b", {Link{0, 1, "x"}, Link{2, 1, "y"}})});
     EXPECT_EQ(liSelectedLink_, 1);
-    EXPECT_EQ(f.items[0], (std::vector<Item>{LinkItem(1, 1, "x", false), LinkItem(3, 1, "y", true)}));
+    EXPECT_EQ(f.items[0],
+              (std::vector<Item>{LinkItem(1, 1, "x", false), LinkItem(3, 1, "y", true)}));
 }
 
 TEST_F(FormatterTest, ASelectionOutsideTheTextLeavesNoSelectedLine) {
@@ -324,8 +327,8 @@ TEST_F(FormatterTest, StopsAtTheLineLimit) {
 TEST_F(FormatterTest, StopsAtTheItemLimitOfALineButKeepsNumberingLinks) {
     std::vector<Link> links;
     for (int i = 0; i < MAX_LINE_ITEMS + 5; i++) links.push_back(Link{0, 1, "x"});
-    Formatted f = Format({Heading(0, "H", "h"), Paragraph("crowded", links),
-                          Paragraph("next", {Link{0, 4, "y"}})});
+    Formatted f = Format(
+        {Heading(0, "H", "h"), Paragraph("crowded", links), Paragraph("next", {Link{0, 4, "y"}})});
     ASSERT_EQ(f.lines.size(), 4u);
     EXPECT_EQ(f.items[0].size(), (size_t)MAX_LINE_ITEMS);
     EXPECT_EQ(f.items[2], (std::vector<Item>{LinkItem(1, 4, "y", false)}));
@@ -345,8 +348,7 @@ TEST(FindLineBreak, TakesTheRoomOrEndsAfterTheLastWhiteSpace) {
         {5, "abcde fgh", 5},   // white space right at the room begins the next piece
         {5, "ab def gh", 3},   // the line ends with the white space
         {5, " bcdefgh", 5},    // position 0 is never a break
-        {5, "a\tcdefgh", 2},
-        {5, "abc\nefgh", 4},
+        {5, "a\tcdefgh", 2}, {5, "abc\nefgh", 4},
     };
     for (const auto &c : cases) EXPECT_EQ(FindLineBreak(c.r, c.psz), c.n) << c.psz;
 }
@@ -365,12 +367,12 @@ TEST(FormatterLinks, FindsTheFirstLinkAndTestsTheLine) {
         int32_t liLink, liParagraph;
         int16_t off, cch, expected;
     } cases[] = {
-        {0, 2, 0, 3, 1},     // begins inside the line
-        {0, 2, 0, 2, 0},     // begins right at its end
-        {1, 2, 0, 11, 0}, {1, 2, 0, 12, 1},
-        {1, 2, 15, 3, 1},    // began before the line (already passed): still "in" by offset
-        {0, 3, 0, 20, 0},    // another paragraph
-        {3, 3, 0, 20, 0},    // past the last link
+        {0, 2, 0, 3, 1},   // begins inside the line
+        {0, 2, 0, 2, 0},   // begins right at its end
+        {1, 2, 0, 11, 0},  {1, 2, 0, 12, 1},
+        {1, 2, 15, 3, 1},   // began before the line (already passed): still "in" by offset
+        {0, 3, 0, 20, 0},   // another paragraph
+        {3, 3, 0, 20, 0},   // past the last link
         {-1, 2, 0, 20, 0},
     };
     for (const auto &c : cases)
@@ -443,9 +445,9 @@ TEST(WrapParagraphLines, GivesTheFormattersLinesAndLinkPlacesWithoutItsLineLimit
         int32_t liSelected = -1;
         const fmtmarks marks = {nullptr, 0, kFoundAttr, kLinkAttr, kSelectedAttr};
         text = c.text;
-        int16_t iResult = FormatParagraph(&para.info, 1, lines.data(), groups.data(), &cLines,
-                                          text.data(), &cLinks, &cxWidest, &iSelectedLine,
-                                          &marks, &liSelected);
+        int16_t iResult =
+            FormatParagraph(&para.info, 1, lines.data(), groups.data(), &cLines, text.data(),
+                            &cLinks, &cxWidest, &iSelectedLine, &marks, &liSelected);
         EXPECT_EQ(iResult, c.cLines > MAX_BODY_LINES ? FMT_TRUNCATED : FMT_COMPLETE);
         ASSERT_EQ((size_t)cLines, std::min(c.cLines, (size_t)MAX_BODY_LINES));
         int cPlaced = 0;
@@ -453,7 +455,8 @@ TEST(WrapParagraphLines, GivesTheFormattersLinesAndLinkPlacesWithoutItsLineLimit
             EXPECT_EQ(std::string(lines[i]), " " + w.lines[i]) << "line " << i;
             int cOnLine = 0;
             if (groups[i])
-                for (int k = 0; k < groups[i]->cItems; k++) cOnLine += groups[i]->aItems[k].ulKind == LNSI_LINK;
+                for (int k = 0; k < groups[i]->cItems; k++)
+                    cOnLine += groups[i]->aItems[k].ulKind == LNSI_LINK;
             EXPECT_EQ(cOnLine, w.links[i]) << "line " << i;
             cPlaced += cOnLine;
             MemFree(lines[i]);
@@ -483,4 +486,4 @@ TEST(WrapParagraphLines, GivesTheFormattersLinesAndLinkPlacesWithoutItsLineLimit
     EXPECT_EQ(wFar.links[468], 1);
 }
 
-}  // namespace
+}   // namespace

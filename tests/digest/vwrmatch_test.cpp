@@ -37,27 +37,30 @@ struct MatchCase {
     int expected;   // position of the first hit, -1 none
 };
 
-const MatchCase matchCases[] = {
-    {"RAM", "ram", "N", 0},
-    {"RAM", "a Ram", "N", 2},
-    {"RAM", "RAM", "N", 0},
-    {"ram", "RAM", "N", 0},
-    {"RAM", "ram", "Y", -1},
-    {"RAM", "Ram", "Y", -1},
-    {"RAM", "ram Ram RAM", "Y", 8},
-    {"RAM", "ram", "y", 0},            // only an upper-case Y makes the search case-sensitive
-    {"d?sk", "disk", "N", 0},
-    {"d?sk", "a desk", "N", 2},
-    {"d?sk", "dsk", "N", -1},
-    {"disk?", "the disk", "N", -1},    // '?' never matches beyond the end of the text
-    {"disk?", "the disks", "N", 4},
-    {"??", "a", "N", -1},
-    {"?", "", "N", -1},
-    {"a?c", "abd abc", "N", 4},
-    {"?B", "ab", "N", 0},              // the case rule applies around the wildcard too
-    {"?B", "ab", "Y", -1},
-    {"\x82", "\x90", "N", -1},         // only a to z change case
-    {"[A]", "[a]", "N", 0},
+const MatchCase
+    matchCases
+        [] =
+            {
+                {"RAM", "ram", "N", 0},
+                {"RAM", "a Ram", "N", 2},
+                {"RAM", "RAM", "N", 0},
+                {"ram", "RAM", "N", 0},
+                {"RAM", "ram", "Y", -1},
+                {"RAM", "Ram", "Y", -1},
+                {"RAM", "ram Ram RAM", "Y", 8},
+                {"RAM", "ram", "y", 0},   // only an upper-case Y makes the search case-sensitive
+                {"d?sk", "disk", "N", 0},
+                {"d?sk", "a desk", "N", 2},
+                {"d?sk", "dsk", "N", -1},
+                {"disk?", "the disk", "N", -1},   // '?' never matches beyond the end of the text
+                {"disk?", "the disks", "N", 4},
+                {"??", "a", "N", -1},
+                {"?", "", "N", -1},
+                {"a?c", "abd abc", "N", 4},
+                {"?B", "ab", "N", 0},   // the case rule applies around the wildcard too
+                {"?B", "ab", "Y", -1},
+                {"\x82", "\x90", "N", -1},   // only a to z change case
+                {"[A]", "[a]", "N", 0},
 };
 
 TEST_F(SearchTest, MatcherFollowsTheWildcardAndCaseRules) {
@@ -101,15 +104,27 @@ const char *NaiveFind(const std::string &text, const std::string &pattern, bool 
 
 TEST_F(SearchTest, MatcherAgreesWithTheStartByStartDefinition) {
     std::mt19937 rng(17);
-    const char *patterns[] = {"quetzal", "qu?tz?l", "Q", "?", "??", "a?", "?z", "zZ", "ab?ab",
-                              "?quetzal?", "x?????????????????y", "QUETZALQUETZALQUETZAL"};
+    const char *patterns[] = {"quetzal",
+                              "qu?tz?l",
+                              "Q",
+                              "?",
+                              "??",
+                              "a?",
+                              "?z",
+                              "zZ",
+                              "ab?ab",
+                              "?quetzal?",
+                              "x?????????????????y",
+                              "QUETZALQUETZALQUETZAL"};
     const char alphabet[] = "qQuUeEtTzZaAlLxy? \x82";
     for (int round = 0; round < 300; round++) {
         std::string text;
         size_t n = rng() % 200;
         while (text.size() < n) {
-            if (rng() % 6 == 0) text += patterns[rng() % 12];
-            else text += alphabet[rng() % (sizeof alphabet - 1)];
+            if (rng() % 6 == 0)
+                text += patterns[rng() % 12];
+            else
+                text += alphabet[rng() % (sizeof alphabet - 1)];
         }
         text.resize(n);
         for (const char *pattern : patterns) {
@@ -117,7 +132,8 @@ TEST_F(SearchTest, MatcherAgreesWithTheStartByStartDefinition) {
                 std::string copy = text;
                 char *pszHit = MatchSearchString(copy.data(), pattern, fCase);
                 const char *pszExpect = NaiveFind(text, pattern, fCase);
-                ASSERT_EQ(pszHit ? pszHit - copy.data() : -1, pszExpect ? pszExpect - text.data() : -1)
+                ASSERT_EQ(pszHit ? pszHit - copy.data() : -1,
+                          pszExpect ? pszExpect - text.data() : -1)
                     << pattern << " in '" << text << "' case " << fCase;
             }
         }
@@ -143,8 +159,8 @@ TEST_F(SearchTest, MarksAndRevealsTheHeadingsWithHitsOnly) {
         uint32_t flags;
     } expected[] = {
         {0, 0},
-        {2, HDFLAG_SUBHEADS},                    // its own title holds the string: not marked
-        {3, HDFLAG_COLLAPSED | HDFLAG_SUBHEADS}, // a sibling of the way down is left alone
+        {2, HDFLAG_SUBHEADS},                      // its own title holds the string: not marked
+        {3, HDFLAG_COLLAPSED | HDFLAG_SUBHEADS},   // a sibling of the way down is left alone
         {5, HDFLAG_SUBHEADS},
         {6, HDFLAG_FOUND},
         {8, HDFLAG_TEXT | HDFLAG_FOUND},
@@ -177,40 +193,80 @@ std::vector<DigestCase> DigestCases() {
     return {
         {"across_two_paragraphs",
          {Heading(0, "A", "a"), Paragraph("the fixed di"), Paragraph("sk drive")},
-         "disk", "N", 0, {}, -1},
+         "disk",
+         "N",
+         0,
+         {},
+         -1},
         {"own_title_only",
          {Heading(0, "disk drives", "a"), Paragraph("nothing to see"), Heading(0, "B", "b")},
-         "disk", "N", 0, {}, -1},
+         "disk",
+         "N",
+         0,
+         {},
+         -1},
         {"wildcard_at_paragraph_end",
          {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("two disks")},
-         "disk?", "N", 1, {2}, 2},
+         "disk?",
+         "N",
+         1,
+         {2},
+         2},
         {"wildcard_one_character",
          {Heading(0, "A", "a"), Paragraph("dsk"), Heading(0, "B", "b"), Paragraph("desk"),
           Heading(0, "C", "c"), Paragraph("disk")},
-         "d?sk", "N", 2, {2, 4}, 2},
+         "d?sk",
+         "N",
+         2,
+         {2, 4},
+         2},
         {"case_blind",
          {Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"), Paragraph("Ram"),
           Heading(0, "C", "c"), Paragraph("RAM")},
-         "RAM", "N", 3, {0, 2, 4}, 0},
+         "RAM",
+         "N",
+         3,
+         {0, 2, 4},
+         0},
         {"case_sensitive",
          {Heading(0, "A", "a"), Paragraph("ram"), Heading(0, "B", "b"), Paragraph("Ram"),
           Heading(0, "C", "c"), Paragraph("RAM")},
-         "RAM", "Y", 1, {4}, 4},
+         "RAM",
+         "Y",
+         1,
+         {4},
+         4},
         // Each paragraph with a hit counts once; the heading is marked once.
         {"hits_per_paragraph",
          {Heading(0, "A", "a"), Paragraph("disk disk"), Paragraph("disk"), Heading(0, "B", "b")},
-         "disk", "N", 2, {0}, 0},
+         "disk",
+         "N",
+         2,
+         {0},
+         0},
         // A hit before the first heading counts but marks nothing.
         {"before_first_heading",
          {Title("T"), Paragraph("a disk"), Heading(0, "A", "a"), Paragraph("none")},
-         "disk", "N", 1, {}, -1},
+         "disk",
+         "N",
+         1,
+         {},
+         -1},
         // The longest paragraph the search buffer holds, the hit in its last characters.
         {"longest_paragraph",
          {Heading(0, "A", "a"), Paragraph("short"), Heading(0, "B", "b"), Paragraph(sLong)},
-         "disk", "N", 1, {2}, 2},
+         "disk",
+         "N",
+         1,
+         {2},
+         2},
         {"leading_blanks_count",
          {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("a  disk")},
-         "  disk", "N", 1, {2}, 2},
+         "  disk",
+         "N",
+         1,
+         {2},
+         2},
     };
 }
 
@@ -257,13 +313,14 @@ TEST_F(SearchTest, ClearFoundFlagsClearsTheMarksOnly) {
     ClearFoundFlags(nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
 // The search of one paragraph after the other, as a reference: every paragraph read with
 // ReadText, tested with the definition, its heading marked and revealed on a hit.
-int32_t SerialSearch(FILE *pf, hdinf *p, const std::string &pattern, bool fCase, int32_t *pliFirst) {
+int32_t SerialSearch(FILE *pf, hdinf *p, const std::string &pattern, bool fCase,
+                     int32_t *pliFirst) {
     std::vector<char> buf(SEARCH_BUFFER_SIZE);
     int32_t lcHits = 0, liCurrent = -1;
     *pliFirst = -1;
@@ -287,16 +344,18 @@ int32_t SerialSearch(FILE *pf, hdinf *p, const std::string &pattern, bool fCase,
 // with the words searched for in paragraphs all through it.
 tvd::Digest ManyRanges() {
     std::mt19937 rng(2024);
-    const char *words[] = {"the ", "disk ", "drive: ", "memory ", "quetzel ", "Quetzal ", "quetzal ",
-                           "QUETZAL, ", "tzal ", "\n", "colour ", "\x82t\xE9 "};
+    const char *words[] = {"the ",     "disk ",     "drive: ", "memory ", "quetzel ", "Quetzal ",
+                           "quetzal ", "QUETZAL, ", "tzal ",   "\n",      "colour ",  "\x82t\xE9 "};
     tvd::Digest d;
     d.entries.push_back(tvd::Paragraph("quetzal before any heading"));
     d.entries.push_back(tvd::Title("many ranges"));
     int level = 0;
     for (int h = 0; h < 600; h++) {
         level = std::clamp(level + (int)(rng() % 3) - 1, 0, 4);
-        uint32_t flags = HDFLAG_TEXT | HDFLAG_SUBHEADS | (rng() % 2 ? (uint32_t)HDFLAG_COLLAPSED : 0u);
-        d.entries.push_back(tvd::Heading(level, "H" + std::to_string(h), "h" + std::to_string(h), flags));
+        uint32_t flags =
+            HDFLAG_TEXT | HDFLAG_SUBHEADS | (rng() % 2 ? (uint32_t)HDFLAG_COLLAPSED : 0u);
+        d.entries.push_back(
+            tvd::Heading(level, "H" + std::to_string(h), "h" + std::to_string(h), flags));
         for (int k = (int)(rng() % 6); k > 0; k--) {
             std::string s;
             size_t n = rng() % 8 == 0 ? 3000 + rng() % 6900 : rng() % 700;
@@ -324,7 +383,7 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
         const char *pattern;
         bool fCase;
     } cases[] = {{"quetzal", false}, {"quetzal", true}, {"Q??tz?l", false}, {"QUETZAL,", true},
-                 {"zebra", false}, {"e", true}, {"dr?ve:", false}};
+                 {"zebra", false},   {"e", true},       {"dr?ve:", false}};
     int cCompared = 0;
     for (const Case &c : cases) {
         for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i];
@@ -335,9 +394,11 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
         for (int16_t cWorkers : {1, 2, 3, 5, 8}) {
             SCOPED_TRACE(std::string(c.pattern) + (c.fCase ? " with case, " : " without case, ") +
                          std::to_string(cWorkers) + " workers");
-            for (uint16_t i = 0; i < cEntries; i++) l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
+            for (uint16_t i = 0; i < cEntries; i++)
+                l.p->phdinfi[i].ulFlags = start[i] | HDFLAG_FOUND;
             int32_t liFirst = -2;
-            EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers), lcExpect);
+            EXPECT_EQ(SearchDigestWith(l.pf, l.p, c.pattern, c.fCase, &liFirst, cWorkers),
+                      lcExpect);
             EXPECT_EQ(liFirst, liExpect);
             for (uint16_t i = 0; i < cEntries; i++)
                 ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[i]) << "entry " << i;
@@ -359,9 +420,10 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
 TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
     SetDigestErrorHandler(nullptr);
     tvd::Digest d;
-    d.entries = {Heading(0, "A", "a"), Paragraph("a disk, then x"), Heading(0, "B", "b"),
-                 Paragraph("x and a disk"), Heading(0, "C", "c"), Paragraph("dixsk disk"),
-                 Heading(0, "D", "d"), Paragraph("disxk"), Paragraph("the disk and x disk")};
+    d.entries = {
+        Heading(0, "A", "a"),      Paragraph("a disk, then x"), Heading(0, "B", "b"),
+        Paragraph("x and a disk"), Heading(0, "C", "c"),        Paragraph("dixsk disk"),
+        Heading(0, "D", "d"),      Paragraph("disxk"),          Paragraph("the disk and x disk")};
     tvd::DigestLayout lay;
     std::string bytes = tvd::WriteDigest(d, &lay);
     uint32_t aulCode[256];
@@ -380,7 +442,8 @@ TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
     int32_t liExpect;
     ASSERT_EQ(SerialSearch(l.pf, l.p, "disk", false, &liExpect), 2) << "the first and the last";
     std::vector<uint32_t> expect;
-    for (uint16_t i = 0; i < l.p->uscEntries; i++) expect.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
+    for (uint16_t i = 0; i < l.p->uscEntries; i++)
+        expect.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
     for (int16_t cWorkers : {1, 3}) {
         int32_t liFirst = -2;
         EXPECT_EQ(SearchDigestWith(l.pf, l.p, "disk", 0, &liFirst, cWorkers), 2);
@@ -394,7 +457,8 @@ TEST_F(SearchTest, ATextEndsAtItsFirstNul) {
 // pool of texts, each paragraph is one of cPool texts (0: every one its own).
 tvd::Digest WordsDigest(size_t cPool) {
     std::mt19937 rng(77);
-    const char *words[] = {"the ", "disk ", "drive ", "memory ", "colour ", "of ", "printer ", "and "};
+    const char *words[] = {"the ",    "disk ", "drive ",   "memory ",
+                           "colour ", "of ",   "printer ", "and "};
     std::vector<std::string> pool;
     auto make = [&] {
         std::string s;
@@ -410,7 +474,8 @@ tvd::Digest WordsDigest(size_t cPool) {
     for (int h = 0; h < 600; h++) {
         d.entries.push_back(tvd::Heading(h % 3, "H" + std::to_string(h), "h" + std::to_string(h),
                                          HDFLAG_TEXT | HDFLAG_COLLAPSED));
-        for (int k = 0; k < 12; k++) d.entries.push_back(tvd::Paragraph(cPool ? pool[rng() % cPool] : make()));
+        for (int k = 0; k < 12; k++)
+            d.entries.push_back(tvd::Paragraph(cPool ? pool[rng() % cPool] : make()));
     }
     return d;
 }
@@ -452,7 +517,8 @@ std::string Rearranged(const tvd::Digest &d, bool fShare) {
     for (size_t i = 0; i < cEntries; i++) {
         if (loffOf[i] < 0) continue;
         int32_t loff = moved[loffOf[i]];
-        memcpy(&bytes[lay.entryTable + i * sizeof(hdinfi) + offsetof(hdinfi, loffText)], &loff, sizeof loff);
+        memcpy(&bytes[lay.entryTable + i * sizeof(hdinfi) + offsetof(hdinfi, loffText)], &loff,
+               sizeof loff);
     }
     bytes.resize(lay.textArea);
     return bytes + area;
@@ -484,11 +550,13 @@ TEST_F(SearchTest, RecordsInAnyOrderAreReadAtMostTwiceWithTheSameHits) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cWorkers) + " workers");
             int32_t liFirst = -2;
             srchstats stats{};
-            EXPECT_EQ(SearchDigestWith(moved.pf, moved.p, "quetzal", 0, &liFirst, cWorkers, nullptr, &stats),
+            EXPECT_EQ(SearchDigestWith(moved.pf, moved.p, "quetzal", 0, &liFirst, cWorkers, nullptr,
+                                       &stats),
                       lcExpect);
             EXPECT_EQ(liFirst, liExpect);
             for (uint16_t i = 0; i < moved.p->uscEntries; i++)
-                ASSERT_EQ((uint32_t)moved.p->phdinfi[i].ulFlags, (uint32_t)inOrder.p->phdinfi[i].ulFlags)
+                ASSERT_EQ((uint32_t)moved.p->phdinfi[i].ulFlags,
+                          (uint32_t)inOrder.p->phdinfi[i].ulFlags)
                     << "entry " << i;
             EXPECT_GE(stats.cbRead, cbTextArea / 2) << "the paragraphs are read";
             EXPECT_LE(stats.cbRead, 2 * cbTextArea);
@@ -503,7 +571,8 @@ TEST_F(SearchTest, AStopEndsTheSearchAndLeavesTheMarks) {
     digesttest::Loaded l(tvd::WriteDigest(WordsDigest(0)));
     ASSERT_NE(l.p, nullptr);
     std::vector<uint32_t> before;
-    for (uint16_t i = 0; i < l.p->uscEntries; i++) before.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
+    for (uint16_t i = 0; i < l.p->uscEntries; i++)
+        before.push_back(uint32_t{l.p->phdinfi[i].ulFlags});
     std::atomic<int> iStop{SIGTERM};
     for (int16_t cWorkers : {1, 4}) {
         srchstats stats{};
@@ -514,7 +583,8 @@ TEST_F(SearchTest, AStopEndsTheSearchAndLeavesTheMarks) {
         EXPECT_EQ(stats.cbRead, 0u);
         EXPECT_EQ(SearchDigest(l.pf, l.p, "quetzal", 0, nullptr, &iStop), SEARCH_STOPPED);
     }
-    for (uint16_t i = 0; i < l.p->uscEntries; i++) EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, before[i]);
+    for (uint16_t i = 0; i < l.p->uscEntries; i++)
+        EXPECT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, before[i]);
     // Without the stop word set, the same search runs to its end.
     iStop = 0;
     EXPECT_GT(SearchDigest(l.pf, l.p, "quetzal", 0, nullptr, &iStop), 10);
@@ -524,11 +594,16 @@ TEST_F(SearchTest, AStopEndsTheSearchAndLeavesTheMarks) {
 // reported once, and the others are searched; no signal.
 TEST_F(SearchTest, ADigestThatShrinksAfterOpeningHasItsLostRecordsDamaged) {
     std::vector<std::string> messages;
-    SetDigestErrorHandler([](void *pv, const char *psz) { static_cast<std::vector<std::string> *>(pv)->push_back(psz); },
-                          &messages);
+    SetDigestErrorHandler(
+        [](void *pv, const char *psz) {
+            static_cast<std::vector<std::string> *>(pv)->push_back(psz);
+        },
+        &messages);
     tvd::Digest d;
-    d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"), Paragraph("the disk here")};
-    for (int i = 0; i < 2000; i++) d.entries.push_back(Paragraph("padding text " + std::to_string(i)));
+    d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"),
+                 Paragraph("the disk here")};
+    for (int i = 0; i < 2000; i++)
+        d.entries.push_back(Paragraph("padding text " + std::to_string(i)));
     d.entries.push_back(Heading(0, "C", "c"));
     d.entries.push_back(Paragraph("the last disk"));
     tvd::DigestLayout lay;
@@ -549,11 +624,15 @@ TEST_F(SearchTest, ADigestThatShrinksAfterOpeningHasItsLostRecordsDamaged) {
 
 TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
     std::vector<std::string> messages;
-    SetDigestErrorHandler([](void *pv, const char *psz) { static_cast<std::vector<std::string> *>(pv)->push_back(psz); },
-                          &messages);
+    SetDigestErrorHandler(
+        [](void *pv, const char *psz) {
+            static_cast<std::vector<std::string> *>(pv)->push_back(psz);
+        },
+        &messages);
     tvd::Digest d;
-    d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"),
-                 Paragraph("the disk here"), Paragraph("and a disk"), Heading(0, "C", "c"), Paragraph("disk")};
+    d.entries = {Heading(0, "A", "a"),       Paragraph("a disk"),     Heading(0, "B", "b"),
+                 Paragraph("the disk here"), Paragraph("and a disk"), Heading(0, "C", "c"),
+                 Paragraph("disk")};
     tvd::DigestLayout lay;
     std::string bytes = tvd::WriteDigest(d, &lay);
     // Entry 3 points past the file; entry 6's record claims more text than the buffer holds.
@@ -575,4 +654,4 @@ TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
     SetDigestErrorHandler(nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -31,9 +31,9 @@ TEST_F(TextAreaWindow, GivesTheFileBytes) {
             uint32_t cb;
             bool fThere;
         } cases[] = {
-            {0, 16, true},          {5000, 70000, true},   {299990, 10, true},  {300000, 0, true},
-            {299990, 11, false},    {300001, 0, false},    {-1, 1, false},      {123457, 1, true},
-            {4095, 2, true},        {8000, 4000, true},    {0, 300000, true},   {1, 300000, false},
+            {0, 16, true},       {5000, 70000, true}, {299990, 10, true}, {300000, 0, true},
+            {299990, 11, false}, {300001, 0, false},  {-1, 1, false},     {123457, 1, true},
+            {4095, 2, true},     {8000, 4000, true},  {0, 300000, true},  {1, 300000, false},
         };
         for (const Case &c : cases) {
             const uint8_t *pb = TxWindowBytes(&w, c.lPos, c.cb);
@@ -105,8 +105,9 @@ TEST_F(TextAreaWindow, RecordsOfADigest) {
         ASSERT_TRUE(TxWindowRecord(&w, l.p, l.p->phdinfi[i].loffText, &rec));
         EXPECT_EQ(rec.cbText, texts[i].size());
         std::string out(rec.cbText, '\0');
-        EXPECT_EQ(DecompressTextBounded(&l.p->code, rec.pbCoded, rec.cbCoded, rec.cbText, out.data()),
-                  rec.cbText);
+        EXPECT_EQ(
+            DecompressTextBounded(&l.p->code, rec.pbCoded, rec.cbCoded, rec.cbText, out.data()),
+            rec.cbText);
         EXPECT_EQ(out, texts[i]);
     }
     txrecord rec;
@@ -143,4 +144,4 @@ TEST_F(TextAreaWindow, AFileThatShrinksUnderTheWindowLeavesBytesMissing) {
     fclose(pf);
 }
 
-}  // namespace
+}   // namespace

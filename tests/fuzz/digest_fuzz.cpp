@@ -59,7 +59,7 @@ void FormatTexts(FILE *pf, hdinf *phdinf) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 static void IgnoreMessage(void *, const char *) {}
 

@@ -42,14 +42,16 @@ bool WriteFile(const std::string &path, const std::string &bytes) {
 // The digest of what a reader made of the input, as the import of the viewer and tvdc make it.
 void MakeDigest(const imp::Document &doc, imp::Report &report) {
     tvd::Digest digest;
-    if (imp::DigestFromDocument(doc, imp::Options{}, digest, report)) (void)tvd::WriteDigest(digest);
+    if (imp::DigestFromDocument(doc, imp::Options{}, digest, report))
+        (void)tvd::WriteDigest(digest);
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     const char *pszTmp = getenv("TMPDIR");
-    std::string strTemplate = std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/import-fuzz-XXXXXX";
+    std::string strTemplate =
+        std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/import-fuzz-XXXXXX";
     std::vector<char> ach(strTemplate.begin(), strTemplate.end());
     ach.push_back('\0');
     if (!mkdtemp(ach.data())) {

@@ -43,7 +43,8 @@ int main(int argc, char **argv) {
     // One long text: its record uses the allocated coded buffer.
     tvd::Digest big;
     std::string text;
-    for (int i = 0; text.size() < 1500; i++) text += "word" + std::to_string(i % 97) + (i % 7 ? " " : ":\n");
+    for (int i = 0; text.size() < 1500; i++)
+        text += "word" + std::to_string(i % 97) + (i % 7 ? " " : ":\n");
     big.entries = {tvd::Heading(0, "Big", "big", 0x02), tvd::Paragraph(text)};
     write("bigtext.tvd", big);
 

@@ -65,7 +65,8 @@ TEST_F(Blocks, TheContentsListTheHeadingTree) {
 }
 
 TEST_F(Blocks, TheTextsKeepTheirLinesListsAndTables) {
-    const scenario::Result r = Run("Enter\nscreen\nEsc\nDown\nEnter\nscreen\nEsc\nDown\nEnter\nscreen");
+    const scenario::Result r =
+        Run("Enter\nscreen\nEsc\nDown\nEnter\nscreen\nEsc\nDown\nEnter\nscreen");
     ASSERT_EQ(r.screens.size(), 4u) << r.strErr;
     EXPECT_EQ(Rows(r.screens[0]),
               (std::vector<std::string>{
@@ -84,24 +85,23 @@ TEST_F(Blocks, TheTextsKeepTheirLinesListsAndTables) {
                                       " > a block quote",
                                       " > of two lines",
                                   }));
-    EXPECT_EQ(Rows(r.screens[2]),
-              (std::vector<std::string>{
-                  " indented code",
-                  "   keeps its indent",
-                  "",
-                  " fenced code",
-                  "",
-                  " <p>an HTML block</p>",
-                  "",
-                  " See the reference (https://example.org).",
-                  "",
-                  " " + Repeat(kRule, 75),
-                  "",
-                  " Left \xE2\x94\x82 Right",
-                  " " + Repeat(kRule, 5) + "\xE2\x94\xBC" + Repeat(kRule, 6),
-                  " a    \xE2\x94\x82    10",
-                  " bb   \xE2\x94\x82     2",
-              }));
+    EXPECT_EQ(Rows(r.screens[2]), (std::vector<std::string>{
+                                      " indented code",
+                                      "   keeps its indent",
+                                      "",
+                                      " fenced code",
+                                      "",
+                                      " <p>an HTML block</p>",
+                                      "",
+                                      " See the reference (https://example.org).",
+                                      "",
+                                      " " + Repeat(kRule, 75),
+                                      "",
+                                      " Left \xE2\x94\x82 Right",
+                                      " " + Repeat(kRule, 5) + "\xE2\x94\xBC" + Repeat(kRule, 6),
+                                      " a    \xE2\x94\x82    10",
+                                      " bb   \xE2\x94\x82     2",
+                                  }));
 }
 
 // The link to a heading of the same file leads there; Esc comes back.
@@ -113,4 +113,4 @@ TEST_F(Blocks, TheLinkBetweenHeadingsIsFollowed) {
         << r.screens[1].Dump();
 }
 
-}  // namespace
+}   // namespace

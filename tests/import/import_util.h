@@ -35,4 +35,4 @@ inline std::string DescribeDocument(const imp::Document &doc) {
     return out;
 }
 
-}  // namespace importtest
+}   // namespace importtest

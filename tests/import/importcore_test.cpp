@@ -84,8 +84,9 @@ TEST(DigestFromDocument, StrictRefusesTheFirstCharacterOutsideTheCodePage) {
     imp::Report report;
     tvd::Digest digest;
     EXPECT_FALSE(imp::DigestFromDocument(doc, options, digest, report));
-    EXPECT_EQ(report.error, "character '\xE2\x82\xAC' (U+20AC) is not in code page 437 in "
-                            "heading \"Fine \xC3\xA9\"");
+    EXPECT_EQ(report.error,
+              "character '\xE2\x82\xAC' (U+20AC) is not in code page 437 in "
+              "heading \"Fine \xC3\xA9\"");
     doc.sections[0].blocks[1].text = "x \xFF y";
     report = imp::Report();
     EXPECT_FALSE(imp::DigestFromDocument(doc, options, digest, report));
@@ -97,7 +98,13 @@ TEST(DigestFromDocument, StrictRefusesTheFirstCharacterOutsideTheCodePage) {
 TEST(DigestFromDocument, CharactersThatCannotBeStoredBecomeQuestionMarks) {
     imp::Document doc;
     doc.title = "T";
-    doc.sections = {Sec(1, "H", "h", {Text(std::string("a\xE2\x98\xBA" "b\xE2\x97\x99" "c\x01" "d\x07" "e") + '\0' + "f\xC2\xA0g")})};
+    doc.sections = {Sec(1, "H", "h",
+                        {Text(std::string("a\xE2\x98\xBA"
+                                          "b\xE2\x97\x99"
+                                          "c\x01"
+                                          "d\x07"
+                                          "e") +
+                              '\0' + "f\xC2\xA0g")})};
     imp::Report report;
     const tvd::Digest d = Make(doc, report);
     ASSERT_EQ(d.entries.size(), 3u);
@@ -112,8 +119,8 @@ TEST(DigestFromDocument, IdentifiersFitAndAreUnique) {
     doc.title = "T";
     const std::string longAnchor = "a-very-long-anchor-of-many-words";
     doc.sections = {
-        Sec(1, "A", longAnchor), Sec(1, "B", longAnchor + "-2"), Sec(1, "C", ""),
-        Sec(1, "D", "#preamble"), Sec(1, "E", "with blank"), Sec(1, "F", "caf\xC3\xA9"),
+        Sec(1, "A", longAnchor),  Sec(1, "B", longAnchor + "-2"), Sec(1, "C", ""),
+        Sec(1, "D", "#preamble"), Sec(1, "E", "with blank"),      Sec(1, "F", "caf\xC3\xA9"),
         Sec(1, "G", ""),
     };
     doc.sections[0].blocks = {Text("to b", {{3, 1, longAnchor + "-2"}})};
@@ -151,8 +158,9 @@ TEST(DigestFromDocument, LongParagraphsAreSplitWithTheirLinks) {
         // A link over the place where the first record would end.
         const size_t at = text.rfind(' ', 9995);
         links.push_back({at - 3, 10, "b"});
-        std::sort(links.begin(), links.end(),
-                  [](const imp::LinkSpan &x, const imp::LinkSpan &y) { return x.offset < y.offset; });
+        std::sort(links.begin(), links.end(), [](const imp::LinkSpan &x, const imp::LinkSpan &y) {
+            return x.offset < y.offset;
+        });
         links.erase(std::unique(links.begin(), links.end(),
                                 [](const imp::LinkSpan &x, const imp::LinkSpan &y) {
                                     return x.offset + x.length > y.offset;
@@ -239,9 +247,9 @@ TEST(DigestFromDocument, SubTreesCollapsedSoThatEveryHeadingCanBeReached) {
         std::vector<int> fanOut;   // children of each heading, per level
         int collapsedLevel;        // headings with sub-headings collapsed from this level, -1 none
     } cases[] = {
-        {{3, 4, 5}, -1},           // 3 + 12 + 60 headings: all listed
-        {{5, 100, 3}, 1},          // 5 + 500 fit, + 1500 do not
-        {{1200, 1}, 0},            // more top-level headings than the list holds
+        {{3, 4, 5}, -1},    // 3 + 12 + 60 headings: all listed
+        {{5, 100, 3}, 1},   // 5 + 500 fit, + 1500 do not
+        {{1200, 1}, 0},     // more top-level headings than the list holds
     };
     for (const Case &c : cases) {
         imp::Document doc;
@@ -275,8 +283,13 @@ TEST(DigestFromDocument, KeywordsCappedThenSortedWithoutRegardToCase) {
     imp::Document doc;
     doc.title = "T";
     doc.sections = {Sec(1, "A", "a"), Sec(1, "B", "b")};
-    doc.keywords = {{"beta", 0, 0},  {"Alpha", 0, 1}, {"zeta", 1, 1}, {"eta", 1, 0},
-                    {"alpha", 0, 0}, {"beta", 0, 0},  {"  \xE2\x80\x9Cq\xE2\x80\x9D ", 0, 1},
+    doc.keywords = {{"beta", 0, 0},
+                    {"Alpha", 0, 1},
+                    {"zeta", 1, 1},
+                    {"eta", 1, 0},
+                    {"alpha", 0, 0},
+                    {"beta", 0, 0},
+                    {"  \xE2\x80\x9Cq\xE2\x80\x9D ", 0, 1},
                     {"  ", 0, 1}};
     for (int i = 0; i < 1200; ++i) doc.keywords.push_back({"k" + std::to_string(i), 0, 1});
     imp::Report report;
@@ -301,7 +314,8 @@ TEST(DigestFromDocument, KeywordsCappedThenSortedWithoutRegardToCase) {
             EXPECT_LE(a, b);
         }
     bool warned = false;
-    for (const std::string &w : report.warnings) warned |= w.find("first 1000") != std::string::npos;
+    for (const std::string &w : report.warnings)
+        warned |= w.find("first 1000") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 
@@ -311,8 +325,7 @@ TEST(DigestFromDocument, TheEntryLimitDropsTheRestWithAWarning) {
     imp::Document doc;
     doc.title = "T";
     doc.sections.push_back(Sec(1, "First", "first", {Text("to last", {{3, 4, "last"}})}));
-    for (int i = 0; i < 16381; ++i)
-        doc.sections.push_back(Sec(1, "s", "", {Text("p")}));
+    for (int i = 0; i < 16381; ++i) doc.sections.push_back(Sec(1, "s", "", {Text("p")}));
     doc.sections.push_back(Sec(1, "Cut", "cut", {Text("one"), Text("two")}));
     doc.sections.push_back(Sec(1, "Last", "last", {Text("x")}));
     doc.keywords = {{"first", 0, 0}, {"last", 0, doc.sections.size() - 1}};
@@ -377,7 +390,8 @@ TEST(ImportFile, RecognisesFilesAndRefusesWhatItCannotImport) {
     dir.Write("m.info.gz", "\x1f\x8b\x08\x00rest");
     // A plain manual whose index node carries the NUL-bracketed index mark.
     dir.Write("ix.info", std::string("This is ix.info.\n\x1f\nFile: ix.info,  Node: Index\n\n"
-                                     "\0\b[index\0\b]\n* Menu:\n", 68));
+                                     "\0\b[index\0\b]\n* Menu:\n",
+                                     68));
     tvd::Digest small;
     small.entries = {tvd::Title("T"), tvd::Heading(0, "H", "h")};
     small.header = {"T"};
@@ -409,8 +423,9 @@ TEST(ImportFile, RecognisesFilesAndRefusesWhatItCannotImport) {
     imp::Report report;
     tvd::Digest digest;
     ASSERT_TRUE(imp::ImportFile(dir.File("notes.md"), imp::Options(), digest, report));
-    EXPECT_EQ(DescribeDigest(digest), "D:Notes\n1/0/0'Notes'\n5/0/2#notes'Notes'\n3/0/0'text'\n"
-                                      "K0'Notes'>1\n");
+    EXPECT_EQ(DescribeDigest(digest),
+              "D:Notes\n1/0/0'Notes'\n5/0/2#notes'Notes'\n3/0/0'text'\n"
+              "K0'Notes'>1\n");
 }
 
 // Under --strict a Markdown file is refused at the first character outside the code page, or
@@ -442,4 +457,4 @@ TEST(ImportFile, StrictNamesTheLineAndColumn) {
     }
 }
 
-}  // namespace
+}   // namespace

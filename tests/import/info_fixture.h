@@ -21,17 +21,18 @@ namespace infofix {
 struct Node {
     std::string name;
     std::string up = "Top";
-    std::string body;                  // after the header line
+    std::string body;   // after the header line
     // Anchors in the node: their names; the tag table places them at the node's offset + 1.
     std::vector<std::string> anchors;
 };
 
 struct Manual {
-    std::string file = "sample.info";  // the name header lines give
-    std::string preamble = "This is sample.info, produced by makeinfo version 7.0 from "
-                           "sample.texi.\n\n";
+    std::string file = "sample.info";   // the name header lines give
+    std::string preamble =
+        "This is sample.info, produced by makeinfo version 7.0 from "
+        "sample.texi.\n\n";
     std::vector<Node> nodes;
-    std::string coding = "utf-8";      // empty: no local variables
+    std::string coding = "utf-8";   // empty: no local variables
     bool tagTable = true;
 };
 
@@ -103,8 +104,8 @@ inline std::vector<std::string> Split(const Manual &m, const std::vector<size_t>
 
 inline std::string Gzip(const std::string &data) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         throw std::runtime_error("deflateInit2");
     std::string out(deflateBound(&zs, data.size()) + 64, '\0');
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
@@ -148,4 +149,4 @@ inline size_t TagTableNodes(const std::string &path) {
     return n;
 }
 
-}  // namespace infofix
+}   // namespace infofix

@@ -69,4 +69,4 @@ TEST(InstalledManualsInTheViewer, HaveOneHeadingPerNodeAndASearchFromTopFindsTop
     }
 }
 
-}  // namespace
+}   // namespace

@@ -16,9 +16,9 @@
 
 namespace {
 
+using infofix::InstalledManuals;
 using infofix::Manual;
 using infofix::Node;
-using infofix::InstalledManuals;
 using infofix::TagTableNodes;
 using namespace std::string_literals;
 
@@ -29,7 +29,8 @@ using namespace std::string_literals;
 Manual SampleManual() {
     Manual m;
     m.nodes = {
-        {"Top", "(dir)",
+        {"Top",
+         "(dir)",
          "\n"
          "The Sample Manual\n"
          "*****************\n"
@@ -47,7 +48,8 @@ Manual SampleManual() {
          "\n"
          "* Section 1.1::       Inside chapter one.\n",
          {}},
-        {"Chapter One", "Top",
+        {"Chapter One",
+         "Top",
          "\n"
          "1 Chapter One\n"
          "*************\n"
@@ -59,7 +61,8 @@ Manual SampleManual() {
          "\n"
          "* Section 1.1::  Deeper.\n"s,
          {}},
-        {"Section 1.1", "Chapter One",
+        {"Section 1.1",
+         "Chapter One",
          "\n"
          "1.1 Section\n"
          "===========\n"
@@ -68,7 +71,8 @@ Manual SampleManual() {
          "chapter: Chapter Two. for more, and *Note Marked Spot:: too.\n"
          "Also *note Far: (other)Far Node. and *note Missing Node:: stay text.\n",
          {}},
-        {"Chapter Two", "Top",
+        {"Chapter Two",
+         "Top",
          "\n"
          "2 Chapter Two\n"
          "*************\n"
@@ -76,22 +80,23 @@ Manual SampleManual() {
          "Caf\xc3\xa9 \xe2\x80\x94 na\xc3\xafve text.\n",
          {"Marked Spot"}},
         {"Loose End", "Top", "\nNobody points here.\n", {}},
-        {"Index", "Top",
+        {"Index",
+         "Top",
          "\n"
          "Index\n"
          "*****\n"
          "\n"
          "\0\b[index\0\b]\n"
-             "* Menu:\n"
-             "\n"
-             "* caf\xc3\xa9:                   Chapter Two.         (line 6)\n"
-             "* range: flag:            Section 1.1.         (line 3)\n"
-             "* tabs:                   Chapter One.         (line 4)\n"
-             "* tabs <1>:               Chapter One.         (line 5)\n"
-             "* tabs <2>:               Section 1.1.         (line 5)\n"
-             "* a very long entry that needs its own line:\n"
-             "                          Section 1.1.         (line 6)\n"
-             "* spot:                   Marked Spot.         (line 2)\n"s,
+         "* Menu:\n"
+         "\n"
+         "* caf\xc3\xa9:                   Chapter Two.         (line 6)\n"
+         "* range: flag:            Section 1.1.         (line 3)\n"
+         "* tabs:                   Chapter One.         (line 4)\n"
+         "* tabs <1>:               Chapter One.         (line 5)\n"
+         "* tabs <2>:               Section 1.1.         (line 5)\n"
+         "* a very long entry that needs its own line:\n"
+         "                          Section 1.1.         (line 6)\n"
+         "* spot:                   Marked Spot.         (line 2)\n"s,
          {}},
     };
     return m;
@@ -120,7 +125,8 @@ std::vector<std::string> Links(const imp::Document &doc) {
     for (const imp::Section &s : doc.sections)
         for (const imp::Block &b : s.blocks)
             for (const imp::LinkSpan &l : b.links)
-                v.push_back(s.title + ": [" + b.text.substr(l.offset, l.length) + "] -> " + l.anchor);
+                v.push_back(s.title + ": [" + b.text.substr(l.offset, l.length) + "] -> " +
+                            l.anchor);
     return v;
 }
 
@@ -207,7 +213,7 @@ TEST_P(InfoLayouts, GiveTheTreeTheLinksAndTheKeywordsOfTheManual) {
     // Menu order and depth from Top (Top's entries beside it at the first level); the
     // detailed listing does not move Section 1.1; the node no menu reaches comes last.
     EXPECT_EQ(Tree(r.doc), (std::vector<std::string>{"1 Top", "1 Chapter One", "2 Section 1.1",
-                                                      "1 Chapter Two", "1 Index", "1 Loose End"}));
+                                                     "1 Chapter Two", "1 Index", "1 Loose End"}));
 
     std::vector<std::string> links = {
         "Top: [Chapter One] -> Chapter One",
@@ -242,7 +248,8 @@ TEST_P(InfoLayouts, GiveTheTreeTheLinksAndTheKeywordsOfTheManual) {
 
     // The references to another manual and to no node stay text (and the latter, with the
     // anchor where no tag table places it, is reported).
-    std::string unresolved = c.anchorsKnown ? "1 reference names no node" : "3 references name no node";
+    std::string unresolved =
+        c.anchorsKnown ? "1 reference names no node" : "3 references name no node";
     std::string warnings;
     for (const std::string &w : r.report.warnings) warnings += w + "\n";
     EXPECT_NE(warnings.find(unresolved), std::string::npos) << warnings;
@@ -255,16 +262,17 @@ TEST_P(InfoLayouts, GiveTheTreeTheLinksAndTheKeywordsOfTheManual) {
     for (const imp::Section &s : r.doc.sections) EXPECT_EQ(s.anchor, s.title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, InfoLayouts,
-    ::testing::Values(LayoutCase{"plain", WritePlain, true, ""},
-                      LayoutCase{"gzip", WriteGzip, true, ""},
-                      LayoutCase{"split", WriteSplit, true, ""},
-                      LayoutCase{"split_gzip", WriteSplitGzip, true, ""},
-                      LayoutCase{"split_by_name", WriteSplitByName, false, ""},
-                      LayoutCase{"offsets_off", WriteOffsetsOff, true,
-                                 "the tag table gives 6 nodes a wrong place"}),
-    [](const ::testing::TestParamInfo<LayoutCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, InfoLayouts,
+                         ::testing::Values(LayoutCase{"plain", WritePlain, true, ""},
+                                           LayoutCase{"gzip", WriteGzip, true, ""},
+                                           LayoutCase{"split", WriteSplit, true, ""},
+                                           LayoutCase{"split_gzip", WriteSplitGzip, true, ""},
+                                           LayoutCase{"split_by_name", WriteSplitByName, false, ""},
+                                           LayoutCase{"offsets_off", WriteOffsetsOff, true,
+                                                      "the tag table gives 6 nodes a wrong place"}),
+                         [](const ::testing::TestParamInfo<LayoutCase> &i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(InfoText, TheHeaderLineIsDroppedBlocksArePreformattedTabsExpandedAndMarkupTakenOut) {
     scenario::TempDir dir;
@@ -399,8 +407,10 @@ TEST(InfoManual, AMenuLoopAndADeepChainGiveEveryNodeOnceAtMost32LevelsDeep) {
     m.nodes.push_back({"B", "A", "\n* Menu:\n\n* A::\n* Top::\n", {}});
     const int kChain = 3000;
     for (int i = 0; i < kChain; i++)
-        m.nodes.push_back({"N" + std::to_string(i), "Top",
-                           "\n* Menu:\n\n* N" + std::to_string(i + 1) + "::\n", {}});
+        m.nodes.push_back({"N" + std::to_string(i),
+                           "Top",
+                           "\n* Menu:\n\n* N" + std::to_string(i + 1) + "::\n",
+                           {}});
     scenario::TempDir dir;
     Read r = ReadManual(WritePlain(dir, m));
     ASSERT_TRUE(r.ok) << r.report.error;
@@ -424,7 +434,9 @@ struct BadCase {
 std::string WholeSample() { return infofix::Whole(SampleManual()); }
 
 std::string WriteBinary(const scenario::TempDir &dir) {
-    std::string bytes = "\x7f" "ELF\x02\x01\x01";
+    std::string bytes =
+        "\x7f"
+        "ELF\x02\x01\x01";
     for (int i = 0; i < 300; i++) bytes += (char)(i * 7);
     dir.Write("prog.info", bytes);
     return dir.File("prog.info");
@@ -551,11 +563,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"tag_table_unknown_node", WriteTagTableUnknownNode,
                 "it names the node 'Lost End', which the manual does not hold"},
         BadCase{"tag_table_empty", WriteTagTableEmpty, "the tag table is broken: it lists no node"},
-        BadCase{"missing_part", WriteMissingPart, "the part 'sample.info-2' of the manual is missing"},
+        BadCase{"missing_part", WriteMissingPart,
+                "the part 'sample.info-2' of the manual is missing"},
         BadCase{"part_outside", WritePartOutsideTheDirectory,
                 "names '../sample.info-2', which is not a file beside the manual"},
-        BadCase{"broken_indirect", WriteBrokenIndirect, "the indirect table is broken at its line 3"},
-        BadCase{"binary_part", WriteBinaryPart, "sample.info-2: not an info manual: it holds binary"},
+        BadCase{"broken_indirect", WriteBrokenIndirect,
+                "the indirect table is broken at its line 3"},
+        BadCase{"binary_part", WriteBinaryPart,
+                "sample.info-2: not an info manual: it holds binary"},
         BadCase{"absent", WriteNothing, "No such file or directory"}),
     [](const ::testing::TestParamInfo<BadCase> &i) { return std::string(i.param.name); });
 
@@ -625,7 +640,8 @@ TEST(InfoManual, AStopEndsTheReading) {
 
 TEST(Gunzip, ReadsMembersOneAfterTheOther) {
     std::string out, error;
-    ASSERT_TRUE(imp::GunzipBytes(infofix::Gzip("one ") + infofix::Gzip("two"), out, error)) << error;
+    ASSERT_TRUE(imp::GunzipBytes(infofix::Gzip("one ") + infofix::Gzip("two"), out, error))
+        << error;
     EXPECT_EQ(out, "one two");
     EXPECT_FALSE(imp::GunzipBytes(std::string("\x1f\x8b", 2), out, error));
     EXPECT_NE(error.find("cut short"), std::string::npos) << error;
@@ -665,4 +681,4 @@ TEST(InstalledManuals, EachIsReadWithOneSectionPerNodeOfItsTagTable) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -22,12 +22,10 @@ const MdCase kMdCases[] = {
      "# One\n\nTwo\n---\n\n#### Four\n\nThree\n===\n",
      "T:One\nS1#one'One'\nS2#two'Two'\nS3#four'Four'\nS1#three'Three'\n"
      "K0'One'>0\nK0'Two'>1\nK0'Four'>2\nK0'Three'>3\n"},
-    {"TextBeforeTheFirstHeadingAndNoLevelOneHeading",
-     "Intro.\n\n## Later\n",
+    {"TextBeforeTheFirstHeadingAndNoLevelOneHeading", "Intro.\n\n## Later\n",
      "T:notes.md\nS1##preamble'notes'\n  P'Intro.'\nS2#later'Later'\n"
      "K0'notes'>0\nK0'Later'>1\n"},
-    {"TheTitleIsTheFirstLevelOneHeading",
-     "## A\n# B\n# C\n",
+    {"TheTitleIsTheFirstLevelOneHeading", "## A\n# B\n# C\n",
      "T:B\nS1#a'A'\nS1#b'B'\nS1#c'C'\nK0'A'>0\nK0'B'>1\nK0'C'>2\n"},
     {"EmphasisAndCodeTicksDroppedSoftBreaksJoin",
      "# H\n*a* **b** _c_ ~~d~~ `e`\nnext line  \nhard\n",
@@ -47,7 +45,8 @@ const MdCase kMdCases[] = {
     {"LinksToNowhereAmongLinksThatLeadSomewhere",
      "# Top\n[a](#x) [b](#top) [c](#y) [d](#top) [](#z) [e](#top) [m@x.org](mailto:m@x.org) "
      "[*em* ![i](p.png)](http://q.org)\n",
-     "T:Top\nS1#top'Top'\n  P'a (#x) b c (#y) d  (#z) e m@x.org em i (http://q.org)' [b>top] [d>top] "
+     "T:Top\nS1#top'Top'\n  P'a (#x) b c (#y) d  (#z) e m@x.org em i (http://q.org)' [b>top] "
+     "[d>top] "
      "[e>top]\nK0'Top'>0\n"},
     {"LinkToARepeatedSlugAndAnEscapedAnchor",
      "# A\n[2nd](#a-1) [caf](#caf%C3%A9)\n# A\n# Caf\xC3\xA9\n",
@@ -57,32 +56,29 @@ const MdCase kMdCases[] = {
      "# L\n- one\n- two\n  * inner\n\n    more\n3. three\n4) four\n-\n",
      "T:L\nS1#l'L'\n  P'- one'\n  P'- two'\n  P'  * inner'\n  P'    more'\n  P'3. three'\n"
      "  P'4) four'\n  P'- '\nK0'L'>0\n"},
-    {"CodeBlocksKeepTheirLines",
-     "# C\n```\nint x;\n  y();\n```\n\n    indented\n    code\n",
+    {"CodeBlocksKeepTheirLines", "# C\n```\nint x;\n  y();\n```\n\n    indented\n    code\n",
      "T:C\nS1#c'C'\n  C'int x;\\x0A  y();'\n  C'indented\\x0Acode'\nK0'C'>0\n"},
-    {"BlockQuotesKeepTheirLinesWithTheirMarks",
-     "# Q\n> one\n> two\n>\n> > deep\n",
+    {"BlockQuotesKeepTheirLinesWithTheirMarks", "# Q\n> one\n> two\n>\n> > deep\n",
      "T:Q\nS1#q'Q'\n  C'> one\\x0A> two'\n  C'> > deep'\nK0'Q'>0\n"},
-    {"TablesAlignedInColumns",
-     "# T\n| a | bbb |\n|:-:|---:|\n| ccc | d |\n",
+    {"TablesAlignedInColumns", "# T\n| a | bbb |\n|:-:|---:|\n| ccc | d |\n",
      "T:T\nS1#t'T'\n  C' a  \\xE2\\x94\\x82 bbb\\x0A\\xE2\\x94\\x80\\xE2\\x94\\x80\\xE2\\x94\\x80"
      "\\xE2\\x94\\x80\\xE2\\x94\\xBC\\xE2\\x94\\x80\\xE2\\x94\\x80\\xE2\\x94\\x80\\xE2\\x94\\x80"
      "\\x0Accc \\xE2\\x94\\x82   d'\nK0'T'>0\n"},
     {"HtmlBlocksKeptCommentsDroppedInlineTagsDropped",
      "# H\n<div>\nx\n</div>\n\n<!-- note -->\n\na <kbd>b</kbd><br>c\n",
      "T:H\nS1#h'H'\n  C'<div>\\x0Ax\\x0A</div>'\n  P'a b\\x0Ac'\nK0'H'>0\n"},
-    {"EntitiesDecoded",
-     "# H\n&amp; &copy; &#233; &#x2014; &bogus;\n",
+    {"EntitiesDecoded", "# H\n&amp; &copy; &#233; &#x2014; &bogus;\n",
      "T:H\nS1#h'H'\n  P'& \\xC2\\xA9 \\xC3\\xA9 \\xE2\\x80\\x94 &bogus;'\nK0'H'>0\n"},
     {"CodeSpansOfUpTo40CharactersAreKeywords",
-     "# H\n`short` `" "0123456789012345678901234567890123456789" "` `"
-     "01234567890123456789012345678901234567890" "`\n",
+     "# H\n`short` `"
+     "0123456789012345678901234567890123456789"
+     "` `"
+     "01234567890123456789012345678901234567890"
+     "`\n",
      "T:H\nS1#h'H'\n  P'short 0123456789012345678901234567890123456789 "
      "01234567890123456789012345678901234567890'\nK0'H'>0\nK0'short'>0\n"
      "K0'0123456789012345678901234567890123456789'>0\n"},
-    {"AnEmptyFileIsOneHeadingNamedAfterIt",
-     "",
-     "T:notes.md\nS1##preamble'notes'\nK0'notes'>0\n"},
+    {"AnEmptyFileIsOneHeadingNamedAfterIt", "", "T:notes.md\nS1##preamble'notes'\nK0'notes'>0\n"},
 };
 
 void PrintTo(const MdCase &c, std::ostream *os) { *os << c.name; }
@@ -143,9 +139,10 @@ TEST(MarkdownTable, WiderThanTheTextWrapsWithinItsColumns) {
         if (!second.empty()) second += ' ';
         second += lines[i].substr(at + 4);
     }
-    EXPECT_EQ(second, "the quick brown fox jumps over the lazy dog and then runs far away home "
-                      "again and the quick brown fox jumps over the lazy dog and then runs far "
-                      "away home again");
+    EXPECT_EQ(second,
+              "the quick brown fox jumps over the lazy dog and then runs far away home "
+              "again and the quick brown fox jumps over the lazy dog and then runs far "
+              "away home again");
     // Both links, each whole or cut only where its line wraps, in order.
     std::string linked;
     for (const imp::LinkSpan &l : table.links) {
@@ -167,15 +164,14 @@ TEST(MarkdownTable, TooManyColumnsGivesOneLinePerRow) {
     }
     imp::Document doc;
     imp::Report report;
-    ASSERT_TRUE(imp::ReadMarkdown("# T\n" + head + "\n" + rule + "\n" + row + "\n", "notes.md",
-                                  doc, report));
+    ASSERT_TRUE(imp::ReadMarkdown("# T\n" + head + "\n" + rule + "\n" + row + "\n", "notes.md", doc,
+                                  report));
     const imp::Block &table = doc.sections[0].blocks[0];
     EXPECT_EQ(std::count(table.text.begin(), table.text.end(), '\n'), 1);
-    EXPECT_NE(table.text.find("value0 \xE2\x94\x82 value1 \xE2\x94\x82 value2"),
-              std::string::npos);
+    EXPECT_NE(table.text.find("value0 \xE2\x94\x82 value1 \xE2\x94\x82 value2"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Markdown, MarkdownTest, testing::ValuesIn(kMdCases),
                          [](const testing::TestParamInfo<MdCase> &i) { return i.param.name; });
 
-}  // namespace
+}   // namespace

@@ -55,8 +55,10 @@ void ForEachProseLine(const std::string &markdown, Fn fn) {
         if (fenced || indentedCode || blank) continue;
         bool inCode = false;
         for (char &c : line) {
-            if (c == '`') inCode = !inCode;
-            else if (inCode) c = ' ';
+            if (c == '`')
+                inCode = !inCode;
+            else if (inCode)
+                c = ' ';
         }
         fn(line);
     }
@@ -164,8 +166,8 @@ TEST(ProjectDocs, EveryLinkToAnotherPageLeadsToItsHeading) {
     for (const std::string &path : files) {
         imp::Document doc;
         imp::Report report;
-        ASSERT_TRUE(imp::ReadMarkdown(scenario::ReadFile(path),
-                                      path.substr(path.rfind('/') + 1), doc, report))
+        ASSERT_TRUE(imp::ReadMarkdown(scenario::ReadFile(path), path.substr(path.rfind('/') + 1),
+                                      doc, report))
             << path << ": " << report.error;
         for (const imp::Section &s : doc.sections) anchorsOf[path].push_back(s.anchor);
     }
@@ -188,4 +190,4 @@ TEST(ProjectDocs, EveryLinkToAnotherPageLeadsToItsHeading) {
     EXPECT_GT(cLinks, 0u);
 }
 
-}  // namespace
+}   // namespace

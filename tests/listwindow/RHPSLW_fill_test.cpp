@@ -14,9 +14,9 @@ struct FillCase {
     const char *pszWhat;
     int cLines;
     uint32_t lMode;
-    int16_t iCurLine, iCurRow;         // as the caller leaves them
-    int16_t iLineAfter, iRowAfter;     // as the run shows them
-    const char *pszTop;                // the first row of the window
+    int16_t iCurLine, iCurRow;       // as the caller leaves them
+    int16_t iLineAfter, iRowAfter;   // as the run shows them
+    const char *pszTop;              // the first row of the window
 };
 
 void PrintTo(const FillCase &c, std::ostream *pos) { *pos << c.pszWhat; }
@@ -41,26 +41,30 @@ TEST_P(SlwFill, FirstLineShown)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SlwFill, ::testing::Values(
-    // The last line on the top row of a ten-line list: the row goes down until the last
-    // page is full.
-    FillCase{"last line on the top row", 10, SEL | SLWMODE_KEEPPOS, 9, 0, 9, 4, "line 05"},
-    FillCase{"one line too far down", 10, SEL | SLWMODE_KEEPPOS, 7, 1, 7, 2, "line 05"},
-    FillCase{"a full last page stays", 10, SEL | SLWMODE_KEEPPOS, 9, 4, 9, 4, "line 05"},
-    FillCase{"a full page in the middle stays", 20, SEL | SLWMODE_KEEPPOS, 12, 2, 12, 2, "line 10"},
-    FillCase{"fewer lines than rows", 3, SEL | SLWMODE_KEEPPOS, 2, 0, 2, 2, "line 00"},
-    // Rows above the first line: the row goes up to the line.
-    FillCase{"empty rows above", 3, SEL | SLWMODE_KEEPPOS, 1, 4, 1, 1, "line 00"},
-    // Without SLWMODE_KEEPPOS a run starts on the top row, unless that leaves rows empty.
-    FillCase{"new position near the end", 10, SEL, 8, 0, 8, 3, "line 05"},
-    FillCase{"new position with a full page", 10, SEL, 5, 3, 5, 0, "line 05"},
-    // A view list: the first line shown goes back to the last full page.
-    FillCase{"view list past its last page", 10, 0, 8, 0, 5, 0, "line 05"},
-    FillCase{"view list shorter than the window", 3, 0, 2, 0, 0, 0, "line 00"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlwFill,
+    ::testing::Values(
+        // The last line on the top row of a ten-line list: the row goes down until the last
+        // page is full.
+        FillCase{"last line on the top row", 10, SEL | SLWMODE_KEEPPOS, 9, 0, 9, 4, "line 05"},
+        FillCase{"one line too far down", 10, SEL | SLWMODE_KEEPPOS, 7, 1, 7, 2, "line 05"},
+        FillCase{"a full last page stays", 10, SEL | SLWMODE_KEEPPOS, 9, 4, 9, 4, "line 05"},
+        FillCase{"a full page in the middle stays", 20, SEL | SLWMODE_KEEPPOS, 12, 2, 12, 2,
+                 "line 10"},
+        FillCase{"fewer lines than rows", 3, SEL | SLWMODE_KEEPPOS, 2, 0, 2, 2, "line 00"},
+        // Rows above the first line: the row goes up to the line.
+        FillCase{"empty rows above", 3, SEL | SLWMODE_KEEPPOS, 1, 4, 1, 1, "line 00"},
+        // Without SLWMODE_KEEPPOS a run starts on the top row, unless that leaves rows empty.
+        FillCase{"new position near the end", 10, SEL, 8, 0, 8, 3, "line 05"},
+        FillCase{"new position with a full page", 10, SEL, 5, 3, 5, 0, "line 05"},
+        // A view list: the first line shown goes back to the last full page.
+        FillCase{"view list past its last page", 10, 0, 8, 0, 5, 0, "line 05"},
+        FillCase{"view list shorter than the window", 3, 0, 2, 0, 0, 0, "line 00"}),
     [](const ::testing::TestParamInfo<FillCase> &info) {
         std::string str;
         for (const char *p = info.param.pszWhat; *p; p++)
-            if (isalnum((unsigned char)*p)) str += *p;
+            if (isalnum((unsigned char)*p))
+                str += *p;
         return str;
     });
 
@@ -80,4 +84,4 @@ TEST_F(SlwTest, AResizeDrawsTheRowsAgainWithTheLastPageFull)
     EXPECT_EQ(RHPscriptpending(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -9,7 +9,7 @@ struct MoveCase {
     const char *pszWhat;
     int fSelect;
     int cLines;
-    int16_t h;                 // field height = data rows (no horizontal bar)
+    int16_t h;   // field height = data rows (no horizontal bar)
     int16_t iLine, iRow, iLeft;
     Op op;
     int16_t fChanged;
@@ -52,42 +52,46 @@ TEST_P(SlwMove, Position)
     EXPECT_EQ(s_cBeeps, c.cBeeps) << c.pszWhat;
 }
 
-INSTANTIATE_TEST_SUITE_P(Selection, SlwMove, ::testing::Values(
-    // 30 lines in 20 rows, bar on row 5 of line 5: rows 11 to 19 would stay empty
-    MoveCase{"PgDn from line 5 row 5", 1, 30, 20, 5, 5, 0, OP_PGDN, 1, 24, 14, 0, 0},
-    MoveCase{"second PgDn clamps and slides", 1, 30, 20, 24, 14, 0, OP_PGDN, 1, 29, 19, 0, 0},
-    MoveCase{"PgUp back", 1, 30, 20, 24, 14, 0, OP_PGUP, 1, 5, 5, 0, 0},
-    MoveCase{"PgUp slides the bar to the top", 1, 30, 20, 10, 15, 0, OP_PGUP, 1, 0, 0, 0, 0},
-    MoveCase{"PgDn in a short list", 1, 5, 20, 0, 0, 0, OP_PGDN, 1, 4, 4, 0, 0},
-    MoveCase{"Up at the first line", 1, 30, 20, 0, 0, 0, OP_UP, 0, 0, 0, 0, 1},
-    MoveCase{"Down at the last line", 1, 30, 20, 29, 19, 0, OP_DOWN, 0, 29, 19, 0, 1},
-    MoveCase{"PgUp at the first line", 1, 30, 20, 0, 0, 0, OP_PGUP, 0, 0, 0, 0, 1},
-    MoveCase{"PgDn at the last line", 1, 30, 20, 29, 19, 0, OP_PGDN, 0, 29, 19, 0, 1},
-    MoveCase{"Home on the top row", 1, 30, 20, 0, 0, 0, OP_HOME, 0, 0, 0, 0, 1},
-    MoveCase{"Home scrolled sideways", 1, 30, 20, 0, 0, 3, OP_HOME, 1, 0, 0, 0, 0},
-    MoveCase{"End at the last line", 1, 30, 20, 29, 19, 0, OP_END, 0, 29, 19, 0, 1},
-    MoveCase{"Home from the middle", 1, 30, 20, 24, 14, 0, OP_HOME, 1, 0, 0, 0, 0},
-    MoveCase{"End from the top", 1, 30, 20, 5, 5, 0, OP_END, 1, 29, 19, 0, 0},
-    MoveCase{"Down moves the bar", 1, 30, 20, 5, 5, 0, OP_DOWN, 1, 6, 6, 0, 0},
-    MoveCase{"Down on the bottom row scrolls", 1, 30, 20, 19, 19, 0, OP_DOWN, 1, 20, 19, 0, 0},
-    MoveCase{"Up on the top row scrolls", 1, 30, 20, 10, 0, 0, OP_UP, 1, 9, 0, 0, 0},
-    MoveCase{"Up at line 0 slides the list", 1, 30, 20, 0, 3, 0, OP_UP, 1, 0, 2, 0, 0},
-    MoveCase{"Down at the last line slides", 1, 30, 20, 29, 15, 0, OP_DOWN, 1, 29, 16, 0, 0},
-    MoveCase{"Down in a one-line list", 1, 1, 20, 0, 0, 0, OP_DOWN, 0, 0, 0, 0, 1},
-    MoveCase{"PgDn in a one-row window", 1, 30, 1, 5, 0, 0, OP_PGDN, 1, 6, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Selection, SlwMove,
+    ::testing::Values(
+        // 30 lines in 20 rows, bar on row 5 of line 5: rows 11 to 19 would stay empty
+        MoveCase{"PgDn from line 5 row 5", 1, 30, 20, 5, 5, 0, OP_PGDN, 1, 24, 14, 0, 0},
+        MoveCase{"second PgDn clamps and slides", 1, 30, 20, 24, 14, 0, OP_PGDN, 1, 29, 19, 0, 0},
+        MoveCase{"PgUp back", 1, 30, 20, 24, 14, 0, OP_PGUP, 1, 5, 5, 0, 0},
+        MoveCase{"PgUp slides the bar to the top", 1, 30, 20, 10, 15, 0, OP_PGUP, 1, 0, 0, 0, 0},
+        MoveCase{"PgDn in a short list", 1, 5, 20, 0, 0, 0, OP_PGDN, 1, 4, 4, 0, 0},
+        MoveCase{"Up at the first line", 1, 30, 20, 0, 0, 0, OP_UP, 0, 0, 0, 0, 1},
+        MoveCase{"Down at the last line", 1, 30, 20, 29, 19, 0, OP_DOWN, 0, 29, 19, 0, 1},
+        MoveCase{"PgUp at the first line", 1, 30, 20, 0, 0, 0, OP_PGUP, 0, 0, 0, 0, 1},
+        MoveCase{"PgDn at the last line", 1, 30, 20, 29, 19, 0, OP_PGDN, 0, 29, 19, 0, 1},
+        MoveCase{"Home on the top row", 1, 30, 20, 0, 0, 0, OP_HOME, 0, 0, 0, 0, 1},
+        MoveCase{"Home scrolled sideways", 1, 30, 20, 0, 0, 3, OP_HOME, 1, 0, 0, 0, 0},
+        MoveCase{"End at the last line", 1, 30, 20, 29, 19, 0, OP_END, 0, 29, 19, 0, 1},
+        MoveCase{"Home from the middle", 1, 30, 20, 24, 14, 0, OP_HOME, 1, 0, 0, 0, 0},
+        MoveCase{"End from the top", 1, 30, 20, 5, 5, 0, OP_END, 1, 29, 19, 0, 0},
+        MoveCase{"Down moves the bar", 1, 30, 20, 5, 5, 0, OP_DOWN, 1, 6, 6, 0, 0},
+        MoveCase{"Down on the bottom row scrolls", 1, 30, 20, 19, 19, 0, OP_DOWN, 1, 20, 19, 0, 0},
+        MoveCase{"Up on the top row scrolls", 1, 30, 20, 10, 0, 0, OP_UP, 1, 9, 0, 0, 0},
+        MoveCase{"Up at line 0 slides the list", 1, 30, 20, 0, 3, 0, OP_UP, 1, 0, 2, 0, 0},
+        MoveCase{"Down at the last line slides", 1, 30, 20, 29, 15, 0, OP_DOWN, 1, 29, 16, 0, 0},
+        MoveCase{"Down in a one-line list", 1, 1, 20, 0, 0, 0, OP_DOWN, 0, 0, 0, 0, 1},
+        MoveCase{"PgDn in a one-row window", 1, 30, 1, 5, 0, 0, OP_PGDN, 1, 6, 0, 0, 0}));
 
-INSTANTIATE_TEST_SUITE_P(View, SlwMove, ::testing::Values(
-    // 5 lines in 20 rows: nothing new to show
-    MoveCase{"short: Down", 0, 5, 20, 0, 0, 0, OP_DOWN, 0, 0, 0, 0, 1},
-    MoveCase{"short: PgDn", 0, 5, 20, 0, 0, 0, OP_PGDN, 0, 0, 0, 0, 1},
-    MoveCase{"short: End stays at the top", 0, 5, 20, 0, 0, 0, OP_END, 0, 0, 0, 0, 1},
-    MoveCase{"Down scrolls", 0, 25, 20, 0, 0, 0, OP_DOWN, 1, 1, 0, 0, 0},
-    MoveCase{"PgDn to the end", 0, 25, 20, 0, 0, 0, OP_PGDN, 1, 5, 0, 0, 0},
-    MoveCase{"End", 0, 25, 20, 0, 0, 0, OP_END, 1, 5, 0, 0, 0},
-    MoveCase{"PgUp", 0, 60, 20, 30, 0, 0, OP_PGUP, 1, 11, 0, 0, 0},
-    MoveCase{"Left at column 0", 0, 25, 20, 0, 0, 0, OP_LEFT, 0, 0, 0, 0, 1},
-    MoveCase{"Left", 0, 25, 20, 0, 0, 4, OP_LEFT, 1, 0, 0, 3, 0},
-    MoveCase{"Right", 0, 25, 20, 0, 0, 0, OP_RIGHT, 1, 0, 0, 1, 0},
-    MoveCase{"Right at the widest line", 0, 25, 20, 0, 0, 11, OP_RIGHT, 0, 0, 0, 11, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    View, SlwMove,
+    ::testing::Values(
+        // 5 lines in 20 rows: nothing new to show
+        MoveCase{"short: Down", 0, 5, 20, 0, 0, 0, OP_DOWN, 0, 0, 0, 0, 1},
+        MoveCase{"short: PgDn", 0, 5, 20, 0, 0, 0, OP_PGDN, 0, 0, 0, 0, 1},
+        MoveCase{"short: End stays at the top", 0, 5, 20, 0, 0, 0, OP_END, 0, 0, 0, 0, 1},
+        MoveCase{"Down scrolls", 0, 25, 20, 0, 0, 0, OP_DOWN, 1, 1, 0, 0, 0},
+        MoveCase{"PgDn to the end", 0, 25, 20, 0, 0, 0, OP_PGDN, 1, 5, 0, 0, 0},
+        MoveCase{"End", 0, 25, 20, 0, 0, 0, OP_END, 1, 5, 0, 0, 0},
+        MoveCase{"PgUp", 0, 60, 20, 30, 0, 0, OP_PGUP, 1, 11, 0, 0, 0},
+        MoveCase{"Left at column 0", 0, 25, 20, 0, 0, 0, OP_LEFT, 0, 0, 0, 0, 1},
+        MoveCase{"Left", 0, 25, 20, 0, 0, 4, OP_LEFT, 1, 0, 0, 3, 0},
+        MoveCase{"Right", 0, 25, 20, 0, 0, 0, OP_RIGHT, 1, 0, 0, 1, 0},
+        MoveCase{"Right at the widest line", 0, 25, 20, 0, 0, 11, OP_RIGHT, 0, 0, 0, 11, 1}));
 
-} // namespace
+}   // namespace

@@ -35,23 +35,25 @@ TEST_P(SlwKeys, Result)
     EXPECT_EQ(RHPscriptpending(), 0) << c.pszWhat;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SlwKeys, ::testing::Values(
-    KeyCase{"Enter without lines", 0, SEL, "Enter", 0, 0, 0},
-    KeyCase{"Enter on the first line", 5, SEL, "Enter", 1, 0, 0},
-    KeyCase{"F3 after Down", 5, SEL, "Down\nF3", 2, 0, 1},
-    KeyCase{"Shift-F3 after End", 5, SEL, "End\nShift-F3", 5, 0, 4},
-    KeyCase{"Esc", 5, SEL, "Down\nEsc", 0, 0, 1},
-    KeyCase{"F12", 5, SEL, "F12", 0, 0, 0},
-    KeyCase{"right button", 5, SEL, "rpress 50 20", 0, 0, 0},
-    KeyCase{"F7 and F8 page", 30, SEL, "F8\nF8\nF7\nEnter", 10, 0, 9},
-    KeyCase{"Ctrl-Right and Ctrl-Left", 30, SEL, "Ctrl-Right\nCtrl-Left\nCtrl-Left\nEsc", 0, 1, 0},
-    KeyCase{"Left and Right end", 5, SEL | SLWMODE_LEFTRIGHTEND, "Down\nLeft", 254, 0, 1},
-    KeyCase{"Right ends", 5, SEL | SLWMODE_LEFTRIGHTEND, "Right", 255, 0, 0},
-    KeyCase{"Left scrolls otherwise", 5, SEL, "Left\nRight\nLeft\nEsc", 0, 1, 0},
-    KeyCase{"Enter in a view list does nothing", 5, 0, "Enter\nEsc", 0, 0, 0},
-    KeyCase{"ignored keys", 5, SEL, "Tab\nShift-Tab\nShift-F7\nShift-F8\nF1\nEsc", 0, 0, 0},
-    KeyCase{"unhandled keys beep", 5, SEL, "\"x\"\nIns\nF2\nAlt-A\nEsc", 0, 4, 0},
-    KeyCase{"release ignored", 5, SEL, "release 6 6\nEsc", 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlwKeys,
+    ::testing::Values(
+        KeyCase{"Enter without lines", 0, SEL, "Enter", 0, 0, 0},
+        KeyCase{"Enter on the first line", 5, SEL, "Enter", 1, 0, 0},
+        KeyCase{"F3 after Down", 5, SEL, "Down\nF3", 2, 0, 1},
+        KeyCase{"Shift-F3 after End", 5, SEL, "End\nShift-F3", 5, 0, 4},
+        KeyCase{"Esc", 5, SEL, "Down\nEsc", 0, 0, 1}, KeyCase{"F12", 5, SEL, "F12", 0, 0, 0},
+        KeyCase{"right button", 5, SEL, "rpress 50 20", 0, 0, 0},
+        KeyCase{"F7 and F8 page", 30, SEL, "F8\nF8\nF7\nEnter", 10, 0, 9},
+        KeyCase{"Ctrl-Right and Ctrl-Left", 30, SEL, "Ctrl-Right\nCtrl-Left\nCtrl-Left\nEsc", 0, 1,
+                0},
+        KeyCase{"Left and Right end", 5, SEL | SLWMODE_LEFTRIGHTEND, "Down\nLeft", 254, 0, 1},
+        KeyCase{"Right ends", 5, SEL | SLWMODE_LEFTRIGHTEND, "Right", 255, 0, 0},
+        KeyCase{"Left scrolls otherwise", 5, SEL, "Left\nRight\nLeft\nEsc", 0, 1, 0},
+        KeyCase{"Enter in a view list does nothing", 5, 0, "Enter\nEsc", 0, 0, 0},
+        KeyCase{"ignored keys", 5, SEL, "Tab\nShift-Tab\nShift-F7\nShift-F8\nF1\nEsc", 0, 0, 0},
+        KeyCase{"unhandled keys beep", 5, SEL, "\"x\"\nIns\nF2\nAlt-A\nEsc", 0, 4, 0},
+        KeyCase{"release ignored", 5, SEL, "release 6 6\nEsc", 0, 0, 0}));
 
 TEST_F(SlwTest, DisplayOnlyReadsNoKey)
 {
@@ -243,13 +245,13 @@ uint16_t HookLeavingEsc(HRHP hRHP, SLW *pslw)
 
 struct HookFirstCase {
     const char *pszWhat;
-    uint16_t usResult;     // what the hook gives for every event
+    uint16_t usResult;   // what the hook gives for every event
     const char *pszEvents;
-    int16_t iResult;       // of RHPslw
+    int16_t iResult;   // of RHPslw
     int cHookCalls;
     int16_t iCurLine;
     int cBeeps;
-    int cLeft;             // events left unread
+    int cLeft;   // events left unread
 };
 
 class SlwHookFirst : public SlwHook, public ::testing::WithParamInterface<HookFirstCase> {};
@@ -281,8 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         HookFirstCase{"command", SLWHOOK_COMMAND, "Down\nDown\nEnter", SLWRES_COMMAND, 1, 0, 0, 2},
         HookFirstCase{"end", SLWHOOK_END, "Down\nEnter", SLWRES_NONE, 1, 0, 0, 1},
         // A press on a line reaches the hook first too.
-        HookFirstCase{"press_command", SLWHOOK_COMMAND, "press 12 12\nEnter", SLWRES_COMMAND, 1, 0, 0, 1}),
-    [](const ::testing::TestParamInfo<HookFirstCase> &info) { return std::string(info.param.pszWhat); });
+        HookFirstCase{"press_command", SLWHOOK_COMMAND, "press 12 12\nEnter", SLWRES_COMMAND, 1, 0,
+                      0, 1}),
+    [](const ::testing::TestParamInfo<HookFirstCase> &info) {
+        return std::string(info.param.pszWhat);
+    });
 
 // Hot letters.
 struct HotCase {
@@ -312,14 +317,17 @@ TEST_P(SlwHot, Letters)
     EXPECT_EQ(slw.iCurLine, c.iLineAfter) << c.pszWhat;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SlwHot, ::testing::Values(
-    HotCase{"lower case chooses", 0, 0, "\"x\"", 5, 0, 4},
-    HotCase{"upper case chooses", 0, 0, "\"X\"", 5, 0, 4},
-    HotCase{"the first line with the letter", 0, 4, "\"s\"", 2, 0, 1},
-    HotCase{"national pair", 0, 0, "\"\\x82\"", 4, 0, 3},
-    HotCase{"no line has it", 0, 0, "\"z\"\nEsc", 0, 1, 0},
-    HotCase{"move-only: moves, then unhandled", FF1_MOVEONLY, 0, "\"a\"\nEsc", 0, 1, 2},
-    HotCase{"move-only: the current line chooses", FF1_MOVEONLY, 0, "\"a\"\n\"a\"", 3, 1, 2}));
+INSTANTIATE_TEST_SUITE_P(Cases, SlwHot,
+                         ::testing::Values(HotCase{"lower case chooses", 0, 0, "\"x\"", 5, 0, 4},
+                                           HotCase{"upper case chooses", 0, 0, "\"X\"", 5, 0, 4},
+                                           HotCase{"the first line with the letter", 0, 4, "\"s\"",
+                                                   2, 0, 1},
+                                           HotCase{"national pair", 0, 0, "\"\\x82\"", 4, 0, 3},
+                                           HotCase{"no line has it", 0, 0, "\"z\"\nEsc", 0, 1, 0},
+                                           HotCase{"move-only: moves, then unhandled", FF1_MOVEONLY,
+                                                   0, "\"a\"\nEsc", 0, 1, 2},
+                                           HotCase{"move-only: the current line chooses",
+                                                   FF1_MOVEONLY, 0, "\"a\"\n\"a\"", 3, 1, 2}));
 
 // The mouse on lines: field at (10,5), 12 wide, 6 rows, no bars.
 struct LineClickCase {
@@ -346,17 +354,19 @@ TEST_P(SlwLineClicks, Result)
     EXPECT_EQ(slw.iCurLine, c.iLineAfter) << c.pszWhat;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SlwLineClicks, ::testing::Values(
-    LineClickCase{"move-only: a press on another line moves", FF1_MOVEONLY, 10,
-                  "press 12 8\nrelease 12 8\nEsc", 0, 0, 3},
-    LineClickCase{"move-only: a second press chooses", FF1_MOVEONLY, 10,
-                  "click 12 8\nclick 12 8", 4, 0, 3},
-    LineClickCase{"a press on another line chooses at once", 0, 10, "click 20 9", 5, 0, 4},
-    LineClickCase{"a press on the current line chooses", 0, 10, "click 10 5", 1, 0, 0},
-    LineClickCase{"below the last line of a short list", 0, 3, "click 12 9\nEsc", 0, 1, 0},
-    LineClickCase{"a drag moves without choosing", 0, 10,
-                  "drag 12 6\ndrag 12 10\ndrag 12 9\nrelease 12 9\nEsc", 0, 0, 4},
-    LineClickCase{"a repeat on a line does nothing", 0, 10, "repeat 12 9 3\nEsc", 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlwLineClicks,
+    ::testing::Values(
+        LineClickCase{"move-only: a press on another line moves", FF1_MOVEONLY, 10,
+                      "press 12 8\nrelease 12 8\nEsc", 0, 0, 3},
+        LineClickCase{"move-only: a second press chooses", FF1_MOVEONLY, 10,
+                      "click 12 8\nclick 12 8", 4, 0, 3},
+        LineClickCase{"a press on another line chooses at once", 0, 10, "click 20 9", 5, 0, 4},
+        LineClickCase{"a press on the current line chooses", 0, 10, "click 10 5", 1, 0, 0},
+        LineClickCase{"below the last line of a short list", 0, 3, "click 12 9\nEsc", 0, 1, 0},
+        LineClickCase{"a drag moves without choosing", 0, 10,
+                      "drag 12 6\ndrag 12 10\ndrag 12 9\nrelease 12 9\nEsc", 0, 0, 4},
+        LineClickCase{"a repeat on a line does nothing", 0, 10, "repeat 12 9 3\nEsc", 0, 0, 0}));
 
 // Scroll bars with the mouse: field at (0,0), 20 wide, 10 high, both bars; 9 data rows,
 // text width 19. The vertical bar is column 19, rows 0 to 8; the horizontal one row 9,
@@ -464,7 +474,7 @@ TEST_F(SlwBarClicks, HorizontalTrack)
     EXPECT_EQ(Run("click 1 9\nEsc"), 0);
     EXPECT_EQ(slw.iLeftCol, 0);
     EXPECT_EQ(Run("press 3 9\ndrag 4 9\nrelease 4 9\nEsc"), 0);   // on the thumb
-    EXPECT_EQ(slw.iLeftCol, 4);   // 4 x 17 / 60 = 1
+    EXPECT_EQ(slw.iLeftCol, 4);                                   // 4 x 17 / 60 = 1
     EXPECT_EQ(s_cBeeps, 0);
 }
 
@@ -500,16 +510,14 @@ TEST_F(SlwTest, ScriptedRunScreen)
     ComputeEmptyRows(&slw);
     ComputeVThumb(&slw);
     ComputeHThumb(&slw);
-    EXPECT_EQ(ScreenTextDown(35, 4, 5),
-              ReferenceBar(1, slw.cVBefore, slw.cVThumb, slw.cVAfter, 0));
+    EXPECT_EQ(ScreenTextDown(35, 4, 5), ReferenceBar(1, slw.cVBefore, slw.cVThumb, slw.cVAfter, 0));
     EXPECT_EQ(ScreenColorsDown(35, 4, 5), "SSSSS");
-    EXPECT_EQ(ScreenText(20, 9, 16),
-              ReferenceBar(0, slw.cHBefore, slw.cHThumb, slw.cHAfter, 1));
+    EXPECT_EQ(ScreenText(20, 9, 16), ReferenceBar(0, slw.cHBefore, slw.cHThumb, slw.cHAfter, 1));
     EXPECT_EQ(ScreenColors(20, 9, 16), "SSSSSSSSSSSSSSSS");
     EXPECT_EQ(s_cBeeps, 0);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -540,4 +548,4 @@ TEST_F(SlwTest, ChangesMadeByTheKeyHookAreShown)
     EXPECT_EQ(s_cBeeps, 0);
 }
 
-} // namespace
+}   // namespace

@@ -7,7 +7,8 @@ namespace {
 
 TEST(SlwColours, TestColoursAreDistinct)
 {
-    const uint8_t ab[] = {COL_FIELD, COL_CURSOR, COL_HOT, COL_SCROLL, COL_LINK, COL_FOUND, COL_HEAD};
+    const uint8_t ab[] = {COL_FIELD, COL_CURSOR, COL_HOT, COL_SCROLL,
+                          COL_LINK,  COL_FOUND,  COL_HEAD};
     for (size_t i = 0; i < sizeof ab; i++)
         for (size_t j = i + 1; j < sizeof ab; j++)
             ASSERT_NE(RHPcolorattr(ab[i]), RHPcolorattr(ab[j])) << (int)ab[i] << " " << (int)ab[j];
@@ -16,11 +17,11 @@ TEST(SlwColours, TestColoursAreDistinct)
 struct BarCase {
     const char *pszWhat;
     int16_t w, h;
-    uint32_t lScroll;          // SLWMODE_HSCROLL / SLWMODE_VSCROLL asked for
+    uint32_t lScroll;   // SLWMODE_HSCROLL / SLWMODE_VSCROLL asked for
     int cLines;
     uint16_t fH, fV;
-    uint32_t lScrollAfter;     // scroll bits left in lMode
-    int16_t ax[4], ay[4];      // up, down, left, right; field at (2,3)
+    uint32_t lScrollAfter;   // scroll bits left in lMode
+    int16_t ax[4], ay[4];    // up, down, left, right; field at (2,3)
 };
 
 class SlwBars : public SlwTest, public ::testing::WithParamInterface<BarCase> {};
@@ -41,23 +42,65 @@ TEST_P(SlwBars, Placement)
 
 const uint32_t HV = SLWMODE_HSCROLL | SLWMODE_VSCROLL;
 
-INSTANTIATE_TEST_SUITE_P(Cases, SlwBars, ::testing::Values(
-    // both bars: the vertical one ends a row above the bottom row (12), the horizontal one
-    // a column left of the right edge (21)
-    BarCase{"both", 20, 10, HV, 30, 1, 1, HV, {21, 21, 2, 20}, {3, 11, 12, 12}},
-    BarCase{"vertical", 20, 10, SLWMODE_VSCROLL, 30, 0, 1, SLWMODE_VSCROLL,
-            {21, 21, -1, -1}, {3, 12, -1, -1}},
-    BarCase{"horizontal", 20, 10, SLWMODE_HSCROLL, 30, 1, 0, SLWMODE_HSCROLL,
-            {-1, -1, 2, 21}, {-1, -1, 12, 12}},
-    BarCase{"empty list", 20, 10, HV, 0, 0, 0, HV, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
-    BarCase{"one row: no vertical bar", 20, 1, SLWMODE_VSCROLL, 30, 0, 0, 0,
-            {-1, -1, -1, -1}, {-1, -1, -1, -1}},
-    BarCase{"two columns with a vertical bar: no horizontal bar", 2, 10, HV, 30, 0, 1,
-            SLWMODE_VSCROLL, {3, 3, -1, -1}, {3, 12, -1, -1}},
-    // the vertical bar does not fit beside the horizontal one: the horizontal one takes
-    // the full width
-    BarCase{"two rows with both", 20, 2, HV, 30, 1, 0, SLWMODE_HSCROLL,
-            {-1, -1, 2, 21}, {-1, -1, 4, 4}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlwBars,
+    ::testing::Values(
+        // both bars: the vertical one ends a row above the bottom row (12), the horizontal one
+        // a column left of the right edge (21)
+        BarCase{"both", 20, 10, HV, 30, 1, 1, HV, {21, 21, 2, 20}, {3, 11, 12, 12}},
+        BarCase{"vertical",
+                20,
+                10,
+                SLWMODE_VSCROLL,
+                30,
+                0,
+                1,
+                SLWMODE_VSCROLL,
+                {21, 21, -1, -1},
+                {3, 12, -1, -1}},
+        BarCase{"horizontal",
+                20,
+                10,
+                SLWMODE_HSCROLL,
+                30,
+                1,
+                0,
+                SLWMODE_HSCROLL,
+                {-1, -1, 2, 21},
+                {-1, -1, 12, 12}},
+        BarCase{"empty list", 20, 10, HV, 0, 0, 0, HV, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        BarCase{"one row: no vertical bar",
+                20,
+                1,
+                SLWMODE_VSCROLL,
+                30,
+                0,
+                0,
+                0,
+                {-1, -1, -1, -1},
+                {-1, -1, -1, -1}},
+        BarCase{"two columns with a vertical bar: no horizontal bar",
+                2,
+                10,
+                HV,
+                30,
+                0,
+                1,
+                SLWMODE_VSCROLL,
+                {3, 3, -1, -1},
+                {3, 12, -1, -1}},
+        // the vertical bar does not fit beside the horizontal one: the horizontal one takes
+        // the full width
+        BarCase{"two rows with both",
+                20,
+                2,
+                HV,
+                30,
+                1,
+                0,
+                SLWMODE_HSCROLL,
+                {-1, -1, 2, 21},
+                {-1, -1, 4, 4}}));
 
 TEST_F(SlwTest, LineLengthsStopAtNullAndAt255)
 {
@@ -152,8 +195,7 @@ TEST_F(SlwTest, DrawsRowsBarsAndHotLetters)
 {
     FCB *pfcb = NewListField(10, 5, 12, 5);
     pfcb->chFill = '_';
-    std::vector<std::string> v = {"Alpha", "bEta", "gamma", "a very long Delta", "Zeta",
-                                  "eta"};
+    std::vector<std::string> v = {"Alpha", "bEta", "gamma", "a very long Delta", "Zeta", "eta"};
     ASSERT_EQ(Init(pfcb, v, SLWMODE_SELECT | SLWMODE_CURSORBAR | SLWMODE_HOTLETTERS | HV), 0);
     Show();
     // data rows 4, text width 11
@@ -233,7 +275,10 @@ struct Groups {
 
 Groups *s_pgroups = nullptr;
 SLW *s_pslwGroups = nullptr;
-lnspig **LookupGroups(void *, SLW *pslw) { return pslw == s_pslwGroups ? s_pgroups->apg.data() : nullptr; }
+lnspig **LookupGroups(void *, SLW *pslw)
+{
+    return pslw == s_pslwGroups ? s_pgroups->apg.data() : nullptr;
+}
 
 lnspi Item(uint32_t ulKind, int16_t iColumn, int16_t cb, uint16_t usAttr)
 {
@@ -260,8 +305,8 @@ protected:
 TEST_F(SlwItems, ItemsColourTheirColumns)
 {
     FCB *pfcb = NewListField(0, 10, 20, 5);
-    std::vector<std::string> v = {
-        "heading found", "a link here and", "plain line", "cursor found", "two over lap"};
+    std::vector<std::string> v = {"heading found", "a link here and", "plain line", "cursor found",
+                                  "two over lap"};
     groups.items = {
         {Item(LNSI_FOUND_HEADING, 0, LNSI_WHOLE_WIDTH, COL_HEAD)},
         {Item(LNSI_LINK, 2, 4, COL_LINK), Item(LNSI_FOUND_TEXT, 12, 3, COL_FOUND)},
@@ -278,8 +323,7 @@ TEST_F(SlwItems, ItemsColourTheirColumns)
     Show();
     const char *apszColor[] = {
         "WWWWWWWWWWWWWWWWWWWW",   // whole line, fill included
-        "..LLLL......FFF.....",
-        "....................",
+        "..LLLL......FFF.....", "....................",
         "CCCCCCCCCCCCCCCCCCCC",   // the cursor bar hides the item
         "FFFFFLLL............",
     };
@@ -349,4 +393,4 @@ TEST_F(SlwTest, BarMoveRedrawsTwoRows)
     EXPECT_EQ(s_cBeeps, 0);
 }
 
-} // namespace
+}   // namespace

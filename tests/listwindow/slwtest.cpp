@@ -48,7 +48,7 @@ char ColorLetter(uint8_t bAttr)
     return '?';
 }
 
-} // namespace
+}   // namespace
 
 HRHP TestToolkit() { return s_hRHP; }
 int TestDryRuns() { return s_cDry; }

@@ -11,8 +11,13 @@
 
 // Colour numbers the tests draw with; their attributes are distinct in the colour set.
 enum : uint8_t {
-    COL_FIELD = 10, COL_CURSOR = 20, COL_HOT = 30, COL_SCROLL = 40, COL_LINK = 50,
-    COL_FOUND = 60, COL_HEAD = 70,
+    COL_FIELD = 10,
+    COL_CURSOR = 20,
+    COL_HOT = 30,
+    COL_SCROLL = 40,
+    COL_LINK = 50,
+    COL_FOUND = 60,
+    COL_HEAD = 70,
 };
 
 HRHP TestToolkit();

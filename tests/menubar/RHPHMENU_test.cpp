@@ -20,23 +20,60 @@ constexpr uint16_t AltKey(char ch) { return (uint16_t)(RK_ALT_A + (ch - 'A')); }
 const char *const apszFile[] = {" Open     ", " Save     ", " eXit     "};
 const char *const apszView[] = {" Zoom   ", " Wide   "};
 const char *const apszHelp[] = {" about  "};
-FCB fFILE = {.pszName = "FILE", .x = 2, .y = 3, .sl = 10, .h = 3, .level = 1, .bKind = FK_LIST,
-             .bColor = TEXT, .ppszLines = apszFile};
-FCB fVIEW = {.pszName = "VIEW", .x = 10, .y = 3, .sl = 8, .h = 2, .level = 1, .bKind = FK_LIST,
-             .bColor = TEXT, .ppszLines = apszView};
-FCB fHELP = {.pszName = "HELP", .x = 18, .y = 3, .sl = 8, .h = 1, .level = 1, .bKind = FK_LIST,
-             .bColor = TEXT, .ppszLines = apszHelp};
+FCB fFILE = {.pszName = "FILE",
+             .x = 2,
+             .y = 3,
+             .sl = 10,
+             .h = 3,
+             .level = 1,
+             .bKind = FK_LIST,
+             .bColor = TEXT,
+             .ppszLines = apszFile};
+FCB fVIEW = {.pszName = "VIEW",
+             .x = 10,
+             .y = 3,
+             .sl = 8,
+             .h = 2,
+             .level = 1,
+             .bKind = FK_LIST,
+             .bColor = TEXT,
+             .ppszLines = apszView};
+FCB fHELP = {.pszName = "HELP",
+             .x = 18,
+             .y = 3,
+             .sl = 8,
+             .h = 1,
+             .level = 1,
+             .bKind = FK_LIST,
+             .bColor = TEXT,
+             .ppszLines = apszHelp};
 FCB *const apfcbPull[] = {&fFILE, &fVIEW, &fHELP};
 // Items at columns 2..7, 10..15, 18..23 (the bar starts at column 1); "help" has no capital.
 const char szBar[] = " _File_  _View_  _help_";
-FCB fBAR = {.pszName = "BAR", .x = 1, .y = 1, .sl = 40, .h = 1, .level = 1, .bKind = FK_OUTPUT,
-            .bColor = TEXT, .pszText = szBar, .apfcbPull = apfcbPull, .cPull = 3};
+FCB fBAR = {.pszName = "BAR",
+            .x = 1,
+            .y = 1,
+            .sl = 40,
+            .h = 1,
+            .level = 1,
+            .bKind = FK_OUTPUT,
+            .bColor = TEXT,
+            .pszText = szBar,
+            .apfcbPull = apfcbPull,
+            .cPull = 3};
 FCB *const apfcbPanel[] = {&fBAR, &fFILE, &fVIEW, &fHELP};
 PCB pPANEL = {"PANEL", apfcbPanel, 4};
 
 // A line of text under the menu, so that restoring what the frames covered shows.
-FCB fUNDER = {.pszName = "UNDER", .x = 0, .y = 2, .sl = 80, .h = 6, .level = 1, .bKind = FK_OUTPUT,
-              .bColor = 1, .pszText = "under the menu: 0123456789 abcdefghijklmnopqrstuvwxyz"};
+FCB fUNDER = {.pszName = "UNDER",
+              .x = 0,
+              .y = 2,
+              .sl = 80,
+              .h = 6,
+              .level = 1,
+              .bKind = FK_OUTPUT,
+              .bColor = 1,
+              .pszText = "under the menu: 0123456789 abcdefghijklmnopqrstuvwxyz"};
 
 struct Cell {
     uint8_t ch, attr;
@@ -164,7 +201,13 @@ TEST_P(HmParse, ItemsAndKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Templates, HmParse,
     ::testing::Values(
-        ParseCase{"three", szBar, 3, 0, {2, 10, 18}, {6, 6, 6}, {3, 11, -1},
+        ParseCase{"three",
+                  szBar,
+                  3,
+                  0,
+                  {2, 10, 18},
+                  {6, 6, 6},
+                  {3, 11, -1},
                   {RK_CHAR('F'), RK_CHAR('V'), 0}},
         // The first capital letter is the key, wherever it stands in the item.
         ParseCase{"inner_capital", "_eXit_", 1, 0, {1}, {6}, {3}, {RK_CHAR('X')}},
@@ -175,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"empty", "", 3, -1, {}, {}, {}, {}},
         ParseCase{"item_without_pulldown", szBar, 2, -1, {}, {}, {}, {}},
         // An underscore pair past the bar's 40 cells is cut off: its partner is missing.
-        ParseCase{"past_the_bar", "                                      _Far_", 3, -1, {}, {},
-                  {}, {}},
+        ParseCase{
+            "past_the_bar", "                                      _Far_", 3, -1, {}, {}, {}, {}},
         // More items than the record holds: refused, and nothing written past its tables.
         ParseCase{"too_many", "__________________________________", 3, -1, {}, {}, {}, {}}),
     [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
@@ -283,8 +326,7 @@ TEST_P(HmRun, ChoosesOrLeaves) {
 INSTANTIATE_TEST_SUITE_P(
     Events, HmRun,
     ::testing::Values(
-        RunCase{"enter", 1, "Enter", 1, 1, 1},
-        RunCase{"down_enter", 1, "Down\nEnter", 1, 1, 2},
+        RunCase{"enter", 1, "Enter", 1, 1, 1}, RunCase{"down_enter", 1, "Down\nEnter", 1, 1, 2},
         RunCase{"keypad_keys_f3", 1, "End\nF3", 1, 1, 3},
         RunCase{"right", 1, "Right\nDown\nEnter", 1, 2, 2},
         RunCase{"left_wraps_to_last", 1, "Left\nEnter", 1, 3, 1},
@@ -292,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"letter_lower_case", 1, "\"x\"", 1, 1, 3},
         RunCase{"letter_upper_case", 1, "\"X\"", 1, 1, 3},
         RunCase{"letter_of_other_pulldown_does_nothing", 1, "\"z\"\nEnter", 1, 1, 1},
-        RunCase{"esc", 2, "Esc", 0, 0, 0},
-        RunCase{"right_button", 2, "rclick 60 20", 0, 0, 0},
+        RunCase{"esc", 2, "Esc", 0, 0, 0}, RunCase{"right_button", 2, "rclick 60 20", 0, 0, 0},
         RunCase{"click_line", 1, "click 5 4", 1, 1, 2},
         RunCase{"click_other_bar_item", 1, "click 12 1\nDown\nEnter", 1, 2, 2},
         RunCase{"click_item_without_key", 1, "click 19 1\nEnter", 1, 3, 1},
@@ -379,4 +420,4 @@ TEST_F(HmTest, CallbackMayInstallAnotherMenu) {
     EXPECT_EQ(Row(1, 1, 10), "  Other   ");
 }
 
-}  // namespace
+}   // namespace

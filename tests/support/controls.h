@@ -50,4 +50,4 @@ inline std::string FirstRawControl(const std::string &str) {
     return "";
 }
 
-}  // namespace testsupport
+}   // namespace testsupport

@@ -32,8 +32,7 @@ inline std::string Esc(const std::string &s) {
 //   K level'text'>target
 inline std::string DescribeDigest(const tvd::Digest &d) {
     std::string out;
-    for (size_t i = 0; i < d.header.size(); ++i)
-        out += (i ? "H:" : "D:") + Esc(d.header[i]) + "\n";
+    for (size_t i = 0; i < d.header.size(); ++i) out += (i ? "H:" : "D:") + Esc(d.header[i]) + "\n";
     if (d.versionMajor != 1 || d.versionMinor != 0)
         out += "V" + std::to_string(d.versionMajor) + "." + std::to_string(d.versionMinor) + "\n";
     for (const tvd::Entry &e : d.entries) {
@@ -48,9 +47,9 @@ inline std::string DescribeDigest(const tvd::Digest &d) {
         out += "\n";
     }
     for (const tvd::Keyword &k : d.keywords)
-        out += "K" + std::to_string(k.level) + "'" + Esc(k.text) + "'>" +
-               std::to_string(k.target) + "\n";
+        out += "K" + std::to_string(k.level) + "'" + Esc(k.text) + "'>" + std::to_string(k.target) +
+               "\n";
     return out;
 }
 
-}  // namespace testsupport
+}   // namespace testsupport

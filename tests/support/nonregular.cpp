@@ -26,16 +26,12 @@ const char *NameOf(Kind k) {
 
 void Place(Kind k, const std::string &path, const std::string &content) {
     switch (k) {
-    case Kind::Fifo:
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
-        break;
+    case Kind::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno); break;
     case Kind::Device:
         // A character device that never ends.
         ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0) << std::strerror(errno);
         break;
-    case Kind::Directory:
-        ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << std::strerror(errno);
-        break;
+    case Kind::Directory: ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << std::strerror(errno); break;
     case Kind::Oversize: {
         std::string s;
         while (s.size() <= kcbOver) s += content;
@@ -53,4 +49,4 @@ std::string ReasonOf(Kind k) {
     }
 }
 
-}  // namespace nonregular
+}   // namespace nonregular

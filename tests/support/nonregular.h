@@ -22,4 +22,4 @@ void Place(Kind k, const std::string &path, const std::string &content = "x\n");
 // The reason each kind is refused with.
 std::string ReasonOf(Kind k);
 
-}  // namespace nonregular
+}   // namespace nonregular

@@ -71,26 +71,25 @@ bool ParseHeader(const std::string &strLine, Screen &s) {
 }
 
 const char *apszCp437[256] = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
-    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
-    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
-    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
-    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
-    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  "►",  "◄", "↕",
+    "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", " ", "!", "\"", "#",  "$", "%",
+    "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", "0", "1", "2", "3", "4", "5",  "6",  "7", "8",
+    "9", ":", ";", "<", "=", ">", "?", "@", "A", "B", "C", "D", "E", "F", "G", "H",  "I",  "J", "K",
+    "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[",  "\\", "]", "^",
+    "_", "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",  "o",  "p", "q",
+    "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂", "Ç", "ü",  "é",  "â", "ä",
+    "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ", "ô", "ö",  "ò",  "û", "ù",
+    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",  "¿",  "⌐", "¬",
+    "½", "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║",  "╗",  "╝", "╜",
+    "╛", "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═",  "╬",  "╧", "╨",
+    "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀", "α",  "ß",  "Γ", "π",
+    "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩", "≡", "±", "≥", "≤",  "⌠",  "⌡", "÷",
+    "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
 };
 
 std::string MakeTempDir(const char *pszWhat) {
-    std::string strTemplate = std::filesystem::temp_directory_path().string() + "/tarvo-" + pszWhat + "-XXXXXX";
+    std::string strTemplate =
+        std::filesystem::temp_directory_path().string() + "/tarvo-" + pszWhat + "-XXXXXX";
     std::vector<char> buf(strTemplate.begin(), strTemplate.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) {
@@ -100,7 +99,7 @@ std::string MakeTempDir(const char *pszWhat) {
     return std::string(buf.data());
 }
 
-}  // namespace
+}   // namespace
 
 std::string Screen::Row(int y) const {
     if (y < 0 || y >= (int)cells.size()) return std::string();
@@ -173,10 +172,10 @@ bool ParseDumpRows(const std::vector<std::string> &lines, size_t iFirst, int cCo
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError,
-                  int cCols, int cRows) {
+bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens,
+                  std::string *pstrError, int cCols, int cRows) {
     std::vector<std::string> lines;
     std::istringstream is(strContent);
     for (std::string strLine; std::getline(is, strLine);) lines.push_back(strLine);
@@ -208,7 +207,8 @@ bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, s
             if (cLines == 0 || cLines % 2 != 0) return fail(iBadExpected, strExpected);
             int cRowsFound = (int)(cLines / 2);
             int cColsFound = (int)SplitGlyphs(lines[i + 1]).size();
-            if (cColsFound == 0 || !ParseDumpRows(lines, i + 1, cColsFound, cRowsFound, s, &iBad, &strMsg))
+            if (cColsFound == 0 ||
+                !ParseDumpRows(lines, i + 1, cColsFound, cRowsFound, s, &iBad, &strMsg))
                 return fail(iBadExpected, strExpected);
             cCols = cColsFound;
             cRows = cRowsFound;
@@ -222,16 +222,17 @@ bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, s
 const Screen &Result::Last() const {
     static const Screen sEmpty;
     if (screens.empty()) {
-        ADD_FAILURE() << "no screen was written" << (strScreenError.empty() ? "" : ": ") << strScreenError
-                      << "\nexit " << iExit << "\nstderr: " << strErr;
+        ADD_FAILURE() << "no screen was written" << (strScreenError.empty() ? "" : ": ")
+                      << strScreenError << "\nexit " << iExit << "\nstderr: " << strErr;
         return sEmpty;
     }
     return screens.back();
 }
 
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
-                  const std::string &strDir, const std::vector<std::pair<std::string, std::string>> &env,
-                  int secTimeout, const std::vector<std::string> &unset, long cbFileSizeLimit) {
+                  const std::string &strDir,
+                  const std::vector<std::pair<std::string, std::string>> &env, int secTimeout,
+                  const std::vector<std::string> &unset, long cbFileSizeLimit) {
     Result r;
     std::string strIo = MakeTempDir("io");
     std::string strOutFile = strIo + "/stdout", strErrFile = strIo + "/stderr";
@@ -279,9 +280,12 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
         }
         usleep(10000);
     }
-    if (r.fTimedOut) r.iExit = -1;
-    else if (WIFEXITED(iStatus)) r.iExit = WEXITSTATUS(iStatus);
-    else if (WIFSIGNALED(iStatus)) r.iExit = 128 + WTERMSIG(iStatus);
+    if (r.fTimedOut)
+        r.iExit = -1;
+    else if (WIFEXITED(iStatus))
+        r.iExit = WEXITSTATUS(iStatus);
+    else if (WIFSIGNALED(iStatus))
+        r.iExit = 128 + WTERMSIG(iStatus);
     r.strOut = ReadFile(strOutFile);
     r.strErr = ReadFile(strErrFile);
     std::error_code ec;
@@ -396,4 +400,4 @@ std::string Glyphs(const std::string &strCp437) {
     return str;
 }
 
-}  // namespace scenario
+}   // namespace scenario

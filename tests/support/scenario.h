@@ -22,9 +22,9 @@ namespace scenario {
 struct Screen {
     int iNumber = 0;
     uint32_t cBeeps = 0;
-    bool fCursor = false;          // the cursor is shown ...
-    int xCursor = -1, yCursor = -1;  // ... at this cell
-    bool fEnd = false;             // the final dump
+    bool fCursor = false;             // the cursor is shown ...
+    int xCursor = -1, yCursor = -1;   // ... at this cell
+    bool fEnd = false;                // the final dump
     std::string strHeader;
     int cCols = 0, cRows = 0;                      // the size of the dump
     std::vector<std::vector<std::string>> cells;   // [row][column]: the glyph as UTF-8
@@ -35,36 +35,36 @@ struct Screen {
     uint8_t Attr(int x, int y) const;              // 0 outside the screen
     int FindRow(const std::string &str) const;     // first row holding str, -1 when none
     bool Contains(const std::string &str) const { return FindRow(str) >= 0; }
-    std::string Dump() const;                      // the rows as text, for failure messages
+    std::string Dump() const;   // the rows as text, for failure messages
 };
 
 // Parses a screen file whose first dump is cCols by cRows; a later dump may have another size
 // (after a `resize`), which is told by where the next dump begins. False (with a message in
 // *pstrError) when it is malformed.
-bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens, std::string *pstrError,
-                  int cCols = 80, int cRows = 25);
+bool ParseScreens(const std::string &strContent, std::vector<Screen> &screens,
+                  std::string *pstrError, int cCols = 80, int cRows = 25);
 
 struct Options {
     std::vector<std::string> args;   // after "--keys FILE --screen FILE"
     std::string strDir;              // working directory; empty: a fresh empty directory
     std::vector<std::pair<std::string, std::string>> env;   // added to the environment
-    int secTimeout = 60;             // then the program is killed
-    bool fScript = true;             // false: no --keys/--screen (the script is not used)
-    int cCols = 80, cRows = 25;      // the screen size; another than 80x25 is given as --size
+    int secTimeout = 60;                                    // then the program is killed
+    bool fScript = true;          // false: no --keys/--screen (the script is not used)
+    int cCols = 80, cRows = 25;   // the screen size; another than 80x25 is given as --size
     // TARVO_GUIDE is set empty, so that no guide is looked for and a run without a digest
     // shows the screen without one. false: TARVO_GUIDE is taken out of the environment, and
     // the program looks for the guide as it does for a user. An entry in env wins over both.
     bool fNoGuide = true;
-    long cbFileSizeLimit = -1;       // >= 0: the program runs under this file size limit
-                                     //   (ulimit -f), so that writes fail with "File too large"
+    long cbFileSizeLimit = -1;   // >= 0: the program runs under this file size limit
+                                 //   (ulimit -f), so that writes fail with "File too large"
 };
 
 struct Result {
-    int iExit = -1;                  // exit code; 128 + n when ended by signal n; -1 timed out
+    int iExit = -1;   // exit code; 128 + n when ended by signal n; -1 timed out
     bool fTimedOut = false;
     std::string strOut, strErr;
     std::vector<Screen> screens;
-    std::string strScreenError;      // why the screen file could not be read, if so
+    std::string strScreenError;   // why the screen file could not be read, if so
     // The final dump (the last one); a failed expectation and an empty screen when none.
     const Screen &Last() const;
 };
@@ -108,4 +108,4 @@ void WriteFile(const std::string &strPath, const std::string &strContent);
 // Code page 437 bytes as the screen shows them (UTF-8 glyphs), for comparing with Text().
 std::string Glyphs(const std::string &strCp437);
 
-}  // namespace scenario
+}   // namespace scenario

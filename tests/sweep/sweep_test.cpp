@@ -51,7 +51,7 @@ const char kKeys[] =
     "Alt-C\nAlt-A\nAlt-X\n";
 
 struct Damaged {
-    std::string name;    // what was done, for the failure message
+    std::string name;   // what was done, for the failure message
     std::string bytes;
     std::string file = "d.tvd";   // the name it is opened by
     // Other files beside it (the parts of a split info manual): name and bytes.
@@ -65,15 +65,16 @@ struct Sample {
 };
 
 std::vector<size_t> BoundariesOf(const tvd::DigestLayout &l) {
-    std::vector<size_t> b = {l.versions,     l.entryCount,  l.entryTable,   l.idTable,
-                             l.linkCount,    l.linkTable,   l.keywordCount, l.keywordTable,
-                             l.codeTable,    l.codeLengths, l.textArea};
+    std::vector<size_t> b = {l.versions,  l.entryCount,  l.entryTable,   l.idTable,
+                             l.linkCount, l.linkTable,   l.keywordCount, l.keywordTable,
+                             l.codeTable, l.codeLengths, l.textArea};
     // The first text records and the last one: where a record's lengths and coded bytes end.
     std::vector<int32_t> texts = l.entryText;
     std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     for (size_t i = 0; i < texts.size(); i++)
-        if (i < 12 || i + 1 == texts.size()) b.push_back(l.textArea + static_cast<size_t>(texts[i]));
+        if (i < 12 || i + 1 == texts.size())
+            b.push_back(l.textArea + static_cast<size_t>(texts[i]));
     std::sort(b.begin(), b.end());
     b.erase(std::unique(b.begin(), b.end()), b.end());
     return b;
@@ -96,8 +97,8 @@ Sample Guide() {
 // A generated digest: nested headings with texts, links between them and keywords.
 Sample Generated() {
     std::mt19937 rng(2024);
-    const char *const words[] = {"alpha", "beta", "gamma", "delta", "quetzal", "river",
-                                 "stone", "lantern", "e", "an", "of", "the", "Tarvo:"};
+    const char *const words[] = {"alpha",   "beta", "gamma", "delta", "quetzal", "river", "stone",
+                                 "lantern", "e",    "an",    "of",    "the",     "Tarvo:"};
     auto text = [&](int cWords) {
         std::string t;
         for (int i = 0; i < cWords; i++) {
@@ -132,7 +133,8 @@ std::vector<Damaged> DamagedCopies(const Sample &s, bool fFull, uint32_t seed) {
     std::vector<Damaged> out;
     const size_t cb = s.bytes.size();
     auto cut = [&](size_t at) {
-        if (at < cb) out.push_back({s.label + " cut at " + std::to_string(at), s.bytes.substr(0, at)});
+        if (at < cb)
+            out.push_back({s.label + " cut at " + std::to_string(at), s.bytes.substr(0, at)});
     };
     if (fFull) {
         for (size_t at = 0; at < cb; at++) cut(at);
@@ -159,7 +161,7 @@ std::vector<Damaged> DamagedCopies(const Sample &s, bool fFull, uint32_t seed) {
 extern "C" char **environ;
 
 struct RunResult {
-    int iExit = -1;          // exit code; 128 + n when ended by signal n
+    int iExit = -1;   // exit code; 128 + n when ended by signal n
     bool fTimedOut = false;
     std::string strErr;
 };
@@ -193,14 +195,15 @@ RunResult RunViewer(const scenario::TempDir &dir, const std::string &file, int s
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string keys = dir.File("keys"), screen = dir.File("screen");
-    const char *argv[] = {TARVO_BIN, "--keys", keys.c_str(), "--screen", screen.c_str(), file.c_str(),
-                          nullptr};
+    const char *argv[] = {TARVO_BIN,      "--keys",     keys.c_str(), "--screen",
+                          screen.c_str(), file.c_str(), nullptr};
     std::vector<std::string> env = RunEnvironment(dir);
     std::vector<char *> envp;
     for (std::string &str : env) envp.push_back(str.data());
     envp.push_back(nullptr);
     pid_t pid;
-    const int err = posix_spawn(&pid, TARVO_BIN, &fa, nullptr, const_cast<char **>(argv), envp.data());
+    const int err =
+        posix_spawn(&pid, TARVO_BIN, &fa, nullptr, const_cast<char **>(argv), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     if (err != 0) {
         r.strErr = std::string("posix_spawn: ") + std::strerror(err);
@@ -269,7 +272,8 @@ TEST(Sweep, DamagedDigestsNeverCrashOrHang) {
     }
     std::vector<std::string> failures = RunAll(copies);
     std::cout << copies.size() << " damaged digests run, seed " << seed << "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << copies.size() << " runs failed; the first:\n"
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << copies.size()
+                                  << " runs failed; the first:\n"
                                   << failures.front();
 }
 
@@ -278,7 +282,8 @@ TEST(Sweep, DamagedDigestsNeverCrashOrHang) {
 // Every run ends by itself within the same bound, with exit code 0.
 TEST(Sweep, NonRegularFilesNeverHang) {
     const std::string guide = Guide().bytes;
-    const std::string manual = "This is d.info, produced by makeinfo.\n\x1f\nIndirect:\nd.info-1: 40\n";
+    const std::string manual =
+        "This is d.info, produced by makeinfo.\n\x1f\nIndirect:\nd.info-1: 40\n";
     struct Kind {
         const char *name;
         int (*make)(const char *);
@@ -289,9 +294,9 @@ TEST(Sweep, NonRegularFilesNeverHang) {
     };
     struct Place {
         const char *name;
-        const char *file;          // made of the kind
-        const char *open;          // the file the viewer is given ...
-        const std::string *bytes;  // ... and what it holds, unless it is the file made
+        const char *file;           // made of the kind
+        const char *open;           // the file the viewer is given ...
+        const std::string *bytes;   // ... and what it holds, unless it is the file made
     } places[] = {
         {"the digest", "d.tvd", "d.tvd", nullptr},
         {"a part of an info manual", "d.info-1", "d.info", &manual},
@@ -313,7 +318,8 @@ TEST(Sweep, NonRegularFilesNeverHang) {
                                    "\n" + r.strErr.substr(0, 2000));
         }
     }
-    EXPECT_TRUE(failures.empty()) << failures.size() << " runs failed; the first:\n" << failures.front();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " runs failed; the first:\n"
+                                  << failures.front();
 }
 
 // The runner sees a run that does not end well: the whole guide passes, and the same run
@@ -327,7 +333,6 @@ TEST(Sweep, TheRunnerReportsAFailingRun) {
     EXPECT_NE(failures[0].find("whole guide: exit 1"), std::string::npos) << failures[0];
 }
 
-
 // The files the viewer imports, damaged.
 
 // A generated Markdown file: headings of every level and both kinds, paragraphs with
@@ -335,8 +340,9 @@ TEST(Sweep, TheRunnerReportsAFailingRun) {
 // HTML, rules and tables.
 std::string MarkdownSample() {
     std::mt19937 rng(7);
-    const char *const words[] = {"alpha", "*beta*", "**gamma**", "`delta`", "quetzal", "river",
-                                 "stone", "lantern", "e", "an", "of", "the", "caf\xc3\xa9"};
+    const char *const words[] = {"alpha", "*beta*", "**gamma**",  "`delta`", "quetzal",
+                                 "river", "stone",  "lantern",    "e",       "an",
+                                 "of",    "the",    "caf\xc3\xa9"};
     auto text = [&](int cWords) {
         std::string t;
         for (int i = 0; i < cWords; i++) t += (i ? " " : "") + std::string(words[rng() % 13]);
@@ -344,16 +350,27 @@ std::string MarkdownSample() {
     };
     std::string md = "Sweep title\n===========\n\n" + text(30) + "\n\n";
     for (int h = 0; h < 24; h++) {
-        if (h % 5 == 4) md += "Heading " + std::to_string(h) + "\n--------------\n\n";
-        else md += std::string(1 + h % 6, '#') + " Heading " + std::to_string(h) + "\n\n";
+        if (h % 5 == 4)
+            md += "Heading " + std::to_string(h) + "\n--------------\n\n";
+        else
+            md += std::string(1 + h % 6, '#') + " Heading " + std::to_string(h) + "\n\n";
         md += text(20) + " [to " + std::to_string((h * 7 + 3) % 24) + "](#heading-" +
               std::to_string((h * 7 + 3) % 24) + ") and [the reference][r" + std::to_string(h) +
               "].\n" + text(15) + "\n\n";
         switch (h % 6) {
-        case 0: md += "- " + text(4) + "\n- " + text(5) + "\n  1. " + text(3) + "\n  2. " + text(3) + "\n     - " + text(2) + "\n\n"; break;
+        case 0:
+            md += "- " + text(4) + "\n- " + text(5) + "\n  1. " + text(3) + "\n  2. " + text(3) +
+                  "\n     - " + text(2) + "\n\n";
+            break;
         case 1: md += "> " + text(8) + "\n> > " + text(6) + "\n>\n> - " + text(3) + "\n\n"; break;
-        case 2: md += "    indented code\n      " + text(3) + "\n\n```sh\nfenced " + text(4) + "\n```\n\n"; break;
-        case 3: md += "| Left | Right |\n|:-----|------:|\n| " + text(2) + " | 10 |\n| b | " + text(1) + " |\n\n"; break;
+        case 2:
+            md += "    indented code\n      " + text(3) + "\n\n```sh\nfenced " + text(4) +
+                  "\n```\n\n";
+            break;
+        case 3:
+            md += "| Left | Right |\n|:-----|------:|\n| " + text(2) + " | 10 |\n| b | " + text(1) +
+                  " |\n\n";
+            break;
         case 4: md += "<div>an HTML block</div>\n\n***\n\n"; break;
         default: md += "1) " + text(6) + "\n2) " + text(6) + "  \nhard break\\\nand on\n\n"; break;
         }
@@ -374,20 +391,24 @@ infofix::Manual InfoSample() {
     top += "* Index::  Where words are.\n";
     m.nodes.push_back({"Top", "(dir)", top, {}});
     // The index marker holds NUL bytes: the string is given its length.
-    std::string index = std::string("\nIndex\n*****\n\n") + std::string("\0\b[index\0\b]\n", 12) + "* Menu:\n\n";
+    std::string index =
+        std::string("\nIndex\n*****\n\n") + std::string("\0\b[index\0\b]\n", 12) + "* Menu:\n\n";
     for (int c = 0; c < cChapters; c++) {
         std::string name = "Chapter " + std::to_string(c);
-        std::string body = "\n" + std::to_string(c + 1) + " " + name + "\n**********\n\nText of " + name +
-                           ", see *note the next: Chapter " + std::to_string((c + 1) % cChapters) +
-                           ". and *note Spot " + std::to_string(c) + "::.\n\n* Menu:\n\n";
+        std::string body = "\n" + std::to_string(c + 1) + " " + name + "\n**********\n\nText of " +
+                           name + ", see *note the next: Chapter " +
+                           std::to_string((c + 1) % cChapters) + ". and *note Spot " +
+                           std::to_string(c) + "::.\n\n* Menu:\n\n";
         for (int k = 0; k < cSections; k++)
             body += "* Section " + std::to_string(c) + "." + std::to_string(k) + "::  Deeper.\n";
         m.nodes.push_back({name, "Top", body, {"Spot " + std::to_string(c)}});
         for (int k = 0; k < cSections; k++) {
             std::string sec = "Section " + std::to_string(c) + "." + std::to_string(k);
-            m.nodes.push_back({sec, name,
-                               "\n" + sec + "\n=====\n\nWords of " + sec + "\twith a tab.\n"
-                               "     preformatted line\n\nBack to *note Top::.\n",
+            m.nodes.push_back({sec,
+                               name,
+                               "\n" + sec + "\n=====\n\nWords of " + sec +
+                                   "\twith a tab.\n"
+                                   "     preformatted line\n\nBack to *note Top::.\n",
                                {}});
             index += "* " + sec + " entry:  " + sec + ".  (line 3)\n";
         }
@@ -411,7 +432,8 @@ void CutsAndFlips(const std::string &label, const std::string &bytes, const std:
         const size_t a = rng() % b.size();
         const int bit = static_cast<int>(rng() % 8);
         b[a] = static_cast<char>(b[a] ^ (1 << bit));
-        add(label + " bit " + std::to_string(bit) + " of byte " + std::to_string(a) + " flipped", b);
+        add(label + " bit " + std::to_string(bit) + " of byte " + std::to_string(a) + " flipped",
+            b);
     }
 }
 
@@ -482,16 +504,20 @@ std::vector<Damaged> DamagedImports(bool fFull, uint32_t seed) {
     auto parts = [&](size_t iDamaged, const std::string *pBytes) {
         std::vector<std::pair<std::string, std::string>> v;
         for (size_t p = 1; p < split.size(); p++)
-            if (p != iDamaged) v.push_back({"d.info-" + std::to_string(p), split[p]});
-            else if (pBytes) v.push_back({"d.info-" + std::to_string(p), *pBytes});
+            if (p != iDamaged)
+                v.push_back({"d.info-" + std::to_string(p), split[p]});
+            else if (pBytes)
+                v.push_back({"d.info-" + std::to_string(p), *pBytes});
         return v;
     };
     for (auto &b : BumpedNumbers(split[0], cNumbers * 2))
-        out.push_back({"split info, main file " + b.first, std::move(b.second), "d.info", parts(0, nullptr)});
-    CutsAndFlips("split info, main file", split[0], LineStarts(split[0], cLines), cRandomCuts / 4,
-                 cFlips / 4, rng, [&](std::string name, std::string bytes) {
-                     out.push_back({std::move(name), std::move(bytes), "d.info", parts(0, nullptr)});
-                 });
+        out.push_back(
+            {"split info, main file " + b.first, std::move(b.second), "d.info", parts(0, nullptr)});
+    CutsAndFlips(
+        "split info, main file", split[0], LineStarts(split[0], cLines), cRandomCuts / 4,
+        cFlips / 4, rng, [&](std::string name, std::string bytes) {
+            out.push_back({std::move(name), std::move(bytes), "d.info", parts(0, nullptr)});
+        });
     for (size_t p = 1; p < split.size(); p++) {
         const std::string label = "split info, part " + std::to_string(p);
         out.push_back({label + " missing", split[0], "d.info", parts(p, nullptr)});
@@ -511,7 +537,8 @@ TEST(Sweep, DamagedMarkdownAndInfoFilesNeverCrashOrHang) {
     std::vector<std::string> failures = RunAll(copies);
     std::cout << copies.size() << " damaged imported files run, seed " << seed << "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << copies.size()
-                                  << " runs failed; the first:\n" << failures.front();
+                                  << " runs failed; the first:\n"
+                                  << failures.front();
 }
 
 // Markdown of the shapes that cost the importer most, large: emphasis nested a million and a
@@ -535,7 +562,8 @@ TEST(Sweep, CostlyMarkdownShapesEndWithinTheBound) {
     };
     const std::vector<std::string> failures = RunAll(shapes);
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << shapes.size()
-                                  << " runs failed; the first:\n" << failures.front();
+                                  << " runs failed; the first:\n"
+                                  << failures.front();
 }
 
 // The samples are what the damage starts from: each imports whole, without a warning, with
@@ -546,7 +574,9 @@ TEST(Sweep, TheImportSamplesImportWhole) {
     const std::vector<Damaged> whole = {
         {"whole Markdown", MarkdownSample(), "d.md"},
         {"whole info", infofix::Whole(m), "d.info"},
-        {"split info", split[0], "d.info",
+        {"split info",
+         split[0],
+         "d.info",
          {{"d.info-1", split[1]}, {"d.info-2", split[2]}, {"d.info-3", split[3]}}}};
     for (const Damaged &d : whole) {
         SCOPED_TRACE(d.name);
@@ -561,9 +591,12 @@ TEST(Sweep, TheImportSamplesImportWhole) {
             << report.error;
         EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
         size_t cHeadings = 0;
-        for (const imp::Section &sec : doc.sections) cHeadings += sec.title.rfind("Heading ", 0) == 0;
-        if (fMarkdown) EXPECT_EQ(cHeadings, 24u);
-        else EXPECT_EQ(doc.sections.size(), m.nodes.size());
+        for (const imp::Section &sec : doc.sections)
+            cHeadings += sec.title.rfind("Heading ", 0) == 0;
+        if (fMarkdown)
+            EXPECT_EQ(cHeadings, 24u);
+        else
+            EXPECT_EQ(doc.sections.size(), m.nodes.size());
         tvd::Digest digest;
         EXPECT_TRUE(imp::DigestFromDocument(doc, imp::Options{}, digest, report)) << report.error;
     }
@@ -572,4 +605,4 @@ TEST(Sweep, TheImportSamplesImportWhole) {
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
-}  // namespace
+}   // namespace

@@ -7,10 +7,10 @@
 
 #include "toolkit.h"
 
-static FCB fBox = {"KEYBOX", 1, 1, 78, 23, 0, FK_BOX, 1, "[ KEYS ]", nullptr, 0, nullptr, 0, 0, 0,
-                   nullptr, 0, nullptr};
-static FCB fHelp = {"KEYHELP", 1, 1, 78, 1, 1, FK_OUTPUT, 1, "Alt+X ends, c fails a check",
-                    nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, nullptr};
+static FCB fBox = {"KEYBOX", 1, 1,       78, 23, 0, FK_BOX,  1, "[ KEYS ]",
+                   nullptr,  0, nullptr, 0,  0,  0, nullptr, 0, nullptr};
+static FCB fHelp = {"KEYHELP", 1, 1,       78, 1, 1, FK_OUTPUT, 1, "Alt+X ends, c fails a check",
+                    nullptr,   0, nullptr, 0,  0, 0, nullptr,   0, nullptr};
 static FCB *apfcb[] = {&fBox, &fHelp};
 static PCB pcbKeys = {"KEYS", apfcb, 2};
 
@@ -41,9 +41,8 @@ int main() {
         RHPmousepos(hRHP, &x, &y);
         bool fMouse = (usKey >= RK_MOUSE_REPEAT && usKey <= RK_MOUSE_RELEASE) ||
                       usKey == RK_WHEEL_UP || usKey == RK_WHEEL_DOWN;
-        int cch = fMouse
-                      ? snprintf(sz, sizeof sz, "key=%u x=%d y=%d", usKey, x, y)
-                      : snprintf(sz, sizeof sz, "key=%u", usKey);
+        int cch = fMouse ? snprintf(sz, sizeof sz, "key=%u x=%d y=%d", usKey, x, y)
+                         : snprintf(sz, sizeof sz, "key=%u", usKey);
         snprintf(sz + cch, sizeof sz - cch, "%*s", 30 - cch, "");
         RHPsetpos(hRHP, 2, (int16_t)(3 + cKeys % 20));
         RHPsetcolor(hRHP, 1);

@@ -99,8 +99,8 @@ TEST_F(CwdTest, ListsOrdinaryFilesMatchingWithoutRegardToCase) {
 TEST_F(CwdTest, NamesComeInNameOrderIgnoringCase) {
     // Enough names that the directory's own order is almost surely not the sorted one.
     std::vector<std::string> want;
-    for (const char *psz : {"zeta", "Alpha", "beta", "Delta", "gamma", "Epsilon", "eta",
-                            "Iota", "kappa", "theta", "Lambda", "mu", "nu", "Xi"})
+    for (const char *psz : {"zeta", "Alpha", "beta", "Delta", "gamma", "Epsilon", "eta", "Iota",
+                            "kappa", "theta", "Lambda", "mu", "nu", "Xi"})
         want.push_back(std::string(psz) + ".tvd");
     for (const std::string &n : want) dir.Write(n, "x");
     std::sort(want.begin(), want.end(), [](const std::string &a, const std::string &b) {
@@ -162,12 +162,19 @@ TEST(PatternMatch, StarsAndQuestionMarks) {
         const char *pszPattern, *pszName;
         bool fMatch;
     } aCases[] = {
-        {"*.tvd", "a.tvd", true},  {"*.tvd", ".tvd", true},     {"*.tvd", "a.tvd.bak", false},
-        {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false}, {"?", "", false},
-        {"*", "", true},           {"T?RVO.*", "tarvo.tvd", true}, {"**x", "abx", true},
+        {"*.tvd", "a.tvd", true},
+        {"*.tvd", ".tvd", true},
+        {"*.tvd", "a.tvd.bak", false},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"?", "", false},
+        {"*", "", true},
+        {"T?RVO.*", "tarvo.tvd", true},
+        {"**x", "abx", true},
     };
     for (const Case &c : aCases)
-        EXPECT_EQ(TkMatchPattern(c.pszPattern, c.pszName), c.fMatch) << c.pszPattern << " " << c.pszName;
+        EXPECT_EQ(TkMatchPattern(c.pszPattern, c.pszName), c.fMatch)
+            << c.pszPattern << " " << c.pszName;
 }
 
 TEST_F(HookTest, EveryBlockComesFromTheHooksAndGoesBack) {
@@ -223,4 +230,4 @@ TEST(Init, WithoutATerminalTheReasonGoesToTheErrorOutput) {
               "script with --keys FILE --screen FILE\n");
 }
 
-}  // namespace
+}   // namespace

@@ -35,8 +35,8 @@ TEST_F(EditTest, EditingKeysChangeTheText) {
         const char *pszKeys;
         const char *pszResult;
     } aCases[] = {
-        {"\"xy\"", "xy"},                       // the first character retypes the field
-        {"Left\n\"X\"", "abXc"},                  // a cursor key keeps the text
+        {"\"xy\"", "xy"},          // the first character retypes the field
+        {"Left\n\"X\"", "abXc"},   // a cursor key keeps the text
         {"End\n\"de\"", "abcde"},
         {"Home\n\"12\"", "12abc"},
         {"Home\nDel", "bc"},
@@ -44,10 +44,10 @@ TEST_F(EditTest, EditingKeysChangeTheText) {
         {"Backspace 5", ""},
         {"Home\nRight\nBackspace", "bc"},
         {"Left\nLeft\nDel", "ac"},
-        {"Right\n\"!\"", "abc!"},                 // Right at the end stays there
-        {"Ins\nHome\n\"XY\"", "XYc"},              // overwrite
-        {"Ins\nEnd\n\"XY\"", "abcXY"},             // overwrite at the end appends
-        {"\"0123456789ABC\"", "0123456789"},     // the buffer holds 10 characters
+        {"Right\n\"!\"", "abc!"},              // Right at the end stays there
+        {"Ins\nHome\n\"XY\"", "XYc"},          // overwrite
+        {"Ins\nEnd\n\"XY\"", "abcXY"},         // overwrite at the end appends
+        {"\"0123456789ABC\"", "0123456789"},   // the buffer holds 10 characters
         {"End\n\"defghijklm\"", "abcdefghij"},
         {"\"ä\"", "\x84"},
     };
@@ -74,10 +74,10 @@ TEST_F(EditTest, NumericAndOneCharacterFieldsTakeTheirCharacters) {
         {"Tab\n\"1a2-3\"", "123", "N", 2},     // a letter and a minus sign
         {"Tab\n\"123456\"", "1234", "N", 2},   // a fifth and a sixth digit
         {"Tab\nTab\n\"y\"", "59", "Y", 0},
-        {"Tab\nTab\n\"x\"", "59", "N", 1},     // not in the accepted set
+        {"Tab\nTab\n\"x\"", "59", "N", 1},   // not in the accepted set
         {"Tab\nTab\n\"Yn\"", "59", "N", 0},
         {"Tab\nEnd\nBackspace\n\"0\"", "50", "N", 0},
-        {"\"0123456789AB\"", "59", "N", 2},     // a text field that is full
+        {"\"0123456789AB\"", "59", "N", 2},   // a text field that is full
     };
     for (const Case &c : aCases) {
         Dialog("abc");
@@ -107,7 +107,7 @@ TEST_F(EditTest, MovingBetweenFieldsWrapsAtBothEnds) {
         {"Up\nUp", 'B'},
         {"Ctrl-End", 'C'},
         {"Tab\nCtrl-Home", 'A'},
-        {"Left", 'C'},              // at the start of an empty field: the previous field
+        {"Left", 'C'},   // at the start of an empty field: the previous field
         {"Home", 'C'},
         {"Tab\nLeft", 'A'},
     };
@@ -118,8 +118,8 @@ TEST_F(EditTest, MovingBetweenFieldsWrapsAtBothEnds) {
         Feed(strKeys.c_str());
         EXPECT_EQ(RHPpaproc(h, pcb, 0x700), RK_ESC) << c.pszKeys;
         std::string strGot = Get(pA) + "/" + Get(pB) + "/" + Get(pC);
-        std::string strWant = std::string(c.chField == 'A' ? "7" : "") + "/" + (c.chField == 'B' ? "7" : "") +
-                              "/" + (c.chField == 'C' ? "7" : "");
+        std::string strWant = std::string(c.chField == 'A' ? "7" : "") + "/" +
+                              (c.chField == 'B' ? "7" : "") + "/" + (c.chField == 'C' ? "7" : "");
         EXPECT_EQ(strGot, strWant) << c.pszKeys;
         Restart();
     }
@@ -152,7 +152,7 @@ TEST_F(EditTest, TheCursorStandsInTheFieldBeingEdited) {
     EXPECT_EQ(f, 1);
     EXPECT_EQ(x, 12);   // after "59"
     EXPECT_EQ(y, 7);
-    EXPECT_EQ(bAttr, 0x0F);   // colour 3 while edited
+    EXPECT_EQ(bAttr, 0x0F);         // colour 3 while edited
     EXPECT_EQ(Attr(10, 7), 0xF1);   // its own colour again afterwards
     EXPECT_EQ(RHPcursor(nullptr, nullptr), 0);
 }
@@ -178,8 +178,9 @@ TEST_F(EditTest, EndKeysEndTheProcessing) {
         const char *pszKeys;
         uint16_t usEnd;
     } aCases[] = {
-        {"Esc", RK_ESC},          {"KP-Enter", RK_KP_ENTER}, {"F12", RK_F12},
-        {"F3", RK_F3},            {"Shift-F3", RK_SHIFT_F3}, {"rpress 40 20", RK_MOUSE_RIGHT},
+        {"Esc", RK_ESC},           {"KP-Enter", RK_KP_ENTER},
+        {"F12", RK_F12},           {"F3", RK_F3},
+        {"Shift-F3", RK_SHIFT_F3}, {"rpress 40 20", RK_MOUSE_RIGHT},
         {"Enter\nTab\nF3", RK_F3}, {"PgDn\nF2\nF5\nKP-Enter", RK_KP_ENTER},
     };
     for (const Case &c : aCases) {
@@ -224,4 +225,4 @@ TEST_F(EditTest, WithoutInputFieldsOnlyAnEndKeyEnds) {
     EXPECT_EQ(RHPpaproc(h, pcbLabels, 0x700), RK_F12);
 }
 
-}  // namespace
+}   // namespace

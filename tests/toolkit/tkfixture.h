@@ -81,4 +81,3 @@ protected:
     }
     static void Feed(const char *psz) { ASSERT_EQ(RHPscriptfeed(psz), 0) << psz; }
 };
-

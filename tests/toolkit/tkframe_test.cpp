@@ -103,7 +103,7 @@ protected:
     void SetUp() override {
         if (system("infocmp xterm-256color >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no terminal description xterm-256color";
-        struct winsize ws{};
+        struct winsize ws {};
         ws.ws_row = 24;
         ws.ws_col = 80;
         fflush(nullptr);
@@ -132,7 +132,9 @@ protected:
 
     // Reads what is there within ms; false when the program has closed the terminal.
     bool ReadSome(int ms) {
-        struct pollfd pfd{fd, POLLIN, 0};
+        struct pollfd pfd {
+            fd, POLLIN, 0
+        };
         if (poll(&pfd, 1, ms) <= 0) return true;
         char ab[4096];
         ssize_t cb = read(fd, ab, sizeof ab);
@@ -166,7 +168,8 @@ bool SendsBlanks(const std::string &str) {
     if (str.find("\033[K") != std::string::npos || str.find("\033[J") != std::string::npos ||
         str.find("\033[2J") != std::string::npos)
         return true;
-    for (size_t off = str.find("\033["); off != std::string::npos; off = str.find("\033[", off + 1)) {
+    for (size_t off = str.find("\033["); off != std::string::npos;
+         off = str.find("\033[", off + 1)) {
         size_t i = off + 2;
         while (i < str.size() && isdigit((unsigned char)str[i])) i++;
         if (i > off + 2 && i < str.size() && str[i] == 'X') return true;
@@ -225,7 +228,7 @@ TEST_F(FrameTest, RedrawSendsTheWholeScreenOnce) {
 
 TEST_F(FrameTest, AResizeDrawsTheNewScreenWholeOnce) {
     Frame(0);
-    struct winsize ws{};
+    struct winsize ws {};
     ws.ws_row = 30;
     ws.ws_col = 90;
     // The new size sends SIGWINCH to the program by itself: a second signal could come after
@@ -241,4 +244,4 @@ TEST_F(FrameTest, AResizeDrawsTheNewScreenWholeOnce) {
     EXPECT_NE(str.find("GAMMA"), std::string::npos) << str;
 }
 
-}  // namespace
+}   // namespace

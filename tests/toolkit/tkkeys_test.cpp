@@ -50,7 +50,7 @@ TEST_F(KeysTest, AKeyGivenBackIsReadAgainAsItWasTyped) {
     RHPungetkey(h, RK_KP_ENTER);
     EXPECT_EQ(RHPgetkey(h), RK_KP_ENTER);   // still open: the hook makes it so again
     EXPECT_EQ(RHPgetkey(h), RK_KP_ENTER);
-    RHPungetkey(h, RK_CHAR('x'));           // another key than the one read
+    RHPungetkey(h, RK_CHAR('x'));   // another key than the one read
     fDialogOpen = false;
     EXPECT_EQ(RHPgetkey(h), RK_CHAR('x'));
     EXPECT_EQ(RHPgetkey(h), RK_TAB);
@@ -74,7 +74,7 @@ TEST_F(KeysTest, AppDataIsKeptWithTheInstanceAndGoneWithIt) {
     RHPgetkey(h);
     EXPECT_EQ(cKeys, 2);
     EXPECT_EQ(RHPappdata(nullptr), nullptr);
-    RHPsetappdata(nullptr, &cKeys);      // no instance: nothing happens
+    RHPsetappdata(nullptr, &cKeys);   // no instance: nothing happens
     // A new instance starts without it.
     RHPterm(h);
     h = RHPinit(RHPOPT_CELLMAP, nullptr);
@@ -101,9 +101,9 @@ TEST_F(KeysTest, MouseEventsCarryPositionAndClock) {
         int16_t x, y;
         uint32_t ulTime;
     } aWant[] = {
-        {RK_MOUSE_LEFT, 12, 7, 30},   {RK_MOUSE_RELEASE, 12, 7, 30}, {RK_MOUSE_REPEAT, 3, 4, 55},
-        {RK_MOUSE_REPEAT, 3, 4, 55},  {RK_MOUSE_DRAG, 5, 6, 55},     {RK_MOUSE_RIGHT, 79, 24, 55},
-        {RK_MOUSE_RELEASE, 79, 24, 55}, {RK_MOUSE_MIDDLE, 0, 0, 55}, {RK_MOUSE_RELEASE, 0, 0, 55},
+        {RK_MOUSE_LEFT, 12, 7, 30},     {RK_MOUSE_RELEASE, 12, 7, 30}, {RK_MOUSE_REPEAT, 3, 4, 55},
+        {RK_MOUSE_REPEAT, 3, 4, 55},    {RK_MOUSE_DRAG, 5, 6, 55},     {RK_MOUSE_RIGHT, 79, 24, 55},
+        {RK_MOUSE_RELEASE, 79, 24, 55}, {RK_MOUSE_MIDDLE, 0, 0, 55},   {RK_MOUSE_RELEASE, 0, 0, 55},
     };
     for (const Want &w : aWant) {
         EXPECT_EQ(RHPgetkey(h), w.usKey);
@@ -123,8 +123,9 @@ TEST_F(KeysTest, KeysCarryTheClockToo) {
         uint16_t usKey;
         uint32_t ulKeyTime, ulMouseTime;
     } aWant[] = {
-        {RK_TAB, 0, 0},          {RK_CHAR('a'), 40, 0},       {RK_MOUSE_LEFT, 40, 40},
-        {RK_MOUSE_RELEASE, 40, 40}, {RK_ENTER, 115, 40},
+        {RK_TAB, 0, 0},          {RK_CHAR('a'), 40, 0},
+        {RK_MOUSE_LEFT, 40, 40}, {RK_MOUSE_RELEASE, 40, 40},
+        {RK_ENTER, 115, 40},
     };
     for (const Want &w : aWant) {
         EXPECT_EQ(RHPgetkey(h), w.usKey);
@@ -187,7 +188,7 @@ TEST_F(FkaTest, ButtonsOfTheMaskAreDrawnAndAnswerClicks) {
     EXPECT_EQ(RHPkeyfromfka(h), 0);
     EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);   // [Ok] is not in the mask
     EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RELEASE);
-    EXPECT_EQ(RHPgetkey(h), RK_ESC);          // the last cell of [Cancel]
+    EXPECT_EQ(RHPgetkey(h), RK_ESC);   // the last cell of [Cancel]
     EXPECT_EQ(RHPgetkey(h), RK_MOUSE_RELEASE);
     EXPECT_EQ(RHPgetkey(h), RK_MOUSE_LEFT);   // just past it
 }
@@ -209,7 +210,8 @@ TEST_F(FkaTest, TheLatestAssignmentIsTheLiveOne) {
     ASSERT_EQ(RHPfkaapply(h, &fka), 0);
     FKA fkaInner{};
     fkaInner.pfcbRow = Add(MakeField("ERTOKZAP", 13, 15, 54, 1, 3, FK_BUTTONROW, 199));
-    fkaInner.apfcbButton[0] = Add(MakeField("ERCANCEL", 13, 15, 8, 1, 2, FK_BUTTON, 62, "[Cancel]"));
+    fkaInner.apfcbButton[0] =
+        Add(MakeField("ERCANCEL", 13, 15, 8, 1, 2, FK_BUTTON, 62, "[Cancel]"));
     fkaInner.ausKey[0] = RK_F3;
     fkaInner.usMask = 1;
     ASSERT_EQ(RHPfkaapply(h, &fkaInner), 0);
@@ -226,20 +228,20 @@ TEST(KeyNames, EveryNameGivesItsCode) {
         const char *pszName;
         int iCode;
     } aCases[] = {
-        {"Enter", 1},       {"esc", 2},          {"BACKSPACE", 3},   {"Left", 4},
-        {"Right", 5},       {"Up", 6},           {"Down", 7},        {"End", 8},
-        {"Ins", 9},         {"Del", 10},         {"PgDn", 11},       {"PgUp", 12},
-        {"Tab", 13},        {"Home", 15},        {"F1", 16},         {"F10", 25},
-        {"F12", 27},        {"Ctrl-Ins", 188},   {"Ctrl-PgDn", 188}, {"Ctrl-Del", 189},
-        {"Ctrl-PgUp", 189}, {"Alt-Left", 190},   {"Alt-Right", 191}, {"Shift-F7", 192},
-        {"Shift-F8", 193},  {"Ctrl-Home", 194},  {"Ctrl-End", 195},  {"Ctrl-Left", 196},
+        {"Enter", 1},        {"esc", 2},         {"BACKSPACE", 3},   {"Left", 4},
+        {"Right", 5},        {"Up", 6},          {"Down", 7},        {"End", 8},
+        {"Ins", 9},          {"Del", 10},        {"PgDn", 11},       {"PgUp", 12},
+        {"Tab", 13},         {"Home", 15},       {"F1", 16},         {"F10", 25},
+        {"F12", 27},         {"Ctrl-Ins", 188},  {"Ctrl-PgDn", 188}, {"Ctrl-Del", 189},
+        {"Ctrl-PgUp", 189},  {"Alt-Left", 190},  {"Alt-Right", 191}, {"Shift-F7", 192},
+        {"Shift-F8", 193},   {"Ctrl-Home", 194}, {"Ctrl-End", 195},  {"Ctrl-Left", 196},
         {"Ctrl-Right", 197}, {"Shift-F3", 198},  {"Shift-F6", 199},  {"KP-Enter", 200},
-        {"Alt-A", 201},     {"alt+x", 224},      {"Alt-Z", 226},     {"Alt-1", 227},
-        {"Alt-9", 235},     {"Alt-0", 236},      {"Shift-Tab", 237}, {"Ctrl-S", 239},
-        {"Ctrl-L", 240},    {"Ctrl-R", 241},     {"Ctrl-U", 242},    {"Ctrl-D", 243},
-        {"Space", 0x2000},
-        {"F13", -1},        {"F0", -1},          {"F01", -1},        {"Alt-", -1},
-        {"Alt-AB", -1},     {"Ctrl-Q", -1},      {"", -1},           {"Alt-#", -1},
+        {"Alt-A", 201},      {"alt+x", 224},     {"Alt-Z", 226},     {"Alt-1", 227},
+        {"Alt-9", 235},      {"Alt-0", 236},     {"Shift-Tab", 237}, {"Ctrl-S", 239},
+        {"Ctrl-L", 240},     {"Ctrl-R", 241},    {"Ctrl-U", 242},    {"Ctrl-D", 243},
+        {"Space", 0x2000},   {"F13", -1},        {"F0", -1},         {"F01", -1},
+        {"Alt-", -1},        {"Alt-AB", -1},     {"Ctrl-Q", -1},     {"", -1},
+        {"Alt-#", -1},
     };
     for (const Case &c : aCases) EXPECT_EQ(TkKeyCodeOfName(c.pszName), c.iCode) << c.pszName;
 }
@@ -266,15 +268,17 @@ TEST(ScriptSyntax, LinesGiveTheirEvents) {
     std::vector<TkScriptEvent> ev;
     bool fNoMouse = false;
     std::string strError;
-    ASSERT_TRUE(TkParseScript("# comment\n\n  Down 3  # three\n\"a\\\"b\\\\\\x1E\"\ncode 513 2\n"
-                              "click 1 2\nwait 7\nscreen\nrpress 3 4\r\n",
-                              "t", ev, fNoMouse, strError))
+    ASSERT_TRUE(
+        TkParseScript("# comment\n\n  Down 3  # three\n\"a\\\"b\\\\\\x1E\"\ncode 513 2\n"
+                      "click 1 2\nwait 7\nscreen\nrpress 3 4\r\n",
+                      "t", ev, fNoMouse, strError))
         << strError;
     std::vector<uint16_t> aKeys;
     for (const TkScriptEvent &e : ev) aKeys.push_back(e.usKey);
-    EXPECT_EQ(aKeys, (std::vector<uint16_t>{RK_DOWN, RK_DOWN, RK_DOWN, RK_CHAR('a'), RK_CHAR('"'),
-                                            RK_CHAR('b'), RK_CHAR('\\'), RK_CHAR(0x1E), 513, 513,
-                                            RK_MOUSE_LEFT, RK_MOUSE_RELEASE, 0, 0, RK_MOUSE_RIGHT}));
+    EXPECT_EQ(aKeys,
+              (std::vector<uint16_t>{RK_DOWN, RK_DOWN, RK_DOWN, RK_CHAR('a'), RK_CHAR('"'),
+                                     RK_CHAR('b'), RK_CHAR('\\'), RK_CHAR(0x1E), 513, 513,
+                                     RK_MOUSE_LEFT, RK_MOUSE_RELEASE, 0, 0, RK_MOUSE_RIGHT}));
     EXPECT_EQ(ev[10].kind, TkScriptEvent::MOUSE);
     EXPECT_EQ(ev[10].x, 1);
     EXPECT_EQ(ev[10].y, 2);
@@ -336,7 +340,8 @@ TEST(ScriptSyntax, RefusedFilesAndFeedsSayWhereAndWhy) {
     dir.Write("good", "Down\n");
     testing::internal::CaptureStderr();
     EXPECT_NE(RHPusescript(dir.File("good").c_str(), (dir.File("nodir") + "/screen").c_str()), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write the screen file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write the screen file"),
+              std::string::npos);
     ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
     testing::internal::CaptureStderr();
     EXPECT_NE(RHPscriptfeed("Up\nUp\nBogus\n"), 0);
@@ -344,4 +349,4 @@ TEST(ScriptSyntax, RefusedFilesAndFeedsSayWhereAndWhy) {
     EXPECT_EQ(RHPscriptpending(), 0);
 }
 
-}  // namespace
+}   // namespace

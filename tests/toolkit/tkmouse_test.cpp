@@ -75,18 +75,18 @@ TEST(MouseReport, WhatIsNoWholeReportIsRefused) {
         "",
         "\033[",
         "\033[M",
-        "\033[M !",                   // X10 cut short
-        "\033[M !!!",                 // X10 with a byte too many
+        "\033[M !",                              // X10 cut short
+        "\033[M !!!",                            // X10 with a byte too many
         std::string("\033[M") + '\x1f' + "!!",   // X10 button byte below 32
         "\033[<",
-        "\033[<0;1;1",                // SGR without its end
-        "\033[<0;1M",                 // two numbers
-        "\033[<0;1;1;1M",             // four numbers
-        "\033[<;1;1M",                // an empty number
+        "\033[<0;1;1",      // SGR without its end
+        "\033[<0;1M",       // two numbers
+        "\033[<0;1;1;1M",   // four numbers
+        "\033[<;1;1M",      // an empty number
         "\033[<0;;1M",
         "\033[<0;1;M",
-        "\033[<0;1;1X",               // another end
-        "\033[<0;1;1Mx",              // something after the end
+        "\033[<0;1;1X",    // another end
+        "\033[<0;1;1Mx",   // something after the end
         "\033[<-1;1;1M",
         "\033[A",
         "x[<0;1;1M",
@@ -98,4 +98,4 @@ TEST(MouseReport, WhatIsNoWholeReportIsRefused) {
     }
 }
 
-}  // namespace
+}   // namespace

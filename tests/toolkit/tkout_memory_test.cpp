@@ -50,18 +50,24 @@ std::vector<TkCell> Screen(int cCols, int cRows, bool fPanel) {
     for (int y = 0; y < cRows; y++)
         for (int x = 0; x < cCols; x++) {
             TkCell &c = a[(size_t)y * cCols + x];
-            if (y == 0 || y == cRows - 1) c = TkCell{0xC4, 0x70};
-            else if (x == 0 || x == cCols - 1) c = TkCell{0xB3, 0x70};
-            else if (x == cCols - 2) c = TkCell{0xB1, 0x13};
-            else if (y == 4) c = TkCell{(uint8_t)('a' + x % 26), 0x4E};
-            else if (x < 40 && y % 3 == 1) c = TkCell{(uint8_t)('A' + (x + y) % 26), 0x1F};
+            if (y == 0 || y == cRows - 1)
+                c = TkCell{0xC4, 0x70};
+            else if (x == 0 || x == cCols - 1)
+                c = TkCell{0xB3, 0x70};
+            else if (x == cCols - 2)
+                c = TkCell{0xB1, 0x13};
+            else if (y == 4)
+                c = TkCell{(uint8_t)('a' + x % 26), 0x4E};
+            else if (x < 40 && y % 3 == 1)
+                c = TkCell{(uint8_t)('A' + (x + y) % 26), 0x1F};
         }
     if (fPanel)
         for (int y = 7; y < 16; y++)
             for (int x = 12; x < 68; x++) {
                 bool fEdge = y == 7 || y == 15 || x == 12 || x == 67;
                 a[(size_t)y * cCols + x] =
-                    fEdge ? TkCell{0xCD, 0x4F} : TkCell{(uint8_t)(x % 7 ? 'm' : ' '), (uint8_t)(x % 5 ? 0x4F : 0x47)};
+                    fEdge ? TkCell{0xCD, 0x4F}
+                          : TkCell{(uint8_t)(x % 7 ? 'm' : ' '), (uint8_t)(x % 5 ? 0x4F : 0x47)};
                 if (y > 7 && x == 67) a[(size_t)y * cCols + x + 1] = TkCell{' ', 0x08};
             }
     return a;
@@ -86,7 +92,8 @@ TEST(WriterMemoryDeathTest, FramesOfASizeDrawnBeforeAndLeavingAllocateNothing) {
         const TkTermCaps caps = Xterm(fRepeat);
         auto run = [&](bool fDrawnBefore) {
             TkWriter writer;
-            if (fDrawnBefore) writer.Frame(caps, aScreen.data(), cCols, cCols, cRows, false, false, 0, 0);
+            if (fDrawnBefore)
+                writer.Frame(caps, aScreen.data(), cCols, cCols, cRows, false, false, 0, 0);
             FailOnAnyAllocation();
             size_t cb = 0;
             cb += writer.Frame(caps, aPanel.data(), cCols, cCols, cRows, false, false, 0, 0).size();
@@ -117,4 +124,4 @@ TEST(ScriptMemoryDeathTest, TheDumpOfTheScreenAllocatesNothingOnceTheScreenHasIt
     EXPECT_EXIT(run(false), ::testing::ExitedWithCode(2), "^an allocation\n$");
 }
 
-}  // namespace
+}   // namespace

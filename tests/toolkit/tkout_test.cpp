@@ -27,11 +27,11 @@ struct ModelTerm {
     bool fBce, fAm, fXenl;
     std::vector<Cell> aCells;
     int x = 0, y = 0;
-    bool fHeld = false;      // the cursor at the margin, waiting for the next character
-    bool fMargins = true;    // automatic margins on (?7h)
-    bool fScrolled = false;  // something made the screen scroll: never wanted
+    bool fHeld = false;       // the cursor at the margin, waiting for the next character
+    bool fMargins = true;     // automatic margins on (?7h)
+    bool fScrolled = false;   // something made the screen scroll: never wanted
     bool fCursorShown = true;
-    Cell pen;                // the attributes in force (wc unused)
+    Cell pen;   // the attributes in force (wc unused)
     char32_t wcLast = U' ';
 
     ModelTerm(int c, int r, bool bce, bool am, bool xenl)
@@ -71,23 +71,35 @@ struct ModelTerm {
     }
 
     void LineFeed() {
-        if (y + 1 < cRows) y++;
-        else fScrolled = true;
+        if (y + 1 < cRows)
+            y++;
+        else
+            fScrolled = true;
     }
 
     void Sgr(const std::vector<int> &aParams) {
         std::vector<int> a = aParams.empty() ? std::vector<int>{0} : aParams;
         for (int p : a) {
-            if (p == 0) pen = Cell{};
-            else if (p == 1) pen.fBold = true;
-            else if (p == 7) pen.fRev = true;
-            else if (p >= 30 && p <= 37) pen.fg = p - 30;
-            else if (p == 39) pen.fg = -1;
-            else if (p >= 40 && p <= 47) pen.bg = p - 40;
-            else if (p == 49) pen.bg = -1;
-            else if (p >= 90 && p <= 97) pen.fg = p - 90 + 8;
-            else if (p >= 100 && p <= 107) pen.bg = p - 100 + 8;
-            else ADD_FAILURE() << "rendition " << p << " not expected";
+            if (p == 0)
+                pen = Cell{};
+            else if (p == 1)
+                pen.fBold = true;
+            else if (p == 7)
+                pen.fRev = true;
+            else if (p >= 30 && p <= 37)
+                pen.fg = p - 30;
+            else if (p == 39)
+                pen.fg = -1;
+            else if (p >= 40 && p <= 47)
+                pen.bg = p - 40;
+            else if (p == 49)
+                pen.bg = -1;
+            else if (p >= 90 && p <= 97)
+                pen.fg = p - 90 + 8;
+            else if (p >= 100 && p <= 107)
+                pen.bg = p - 100 + 8;
+            else
+                ADD_FAILURE() << "rendition " << p << " not expected";
         }
     }
 
@@ -147,9 +159,12 @@ struct ModelTerm {
             // UTF-8.
             char32_t wc = b;
             size_t n = 1;
-            if (b >= 0xF0) wc = b & 7, n = 4;
-            else if (b >= 0xE0) wc = b & 15, n = 3;
-            else if (b >= 0xC0) wc = b & 31, n = 2;
+            if (b >= 0xF0)
+                wc = b & 7, n = 4;
+            else if (b >= 0xE0)
+                wc = b & 15, n = 3;
+            else if (b >= 0xC0)
+                wc = b & 31, n = 2;
             for (size_t k = 1; k < n; k++) wc = (wc << 6) | ((unsigned char)str[i + k] & 63);
             Put(wc);
             i += n;
@@ -163,8 +178,14 @@ struct ModelTerm {
             x = (a.size() > 1 && a[1] ? a[1] : 1) - 1;
             fHeld = false;
             break;
-        case 'G': x = p1 - 1; fHeld = false; break;
-        case 'd': y = p1 - 1; fHeld = false; break;
+        case 'G':
+            x = p1 - 1;
+            fHeld = false;
+            break;
+        case 'd':
+            y = p1 - 1;
+            fHeld = false;
+            break;
         case 'C':
             x = x + p1 < cCols ? x + p1 : cCols - 1;
             fHeld = false;
@@ -231,7 +252,7 @@ std::vector<CapsCase> AllCaps() {
     TkTermCaps wrap = XtermCaps();   // the margin moves the cursor on at once
     wrap.fXenl = false;
     a.push_back({"no held margin", wrap});
-    TkTermCaps bare = wrap;          // ... and the margin cannot be held off; no row feed
+    TkTermCaps bare = wrap;   // ... and the margin cannot be held off; no row feed
     bare.strSmam.clear();
     bare.strRmam.clear();
     bare.strNextRow.clear();
@@ -300,8 +321,9 @@ struct Frames {
         for (int y = 0; y < r; y++)
             for (int x = 0; x < c; x++) {
                 bool fEdge = x == 0 || y == 0 || x == c - 1 || y == r - 1;
-                a[(size_t)y * c + x] = fEdge ? TkCell{(uint8_t)(y == 0 || y == r - 1 ? 0xC4 : 0xB3), 0x70}
-                                             : TkCell{' ', 0xF1};
+                a[(size_t)y * c + x] =
+                    fEdge ? TkCell{(uint8_t)(y == 0 || y == r - 1 ? 0xC4 : 0xB3), 0x70}
+                          : TkCell{' ', 0xF1};
             }
         Edit(20);
     }
@@ -314,8 +336,10 @@ struct Frames {
             uint8_t attr = abAttr[Pick(sizeof abAttr)];
             int iKind = Pick(4);
             for (int i = x; i < x + n && i < cCols; i++) {
-                uint8_t ch = iKind == 0 ? ' ' : iKind == 1 ? abCh[Pick(sizeof abCh)]
-                           : iKind == 2 ? (uint8_t)('a' + Pick(26)) : abCh[k % sizeof abCh];
+                uint8_t ch = iKind == 0   ? ' '
+                             : iKind == 1 ? abCh[Pick(sizeof abCh)]
+                             : iKind == 2 ? (uint8_t)('a' + Pick(26))
+                                          : abCh[k % sizeof abCh];
                 a[(size_t)y * cCols + i] = TkCell{ch, attr};
             }
         }
@@ -412,7 +436,8 @@ TEST(TerminalWriter, ARunOfOneCharacterIsRepeatedOnlyWhenItIsOneByte) {
         std::string out = writer.Frame(caps, a.data(), 80, 80, 24, true, false, 0, 0);
         // The repeats in the bytes: ESC [ count b.
         std::vector<std::string> aRepeats;
-        for (size_t off = out.find("\033["); off != std::string::npos; off = out.find("\033[", off + 1)) {
+        for (size_t off = out.find("\033["); off != std::string::npos;
+             off = out.find("\033[", off + 1)) {
             size_t i = off + 2;
             while (i < out.size() && out[i] >= '0' && out[i] <= '9') i++;
             if (i < out.size() && out[i] == 'b') aRepeats.push_back(out.substr(off + 1, i - off));
@@ -434,7 +459,8 @@ TEST(TerminalWriter, ARunOfOneCharacterIsRepeatedOnlyWhenItIsOneByte) {
 // The attribute sequences (ESC [ ... m) in the bytes.
 size_t SgrCount(const std::string &str) {
     size_t c = 0;
-    for (size_t off = str.find("\033["); off != std::string::npos; off = str.find("\033[", off + 1)) {
+    for (size_t off = str.find("\033["); off != std::string::npos;
+         off = str.find("\033[", off + 1)) {
         size_t i = off + 2;
         while (i < str.size() && ((str[i] >= '0' && str[i] <= '9') || str[i] == ';')) i++;
         if (i < str.size() && str[i] == 'm') c++;
@@ -448,12 +474,14 @@ size_t SgrCount(const std::string &str) {
 std::vector<TkCell> ContentsScreen(int cCols, int cRows) {
     std::vector<TkCell> a((size_t)cCols * cRows, TkCell{' ', 0xF1});
     auto put = [&](int x, int y, const char *psz, uint8_t attr) {
-        for (; *psz && x < cCols; psz++, x++) a[(size_t)y * cCols + x] = TkCell{(uint8_t)*psz, attr};
+        for (; *psz && x < cCols; psz++, x++)
+            a[(size_t)y * cCols + x] = TkCell{(uint8_t)*psz, attr};
     };
     for (int y = 0; y < cRows; y++) {
         bool fEdge = y == 0 || y == cRows - 1;
         for (int x = 0; x < cCols; x++)
-            if (fEdge || x < 2 || x >= cCols - 3) a[(size_t)y * cCols + x] = TkCell{(uint8_t)(fEdge ? 0xC4 : ' '), 0x70};
+            if (fEdge || x < 2 || x >= cCols - 3)
+                a[(size_t)y * cCols + x] = TkCell{(uint8_t)(fEdge ? 0xC4 : ' '), 0x70};
         if (fEdge) continue;
         a[(size_t)y * cCols] = a[(size_t)y * cCols + cCols - 1] = TkCell{0xB3, 0x70};
         a[(size_t)y * cCols + cCols - 3] = TkCell{0xB1, 0x70};
@@ -508,7 +536,8 @@ TEST(TerminalWriter, BlanksBeforeAWordTakeItsColours) {
 TEST(TerminalWriter, AResetAndTheColoursAfterItAreOneSequence) {
     TkTermCaps eight = AllCaps()[4].caps;
     std::vector<TkCell> a(40 * 10, TkCell{' ', 0x07});
-    for (int x = 0; x < 6; x++) a[(size_t)x * 40 + 3] = TkCell{(uint8_t)('a' + x), (uint8_t)(x % 2 ? 0x12 : 0x1E)};
+    for (int x = 0; x < 6; x++)
+        a[(size_t)x * 40 + 3] = TkCell{(uint8_t)('a' + x), (uint8_t)(x % 2 ? 0x12 : 0x1E)};
     for (bool fPlain : {false, true}) {
         SCOPED_TRACE(fPlain ? "known plain" : "state unknown");
         TkWriter writer;
@@ -676,7 +705,8 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
             char szGot[128];
             snprintf(szGot, sizeof szGot, "{\"%s\", %u, %zu, 0x%016llxull},", cc.pszName, uSeed, cb,
                      (unsigned long long)uHash);
-            ASSERT_LT(iRecorded, sizeof aRecorded / sizeof aRecorded[0]) << "not recorded: " << szGot;
+            ASSERT_LT(iRecorded, sizeof aRecorded / sizeof aRecorded[0])
+                << "not recorded: " << szGot;
             const Recorded &r = aRecorded[iRecorded++];
             ASSERT_STREQ(r.pszCaps, cc.pszName);
             ASSERT_EQ(r.uSeed, uSeed);
@@ -686,4 +716,4 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
     EXPECT_EQ(iRecorded, sizeof aRecorded / sizeof aRecorded[0]);
 }
 
-}  // namespace
+}   // namespace

@@ -32,17 +32,18 @@ TEST_F(PanelTest, TitlesAreCentredInTheTopEdge) {
         const char *pszTitle;
         int xTitle;   // column of the title's first character
     } aCases[] = {
-        {15, 50, "[ Search ]", 35},       // edge 14..65 (52 cells), 14 + (52 - 10) / 2
-        {12, 56, "[ TARVO Error ]", 32},  // edge 11..68 (58 cells), 11 + (58 - 15) / 2
-        {7, 65, "[ Open Digest ]", 32},   // edge 6..72 (67 cells), 6 + (67 - 15) / 2
-        {10, 3, "[ Too long ]", 10},      // cut to the inside width, between the corners
+        {15, 50, "[ Search ]", 35},        // edge 14..65 (52 cells), 14 + (52 - 10) / 2
+        {12, 56, "[ TARVO Error ]", 32},   // edge 11..68 (58 cells), 11 + (58 - 15) / 2
+        {7, 65, "[ Open Digest ]", 32},    // edge 6..72 (67 cells), 6 + (67 - 15) / 2
+        {10, 3, "[ Too long ]", 10},       // cut to the inside width, between the corners
     };
     for (const Case &c : aCases) {
         FCB *p = Add(MakeField("BOX", c.x, 5, c.sl, 3, 0, FK_BOX, 5, c.pszTitle));
         ASSERT_EQ(RHPafid(h, p), 0);
         size_t cch = std::min(strlen(c.pszTitle), (size_t)c.sl);
         EXPECT_EQ(Cells(c.xTitle, 4, (int)cch), std::string(c.pszTitle, cch)) << c.pszTitle;
-        EXPECT_EQ(Cells(c.xTitle - 1, 4, 1), cch < strlen(c.pszTitle) ? "\xDA" : "\xC4") << c.pszTitle;
+        EXPECT_EQ(Cells(c.xTitle - 1, 4, 1), cch < strlen(c.pszTitle) ? "\xDA" : "\xC4")
+            << c.pszTitle;
         ASSERT_EQ(RHPafuf(h, p, DEFAULT), 0);
     }
 }
@@ -91,14 +92,10 @@ TEST_F(PanelTest, LevelsAndKindsChooseTheFields) {
         uint16_t usLev;
         const char *pszShown;   // row 0, columns 0..13
     } aCases[] = {
-        {0, 1, LDOBOTH, "a0 b1 c1      "},
-        {0, 1, DEFAULT, "a0 b1 c1      "},
-        {0, 999, LDOIN, "      c1    43"},
-        {0, 999, LDONOIN, "a0 b1    d3   "},
-        {1, 1, LDONOIN, "   b1         "},
-        {2, 2, LDOBOTH, "              "},
-        {2, 2, LDOBOTH | LNOLEV, "a0 b1 c1 d3 43"},
-        {3, 3, LDOIN | LNOLEV, "      c1    43"},
+        {0, 1, LDOBOTH, "a0 b1 c1      "},          {0, 1, DEFAULT, "a0 b1 c1      "},
+        {0, 999, LDOIN, "      c1    43"},          {0, 999, LDONOIN, "a0 b1    d3   "},
+        {1, 1, LDONOIN, "   b1         "},          {2, 2, LDOBOTH, "              "},
+        {2, 2, LDOBOTH | LNOLEV, "a0 b1 c1 d3 43"}, {3, 3, LDOIN | LNOLEV, "      c1    43"},
     };
     for (const Case &c : aCases) {
         for (FCB *p : {p0, p1, p2, p3, p4}) ASSERT_EQ(RHPafuf(h, p, DEFAULT), 0);
@@ -198,9 +195,9 @@ TEST_F(SavedScreenTest, NoFreeSlotIsAFailure) {
     FCB *pB = Add(MakeField("B", 0, 2, 5, 1, 1, FK_OUTPUT, 5, "bbbbb"));
     ASSERT_EQ(RHPafd(h, pA, FOVER), 0);
     EXPECT_EQ(RHPafd(h, pB, FOVER), PAERR_SLOTS);
-    EXPECT_EQ(RHPafd(h, pA, FOVER), 0);    // already shown: keeps its area
+    EXPECT_EQ(RHPafd(h, pA, FOVER), 0);   // already shown: keeps its area
     ASSERT_EQ(RHPafuf(h, pA, DEFAULT), 0);
-    EXPECT_EQ(RHPafd(h, pB, FOVER), 0);    // the slot is free again
+    EXPECT_EQ(RHPafd(h, pB, FOVER), 0);   // the slot is free again
 }
 
 TEST_F(SavedScreenTest, CellRecordFollowsShowingAndTakingOff) {
@@ -208,7 +205,7 @@ TEST_F(SavedScreenTest, CellRecordFollowsShowingAndTakingOff) {
     FCB *pBtn = Add(MakeField("BTN", 12, 8, 4, 1, 1, FK_BUTTON, 62, "[Ok]"));
     ASSERT_EQ(RHPafd(h, pBox, FOVER), 0);
     ASSERT_EQ(pafd(pBtn, DEFAULT), 0);
-    EXPECT_EQ(RHPfieldat(h, 9, 4), pBox);     // the frame belongs to the box
+    EXPECT_EQ(RHPfieldat(h, 9, 4), pBox);   // the frame belongs to the box
     EXPECT_EQ(RHPfieldat(h, 13, 8), pBtn);
     EXPECT_EQ(RHPfieldat(h, 16, 8), pBox);
     EXPECT_EQ(RHPfieldat(h, 60, 20), nullptr);
@@ -257,8 +254,8 @@ TEST_F(PanelTest, NumericFieldsPutAndGetValues) {
         int32_t lResult;
         int32_t lValue;
     } aCases[] = {
-        {"42", PPERR_NF_OK, 42},   {" 7  ", PPERR_NF_OK, 7}, {"", PPERR_NF_OK, 0},
-        {"-12", PPERR_NF_OK, -12}, {"0999", PPERR_NF_OK, 999}, {"4x", PPERR_NF_INVALID, 0},
+        {"42", PPERR_NF_OK, 42},    {" 7  ", PPERR_NF_OK, 7},     {"", PPERR_NF_OK, 0},
+        {"-12", PPERR_NF_OK, -12},  {"0999", PPERR_NF_OK, 999},   {"4x", PPERR_NF_INVALID, 0},
         {"-", PPERR_NF_INVALID, 0}, {"1 2", PPERR_NF_INVALID, 0},
     };
     for (const Case &c : aCases) {
@@ -294,7 +291,7 @@ TEST_F(PanelTest, FieldInformationAndBufferLines) {
     EXPECT_EQ(fi.level, 1);
     EXPECT_EQ(fi.bColor, 199);
     EXPECT_EQ(fi.chFill, ' ');
-    EXPECT_EQ(fi.cbLine, 1);       // a list area reserves no text
+    EXPECT_EQ(fi.cbLine, 1);   // a list area reserves no text
     EXPECT_EQ(fi.cBufLines, 1);
     ASSERT_EQ(RHPfieldinfo(h, pPull, &fi), 0);
     EXPECT_EQ(fi.cbLine, 11);
@@ -321,7 +318,7 @@ TEST_F(PanelTest, PreparingAgainKeepsWhatWasPut) {
     EXPECT_EQ(Cells(1, 2, 8), "changed ");
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -329,7 +326,8 @@ class CopyTest : public ToolkitTest {};
 
 TEST_F(CopyTest, AFieldCopiedOverAnotherStartsFromItsNewDefinition) {
     FCB *pBar = Add(MakeField("TOPBAR", 1, 1, 20, 1, 1, FK_OUTPUT, 199, " _File_  _Help_"));
-    FCB *pTemplate = Add(MakeField("TOPBART", 1, 13, 20, 1, 1, FK_OUTPUT, 199, " _File_  _Navigate_"));
+    FCB *pTemplate =
+        Add(MakeField("TOPBART", 1, 13, 20, 1, 1, FK_OUTPUT, 199, " _File_  _Navigate_"));
     FCB *pTemplate2 = Add(MakeField("TOPBARC2", 1, 15, 20, 1, 1, FK_OUTPUT, 199, " _Options_"));
     ASSERT_EQ(pafd(pBar, DEFAULT), 0);
     ASSERT_EQ(pafp(pTemplate, DEFAULT), 0);   // the template has a run-time record of its own
@@ -340,7 +338,8 @@ TEST_F(CopyTest, AFieldCopiedOverAnotherStartsFromItsNewDefinition) {
         pBar->x = x;
         pBar->y = y;
         ASSERT_EQ(pafd(pBar, DEFAULT), 0);
-        EXPECT_EQ(Cells(1, 1, 20), (std::string(pFrom->pszText) + "                    ").substr(0, 20));
+        EXPECT_EQ(Cells(1, 1, 20),
+                  (std::string(pFrom->pszText) + "                    ").substr(0, 20));
         ASSERT_EQ(pafps(pBar, "changed"), 0);
         char sz[32];
         ASSERT_EQ(pafgs(pFrom, sz), 0);
@@ -348,4 +347,4 @@ TEST_F(CopyTest, AFieldCopiedOverAnotherStartsFromItsNewDefinition) {
     }
 }
 
-}  // namespace
+}   // namespace

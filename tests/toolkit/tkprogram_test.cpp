@@ -52,7 +52,9 @@ TEST(ScriptProgram, SizeOptionSetsTheScreenOfEveryDump) {
     // The same click is off an 80x25 screen.
     r = scenario::Run("click 119 39\n");
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_NE(r.strErr.find("/keys:1: 'click' needs a column 0-79 and a row 0-24"), std::string::npos) << r.strErr;
+    EXPECT_NE(r.strErr.find("/keys:1: 'click' needs a column 0-79 and a row 0-24"),
+              std::string::npos)
+        << r.strErr;
 }
 
 // `resize` lines change the size mid-script: each dump has the size of its moment, the viewer
@@ -107,4 +109,4 @@ TEST(ScriptProgram, BadSizesAreRefusedBeforeTheScreen) {
     }
 }
 
-}  // namespace
+}   // namespace

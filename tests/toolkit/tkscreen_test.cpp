@@ -18,23 +18,51 @@ struct ColorCase {
 
 TEST(ColorSet, ColourNumbersGiveTheirAttributes) {
     const ColorCase aCases[] = {
-        {0, 0x17},   {1, 0x70},   {2, 0x47},   {5, 0x1F},   {7, 0x80},   {15, 0x89},
-        {16, 0x8A},  {22, 0x01},  {28, 0x07},  {36, 0x10},  {47, 0x1E},  {48, 0x90},
-        {62, 0x9F},  {63, 0x20},  {87, 0xAD},  {88, 0x30},  {112, 0xBD}, {123, 0x4F},
-        {136, 0xCE}, {143, 0x58}, {160, 0xDB}, {175, 0xE0}, {187, 0x71}, {199, 0xF1},
-        {207, 0xF9}, {208, 0xFA}, {209, 0xFC}, {210, 0xFD},
+        {0, 0x17},
+        {1, 0x70},
+        {2, 0x47},
+        {5, 0x1F},
+        {7, 0x80},
+        {15, 0x89},
+        {16, 0x8A},
+        {22, 0x01},
+        {28, 0x07},
+        {36, 0x10},
+        {47, 0x1E},
+        {48, 0x90},
+        {62, 0x9F},
+        {63, 0x20},
+        {87, 0xAD},
+        {88, 0x30},
+        {112, 0xBD},
+        {123, 0x4F},
+        {136, 0xCE},
+        {143, 0x58},
+        {160, 0xDB},
+        {175, 0xE0},
+        {187, 0x71},
+        {199, 0xF1},
+        {207, 0xF9},
+        {208, 0xFA},
+        {209, 0xFC},
+        {210, 0xFD},
         // outside the set: colour 0
-        {211, 0x17}, {255, 0x17}, {1000, 0x17}, {65535, 0x17},
+        {211, 0x17},
+        {255, 0x17},
+        {1000, 0x17},
+        {65535, 0x17},
     };
     RHPsetmonochrome(0);
-    for (const ColorCase &c : aCases) EXPECT_EQ(RHPcolorattr(c.usColor), c.bAttr) << "colour " << c.usColor;
+    for (const ColorCase &c : aCases)
+        EXPECT_EQ(RHPcolorattr(c.usColor), c.bAttr) << "colour " << c.usColor;
 }
 
 TEST(ColorSet, MonochromeSetHasSevenEntries) {
     RHPsetmonochrome(1);
-    const ColorCase aCases[] = {{0, 0x07}, {1, 0x70}, {2, 0x0F}, {3, 0x01}, {6, 0xF0},
-                                {7, 0x07}, {199, 0x07}};
-    for (const ColorCase &c : aCases) EXPECT_EQ(RHPcolorattr(c.usColor), c.bAttr) << "colour " << c.usColor;
+    const ColorCase aCases[] = {{0, 0x07}, {1, 0x70}, {2, 0x0F},  {3, 0x01},
+                                {6, 0xF0}, {7, 0x07}, {199, 0x07}};
+    for (const ColorCase &c : aCases)
+        EXPECT_EQ(RHPcolorattr(c.usColor), c.bAttr) << "colour " << c.usColor;
     RHPsetmonochrome(0);
     EXPECT_EQ(RHPcolorattr(1), 0x70);
     EXPECT_EQ(RHPcolorattr(199), 0xF1);
@@ -44,9 +72,9 @@ TEST(CaseTable, UpperAndLowerPairs) {
     struct Pair {
         unsigned char chLower, chUpper;
     };
-    const Pair aPairs[] = {{'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {0x84, 0x8E}, {0x82, 0x90},
-                           {0x94, 0x99}, {0x81, 0x9A}, {0x86, 0x8F}, {0x91, 0x92},
-                           {0x87, 0x80}, {0xA4, 0xA5}};
+    const Pair aPairs[] = {{'a', 'A'},   {'m', 'M'},   {'z', 'Z'},   {0x84, 0x8E},
+                           {0x82, 0x90}, {0x94, 0x99}, {0x81, 0x9A}, {0x86, 0x8F},
+                           {0x91, 0x92}, {0x87, 0x80}, {0xA4, 0xA5}};
     for (const Pair &p : aPairs) {
         EXPECT_EQ(RHPtoupper(p.chLower), p.chUpper) << (int)p.chLower;
         EXPECT_EQ(RHPtoupper(p.chUpper), p.chUpper) << (int)p.chUpper;
@@ -54,7 +82,8 @@ TEST(CaseTable, UpperAndLowerPairs) {
         EXPECT_FALSE(RHPisupper(p.chLower)) << (int)p.chLower;
     }
     // Letters without a pair in the table, digits and signs stay as they are.
-    for (unsigned char ch : {'0', '@', '[', '`', '{', (char)0x83, (char)0x9B, (char)0xE1, (char)0xFF}) {
+    for (unsigned char ch :
+         {'0', '@', '[', '`', '{', (char)0x83, (char)0x9B, (char)0xE1, (char)0xFF}) {
         EXPECT_EQ(RHPtoupper(ch), ch) << (int)ch;
         EXPECT_FALSE(RHPisupper(ch)) << (int)ch;
     }
@@ -67,11 +96,10 @@ TEST(Glyphs, MapCodePage437) {
         char chAscii;
     };
     const Case aCases[] = {
-        {0x1E, "▲", '^'}, {0x1F, "▼", 'v'}, {0x10, "►", '>'}, {0x11, "◄", '<'},
-        {0xC4, "─", '-'}, {0xB3, "│", '|'}, {0xDA, "┌", '+'}, {0xBF, "┐", '+'},
-        {0xC0, "└", '+'}, {0xD9, "┘", '+'}, {0xB0, "░", ':'}, {0xB1, "▒", ':'},
-        {0xDB, "█", '#'}, {0x84, "ä", 'a'}, {0x8E, "Ä", 'A'}, {0xE1, "ß", 'B'},
-        {0x00, " ", ' '}, {0x41, "A", 'A'}, {0x07, "•", '*'}, {0x1B, "←", '<'},
+        {0x1E, "▲", '^'}, {0x1F, "▼", 'v'}, {0x10, "►", '>'}, {0x11, "◄", '<'}, {0xC4, "─", '-'},
+        {0xB3, "│", '|'}, {0xDA, "┌", '+'}, {0xBF, "┐", '+'}, {0xC0, "└", '+'}, {0xD9, "┘", '+'},
+        {0xB0, "░", ':'}, {0xB1, "▒", ':'}, {0xDB, "█", '#'}, {0x84, "ä", 'a'}, {0x8E, "Ä", 'A'},
+        {0xE1, "ß", 'B'}, {0x00, " ", ' '}, {0x41, "A", 'A'}, {0x07, "•", '*'}, {0x1B, "←", '<'},
         {0x7F, "⌂", '^'}, {0xFF, " ", ' '},
     };
     for (const Case &c : aCases) {
@@ -106,7 +134,7 @@ TEST_F(OutputTest, WriteUsesPositionAndColourAndClipsAtTheEdge) {
     EXPECT_EQ(Attr(77, 3), 0x1F);
     EXPECT_EQ(Cells(0, 4, 2), "  ");   // nothing wrapped onto the next row
     RHPsetpos(h, 10, 5);
-    RHPsetcolor(h, 999);               // outside the set: colour 0
+    RHPsetcolor(h, 999);   // outside the set: colour 0
     RHPwritech(h, 'x');
     RHPwriterep(h, '-', 3);
     EXPECT_EQ(Cells(10, 5, 5), "x--- ");
@@ -184,7 +212,8 @@ TEST(ScreenFile, ScriptScreenLinesAndFinalDumpAreWritten) {
     RHPsetscriptend(nullptr);
     std::vector<scenario::Screen> screens;
     std::string strError;
-    ASSERT_TRUE(scenario::ParseScreens(scenario::ReadFile(dir.File("screen")), screens, &strError)) << strError;
+    ASSERT_TRUE(scenario::ParseScreens(scenario::ReadFile(dir.File("screen")), screens, &strError))
+        << strError;
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[0].Text(0, 0, 1), "a");
     EXPECT_EQ(screens[1].Text(0, 0, 1), "b");
@@ -194,7 +223,7 @@ TEST(ScreenFile, ScriptScreenLinesAndFinalDumpAreWritten) {
     EXPECT_EQ(screens[2].iNumber, 3);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -205,13 +234,15 @@ TEST(ColorSet, EnvironmentChoosesTheSetAtInitialisation) {
         const char *pszMono, *pszNoColor, *pszColor;
         int16_t fMono;
     } aCases[] = {
-        {nullptr, nullptr, nullptr, 0}, {"1", nullptr, nullptr, 1},  {"1", nullptr, "1", 0},
-        {nullptr, nullptr, "1", 0},     {nullptr, "1", nullptr, 1},  {nullptr, "yes", nullptr, 1},
-        {nullptr, "", nullptr, 0},      {nullptr, "1", "1", 0},      {"", "", nullptr, 1},
+        {nullptr, nullptr, nullptr, 0}, {"1", nullptr, nullptr, 1}, {"1", nullptr, "1", 0},
+        {nullptr, nullptr, "1", 0},     {nullptr, "1", nullptr, 1}, {nullptr, "yes", nullptr, 1},
+        {nullptr, "", nullptr, 0},      {nullptr, "1", "1", 0},     {"", "", nullptr, 1},
     };
     auto Put = [](const char *pszName, const char *pszValue) {
-        if (pszValue) setenv(pszName, pszValue, 1);
-        else unsetenv(pszName);
+        if (pszValue)
+            setenv(pszName, pszValue, 1);
+        else
+            unsetenv(pszName);
     };
     for (const Case &c : aCases) {
         Put("PNLMONO", c.pszMono);
@@ -231,4 +262,4 @@ TEST(ColorSet, EnvironmentChoosesTheSetAtInitialisation) {
     unsetenv("PNLCOLOUR");
 }
 
-}  // namespace
+}   // namespace

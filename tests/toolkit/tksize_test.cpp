@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string SizeText(int cCols, int cRows) { return std::to_string(cCols) + "x" + std::to_string(cRows); }
+std::string SizeText(int cCols, int cRows) {
+    return std::to_string(cCols) + "x" + std::to_string(cRows);
+}
 
 // A toolkit instance on the script back end at a size of its own.
 class SizedTest : public ToolkitTest {
@@ -85,14 +87,16 @@ TEST_F(SizedTest, EverySizeHasItsCellsMapSavedAreasDumpAndMouse) {
         EXPECT_EQ(RHPfieldat(h, 0, (int16_t)c.cRows), nullptr);
         ASSERT_EQ(RHPafuf(h, pBox, DEFAULT), 0);
         EXPECT_EQ(Cells(c.cCols - 2, c.cRows - 2, 2), "xy");
-        EXPECT_EQ(RHPreadcell((int16_t)(c.cCols - 1), (int16_t)(c.cRows - 1), nullptr), Pattern(c.cRows - 1));
-        EXPECT_EQ(RHPreadcell((int16_t)(c.cCols / 2), (int16_t)(c.cRows / 2), nullptr), Pattern(c.cRows / 2));
+        EXPECT_EQ(RHPreadcell((int16_t)(c.cCols - 1), (int16_t)(c.cRows - 1), nullptr),
+                  Pattern(c.cRows - 1));
+        EXPECT_EQ(RHPreadcell((int16_t)(c.cCols / 2), (int16_t)(c.cRows / 2), nullptr),
+                  Pattern(c.cRows / 2));
         EXPECT_EQ(RHPfieldat(h, (int16_t)(c.cCols - 1), (int16_t)(c.cRows - 1)), nullptr);
 
         std::vector<scenario::Screen> screens;
         std::string strError;
-        ASSERT_TRUE(scenario::ParseScreens(TkFormatDump(1, 0, false, 0, 0, false), screens, &strError,
-                                           c.cCols, c.cRows))
+        ASSERT_TRUE(scenario::ParseScreens(TkFormatDump(1, 0, false, 0, 0, false), screens,
+                                           &strError, c.cCols, c.cRows))
             << strError;
         ASSERT_EQ(screens.size(), 1u);
         EXPECT_EQ(screens[0].cCols, c.cCols);
@@ -111,8 +115,8 @@ TEST_F(SizedTest, EverySizeHasItsCellsMapSavedAreasDumpAndMouse) {
         testing::internal::CaptureStderr();
         EXPECT_NE(RHPscriptfeed(("click " + std::to_string(c.cCols) + " 0\n").c_str()), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "<feed>:1: 'click' needs a column 0-" + std::to_string(c.cCols - 1) + " and a row 0-" +
-                      std::to_string(c.cRows - 1) + "\n");
+                  "<feed>:1: 'click' needs a column 0-" + std::to_string(c.cCols - 1) +
+                      " and a row 0-" + std::to_string(c.cRows - 1) + "\n");
     }
 }
 
@@ -121,10 +125,10 @@ TEST_F(SizedTest, EverySizeHasItsCellsMapSavedAreasDumpAndMouse) {
 TEST_F(SizedTest, ShrinkAndGrowKeepTheMapAndSavedAreasSound) {
     Start(100, 30);
     FillPattern(100, 30);
-    FCB *pInner = Box("INNER", 5, 5, 20, 5);    // cells 4..25 x 4..10: inside 60x20
-    FCB *pEdge = Box("EDGE", 41, 12, 18, 6);    // cells 40..59 x 11..18: up to the edge of 60x20
-    FCB *pOuter = Box("OUTER", 70, 20, 20, 5);  // cells 69..90 x 19..25: outside 60x20
-    FCB *pAcross = Box("ACROSS", 51, 2, 20, 3); // cells 50..71 x 1..5: across the edge
+    FCB *pInner = Box("INNER", 5, 5, 20, 5);      // cells 4..25 x 4..10: inside 60x20
+    FCB *pEdge = Box("EDGE", 41, 12, 18, 6);      // cells 40..59 x 11..18: up to the edge of 60x20
+    FCB *pOuter = Box("OUTER", 70, 20, 20, 5);    // cells 69..90 x 19..25: outside 60x20
+    FCB *pAcross = Box("ACROSS", 51, 2, 20, 3);   // cells 50..71 x 1..5: across the edge
     RHPsetsaveslots(h, 4);
     for (FCB *p : {pInner, pEdge, pOuter, pAcross}) ASSERT_EQ(RHPafd(h, p, FOVER), 0) << p->pszName;
 
@@ -167,9 +171,11 @@ TEST_F(SizedTest, ShrinkAndGrowKeepTheMapAndSavedAreasSound) {
     ExpectSize(100, 30);
     EXPECT_EQ(RHPreadcell(0, 0, nullptr), 'A');
     for (SizeCase c : {SizeCase{60, 0}, SizeCase{99, 29}, SizeCase{0, 20}, SizeCase{75, 22}}) {
-        EXPECT_EQ(RHPreadcell((int16_t)c.cCols, (int16_t)c.cRows, nullptr), ' ') << c.cCols << "," << c.cRows;
+        EXPECT_EQ(RHPreadcell((int16_t)c.cCols, (int16_t)c.cRows, nullptr), ' ')
+            << c.cCols << "," << c.cRows;
         EXPECT_EQ(Attr(c.cCols, c.cRows), 0x07) << c.cCols << "," << c.cRows;
-        EXPECT_EQ(RHPfieldat(h, (int16_t)c.cCols, (int16_t)c.cRows), nullptr) << c.cCols << "," << c.cRows;
+        EXPECT_EQ(RHPfieldat(h, (int16_t)c.cCols, (int16_t)c.cRows), nullptr)
+            << c.cCols << "," << c.cRows;
     }
     EXPECT_EQ(RHPfieldat(h, 4, 4), pInner);
     ASSERT_EQ(RHPafuf(h, pInner, DEFAULT), 0);
@@ -230,12 +236,12 @@ TEST(ScriptSize, SizesAreWxHWithinTheRange) {
         const char *psz;
         int cCols, cRows;   // 0: refused
     } aCases[] = {
-        {"40x10", 40, 10},  {"80x25", 80, 25},  {"120X40", 120, 40}, {"1000x500", 1000, 500},
-        {"39x10", 0, 0},    {"40x9", 0, 0},     {"1001x10", 0, 0},   {"40x501", 0, 0},
-        {"80", 0, 0},       {"x25", 0, 0},      {"80x", 0, 0},       {"80x25x", 0, 0},
-        {"-80x25", 0, 0},   {"+80x25", 0, 0},   {"80x+25", 0, 0},    {"80 x25", 0, 0},
-        {" 80x25", 0, 0},   {"80x25 ", 0, 0},   {"", 0, 0},          {"0x0", 0, 0},
-        {"80x25.5", 0, 0},  {"abc", 0, 0},
+        {"40x10", 40, 10}, {"80x25", 80, 25}, {"120X40", 120, 40}, {"1000x500", 1000, 500},
+        {"39x10", 0, 0},   {"40x9", 0, 0},    {"1001x10", 0, 0},   {"40x501", 0, 0},
+        {"80", 0, 0},      {"x25", 0, 0},     {"80x", 0, 0},       {"80x25x", 0, 0},
+        {"-80x25", 0, 0},  {"+80x25", 0, 0},  {"80x+25", 0, 0},    {"80 x25", 0, 0},
+        {" 80x25", 0, 0},  {"80x25 ", 0, 0},  {"", 0, 0},          {"0x0", 0, 0},
+        {"80x25.5", 0, 0}, {"abc", 0, 0},
     };
     for (const Case &c : aCases) {
         TkSize size{-1, -1};
@@ -259,8 +265,8 @@ TEST(ScriptSize, ResizeLinesChangeTheBoundsOfLaterMouseLines) {
     bool fNoMouse = false;
     std::string strError;
     TkSize size{80, 25};
-    ASSERT_TRUE(TkParseScript("resize 40 10\nclick 39 9\nresize 1000 500\nwheelup 999 499 2\n", "t", ev,
-                              fNoMouse, strError, &size))
+    ASSERT_TRUE(TkParseScript("resize 40 10\nclick 39 9\nresize 1000 500\nwheelup 999 499 2\n", "t",
+                              ev, fNoMouse, strError, &size))
         << strError;
     ASSERT_EQ(ev.size(), 6u);
     EXPECT_EQ(ev[0].kind, TkScriptEvent::RESIZE);
@@ -286,13 +292,15 @@ TEST(ScriptSize, ResizeLinesChangeTheBoundsOfLaterMouseLines) {
         const char *pszError;
     } aCases[] = {
         {"resize 40 10\nclick 40 0\n", "s:2: 'click' needs a column 0-39 and a row 0-9"},
-        {"resize 50 12\nrepeat 1 12 3\n", "s:2: 'repeat' needs a column 0-49 and a row 0-11 (and a count)"},
+        {"resize 50 12\nrepeat 1 12 3\n",
+         "s:2: 'repeat' needs a column 0-49 and a row 0-11 (and a count)"},
         {"resize 39 10\n", "s:1: 'resize' needs a width 40-1000 and a height 10-500"},
         {"resize 40 9\n", "s:1: 'resize' needs a width 40-1000 and a height 10-500"},
         {"resize 1001 500\n", "s:1: 'resize' needs a width 40-1000 and a height 10-500"},
         {"resize 40\n", "s:1: 'resize' needs a width 40-1000 and a height 10-500"},
         {"resize 40 10 2\n", "s:1: 'resize' needs a width 40-1000 and a height 10-500"},
-        {"code 246\n", "s:1: the resize key comes with a new size: 'resize' with a width and a height"},
+        {"code 246\n",
+         "s:1: the resize key comes with a new size: 'resize' with a width and a height"},
     };
     for (const Case &c : aCases) {
         ev.clear();
@@ -308,16 +316,18 @@ TEST(ScriptSize, FeedsContinueFromTheSizeLeftBefore) {
     EXPECT_EQ(RHPscriptfeed("click 49 11\nresize 45 11\n"), 0);
     testing::internal::CaptureStderr();
     EXPECT_NE(RHPscriptfeed("click 45 0\n"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "<feed>:1: 'click' needs a column 0-44 and a row 0-10\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "<feed>:1: 'click' needs a column 0-44 and a row 0-10\n");
     EXPECT_EQ(RHPscriptfeed("click 44 10\n"), 0);
     ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);   // back to 80x25
     EXPECT_EQ(RHPscriptfeed("click 79 24\n"), 0);
 }
 
 TEST(SmallNotice, SaysTheSizesAndHowToGoOn) {
-    EXPECT_EQ(TkSmallNotice(30, 8),
-              "TARVO needs a terminal of at least 40 by 10; this one is 30x8. Enlarge it, or press q "
-              "to quit.");
+    EXPECT_EQ(
+        TkSmallNotice(30, 8),
+        "TARVO needs a terminal of at least 40 by 10; this one is 30x8. Enlarge it, or press q "
+        "to quit.");
     EXPECT_NE(TkSmallNotice(200, 9).find("; this one is 200x9. "), std::string::npos);
 }
 
@@ -335,7 +345,8 @@ TEST(SmallNotice, WrapsAtBlanksToTheWidth) {
         {"", 5, {}},
         {"ab", 0, {"a", "b"}},   // no width: one character a line
     };
-    for (const Case &c : aCases) EXPECT_EQ(TkWrapText(c.psz, c.cWidth), c.lines) << c.psz << " / " << c.cWidth;
+    for (const Case &c : aCases)
+        EXPECT_EQ(TkWrapText(c.psz, c.cWidth), c.lines) << c.psz << " / " << c.cWidth;
     // The notice at every width below the smallest screen: no line is wider, and the lines
     // joined again give the text (its longest word has 8 characters).
     std::string str = TkSmallNotice(39, 25);
@@ -377,7 +388,8 @@ TEST_F(SizedTest, ScreenFilesOfAnySizeParse) {
     EXPECT_EQ(screens[2].Text(79, 24, 1), "w");
     // Read with the small size first, as a script started at 45x12 is.
     screens.clear();
-    ASSERT_TRUE(scenario::ParseScreens(strSmall + strDefault, screens, &strError, 45, 12)) << strError;
+    ASSERT_TRUE(scenario::ParseScreens(strSmall + strDefault, screens, &strError, 45, 12))
+        << strError;
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0].Text(44, 11, 1), "z");
     EXPECT_EQ(screens[1].cCols, 80);
@@ -388,7 +400,8 @@ TEST_F(SizedTest, ScreenFilesOfAnySizeParse) {
         std::string strError;
     };
     std::string strShortRow = strSmall;
-    strShortRow.erase(strShortRow.find('\n', strShortRow.find('\n', strShortRow.find('\n') + 1) + 1) - 1, 1);
+    strShortRow.erase(
+        strShortRow.find('\n', strShortRow.find('\n', strShortRow.find('\n') + 1) + 1) - 1, 1);
     std::string strCut = strSmall.substr(0, strSmall.rfind('\n', strSmall.size() - 2) + 1);
     std::string strBadHex = strSmall;
     strBadHex[strBadHex.rfind('\n', strBadHex.size() - 2) + 1] = 'G';
@@ -396,7 +409,8 @@ TEST_F(SizedTest, ScreenFilesOfAnySizeParse) {
         {strShortRow, "screen file line 3: a row of 44 cells"},
         {strCut, "screen file line 1: dump cut short"},
         {strBadHex, "screen file line 25: not hexadecimal"},
-        {strSmall + "#screen 3 beeps=0 cursor=hidden\nabc\n", "screen file line 26: dump cut short"},
+        {strSmall + "#screen 3 beeps=0 cursor=hidden\nabc\n",
+         "screen file line 26: dump cut short"},
     };
     for (const Damage &d : aDamage) {
         screens.clear();
@@ -406,4 +420,4 @@ TEST_F(SizedTest, ScreenFilesOfAnySizeParse) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -104,7 +104,8 @@ TEST_P(BuildErrorTest, ReportsWhereAndLeavesNoDigest) {
     EXPECT_EQ(r.iExit, 1) << r.strErr;
     const std::string prefix = "s.tvs:" + c.where + ": error: ";
     EXPECT_TRUE(HasMessage(r.strErr, prefix, c.message))
-        << "expected: " << prefix << "..." << c.message << "\nstderr:\n" << r.strErr.substr(0, 2000);
+        << "expected: " << prefix << "..." << c.message << "\nstderr:\n"
+        << r.strErr.substr(0, 2000);
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"s.tvs"});
 }
 
@@ -145,8 +146,7 @@ std::vector<Warned> WarnedSources() {
          "which the viewer reads as ':'; written as '?'"},
         {"TextFlagWithoutParagraphs", "# A {.text}\n", "1", "has no paragraphs"},
         {"ParagraphBeforeTheFirstHeading", "intro\n# A\n", "1", "never shown"},
-        {"LinkToAHeadingWithoutText", "# A {#a}\n# B\n[x](#a)\n", "3:1",
-         "a heading without text"},
+        {"LinkToAHeadingWithoutText", "# A {#a}\n# B\n[x](#a)\n", "3:1", "a heading without text"},
         {"MoreHeadingsThanTheContentsList", Repeat("# h\n", 1000), "1000",
          "more than 999 headings"},
         {"TextLongerThanTheTextScreen", "# A\n" + Repeat("p\n\n", 2600), "1",
@@ -168,7 +168,8 @@ TEST_P(BuildWarningTest, BuildsAndWarnsUnlessWarningsAreErrors) {
     scenario::Result r = Tvdc({"build", "s.tvs", "-o", "out.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_TRUE(HasMessage(r.strErr, prefix, c.message))
-        << "expected: " << prefix << "..." << c.message << "\nstderr:\n" << r.strErr.substr(0, 2000);
+        << "expected: " << prefix << "..." << c.message << "\nstderr:\n"
+        << r.strErr.substr(0, 2000);
     EXPECT_TRUE(Exists(dir.File("out.tvd")));
 
     r = Tvdc({"build", "--werror", "s.tvs", "-o", "strict.tvd"}, dir.Path());
@@ -179,4 +180,4 @@ TEST_P(BuildWarningTest, BuildsAndWarnsUnlessWarningsAreErrors) {
 INSTANTIATE_TEST_SUITE_P(Sources, BuildWarningTest, testing::ValuesIn(WarnedSources()),
                          [](const testing::TestParamInfo<Warned> &i) { return i.param.name; });
 
-}  // namespace
+}   // namespace

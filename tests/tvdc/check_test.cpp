@@ -41,7 +41,7 @@ void Put32(std::string &bytes, size_t at, uint32_t v) {
 
 struct Damage {
     const char *name;
-    std::function<void(tvd::Digest &)> model;                               // before writing
+    std::function<void(tvd::Digest &)> model;                              // before writing
     std::function<void(std::string &, const tvd::DigestLayout &)> bytes;   // after writing
     const char *fault;
 };
@@ -57,10 +57,15 @@ const Damage kDamages[] = {
      nullptr, "link 0: it leads to 'para', entry 4, which is no heading"},
     {"LinkOutsideItsParagraphText", [](tvd::Digest &d) { d.entries[2].links[0].length = 40; },
      nullptr, "link 0: characters 21 to 61 lie outside the text of paragraph 2 (28 characters)"},
-    {"LinkInAHeading", [](tvd::Digest &d) { d.entries[3].links = {{0, 3, "first"}}; }, nullptr,
-     "link 1: it lies in entry 3, which is no paragraph"},
+    {"LinkInAHeading",
+     [](tvd::Digest &d) {
+         d.entries[3].links = {{0, 3, "first"}};
+     },
+     nullptr, "link 1: it lies in entry 3, which is no paragraph"},
     {"LinksOutOfOrder",
-     [](tvd::Digest &d) { d.entries[4].links.insert(d.entries[4].links.begin(), {20, 2, "first"}); },
+     [](tvd::Digest &d) {
+         d.entries[4].links.insert(d.entries[4].links.begin(), {20, 2, "first"});
+     },
      nullptr, "link 2: it is out of order"},
     {"KeywordToAParagraph", [](tvd::Digest &d) { d.keywords[1].target = 2; }, nullptr,
      "keyword 1: it leads to entry 2, which is no heading"},
@@ -75,8 +80,10 @@ const Damage kDamages[] = {
      "keyword 0: its text record is damaged: its 120 characters do not fit the viewer's "
      "100-byte buffer"},
     {"TooManyKeywords",
-     [](tvd::Digest &d) { d.keywords.assign(1001, {0, "k", 1}); }, nullptr,
-     "1001 keywords; the Keywords dialog holds at most 1000"},
+     [](tvd::Digest &d) {
+         d.keywords.assign(1001, {0, "k", 1});
+     },
+     nullptr, "1001 keywords; the Keywords dialog holds at most 1000"},
     {"NoDescriptionLine", [](tvd::Digest &d) { d.header.clear(); }, nullptr,
      "the header has no description line"},
     // A source cannot hold a NUL, so the source of such a digest would not build.
@@ -86,12 +93,12 @@ const Damage kDamages[] = {
      [](std::string &b, const tvd::DigestLayout &l) { b[l.idTable + 21 * 1 + 20] = 'x'; },
      "entry 1 (heading): its identifier 'iiiiiiiiiiiiiiiiiiiix' has no terminator"},
     {"LinkTargetWithoutTerminator", nullptr,
-     [](std::string &b, const tvd::DigestLayout &l) {
-         std::memset(&b[l.linkTable + 6], 't', 21);
-     },
+     [](std::string &b, const tvd::DigestLayout &l) { std::memset(&b[l.linkTable + 6], 't', 21); },
      "link 0: its target 'ttttttttttttttttttttt' has no terminator"},
     {"RecordOutsideTheTextArea", nullptr,
-     [](std::string &b, const tvd::DigestLayout &l) { Put32(b, l.entryTable + 12 * 2 + 6, 1000000); },
+     [](std::string &b, const tvd::DigestLayout &l) {
+         Put32(b, l.entryTable + 12 * 2 + 6, 1000000);
+     },
      "entry 2 (paragraph): its text record is damaged: it lies outside the text area"},
     {"CodedBytesRunOut", nullptr,
      [](std::string &b, const tvd::DigestLayout &l) {
@@ -132,8 +139,8 @@ TEST_P(CheckFault, IsFoundAndNamed) {
     dir.Write("d.tvd", bytes);
     const scenario::Result r = Tvdc({"check", "d.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 1) << r.strOut;
-    EXPECT_NE(r.strOut.find(c.fault), std::string::npos)
-        << "expected: " << c.fault << "\nstdout:\n" << r.strOut;
+    EXPECT_NE(r.strOut.find(c.fault), std::string::npos) << "expected: " << c.fault << "\nstdout:\n"
+                                                         << r.strOut;
     std::istringstream lines(r.strOut);
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(line.rfind("d.tvd: ", 0), 0u) << line;
@@ -178,8 +185,9 @@ TEST(Check, AFileThatIsNoDigestIsOneFault) {
     dir.Write("x.tvd", "just some text\nwithout a form feed\n");
     const scenario::Result r = Tvdc({"check", "x.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_EQ(r.strOut, "x.tvd: the header has no form-feed line (the file ends first)\n"
-                        "x.tvd: 1 fault\n");
+    EXPECT_EQ(r.strOut,
+              "x.tvd: the header has no form-feed line (the file ends first)\n"
+              "x.tvd: 1 fault\n");
 }
 
 // Endless input, a FIFO and a huge file without a header are decided at once.
@@ -199,7 +207,8 @@ TEST(Check, EndlessOrHugeInputIsRefusedAtOnce) {
         {"sparse.tvd", "the header has no form-feed line within its first 64 KB"},
     };
     for (const Case &c : cases) {
-        const scenario::Result r = scenario::RunProgram(TVDC_BIN, {"check", c.name}, dir.Path(), {}, 30);
+        const scenario::Result r =
+            scenario::RunProgram(TVDC_BIN, {"check", c.name}, dir.Path(), {}, 30);
         ASSERT_FALSE(r.fTimedOut) << c.name;
         EXPECT_EQ(r.iExit, 1) << c.name;
         EXPECT_EQ(r.strOut, std::string(c.name) + ": " + c.fault + "\n" + c.name + ": 1 fault\n");
@@ -223,4 +232,4 @@ TEST(SourceOfDamagedDigest, NamesWhatIsLeftOutAndFailsButWritesTheRest) {
     EXPECT_NE(src.find("Back to the [first](#first): here."), std::string::npos) << src;
 }
 
-}  // namespace
+}   // namespace

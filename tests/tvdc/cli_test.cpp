@@ -21,7 +21,9 @@ const BadUsage kBadUsages[] = {
     {"NoCommand", {}, "tvdc: missing command"},
     {"UnknownCommand", {"frob"}, "tvdc: unknown command 'frob'"},
     {"NoOperand", {"build"}, "tvdc build: missing file operand"},
-    {"TwoOperands", {"check", "a.tvd", "b.tvd"}, "tvdc check: one file only ('b.tvd' is one too many)"},
+    {"TwoOperands",
+     {"check", "a.tvd", "b.tvd"},
+     "tvdc check: one file only ('b.tvd' is one too many)"},
     {"UnknownOption", {"build", "-x", "a.tvs"}, "tvdc build: unknown option '-x'"},
     {"OptionOfAnotherCommand", {"check", "-o", "x", "a.tvd"}, "tvdc check: unknown option '-o'"},
     {"OutputWithoutName", {"source", "a.tvd", "-o"}, "tvdc source: option '-o' needs a file name"},
@@ -82,8 +84,8 @@ TEST(Version, AnswersAsTheViewerDoes) {
         EXPECT_EQ(viewer.strErr, "") << c.what;
     }
     for (const char *program : {TARVO_BIN, TVDC_BIN}) {
-        const scenario::Result full =
-            scenario::RunProgram("/bin/sh", {"-c", "exec \"$0\" --version >/dev/full", program}, dir.Path());
+        const scenario::Result full = scenario::RunProgram(
+            "/bin/sh", {"-c", "exec \"$0\" --version >/dev/full", program}, dir.Path());
         EXPECT_EQ(full.iExit, 1) << program << " with its output on a full disk";
     }
 }
@@ -136,4 +138,4 @@ TEST(Build, TheWrittenDigestLoadsInTheViewersReader) {
     std::fclose(f);
 }
 
-}  // namespace
+}   // namespace

@@ -13,14 +13,56 @@ using tvdctest::Tvdc;
 
 // The names of the menu items as the pull-downs show them, and the keys of the viewer.
 const char *const kTerms[] = {
-    "Open...", "Directory...", "Print...", "eXit", "Keywords...", "Search...", "Clear Search",
-    "Next Heading", "Previous Heading", "next Found Text", "Table of Contents", "Retrace",
-    "Colors...", "Sound off", "Sound on", "expand All", "expand Section", "Collapse all",
-    "cOllapse section", "General...", "About...",
-    "Alt+X", "F3", "F1", "Alt+S", "Alt+C", "Alt+E", "Alt+A", "Alt+F", "Alt+L", "Alt+N",
-    "Alt+O", "Alt+T", "Alt+H", "Tab", "Shift+Tab", "Enter", "Esc", "PgUp", "PgDn", "Home",
-    "End", "Plus (+)", "Minus (-)", "T (or t)", "F (or f)", "right mouse button",
-    "Case sensitive (Y/N)", "tarvo.ini", "TARVO_LPT1",
+    "Open...",
+    "Directory...",
+    "Print...",
+    "eXit",
+    "Keywords...",
+    "Search...",
+    "Clear Search",
+    "Next Heading",
+    "Previous Heading",
+    "next Found Text",
+    "Table of Contents",
+    "Retrace",
+    "Colors...",
+    "Sound off",
+    "Sound on",
+    "expand All",
+    "expand Section",
+    "Collapse all",
+    "cOllapse section",
+    "General...",
+    "About...",
+    "Alt+X",
+    "F3",
+    "F1",
+    "Alt+S",
+    "Alt+C",
+    "Alt+E",
+    "Alt+A",
+    "Alt+F",
+    "Alt+L",
+    "Alt+N",
+    "Alt+O",
+    "Alt+T",
+    "Alt+H",
+    "Tab",
+    "Shift+Tab",
+    "Enter",
+    "Esc",
+    "PgUp",
+    "PgDn",
+    "Home",
+    "End",
+    "Plus (+)",
+    "Minus (-)",
+    "T (or t)",
+    "F (or f)",
+    "right mouse button",
+    "Case sensitive (Y/N)",
+    "tarvo.ini",
+    "TARVO_LPT1",
 };
 
 TEST(Guide, NamesEveryMenuItemAndKey) {
@@ -57,8 +99,9 @@ TEST(Guide, TheViewerOpensIt) {
     const scenario::Result r = scenario::Run("screen\nAlt-X\n", options);
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
-    EXPECT_TRUE(r.screens.front().Contains("CONTENTS - The TARVO Guide")) << r.screens.front().Dump();
+    EXPECT_TRUE(r.screens.front().Contains("CONTENTS - The TARVO Guide"))
+        << r.screens.front().Dump();
     EXPECT_TRUE(r.screens.front().Contains("Welcome to TARVO")) << r.screens.front().Dump();
 }
 
-}  // namespace
+}   // namespace

@@ -150,8 +150,17 @@ struct Large {
 Large LargeDigest(unsigned seed, int headings) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const char *const hostile[] = {"<script>alert('x')</script>", "&amp;", "\"q\"", "'s'",
-                                   "\x1B[31m", "\x07", "\x7F", "\xFF", "\x0C", "<!--", "]]>"};
+    const char *const hostile[] = {"<script>alert('x')</script>",
+                                   "&amp;",
+                                   "\"q\"",
+                                   "'s'",
+                                   "\x1B[31m",
+                                   "\x07",
+                                   "\x7F",
+                                   "\xFF",
+                                   "\x0C",
+                                   "<!--",
+                                   "]]>"};
     auto word = [&]() {
         if (pick(0, 12) == 0) return std::string(hostile[pick(0, 10)]);
         std::string w(static_cast<size_t>(pick(0, 15) == 0 ? pick(60, 90) : pick(1, 10)),
@@ -170,8 +179,8 @@ Large LargeDigest(unsigned seed, int headings) {
         if (pick(0, 4) != 0) flags |= HDFLAG_TEXT;
         if (pick(0, 3) == 0) flags |= HDFLAG_COLLAPSED;
         if (pick(0, 19) == 0) flags |= HDFLAG_HIDDEN;
-        d.entries.push_back(
-            tvd::Heading(level, "Heading " + std::to_string(h) + " " + word(), "h" + std::to_string(h), flags));
+        d.entries.push_back(tvd::Heading(level, "Heading " + std::to_string(h) + " " + word(),
+                                         "h" + std::to_string(h), flags));
         for (int n = pick(0, 3); n > 0; --n) {
             std::string text;
             for (int w = pick(0, 120); w > 0; --w) {
@@ -204,14 +213,17 @@ Large LargeDigest(unsigned seed, int headings) {
             if (s < from || pick(0, 5) != 0) continue;
             const int length = std::min(pick(1, 40), static_cast<int>(e.text.size()) - s);
             const std::string target =
-                pick(0, 9) == 0 ? "missing" + std::to_string(s) : ids[static_cast<size_t>(pick(0, static_cast<int>(ids.size()) - 1))];
+                pick(0, 9) == 0
+                    ? "missing" + std::to_string(s)
+                    : ids[static_cast<size_t>(pick(0, static_cast<int>(ids.size()) - 1))];
             e.links.push_back({s, length, target});
             from = s + length;
         }
     }
     const int entries = static_cast<int>(d.entries.size());
     for (int k = 0; k < 900; ++k)
-        d.keywords.push_back({static_cast<uint16_t>(pick(0, 3)), "keyword <" + std::to_string(k) + "> " + word(),
+        d.keywords.push_back({static_cast<uint16_t>(pick(0, 3)),
+                              "keyword <" + std::to_string(k) + "> " + word(),
                               static_cast<int16_t>(pick(0, 9) == 0 ? -1 : pick(0, entries - 1))});
     return large;
 }
@@ -224,7 +236,8 @@ std::string ExpectedHref(const tvd::Digest &d, size_t t) {
     size_t h = t;
     while (d.entries[h].type != HDTYPE_HEADING) --h;
     const bool text = d.entries[h].flags & HDFLAG_TEXT;
-    const std::string place = text ? "e" + std::to_string(h) + ".html" : "index.html#e" + std::to_string(h);
+    const std::string place =
+        text ? "e" + std::to_string(h) + ".html" : "index.html#e" + std::to_string(h);
     return e.type == HDTYPE_PARAGRAPH && text ? place + "#p" + std::to_string(t) : place;
 }
 
@@ -270,8 +283,8 @@ TEST(HtmlSite, ALargeDigestIsCompleteParsesAndShowsEachTextAsTheViewerDoes) {
         int16_t count = 0, selected = -1;
         uint16_t widest = 0;
         int32_t liSelectedLink = -1;
-        ASSERT_EQ(FormatTextItem(f, info, h, buf.data(), 10000, lines.data(), &count,
-                                 groups.data(), &widest, &selected, &marks, &liSelectedLink),
+        ASSERT_EQ(FormatTextItem(f, info, h, buf.data(), 10000, lines.data(), &count, groups.data(),
+                                 &widest, &selected, &marks, &liSelectedLink),
                   FMT_COMPLETE);
         // Each pre block and the empty line the screen shows after it.
         std::vector<PreLine> html;
@@ -296,7 +309,8 @@ TEST(HtmlSite, ALargeDigestIsCompleteParsesAndShowsEachTextAsTheViewerDoes) {
                 if (item.ulKind != LNSI_LINK || item.iColumn < 1) continue;
                 ++linkItems;
                 auto t = large.firstWithId.find(item.szTargetId);
-                const std::string want = t == large.firstWithId.end() ? "-" : ExpectedHref(d, t->second);
+                const std::string want =
+                    t == large.firstWithId.end() ? "-" : ExpectedHref(d, t->second);
                 ASSERT_LT(static_cast<size_t>(item.iColumn - 1), html[k].size());
                 EXPECT_EQ(html[k][item.iColumn - 1].href, want)
                     << name << " line " << k << " col " << item.iColumn;
@@ -318,7 +332,8 @@ TEST(HtmlSite, ALargeDigestIsCompleteParsesAndShowsEachTextAsTheViewerDoes) {
     const std::string keywords = ReadFile(dir.File("site/keywords.html"));
     size_t at = 0;
     for (const tvd::Keyword &k : d.keywords) {
-        const std::string indent = "<li style=\"padding-left:" + std::to_string(2 * k.level) + "ch\">";
+        const std::string indent =
+            "<li style=\"padding-left:" + std::to_string(2 * k.level) + "ch\">";
         at = keywords.find(indent, at);
         ASSERT_NE(at, std::string::npos) << k.text;
         at += indent.size();
@@ -352,8 +367,11 @@ TEST(HtmlSite, TheGuideIsCompleteAndParses) {
         ++headings;
         const std::string page = "e" + std::to_string(i) + ".html";
         EXPECT_TRUE(Has(index, "<li id=\"e" + std::to_string(i) + "\">")) << i;
-        EXPECT_TRUE(Has(index, "<a href=\"" + page + "\">" + tvdc::HtmlEscape(d.entries[i].text) + "</a>")) << i;
-        EXPECT_TRUE(Has(ReadFile(dir.File("guide/" + page)), "<h1>" + tvdc::HtmlEscape(d.entries[i].text) + "</h1>"));
+        EXPECT_TRUE(
+            Has(index, "<a href=\"" + page + "\">" + tvdc::HtmlEscape(d.entries[i].text) + "</a>"))
+            << i;
+        EXPECT_TRUE(Has(ReadFile(dir.File("guide/" + page)),
+                        "<h1>" + tvdc::HtmlEscape(d.entries[i].text) + "</h1>"));
     }
     EXPECT_EQ(tvdctest::Listing(dir.File("guide")).size(), headings + 2);
 }
@@ -369,21 +387,27 @@ tvd::Digest LinkDigest() {
     barePara.id = "bpara";
     const std::string across = std::string(68, 'x') + " click this link now";
     d.entries = {
-        tvd::Title("Links"),                                        // 0
-        tvd::Heading(0, "Target", "target", HDFLAG_TEXT),           // 1
-        tvd::Paragraph("Target text."),                             // 2
-        shownPara,                                                  // 3
-        tvd::Heading(0, "Bare", "bare", 0),                         // 4
-        barePara,                                                   // 5
-        tvd::Heading(0, "Source", "src", HDFLAG_TEXT),              // 6
+        tvd::Title("Links"),                                // 0
+        tvd::Heading(0, "Target", "target", HDFLAG_TEXT),   // 1
+        tvd::Paragraph("Target text."),                     // 2
+        shownPara,                                          // 3
+        tvd::Heading(0, "Bare", "bare", 0),                 // 4
+        barePara,                                           // 5
+        tvd::Heading(0, "Source", "src", HDFLAG_TEXT),      // 6
         tvd::Paragraph("to target, to bare, to tpara2, to bpara, to nowhere.",
-                       {{3, 6, "target"}, {14, 4, "bare"}, {23, 6, "tpara2"}, {34, 5, "bpara"},
-                        {44, 7, "nowhere"}}),                       // 7
-        tvd::Paragraph(across, {{69, 15, "target"}}),               // 8
+                       {{3, 6, "target"},
+                        {14, 4, "bare"},
+                        {23, 6, "tpara2"},
+                        {34, 5, "bpara"},
+                        {44, 7, "nowhere"}}),                                           // 7
+        tvd::Paragraph(across, {{69, 15, "target"}}),                                   // 8
         tvd::Paragraph("0123456789abcdefghij", {{0, 10, "target"}, {5, 10, "bare"}}),   // 9
     };
-    d.keywords = {{0, "group", -1}, {1, "to target", 1}, {2, "to a shown paragraph", 3},
-                  {1, "to a bare heading's paragraph", 5}, {0, "to the title", 0},
+    d.keywords = {{0, "group", -1},
+                  {1, "to target", 1},
+                  {2, "to a shown paragraph", 3},
+                  {1, "to a bare heading's paragraph", 5},
+                  {0, "to the title", 0},
                   {0, "past the entries", 999}};
     return d;
 }
@@ -393,43 +417,52 @@ TEST(HtmlLinks, EachKindOfTargetGetsItsPageOrPlace) {
     const std::string &page = site.pages.at("e6.html");
     // A heading with a text: its page; without: its place in the contents; a paragraph: its
     // anchor on the page that shows it, or the place of its heading; nowhere: plain text.
-    EXPECT_TRUE(Has(page, "<pre id=\"p7\">\nto <a href=\"e1.html\">target</a>, to "
-                          "<a href=\"index.html#e4\">bare</a>, to <a href=\"e1.html#p3\">tpara2</a>, "
-                          "to <a href=\"index.html#e4\">bpara</a>, to "
-                          "<span class=\"nolink\">nowhere</span>. \n</pre>"))
+    EXPECT_TRUE(Has(page,
+                    "<pre id=\"p7\">\nto <a href=\"e1.html\">target</a>, to "
+                    "<a href=\"index.html#e4\">bare</a>, to <a href=\"e1.html#p3\">tpara2</a>, "
+                    "to <a href=\"index.html#e4\">bpara</a>, to "
+                    "<span class=\"nolink\">nowhere</span>. \n</pre>"))
         << page;
     // A link over a line end: each line has its part; the blank that ends a line is its own.
     EXPECT_TRUE(Has(page, std::string(68, 'x') + " <a href=\"e1.html\">click </a>\n"
-                          "<a href=\"e1.html\">this link</a> now \n</pre>"))
+                                                 "<a href=\"e1.html\">this link</a> now \n</pre>"))
         << page;
     // Overlapping links: the first keeps what both cover.
-    EXPECT_TRUE(Has(page, "<a href=\"e1.html\">0123456789</a><a href=\"index.html#e4\">abcde</a>fghij "))
+    EXPECT_TRUE(
+        Has(page, "<a href=\"e1.html\">0123456789</a><a href=\"index.html#e4\">abcde</a>fghij "))
         << page;
     EXPECT_TRUE(Has(site.pages.at("e1.html"), "<pre id=\"p3\">"));
     EXPECT_TRUE(Has(site.pages.at("index.html"), "<li id=\"e4\">Bare</li>"));
     ASSERT_EQ(site.report.notes.size(), 2u);
-    EXPECT_EQ(site.report.notes[0], "link 4 in entry 7 leads to no heading; it is shown as plain text");
+    EXPECT_EQ(site.report.notes[0],
+              "link 4 in entry 7 leads to no heading; it is shown as plain text");
     EXPECT_EQ(site.report.notes[1],
               "keyword 5 leads to entry 999, which is no heading; it is shown as plain text");
     EXPECT_TRUE(site.report.lost.empty());
 
     const std::string &kw = site.pages.at("keywords.html");
-    EXPECT_TRUE(Has(kw, "<li style=\"padding-left:0ch\">group</li>\n"
-                        "<li style=\"padding-left:2ch\"><a href=\"e1.html\">to target</a></li>\n"
-                        "<li style=\"padding-left:4ch\"><a href=\"e1.html#p3\">to a shown paragraph</a></li>\n"
-                        "<li style=\"padding-left:2ch\"><a href=\"index.html#e4\">to a bare heading&#39;s paragraph</a></li>\n"
-                        "<li style=\"padding-left:0ch\"><a href=\"index.html\">to the title</a></li>\n"
-                        "<li style=\"padding-left:0ch\">past the entries</li>\n"))
+    EXPECT_TRUE(
+        Has(kw,
+            "<li style=\"padding-left:0ch\">group</li>\n"
+            "<li style=\"padding-left:2ch\"><a href=\"e1.html\">to target</a></li>\n"
+            "<li style=\"padding-left:4ch\"><a href=\"e1.html#p3\">to a shown paragraph</a></li>\n"
+            "<li style=\"padding-left:2ch\"><a href=\"index.html#e4\">to a bare heading&#39;s "
+            "paragraph</a></li>\n"
+            "<li style=\"padding-left:0ch\"><a href=\"index.html\">to the title</a></li>\n"
+            "<li style=\"padding-left:0ch\">past the entries</li>\n"))
         << kw;
 }
 
 TEST(HtmlLinks, NextAndPreviousStepThroughTheTextsInDigestOrder) {
     const Site site = Export(LinkDigest());
-    EXPECT_TRUE(Has(site.pages.at("e1.html"),
-                    "<nav><span class=\"off\">Previous</span> | <a href=\"index.html\">Contents</a> | "
-                    "<a href=\"e6.html\" rel=\"next\">Next</a> | <a href=\"keywords.html\">Keywords</a></nav>"));
+    EXPECT_TRUE(
+        Has(site.pages.at("e1.html"),
+            "<nav><span class=\"off\">Previous</span> | <a href=\"index.html\">Contents</a> | "
+            "<a href=\"e6.html\" rel=\"next\">Next</a> | <a "
+            "href=\"keywords.html\">Keywords</a></nav>"));
     EXPECT_TRUE(Has(site.pages.at("e6.html"),
-                    "<nav><a href=\"e1.html\" rel=\"prev\">Previous</a> | <a href=\"index.html\">Contents</a> | "
+                    "<nav><a href=\"e1.html\" rel=\"prev\">Previous</a> | <a "
+                    "href=\"index.html\">Contents</a> | "
                     "<span class=\"off\">Next</span>"));
 }
 
@@ -439,29 +472,30 @@ TEST(HtmlContents, NestedListsWithDetailsOpenOrClosedAsTheDigestSays) {
     tvd::Digest d;
     d.header = {"tree"};
     d.entries = {
-        tvd::Title("Tree"),                                                  // 0
-        tvd::Heading(0, "A", "", HDFLAG_TEXT | HDFLAG_SUBHEADS),            // 1
-        tvd::Paragraph("a"),                                                 // 2
-        tvd::Heading(1, "A1", "", HDFLAG_TEXT),                              // 3
-        tvd::Paragraph("a1"),                                                // 4
-        tvd::Heading(1, "A2 hidden", "", HDFLAG_HIDDEN),                     // 5
-        tvd::Heading(0, "B", "", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS),       // 6
+        tvd::Title("Tree"),                                                          // 0
+        tvd::Heading(0, "A", "", HDFLAG_TEXT | HDFLAG_SUBHEADS),                     // 1
+        tvd::Paragraph("a"),                                                         // 2
+        tvd::Heading(1, "A1", "", HDFLAG_TEXT),                                      // 3
+        tvd::Paragraph("a1"),                                                        // 4
+        tvd::Heading(1, "A2 hidden", "", HDFLAG_HIDDEN),                             // 5
+        tvd::Heading(0, "B", "", HDFLAG_COLLAPSED | HDFLAG_SUBHEADS),                // 6
         tvd::Heading(2, "B2 two levels down", "", HDFLAG_TEXT | HDFLAG_COLLAPSED),   // 7
-        tvd::Paragraph("b2"),                                                // 8
-        tvd::Heading(0, "C", "", HDFLAG_TEXT),                               // 9
+        tvd::Paragraph("b2"),                                                        // 8
+        tvd::Heading(0, "C", "", HDFLAG_TEXT),                                       // 9
     };
     const Site site = Export(d);
-    EXPECT_TRUE(Has(site.pages.at("index.html"),
-                    "<h1>Tree</h1>\n<ul class=\"contents\">\n"
-                    "<li id=\"e1\">\n<details open>\n<summary><a href=\"e1.html\">A</a></summary>\n<ul>\n"
-                    "<li id=\"e3\"><a href=\"e3.html\">A1</a></li>\n"
-                    "<li id=\"e5\" hidden>A2 hidden</li>\n"
-                    "</ul>\n</details>\n</li>\n"
-                    "<li id=\"e6\">\n<details>\n<summary>B</summary>\n<ul>\n"
-                    "<li id=\"e7\"><a href=\"e7.html\">B2 two levels down</a></li>\n"
-                    "</ul>\n</details>\n</li>\n"
-                    "<li id=\"e9\"><a href=\"e9.html\">C</a></li>\n"
-                    "</ul>\n"))
+    EXPECT_TRUE(
+        Has(site.pages.at("index.html"),
+            "<h1>Tree</h1>\n<ul class=\"contents\">\n"
+            "<li id=\"e1\">\n<details open>\n<summary><a href=\"e1.html\">A</a></summary>\n<ul>\n"
+            "<li id=\"e3\"><a href=\"e3.html\">A1</a></li>\n"
+            "<li id=\"e5\" hidden>A2 hidden</li>\n"
+            "</ul>\n</details>\n</li>\n"
+            "<li id=\"e6\">\n<details>\n<summary>B</summary>\n<ul>\n"
+            "<li id=\"e7\"><a href=\"e7.html\">B2 two levels down</a></li>\n"
+            "</ul>\n</details>\n</li>\n"
+            "<li id=\"e9\"><a href=\"e9.html\">C</a></li>\n"
+            "</ul>\n"))
         << site.pages.at("index.html");
     // A page per heading with a text, the contents and the keywords; nothing else.
     std::set<std::string> names;
@@ -481,8 +515,9 @@ TEST(HtmlEscaping, MarkupQuotesAndControlBytesOfTheDigestComeOutAsText) {
     d.entries = {
         tvd::Title("<script>alert(1)</script>"),
         tvd::Heading(0, "<b>bold</b> & \"quoted\" 'single' \x1B[2J", "\"><script>x", HDFLAG_TEXT),
-        tvd::Paragraph("<script>alert('x')</script> &amp; &lt; \"q\" 'r' \x1B\x07\x7F\xFF\x0C end\t!",
-                       {{0, 8, "\"><script>x"}}),
+        tvd::Paragraph(
+            "<script>alert('x')</script> &amp; &lt; \"q\" 'r' \x1B\x07\x7F\xFF\x0C end\t!",
+            {{0, 8, "\"><script>x"}}),
         tvd::Heading(0, "<!-- comment", "</a><a href=x>", HDFLAG_TEXT),
         tvd::Paragraph("]]> <![CDATA[ </pre> </body>"),
     };
@@ -503,13 +538,20 @@ TEST(HtmlEscaping, MarkupQuotesAndControlBytesOfTheDigestComeOutAsText) {
     EXPECT_FALSE(Has(all, "</a><a href=x>")) << all;   // identifiers never reach a page
     for (char c : all) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
     const std::string page = ReadFile(dir.File("site/e1.html"));
-    EXPECT_TRUE(Has(page, "<h1>&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot; &#39;single&#39; \u2190[2J</h1>")) << page;
-    // Control bytes as the screen's pictures: ESC, BEL, DEL, 0xFF (a blank), FF and the tab.
-    EXPECT_TRUE(Has(page, "<a href=\"e1.html\">&lt;script&gt;</a>alert(&#39;x&#39;)&lt;/script&gt; "
-                          "&amp;amp; &amp;lt; &quot;q&quot; &#39;r&#39; \u2190\u2022\u2302 \u2640 end\u25CB! \n"))
+    EXPECT_TRUE(
+        Has(page,
+            "<h1>&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot; &#39;single&#39; \u2190[2J</h1>"))
         << page;
-    EXPECT_TRUE(Has(ReadFile(dir.File("site/index.html")), "<title>&lt;script&gt;alert(1)&lt;/script&gt;</title>"));
-    EXPECT_TRUE(Has(ReadFile(dir.File("site/e3.html")), "]]&gt; &lt;![CDATA[ &lt;/pre&gt; &lt;/body&gt;"));
+    // Control bytes as the screen's pictures: ESC, BEL, DEL, 0xFF (a blank), FF and the tab.
+    EXPECT_TRUE(
+        Has(page,
+            "<a href=\"e1.html\">&lt;script&gt;</a>alert(&#39;x&#39;)&lt;/script&gt; "
+            "&amp;amp; &amp;lt; &quot;q&quot; &#39;r&#39; \u2190\u2022\u2302 \u2640 end\u25CB! \n"))
+        << page;
+    EXPECT_TRUE(Has(ReadFile(dir.File("site/index.html")),
+                    "<title>&lt;script&gt;alert(1)&lt;/script&gt;</title>"));
+    EXPECT_TRUE(
+        Has(ReadFile(dir.File("site/e3.html")), "]]&gt; &lt;![CDATA[ &lt;/pre&gt; &lt;/body&gt;"));
 }
 
 // ---- Damaged records ------------------------------------------------------------------------
@@ -529,13 +571,15 @@ TEST(HtmlDamage, AnUnreadableTextIsShownAsSuchAndTheRestIsWritten) {
     dir.Write("d.tvd", bytes);
     const scenario::Result r = Tvdc({"html", "d.tvd", "-o", "site"}, dir.Path());
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_TRUE(Has(r.strErr, "d.tvd: error: entry 3: its text cannot be read: it lies outside "
-                              "the text area (position 1000000)"))
+    EXPECT_TRUE(Has(r.strErr,
+                    "d.tvd: error: entry 3: its text cannot be read: it lies outside "
+                    "the text area (position 1000000)"))
         << r.strErr;
     EXPECT_TRUE(Has(r.strErr, "d.tvd: error: entry 4: its text cannot be read")) << r.strErr;
     const std::string target = ReadFile(dir.File("site/e1.html"));
     EXPECT_TRUE(Has(target, "<pre id=\"p2\">\nTarget text. \n</pre>")) << target;
-    EXPECT_TRUE(Has(target, "<p class=\"damaged\" id=\"p3\">This paragraph cannot be read.</p>")) << target;
+    EXPECT_TRUE(Has(target, "<p class=\"damaged\" id=\"p3\">This paragraph cannot be read.</p>"))
+        << target;
     EXPECT_TRUE(Has(ReadFile(dir.File("site/index.html")), "<li id=\"e4\">(damaged heading)</li>"));
     EXPECT_TRUE(tvdctest::Exists(dir.File("site/e6.html")));
     EXPECT_TRUE(tvdctest::Exists(dir.File("site/keywords.html")));
@@ -560,7 +604,9 @@ TEST(HtmlCommand, UsageAndDirectories) {
         {{"html", "d.tvd", "x.tvd", "-o", "s"}, 2, "one file only"},
         {{"html", "missing.tvd", "-o", "s"}, 1, "missing.tvd: error: cannot open"},
         {{"html", "d.tvd", "-o", "file"}, 1, "tvdc html: cannot write into file: Not a directory"},
-        {{"html", "d.tvd", "-o", "no/such/dir"}, 1, "tvdc html: cannot make no/such/dir: No such file"},
+        {{"html", "d.tvd", "-o", "no/such/dir"},
+         1,
+         "tvdc html: cannot make no/such/dir: No such file"},
     };
     for (const Case &c : cases) {
         const scenario::Result r = Tvdc(c.args, dir.Path());
@@ -594,13 +640,16 @@ TEST(HtmlCommand, OurFilesAreReplacedNeverWrittenThrough) {
     EXPECT_EQ(ReadFile(dir.File("site/mine.txt")), "not ours");
     // No temporary file is left beside the pages.
     EXPECT_EQ(tvdctest::Listing(dir.File("site")),
-              (std::vector<std::string>{"e1.html", "e6.html", "index.html", "keywords.html", "mine.txt"}));
+              (std::vector<std::string>{"e1.html", "e6.html", "index.html", "keywords.html",
+                                        "mine.txt"}));
 }
 
 // ---- The checker finds what it is there to find ---------------------------------------------
 
 TEST(SiteChecker, FindsEachKindOfFault) {
-    const std::string head = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>t</title>\n</head>\n<body>\n";
+    const std::string head =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta "
+        "charset=\"utf-8\">\n<title>t</title>\n</head>\n<body>\n";
     const std::string foot = "</body>\n</html>\n";
     struct Case {
         const char *page;
@@ -636,10 +685,22 @@ TEST(SiteChecker, FindsEachKindOfFault) {
 
 TEST(DisplayLinesPlace, EachLineIsTheTextFromItsStartAndOnlySingleBlanksAreLeftOut) {
     std::vector<std::string> texts = {
-        "", " ", "\n", "a", std::string(75, 'x'), std::string(76, 'x'), std::string(74, 'x') + " y",
-        std::string(75, 'x') + " y", std::string(75, 'x') + "  y", "abc\ndef", "abc\n\ndef",
-        "\nstarts with a line feed", " one blank first", "  two blanks first",
-        std::string(100, 'z') + "\ndef", std::string(74, 'a') + "\n" + std::string(74, 'b') + " \n c",
+        "",
+        " ",
+        "\n",
+        "a",
+        std::string(75, 'x'),
+        std::string(76, 'x'),
+        std::string(74, 'x') + " y",
+        std::string(75, 'x') + " y",
+        std::string(75, 'x') + "  y",
+        "abc\ndef",
+        "abc\n\ndef",
+        "\nstarts with a line feed",
+        " one blank first",
+        "  two blanks first",
+        std::string(100, 'z') + "\ndef",
+        std::string(74, 'a') + "\n" + std::string(74, 'b') + " \n c",
     };
     std::mt19937 rng(5);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -657,7 +718,8 @@ TEST(DisplayLinesPlace, EachLineIsTheTextFromItsStartAndOnlySingleBlanksAreLeftO
         const tvdc::DisplayLines d = tvdc::WrapForDisplay(text);
         ASSERT_EQ(d.starts.size(), d.lines.size());
         ASSERT_EQ(d.shown.size(), d.lines.size());
-        size_t pos = 0;   // every character of the text is shown once, or is a single blank left out
+        size_t pos =
+            0;   // every character of the text is shown once, or is a single blank left out
         for (size_t i = 0; i < d.lines.size(); ++i) {
             const std::string &line = d.lines[i];
             ASSERT_GE(d.starts[i], pos) << tvdctest::Esc(text) << " line " << i;
@@ -685,4 +747,4 @@ TEST(DisplayLinesPlace, EachLineIsTheTextFromItsStartAndOnlySingleBlanksAreLeftO
     }
 }
 
-}  // namespace
+}   // namespace

@@ -40,8 +40,8 @@ TEST(Import, TheDefaultDigestIsTheNameInTheCurrentDirectory) {
         const char *input;
         const char *digest;
     } cases[] = {
-        {"notes.md", "notes.tvd"},          {"sub/README.markdown", "README.tvd"},
-        {"sub/plain", "plain.tvd"},         {"sub/a.b.txt", "a.b.tvd"},
+        {"notes.md", "notes.tvd"},      {"sub/README.markdown", "README.tvd"},
+        {"sub/plain", "plain.tvd"},     {"sub/a.b.txt", "a.b.tvd"},
         {"sub/man.info.gz", "man.tvd"},
     };
     for (const Case &c : cases) {
@@ -60,8 +60,9 @@ TEST(Import, MarkdownGivesTheDigestAndCountsWhatWasTransliterated) {
     dir.Write("notes.md", kNotes);
     const scenario::Result r = Tvdc({"import", "notes.md", "-o", "out.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 0);
-    EXPECT_EQ(r.strErr, "notes.md: warning: transliterated 1 character outside code page 437 "
-                        "(the first: '\xE2\x80\x94' (U+2014) in heading \"Notes\")\n");
+    EXPECT_EQ(r.strErr,
+              "notes.md: warning: transliterated 1 character outside code page 437 "
+              "(the first: '\xE2\x80\x94' (U+2014) in heading \"Notes\")\n");
     EXPECT_EQ(TextOf("out.tvd", dir.Path()),
               "Notes\n\n  Notes\n Intro - see Usage.\n\n    Usage\n Run tool.\n\n\n"
               "KEYWORDS\n\nNotes\ntool\nUsage\n");
@@ -96,13 +97,21 @@ TEST(Import, BadInputIsRefusedAndLeavesNothingBehind) {
         std::vector<std::string> options;
         std::string error;   // the first line of the standard error
     } cases[] = {
-        {"prog.md", binary, {},
+        {"prog.md",
+         binary,
+         {},
          "prog.md: error: neither Markdown nor a GNU info manual: the file holds binary data"},
-        {"cut.info.gz", gz.substr(0, gz.size() / 2), {},
+        {"cut.info.gz",
+         gz.substr(0, gz.size() / 2),
+         {},
          "cut.info.gz: error: the compressed data is cut short"},
-        {"bad.md", "# T\n\nok \xC3\xA9\n\nbad \xFF\n", {"--strict"},
+        {"bad.md",
+         "# T\n\nok \xC3\xA9\n\nbad \xFF\n",
+         {"--strict"},
          "bad.md:5:5: error: invalid UTF-8 (byte 0xFF)"},
-        {"dash.md", "# T \xE2\x80\x94 x\n", {"--strict"},
+        {"dash.md",
+         "# T \xE2\x80\x94 x\n",
+         {"--strict"},
          "dash.md:1:5: error: character '\xE2\x80\x94' (U+2014) is not in code page 437"},
     };
     for (const Case &c : cases) {
@@ -156,4 +165,4 @@ TEST(BuildStrict, TransliteratesUnlessStrict) {
     EXPECT_FALSE(Exists(dir.File("strict.tvd")));
 }
 
-}  // namespace
+}   // namespace

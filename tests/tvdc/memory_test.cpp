@@ -14,14 +14,14 @@
 #include "tvdc_util.h"
 #include "sanitizer.h"
 
-
 namespace {
 
 using tvdctest::Listing;
 
 // tvdc run by the shell, with the shell's words after the program (quoted by the caller),
 // under an address-space limit in KiB (0: none).
-[[maybe_unused]] scenario::Result TvdcBySh(const std::string &dir, const std::string &words, long cKiB = 0) {
+[[maybe_unused]] scenario::Result TvdcBySh(const std::string &dir, const std::string &words,
+                                           long cKiB = 0) {
     std::string cmd;
     if (cKiB > 0) cmd = "ulimit -v " + std::to_string(cKiB) + " && ";
     cmd += std::string("exec '") + TVDC_BIN + "' " + words;
@@ -70,7 +70,8 @@ TEST(TvdcMemory, ExhaustedMemoryIsOutOfMemoryAndExitOneAtEveryLimit) {
         // with tvdc's message.
         const bool fOurs = r.strErr.size() >= 20 &&
                            r.strErr.compare(r.strErr.size() - 20, 20, "tvdc: out of memory\n") == 0;
-        const bool fParser = r.strErr.find("could not be parsed (out of memory)") != std::string::npos;
+        const bool fParser =
+            r.strErr.find("could not be parsed (out of memory)") != std::string::npos;
         EXPECT_TRUE(fOurs || fParser) << r.strErr;
         ExpectOnly(dir, {"big.md"}, "import");
     }
@@ -88,7 +89,8 @@ TEST(TvdcMemory, BuildRefusesASourceLargerThanTheImportBound) {
     scenario::TempDir dir;
     // A regular file is refused by its size, before a byte is read (a sparse file of 300 MB
     // costs no disk); a pipe is read as far as the bound, one byte past it refused.
-    ASSERT_EQ(scenario::RunProgram("/bin/sh", {"-c", "truncate -s 300M huge.tvs"}, dir.Path()).iExit, 0);
+    ASSERT_EQ(
+        scenario::RunProgram("/bin/sh", {"-c", "truncate -s 300M huge.tvs"}, dir.Path()).iExit, 0);
     const std::string tvdc = std::string("'") + TVDC_BIN + "'";
     struct Case {
         const char *pszWhat;
@@ -153,4 +155,4 @@ TEST(TvdcMemory, StandardInputIsReadToTheBoundAndNoFurther) {
     signal(SIGPIPE, pfnPipe);
 }
 
-}  // namespace
+}   // namespace

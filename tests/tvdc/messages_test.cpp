@@ -20,27 +20,54 @@ struct MessageCase {
     std::string content;   // ... with this content
     std::vector<std::string> args;
     int exit;
-    const char *shown;     // what the message holds in its place
+    const char *shown;   // what the message holds in its place
 };
 
 TEST(Messages, ControlCharactersOfTheInputAreEscaped) {
     const std::string c1 = kC1;
     const MessageCase cases[] = {
-        {"import warning, C1 in a heading", "c.md", "# Title" + c1 + "x\n\ntext\n",
-         {"import", "c.md", "-o", "c.tvd"}, 0, "(U+009B) in the title"},
-        {"import warning, ESC in a quoted heading", "c.md",
-         "# Top\n\n## Red\x1B[31m\n\ntext\n", {"import", "c.md", "-o", "c.tvd"}, 0,
+        {"import warning, C1 in a heading",
+         "c.md",
+         "# Title" + c1 + "x\n\ntext\n",
+         {"import", "c.md", "-o", "c.tvd"},
+         0,
+         "(U+009B) in the title"},
+        {"import warning, ESC in a quoted heading",
+         "c.md",
+         "# Top\n\n## Red\x1B[31m\n\ntext\n",
+         {"import", "c.md", "-o", "c.tvd"},
+         0,
          "\"Red\\e[31m\""},
-        {"import --strict error", "c.md", "# Title\n\ntext " + c1 + "\n",
-         {"import", "--strict", "c.md", "-o", "c.tvd"}, 1, "character (U+009B) is not in"},
-        {"build warning", "c.tvs", "# A" + c1 + "\ntext\n", {"build", "c.tvs", "-o", "c.tvd"},
-         0, "control character U+009B is not in code page 437"},
-        {"build --strict error", "c.tvs", "# A\ntext" + c1 + "\n",
-         {"build", "--strict", "c.tvs", "-o", "c.tvd"}, 1, "control character U+009B"},
-        {"a file name with ESC and BEL", "e\x1B]0;t\x07.tvs", "@bogus\n",
-         {"build", "e\x1B]0;t\x07.tvs", "-o", "e.tvd"}, 1, "e\\e]0;t\\x07.tvs:1:"},
-        {"a raw C1 byte in a file name", "n\x9B.md", "# T\n",
-         {"import", "n\x9B.md", "-o", "n\x9B.md"}, 1, "n\\x9B.md is the input file"},
+        {"import --strict error",
+         "c.md",
+         "# Title\n\ntext " + c1 + "\n",
+         {"import", "--strict", "c.md", "-o", "c.tvd"},
+         1,
+         "character (U+009B) is not in"},
+        {"build warning",
+         "c.tvs",
+         "# A" + c1 + "\ntext\n",
+         {"build", "c.tvs", "-o", "c.tvd"},
+         0,
+         "control character U+009B is not in code page 437"},
+        {"build --strict error",
+         "c.tvs",
+         "# A\ntext" + c1 + "\n",
+         {"build", "--strict", "c.tvs", "-o", "c.tvd"},
+         1,
+         "control character U+009B"},
+        {"a file name with ESC and BEL",
+         "e\x1B]0;t\x07.tvs",
+         "@bogus\n",
+         {"build", "e\x1B]0;t\x07.tvs", "-o", "e.tvd"},
+         1,
+         "e\\e]0;t\\x07.tvs:1:"},
+        {"a raw C1 byte in a file name",
+         "n\x9B.md",
+         "# T\n",
+         {"import", "n\x9B.md", "-o", "n\x9B.md"},
+         1,
+         "n\\x9B.md is the input file"},
         {"an unknown command", "x", "", {"\x1B[2J"}, 2, "unknown command '\\e[2J'"},
     };
     for (const MessageCase &c : cases) {
@@ -53,4 +80,4 @@ TEST(Messages, ControlCharactersOfTheInputAreEscaped) {
     }
 }
 
-}  // namespace
+}   // namespace

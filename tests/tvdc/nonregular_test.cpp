@@ -18,8 +18,8 @@ namespace {
 
 using tvdctest::Exists;
 
-using nonregular::Kind;
 using nonregular::kcbOver;
+using nonregular::Kind;
 using nonregular::kLimit;
 using nonregular::NameOf;
 using nonregular::Place;
@@ -47,10 +47,10 @@ TEST(NonRegularSource, ImportRefusesEachKindOfFileAtOnce) {
     ASSERT_EQ(manual.size(), 2u);
     struct Surface {
         const char *label;
-        const char *input;    // what tvdc import is given
-        const char *placed;   // the file of the kind
-        std::string content;  // its sound content (for the oversize case)
-        std::string prefix;   // what stands before the reason in the error
+        const char *input;     // what tvdc import is given
+        const char *placed;    // the file of the kind
+        std::string content;   // its sound content (for the oversize case)
+        std::string prefix;    // what stands before the reason in the error
     } surfaces[] = {
         {"Markdown", "notes.md", "notes.md", "# Notes\n\nSome text.\n\n", ""},
         {"info manual", "zz.info", "zz.info", manual[0], ""},
@@ -97,7 +97,8 @@ TEST(NonRegularSource, ACompressedPartPastTheBoundWhenInflatedIsRefused) {
     const scenario::Result r = RunTvdc({"import", "zz.info", "-o", "out.tvd"}, dir.Path());
     ASSERT_FALSE(r.fTimedOut);
     EXPECT_EQ(r.iExit, 1) << r.strErr;
-    EXPECT_NE(r.strErr.find("zz.info: error: zz.info-1.gz: it is larger than 4096 bytes when decompressed\n"),
+    EXPECT_NE(r.strErr.find(
+                  "zz.info: error: zz.info-1.gz: it is larger than 4096 bytes when decompressed\n"),
               std::string::npos)
         << r.strErr;
     EXPECT_FALSE(Exists(dir.File("out.tvd")));
@@ -149,8 +150,9 @@ TEST(NonRegularSource, StandardInputIsReadToItsEndWithinTheBound) {
     };
     for (const Case &c : cases) {
         scenario::TempDir dir;
-        const scenario::Result r = scenario::RunProgram(
-            "/bin/sh", {"-c", c.command}, dir.Path(), {{"TARVO_READLIMIT", kLimit}, {"TVDC", TVDC_BIN}}, 20);
+        const scenario::Result r =
+            scenario::RunProgram("/bin/sh", {"-c", c.command}, dir.Path(),
+                                 {{"TARVO_READLIMIT", kLimit}, {"TVDC", TVDC_BIN}}, 20);
         if (r.fTimedOut) {
             ADD_FAILURE() << c.label << ": no end within 20 s";
             continue;
@@ -161,4 +163,4 @@ TEST(NonRegularSource, StandardInputIsReadToItsEndWithinTheBound) {
     }
 }
 
-}  // namespace
+}   // namespace

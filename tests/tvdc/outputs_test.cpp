@@ -358,9 +358,9 @@ TEST(ReplacedOutput, TheInputFileItselfIsRefused) {
         const std::vector<std::string> before = tvdctest::Listing(dir.Path());
         const scenario::Result r = Tvdc(c.args, dir.Path());
         EXPECT_EQ(r.iExit, 1) << c.what;
-        EXPECT_NE(r.strErr.find(std::string("the output ") + c.output +
-                                " is the input file itself"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.strErr.find(std::string("the output ") + c.output + " is the input file itself"),
+            std::string::npos)
             << c.what << ": " << r.strErr;
         EXPECT_TRUE(ReadFile(dir.File(c.input)) == input) << c.what;
         EXPECT_EQ(tvdctest::Listing(dir.Path()), before) << c.what;
@@ -411,4 +411,4 @@ TEST(HelpOutput, AFullStandardOutputIsExitStatusOne) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -50,7 +50,8 @@ const RoundTrip kRoundTrips[] = {
     {"KeywordLevels",
      "# A {#a}\n# B\n## C {#c}\n"
      "@keywords\nzero -> a\n  one -> c\n    two\n      three -> @1\n        four -> a\n"
-     "  one again\n" "                                                                                "
+     "  one again\n"
+     "                                                                                "
      "forty -> c\n"},
     {"OtherEntriesAndVersion",
      "@description d\n@header second\n@header \\x01 raw byte in a header\n@version 0.3\n"
@@ -78,7 +79,8 @@ void ExpectRoundTrip(const std::string &src) {
     r = Tvdc({"build", "b.tvs", "-o", "b.tvd"}, dir.Path());
     ASSERT_EQ(r.iExit, 0) << r.strErr << "\n" << ReadFile(dir.File("b.tvs"));
     EXPECT_TRUE(ReadFile(dir.File("a.tvd")) == ReadFile(dir.File("b.tvd")))
-        << "source written back:\n" << ReadFile(dir.File("b.tvs"));
+        << "source written back:\n"
+        << ReadFile(dir.File("b.tvs"));
     r = Tvdc({"source", "b.tvd"}, dir.Path());
     EXPECT_EQ(r.strOut, ReadFile(dir.File("b.tvs")));
 }
@@ -128,10 +130,12 @@ public:
             e.type = kind < 30 ? 5 : kind < 85 ? 3 : kind < 90 ? 1 : kOtherTypes[Pick(0, 6)];
             e.level = static_cast<uint8_t>(Pick(0, 9) < 6 ? Pick(0, 3) : Pick(0, 255));
             const int flagKind = Pick(0, 9);
-            e.flags = flagKind < 5 ? static_cast<uint32_t>(Pick(0, 0x1F))
+            e.flags = flagKind < 5   ? static_cast<uint32_t>(Pick(0, 0x1F))
                       : flagKind < 8 ? static_cast<uint32_t>(rng_())
                                      : 0;
-            const size_t max = e.type == 3 ? (Pick(0, 9) ? 300 : 3000) : e.type == 5 || e.type == 1 ? 254 : 200;
+            const size_t max = e.type == 3                  ? (Pick(0, 9) ? 300 : 3000)
+                               : e.type == 5 || e.type == 1 ? 254
+                                                            : 200;
             e.text = Text(max, true);
             const int idChance = e.type == 5 ? 60 : 10;
             if (Pick(0, 99) < idChance) e.id = FreshId();
@@ -151,17 +155,19 @@ public:
                 l.target = headingIds[Pick(0, static_cast<int>(headingIds.size()) - 1)];
                 e.links.push_back(l);
             }
-            std::stable_sort(e.links.begin(), e.links.end(),
-                             [](const tvd::Link &a, const tvd::Link &b) { return a.offset < b.offset; });
+            std::stable_sort(
+                e.links.begin(), e.links.end(),
+                [](const tvd::Link &a, const tvd::Link &b) { return a.offset < b.offset; });
         }
         const int keywords = headings.empty() ? 0 : Pick(0, 20);
         for (int k = 0; k < keywords; ++k) {
             tvd::Keyword kw;
             kw.level = static_cast<uint16_t>(Pick(0, 9) < 6 ? Pick(0, 3) : Pick(0, 300));
             kw.text = Text(99, false);
-            kw.target = Pick(0, 3) == 0 ? -1
-                                        : static_cast<int16_t>(
-                                              headings[Pick(0, static_cast<int>(headings.size()) - 1)]);
+            kw.target = Pick(0, 3) == 0
+                            ? -1
+                            : static_cast<int16_t>(
+                                  headings[Pick(0, static_cast<int>(headings.size()) - 1)]);
             d.keywords.push_back(kw);
         }
         return d;
@@ -196,7 +202,8 @@ private:
         while (true) {
             std::string id;
             const int len = Pick(1, 20);
-            for (int i = 0; i < len; ++i) id += Pick(0, 3) ? Char(false) : static_cast<char>(Pick('a', 'z'));
+            for (int i = 0; i < len; ++i)
+                id += Pick(0, 3) ? Char(false) : static_cast<char>(Pick('a', 'z'));
             if (used_.insert(id).second) return id;
         }
     }
@@ -216,9 +223,10 @@ TEST_P(WriterRoundTrip, SourceOfAWrittenDigestBuildsIntoTheSameBytes) {
     r = Tvdc({"build", "r.tvs", "-o", "again.tvd"}, dir.Path());
     ASSERT_EQ(r.iExit, 0) << r.strErr.substr(0, 3000);
     EXPECT_TRUE(ReadFile(dir.File("r.tvd")) == ReadFile(dir.File("again.tvd")))
-        << tvdctest::Describe(digest) << "\nsource:\n" << ReadFile(dir.File("r.tvs"));
+        << tvdctest::Describe(digest) << "\nsource:\n"
+        << ReadFile(dir.File("r.tvs"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WriterRoundTrip, testing::Range(1u, 13u));
 
-}  // namespace
+}   // namespace

@@ -106,4 +106,4 @@ TEST(TextLimits, TheViewerCheckAndBuildAgreeAtTheBounds) {
     }
 }
 
-}  // namespace
+}   // namespace

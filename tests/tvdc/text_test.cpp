@@ -56,7 +56,8 @@ std::vector<std::string> Paragraphs(unsigned seed) {
         for (int w = 0; w < words; ++w) {
             const int k = pick(0, 19);
             t += k == 0 ? "\n" : k == 1 ? "  " : k == 2 ? "\t" : " ";
-            t += std::string(k == 3 ? pick(60, 90) : pick(1, 12), static_cast<char>(pick('a', 'z')));
+            t +=
+                std::string(k == 3 ? pick(60, 90) : pick(1, 12), static_cast<char>(pick('a', 'z')));
             if (pick(0, 9) == 0) t += static_cast<char>(pick(0x80, 0xFF));
         }
         texts.push_back(t);
@@ -72,7 +73,8 @@ tvd::Digest WrapDigest(unsigned seed) {
     d.entries.push_back(tvd::Title("Wrapping \xB0 test"));
     int n = 0;
     for (const std::string &text : Paragraphs(seed)) {
-        d.entries.push_back(tvd::Heading(pick(0, 3), "Heading \x10 " + std::to_string(n++), "", 0x02));
+        d.entries.push_back(
+            tvd::Heading(pick(0, 3), "Heading \x10 " + std::to_string(n++), "", 0x02));
         if (pick(0, 5) == 0) {   // a hidden paragraph first: the viewer starts after it
             tvd::Entry hidden = tvd::Paragraph("hidden first paragraph");
             hidden.flags = 0x08;
@@ -161,4 +163,4 @@ TEST(TextCommandOutput, WritesToAFileWithDashO) {
     EXPECT_EQ(tvdctest::ReadFile(dir.File("w.txt")), ViewerText(dir.File("w.tvd")));
 }
 
-}  // namespace
+}   // namespace

@@ -50,4 +50,4 @@ using testsupport::Esc;
 // One line per header line, entry and keyword (see testsupport::DescribeDigest).
 inline std::string Describe(const tvd::Digest &d) { return testsupport::DescribeDigest(d); }
 
-}  // namespace tvdctest
+}   // namespace tvdctest

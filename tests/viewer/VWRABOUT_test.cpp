@@ -21,7 +21,8 @@ TEST(AboutBox, ShowsTitleAndVersion) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     const scenario::Screen &s = r.screens[0];
     EXPECT_EQ(s.Text(18, 6, 38), "TARVO - A Corvane Text Display Utility") << s.Dump();
-    EXPECT_EQ(s.Text(18, 7, 8 + (int)strlen(TARVO_VERSION)), std::string("Version ") + TARVO_VERSION);
+    EXPECT_EQ(s.Text(18, 7, 8 + (int)strlen(TARVO_VERSION)),
+              std::string("Version ") + TARVO_VERSION);
     EXPECT_EQ(s.Text(18, 19, 8), "[Cancel]");
 }
 
@@ -44,16 +45,19 @@ TEST(AboutBox, AnyClosingKeyClosesIt) {
         {"alt_x", "Alt-X\n", false},
     };
     for (const Case &c : cases) {
-        auto r = scenario::Run(std::string("screen\n") + kAbout + "screen\n" + c.keys + "screen\nEsc\nAlt-X\n",
-                               InDir(dir.Path()));
+        auto r = scenario::Run(
+            std::string("screen\n") + kAbout + "screen\n" + c.keys + "screen\nEsc\nAlt-X\n",
+            InDir(dir.Path()));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 3u) << c.label;
         EXPECT_TRUE(r.screens[1].Contains("TARVO - A Corvane Text Display Utility")) << c.label;
         if (c.fCloses)
-            EXPECT_EQ(Rows(r.screens[2]), Rows(r.screens[0])) << c.label << "\n" << r.screens[2].Dump();
+            EXPECT_EQ(Rows(r.screens[2]), Rows(r.screens[0])) << c.label << "\n"
+                                                              << r.screens[2].Dump();
         else
-            EXPECT_EQ(Rows(r.screens[2]), Rows(r.screens[1])) << c.label << "\n" << r.screens[2].Dump();
+            EXPECT_EQ(Rows(r.screens[2]), Rows(r.screens[1])) << c.label << "\n"
+                                                              << r.screens[2].Dump();
     }
 }
 
-}  // namespace
+}   // namespace

@@ -20,8 +20,8 @@
 
 namespace {
 
-const std::array<uint8_t, NUMCOLORS> kDefaults = {1,   1,   1,   199, 5,   209, 199, 5,  199,
-                                                  209, 5,   199, 199, 199, 123, 123, 62};
+const std::array<uint8_t, NUMCOLORS> kDefaults = {1,   1, 1,   199, 5,   209, 199, 5, 199,
+                                                  209, 5, 199, 199, 199, 123, 123, 62};
 
 std::array<uint8_t, NUMCOLORS> Table(const VWRCTX *pctx) {
     std::array<uint8_t, NUMCOLORS> a{};
@@ -52,8 +52,10 @@ protected:
         setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     }
     void TearDown() override {
-        if (fHadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (fHadConfig_)
+            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(chdir(old_.c_str()), 0);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -92,7 +94,8 @@ TEST_P(IniContentTest, ReplacesOnlyTheEntriesItHolds) {
     WriteIni(GetParam().bytes);
     ReadPreferences(&ctx_);
     std::array<uint8_t, NUMCOLORS> expect = kDefaults;
-    for (size_t i = 0; i < GetParam().expectLeading.size(); i++) expect[i] = GetParam().expectLeading[i];
+    for (size_t i = 0; i < GetParam().expectLeading.size(); i++)
+        expect[i] = GetParam().expectLeading[i];
     EXPECT_EQ(Table(&ctx_), expect);
 }
 
@@ -101,7 +104,8 @@ std::string V(uint8_t lo, uint8_t hi, std::vector<uint8_t> colours) {
     for (uint8_t b : colours) s.push_back((char)b);
     return s;
 }
-const std::vector<uint8_t> k17 = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+const std::vector<uint8_t> k17 = {10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                  19, 20, 21, 22, 23, 24, 25, 26};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniContentTest,
@@ -113,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes past the 17 entries are not read.
         IniCase{"version3_longer", V(3, 0, k17) + "\x63\x63\x63", k17},
         // A file that ends before or right after the version word keeps the defaults.
-        IniCase{"empty_file", "", {}},
-        IniCase{"one_byte", std::string(1, '\x03'), {}},
+        IniCase{"empty_file", "", {}}, IniCase{"one_byte", std::string(1, '\x03'), {}},
         IniCase{"version3_no_colours", V(3, 0, {}), {}}),
     [](const ::testing::TestParamInfo<IniCase> &info) { return std::string(info.param.name); });
 
@@ -191,10 +194,13 @@ TEST_F(PreferencesTest, TheXdgFileIsReadWhenTheDirectoryHasNone) {
     // XDG_CONFIG_HOME unset: ~/.config; a relative one is not taken either.
     setenv("HOME", dir_.c_str(), 1);
     for (const char *pszConfig : {(const char *)nullptr, "relative/config"}) {
-        if (pszConfig) setenv("XDG_CONFIG_HOME", pszConfig, 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (pszConfig)
+            setenv("XDG_CONFIG_HOME", pszConfig, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         ChoosePreferencesPath(&ctx_);
-        EXPECT_EQ(std::string(ctx_.szPrefsPath), dir_ + "/.config/tarvo/tarvo.ini") << (pszConfig ? pszConfig : "unset");
+        EXPECT_EQ(std::string(ctx_.szPrefsPath), dir_ + "/.config/tarvo/tarvo.ini")
+            << (pszConfig ? pszConfig : "unset");
     }
 }
 
@@ -283,7 +289,10 @@ TEST(ColorDialog, ChartSamplesAtTheirCellsInTheirColours) {
         int n, x, y;
         uint8_t attr;
     } samples[] = {
-        {0, 4, 2, 0x17},     {12, 8, 2, 0x85}, {11, 4, 13, 0x84}, {199, 68, 9, 0xF1},
+        {0, 4, 2, 0x17},
+        {12, 8, 2, 0x85},
+        {11, 4, 13, 0x84},
+        {199, 68, 9, 0xF1},
         {210, 72, 8, 0xFD},
         // Outside the colour set: drawn in colour 0.
         {211, 72, 9, 0x17},
@@ -297,7 +306,8 @@ TEST(ColorDialog, ChartSamplesAtTheirCellsInTheirColours) {
     // The chart ends with 211; the cell below it is empty.
     EXPECT_EQ(s.Text(72, 10, 3), "   ");
     EXPECT_NE(s.FindRow("Menu mnemonic:  209"), -1) << s.Dump();
-    EXPECT_NE(s.FindRow("Note: Color changes will take effect when you next start the program"), -1);
+    EXPECT_NE(s.FindRow("Note: Color changes will take effect when you next start the program"),
+              -1);
     // Cancelled: no file.
     struct stat st;
     EXPECT_NE(stat(dir.File(VWR_INI_FILENAME).c_str(), &st), 0);
@@ -328,7 +338,8 @@ TEST(ColorDialog, AcceptingWritesTheFile) {
         std::array<uint8_t, NUMCOLORS> expect = kDefaults;
         for (auto [i, v] : c.changed) expect[i] = v;
         EXPECT_EQ(bytes.substr(0, 2), std::string("\x03\x00", 2)) << c.label;
-        for (int i = 0; i < NUMCOLORS; i++) EXPECT_EQ((uint8_t)bytes[2 + i], expect[i]) << c.label << " " << i;
+        for (int i = 0; i < NUMCOLORS; i++)
+            EXPECT_EQ((uint8_t)bytes[2 + i], expect[i]) << c.label << " " << i;
     }
 }
 
@@ -343,9 +354,9 @@ TEST(ColorDialog, ColoursReadAtStartUp) {
 TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
     struct Case {
         const char *label;
-        bool fDirectory;     // "tarvo.ini" is a directory: it cannot be replaced
+        bool fDirectory;   // "tarvo.ini" is a directory: it cannot be replaced
         const char *reason;
-        mode_t mode;         // of the old file; 0: a file size limit of 0 instead
+        mode_t mode;   // of the old file; 0: a file size limit of 0 instead
     } cases[] = {
         {"cannot_replace", true, "Is a directory.", 0},
         // Under a file size limit of 0 (ulimit -f 0) no byte can be written.
@@ -373,7 +384,8 @@ TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         const scenario::Screen &s = r.screens[0];
-        std::string msg = std::string("Tarvo can not write the preferences file tarvo.ini: ") + c.reason;
+        std::string msg =
+            std::string("Tarvo can not write the preferences file tarvo.ini: ") + c.reason;
         EXPECT_TRUE(dialogs::ShowsError(s, msg)) << c.label << "\n" << s.Dump();
         EXPECT_GE(s.cBeeps, 1u);
         // The program goes on: the error panel and the dialog are gone.
@@ -392,4 +404,4 @@ TEST(ColorDialog, FailedWriteIsReportedAndKeepsTheOldFile) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -55,7 +55,9 @@ protected:
 };
 
 std::string Title(const Screen &s) { return s.Text(1, 2, 30); }
-std::string Padded(const std::string &str, size_t n) { return str + std::string(n - str.size(), ' '); }
+std::string Padded(const std::string &str, size_t n) {
+    return str + std::string(n - str.size(), ' ');
+}
 
 // Every cell of n columns from (x, y) has the attribute.
 void ExpectAttr(const Screen &s, int x, int y, int n, uint8_t bAttr, const char *what) {
@@ -101,8 +103,9 @@ TEST_F(TextScreenTest, TabSelectsLinksEnterFollowsAndEscRetraces) {
 }
 
 TEST_F(TextScreenTest, TAfterALinkIntoACollapsedSectionRevealsTheHeading) {
-    scenario::Result r = Run(LinkDigest(), "nomouse\nEnter\nShift-Tab\nEnter\nscreen\n\"t\"\n"
-                                           "screen\nHome\nscreen\nAlt-X\n");
+    scenario::Result r = Run(LinkDigest(),
+                             "nomouse\nEnter\nShift-Tab\nEnter\nscreen\n\"t\"\n"
+                             "screen\nHome\nscreen\nAlt-X\n");
     ASSERT_GE(r.screens.size(), 3u);
     EXPECT_EQ(Title(r.screens[0]), Padded("Gamma one", 30));
     // The cursor stands on the revealed heading, lowered to its own row: the five lines fit
@@ -118,8 +121,9 @@ TEST_F(TextScreenTest, TAfterALinkIntoACollapsedSectionRevealsTheHeading) {
 }
 
 TEST_F(TextScreenTest, NextAndPreviousHeadingStayWithinTheLevel) {
-    scenario::Result r = Run(LinkDigest(), "nomouse\nEnter\n\"n\"\nscreen\n\"n\"\nscreen\n\"n\"\nscreen\n"
-                                           "\"p\"\nscreen\nEsc\nscreen\nAlt-X\n");
+    scenario::Result r = Run(LinkDigest(),
+                             "nomouse\nEnter\n\"n\"\nscreen\n\"n\"\nscreen\n\"n\"\nscreen\n"
+                             "\"p\"\nscreen\nEsc\nscreen\nAlt-X\n");
     ASSERT_GE(r.screens.size(), 5u);
     EXPECT_EQ(Title(r.screens[0]), Padded("Beta", 30));
     EXPECT_TRUE(r.screens[0].Row(23).find("Esc to Contents") != std::string::npos);
@@ -135,9 +139,10 @@ TEST_F(TextScreenTest, NextAndPreviousHeadingStayWithinTheLevel) {
 TEST_F(TextScreenTest, ButtonsAndClicksWithAMouse) {
     // Click plain text (nothing), the link "Gamma one", then [Esc=Retrace], then [N=Next],
     // then [T=Table of Contents].
-    scenario::Result r = Run(LinkDigest(), "Enter\nscreen\nclick 3 3\nscreen\nclick 20 3\nscreen\n"
-                                           "click 4 23\nscreen\nclick 40 23\nscreen\nclick 60 23\n"
-                                           "screen\nAlt-X\n");
+    scenario::Result r = Run(LinkDigest(),
+                             "Enter\nscreen\nclick 3 3\nscreen\nclick 20 3\nscreen\n"
+                             "click 4 23\nscreen\nclick 40 23\nscreen\nclick 60 23\n"
+                             "screen\nAlt-X\n");
     ASSERT_GE(r.screens.size(), 6u);
     const Screen &alpha = r.screens[0];
     EXPECT_EQ(alpha.Text(2, 23, 13), "[Esc=Retrace]") << alpha.Dump();
@@ -149,7 +154,7 @@ TEST_F(TextScreenTest, ButtonsAndClicksWithAMouse) {
     ExpectAlphaLinks(r.screens[1], true);
     EXPECT_EQ(Title(r.screens[2]), Padded("Gamma one", 30));
     EXPECT_EQ(r.screens[2].Text(37, 23, 8), "        ");   // the last of its level
-    ExpectAlphaLinks(r.screens[3], false);   // retraced, the clicked link selected
+    ExpectAlphaLinks(r.screens[3], false);                 // retraced, the clicked link selected
     EXPECT_EQ(Title(r.screens[4]), Padded("Beta", 30));
     EXPECT_EQ(r.screens[4].Text(27, 23, 8), "[P=Prev]");
     const Screen &contents = r.screens[5];
@@ -161,11 +166,12 @@ TEST_F(TextScreenTest, ButtonsAndClicksWithAMouse) {
 TEST_F(TextScreenTest, ALinkToNoHeadingBeepsAndKeepsTheText) {
     tvd::Digest d;
     d.header = {"Broken link"};
-    d.entries = {Heading(0, "Alpha", "a", TEXT),
-                 Paragraph("A link to nowhere and one home.",
-                           {Link{10, 7, "nowhere"}, Link{26, 4, "a"}})};
-    scenario::Result r = Run(d, "nomouse\nEnter\nEnter\nscreen\nTab\nEnter\nscreen\nEsc\nscreen\n"
-                                "Esc\nscreen\nAlt-X\n");
+    d.entries = {
+        Heading(0, "Alpha", "a", TEXT),
+        Paragraph("A link to nowhere and one home.", {Link{10, 7, "nowhere"}, Link{26, 4, "a"}})};
+    scenario::Result r = Run(d,
+                             "nomouse\nEnter\nEnter\nscreen\nTab\nEnter\nscreen\nEsc\nscreen\n"
+                             "Esc\nscreen\nAlt-X\n");
     ASSERT_GE(r.screens.size(), 4u);
     const Screen &s = r.screens[0];
     EXPECT_EQ(Title(s), Padded("Alpha", 30)) << s.Dump();
@@ -187,13 +193,19 @@ TEST_F(TextScreenTest, EnterFollowsTheLinkShownSelected) {
     hidden.flags = 0x08;
     tvd::Digest d;
     d.header = {"Selected links"};
-    d.entries = {Heading(0, "Alpha", "a", TEXT), hidden, Paragraph("To Gamma.", {Link{3, 5, "g"}}),
-                 Paragraph("To Delta.", {Link{3, 5, "d"}}), Heading(0, "Beta", "b", TEXT),
-                 Paragraph("Beta text."), Heading(0, "Gamma", "g", TEXT),
-                 Paragraph("Gamma text."), Heading(0, "Delta", "d", TEXT),
+    d.entries = {Heading(0, "Alpha", "a", TEXT),
+                 hidden,
+                 Paragraph("To Gamma.", {Link{3, 5, "g"}}),
+                 Paragraph("To Delta.", {Link{3, 5, "d"}}),
+                 Heading(0, "Beta", "b", TEXT),
+                 Paragraph("Beta text."),
+                 Heading(0, "Gamma", "g", TEXT),
+                 Paragraph("Gamma text."),
+                 Heading(0, "Delta", "d", TEXT),
                  Paragraph("Delta text.")};
-    scenario::Result r = Run(d, "nomouse\nEnter\nscreen\nEnter\nscreen\nEsc\nTab\nscreen\nEnter\n"
-                                "screen\nAlt-X\n");
+    scenario::Result r = Run(d,
+                             "nomouse\nEnter\nscreen\nEnter\nscreen\nEsc\nTab\nscreen\nEnter\n"
+                             "screen\nAlt-X\n");
     ASSERT_GE(r.screens.size(), 4u);
     const Screen &alpha = r.screens[0];
     EXPECT_EQ(alpha.Text(1, 3, 12), " To Gamma.  ") << alpha.Dump();
@@ -224,9 +236,10 @@ tvd::Digest SearchDigest() {
 }
 
 TEST_F(TextScreenTest, TextsOpenAtTheirFirstHitAndFStepsThroughTheHits) {
-    scenario::Result r = Run(SearchDigest(), "nomouse\nAlt-S\n\"zebra\"\nKP-Enter\nHome\nEnter\n"
-                                             "screen\n\"f\"\nscreen\n\"f\"\nscreen\n\"f\"\nscreen\n"
-                                             "Alt-X\n");
+    scenario::Result r = Run(SearchDigest(),
+                             "nomouse\nAlt-S\n\"zebra\"\nKP-Enter\nHome\nEnter\n"
+                             "screen\n\"f\"\nscreen\n\"f\"\nscreen\n\"f\"\nscreen\n"
+                             "Alt-X\n");
     ASSERT_GE(r.screens.size(), 4u);
     // Line 4 is the first hit: centring it would start before line 0, so line 0 is on top.
     const Screen &first = r.screens[0];
@@ -248,4 +261,4 @@ TEST_F(TextScreenTest, TextsOpenAtTheirFirstHitAndFStepsThroughTheHits) {
     EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps + 1);
 }
 
-}  // namespace
+}   // namespace

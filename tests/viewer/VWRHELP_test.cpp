@@ -69,16 +69,63 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
         }
         names.push_back(name);
     }
-    const std::vector<std::string> expect = {
-        "Enter", "Esc <Cancel>", "Up Arrow/Down Arrow", "PgUp/PgDn", "Home/End", "Mouse",
-        "Links", "Tab/Shift Tab", "Letters", "F1", "+/-", "Alt-C", "Alt-S", "Alt-G", "Alt-X", "F", "N/P",
-        "T", "j/k", "Space/b", "g/G", "/", "?/h", "q", "]/[", "Alt-Left/Alt-Right", "l/L", "Ctrl-L", "Ctrl-Z",
-        "File (Alt-F)", "  Open", "  Directory", "  Search all digests", "  Print", "  eXit (Alt-X)", "Locate (Alt-L)",
-        "  Keywords", "  Search (Alt-S)", "  Clear (Alt-C)", "Navigate (Alt-N)",
-        "  Next Heading (N)", "  Previous Heading (P)", "  next Found Text (F)",
-        "  Table of Contents (T)", "  Retrace (Esc)", "  forWard (Alt-Right)", "Options (Alt-O)", "  Colors",
-        "  Sound on/off", "Tree (Alt-T)", "  expand All", "  expand Section (+)",
-        "  Collapse All", "  cOllapse section (-)", "Help (Alt-H)", "  General (F1)", "  About"};
+    const std::vector<std::string> expect = {"Enter",
+                                             "Esc <Cancel>",
+                                             "Up Arrow/Down Arrow",
+                                             "PgUp/PgDn",
+                                             "Home/End",
+                                             "Mouse",
+                                             "Links",
+                                             "Tab/Shift Tab",
+                                             "Letters",
+                                             "F1",
+                                             "+/-",
+                                             "Alt-C",
+                                             "Alt-S",
+                                             "Alt-G",
+                                             "Alt-X",
+                                             "F",
+                                             "N/P",
+                                             "T",
+                                             "j/k",
+                                             "Space/b",
+                                             "g/G",
+                                             "/",
+                                             "?/h",
+                                             "q",
+                                             "]/[",
+                                             "Alt-Left/Alt-Right",
+                                             "l/L",
+                                             "Ctrl-L",
+                                             "Ctrl-Z",
+                                             "File (Alt-F)",
+                                             "  Open",
+                                             "  Directory",
+                                             "  Search all digests",
+                                             "  Print",
+                                             "  eXit (Alt-X)",
+                                             "Locate (Alt-L)",
+                                             "  Keywords",
+                                             "  Search (Alt-S)",
+                                             "  Clear (Alt-C)",
+                                             "Navigate (Alt-N)",
+                                             "  Next Heading (N)",
+                                             "  Previous Heading (P)",
+                                             "  next Found Text (F)",
+                                             "  Table of Contents (T)",
+                                             "  Retrace (Esc)",
+                                             "  forWard (Alt-Right)",
+                                             "Options (Alt-O)",
+                                             "  Colors",
+                                             "  Sound on/off",
+                                             "Tree (Alt-T)",
+                                             "  expand All",
+                                             "  expand Section (+)",
+                                             "  Collapse All",
+                                             "  cOllapse section (-)",
+                                             "Help (Alt-H)",
+                                             "  General (F1)",
+                                             "  About"};
     EXPECT_EQ(names, expect);
 }
 
@@ -93,7 +140,8 @@ using dialogs::WriteDigest;
 tvd::Digest LongTextDigest() {
     tvd::Digest d = dialogs::SmallDigest("Long text");
     std::string text;
-    for (int i = 1; i <= 80; i++) text += "Sentence number " + std::to_string(i) + " of the long text. ";
+    for (int i = 1; i <= 80; i++)
+        text += "Sentence number " + std::to_string(i) + " of the long text. ";
     d.entries = {tvd::Title("My Title"), tvd::Heading(0, "Long Heading", "lh", 0x02),
                  tvd::Paragraph(text)};
     return d;
@@ -113,8 +161,9 @@ TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
         {"f1_right_click", "F1\n", "rclick 40 10\n"},
     };
     for (const Case &c : cases) {
-        auto r = scenario::Run("Down\nscreen\n" + c.open + "screen\nEnd\nscreen\n" + c.close + "screen\nAlt-X\n",
-                               InDir(dir.Path(), {}, {"H.TVD"}));
+        auto r = scenario::Run(
+            "Down\nscreen\n" + c.open + "screen\nEnd\nscreen\n" + c.close + "screen\nAlt-X\n",
+            InDir(dir.Path(), {}, {"H.TVD"}));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 4u) << c.label;
         const scenario::Screen &help = r.screens[1];
@@ -124,11 +173,13 @@ TEST(GeneralHelp, OpensAtItsFirstLineAndClosesLeavingTheScreenAsItWas) {
         EXPECT_EQ(help.Text(3, 22, 8), "[Cancel]");
         // End shows the last 19 lines; the last two are empty.
         const scenario::Screen &end = r.screens[2];
-        EXPECT_EQ(end.Text(2, 3, 60), std::string(GetHelpLines()[HELP_LINES - 19]).append(60, ' ').substr(0, 60))
+        EXPECT_EQ(end.Text(2, 3, 60),
+                  std::string(GetHelpLines()[HELP_LINES - 19]).append(60, ' ').substr(0, 60))
             << end.Dump();
         EXPECT_FALSE(end.Contains("TARVO QUICK HELP"));
         EXPECT_EQ(Rows(r.screens[3]), Rows(r.screens[0])) << c.label << "\n" << r.screens[3].Dump();
-        EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps) << c.label << ": the closing key beeped";
+        EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps)
+            << c.label << ": the closing key beeped";
     }
 }
 
@@ -145,4 +196,4 @@ TEST(GeneralHelp, F1OnTheTextScreenReturnsToTheSamePlace) {
     EXPECT_EQ(Rows(r.screens[2]), Rows(r.screens[0])) << r.screens[2].Dump();
 }
 
-}  // namespace
+}   // namespace

@@ -34,8 +34,7 @@ TEST(TextRange, CoversTheParagraphsUpToTheNextHeadingAndTheirLinks) {
                     Heading(0, "B", "b"), Heading(0, "C", "c"),
                     Paragraph("three", {Link{0, 5, "a"}}), unknown, Paragraph("four"),
                     Heading(0, "D", "d"), Heading(0, "E", "e"), hidden1,
-                    Paragraph("shown", {Link{0, 5, "a"}}), hidden2, Heading(0, "F", "f"),
-                    hidden3});
+                    Paragraph("shown", {Link{0, 5, "a"}}), hidden2, Heading(0, "F", "f"), hidden3});
     ASSERT_TRUE(d.ok());
     struct {
         int32_t liHeading;
@@ -121,13 +120,16 @@ TEST_F(LinkTest, LinkAtPositionCountsOnlyLinkItems) {
         int16_t iLine, iColumn;
         const char *target;
         int32_t liLink;
-    } cases[] = {
-        {1, 10, "first", 3}, {1, 13, "first", 3}, {1, 14, nullptr, -1}, {1, 9, nullptr, -1},
-        {1, 40, nullptr, -1},   // found text is no link
-        {1, 63, "second", 4}, {1, 64, nullptr, -1},
-        {0, 10, nullptr, -1},   // a line without a group
-        {2, 10, nullptr, -1},   // below the last line
-    };
+    } cases
+        [] =
+            {
+                {1, 10, "first", 3},  {1, 13, "first", 3},
+                {1, 14, nullptr, -1}, {1, 9, nullptr, -1},
+                {1, 40, nullptr, -1},   // found text is no link
+                {1, 63, "second", 4}, {1, 64, nullptr, -1},
+                {0, 10, nullptr, -1},   // a line without a group
+                {2, 10, nullptr, -1},   // below the last line
+            };
     for (const auto &c : cases) {
         int32_t li = -7;
         const char *psz = LinkAtPosition(&ctx_, c.iLine, c.iColumn, &li);
@@ -179,9 +181,11 @@ TEST_F(LinkTest, BackAndForwardAtTheFullDepth) {
     EXPECT_EQ(back.front(), MAX_RETRACE - 1);
     EXPECT_EQ(back.back(), 0);
     // Forward again to where it began, through the same texts in the other order.
-    for (int32_t li; (li = RetraceForward(&ctx_, liShown)) >= 0; liShown = li) forward.push_back(li);
+    for (int32_t li; (li = RetraceForward(&ctx_, liShown)) >= 0; liShown = li)
+        forward.push_back(li);
     ASSERT_EQ(forward.size(), (size_t)MAX_RETRACE);
-    for (size_t k = 0; k + 1 < forward.size(); k++) EXPECT_EQ(forward[k], back[back.size() - 2 - k]);
+    for (size_t k = 0; k + 1 < forward.size(); k++)
+        EXPECT_EQ(forward[k], back[back.size() - 2 - k]);
     EXPECT_EQ(forward.back(), MAX_RETRACE);
     EXPECT_EQ(ctx_.liSelectedLink, liShownLink);
     // Two steps back, then a new link: nothing ahead, two texts fewer behind.
@@ -195,4 +199,4 @@ TEST_F(LinkTest, BackAndForwardAtTheFullDepth) {
     EXPECT_EQ(RetraceForward(&ctx_, 1), -1);
 }
 
-}  // namespace
+}   // namespace

@@ -50,7 +50,8 @@ std::vector<std::vector<std::string>> Pages(const std::string &out) {
     size_t iStart = 0;
     for (;;) {
         size_t iFF = out.find('\f', iStart);
-        std::string page = out.substr(iStart, iFF == std::string::npos ? std::string::npos : iFF - iStart);
+        std::string page =
+            out.substr(iStart, iFF == std::string::npos ? std::string::npos : iFF - iStart);
         std::vector<std::string> lines;
         size_t i = 0;
         while (i < page.size()) {
@@ -82,7 +83,8 @@ void ExpectPage(const std::vector<std::string> &page, const std::string &title, 
     EXPECT_FALSE(page[5].empty());
     EXPECT_EQ(page[6], "");
     EXPECT_EQ(page[7], "");
-    for (int i = iFirst; i <= iLast; i++) EXPECT_EQ(page[8 + i - iFirst], "line " + std::to_string(i));
+    for (int i = iFirst; i <= iLast; i++)
+        EXPECT_EQ(page[8 + i - iFirst], "line " + std::to_string(i));
 }
 
 TEST(WritePrintJob, HundredTwentyLinesOnPagesOfFiftyNine) {
@@ -174,9 +176,9 @@ TEST(ClassifyPrinterDevice, PortsAndFiles) {
     struct Case {
         const char *name;
         int16_t kind;
-    } cases[] = {{"LPT1", PRTDEV_PORT0}, {"lpt1", PRTDEV_PORT0}, {"Prn", PRTDEV_PORT0},
-                 {"PRN", PRTDEV_PORT0},  {"LPT2", PRTDEV_PORT1}, {"lPt2", PRTDEV_PORT1},
-                 {"LPT3", PRTDEV_FILE},  {"COM1", PRTDEV_FILE},  {"C:\\LPT1", PRTDEV_FILE},
+    } cases[] = {{"LPT1", PRTDEV_PORT0},    {"lpt1", PRTDEV_PORT0},    {"Prn", PRTDEV_PORT0},
+                 {"PRN", PRTDEV_PORT0},     {"LPT2", PRTDEV_PORT1},    {"lPt2", PRTDEV_PORT1},
+                 {"LPT3", PRTDEV_FILE},     {"COM1", PRTDEV_FILE},     {"C:\\LPT1", PRTDEV_FILE},
                  {"out/LPT1", PRTDEV_FILE}, {"LPT1.txt", PRTDEV_FILE}, {"", PRTDEV_FILE}};
     for (const Case &c : cases) EXPECT_EQ(ClassifyPrinterDevice(c.name), c.kind) << c.name;
 }
@@ -329,8 +331,9 @@ TEST(PrintLines, DialogShowsTheSettingsOfTheRun) {
     scenario::TempDir dir;
     WriteDigest(dir, "P.TVD", SmallDigest("Print"));
     // Print once to a file with other settings, then open the dialog again.
-    auto r = scenario::Run(std::string(kPrint) + "screen\n\"out.txt\"\nTab\n\"20\"\nTab\n\"y\"\nKP-Enter\n" +
-                               kPrint + "screen\nEsc\nAlt-X\n",
+    auto r = scenario::Run(std::string(kPrint) +
+                               "screen\n\"out.txt\"\nTab\n\"20\"\nTab\n\"y\"\nKP-Enter\n" + kPrint +
+                               "screen\nEsc\nAlt-X\n",
                            InDir(dir.Path(), PortEnv(), {"P.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
@@ -374,7 +377,8 @@ TEST(PrintLines, EnterTypedAheadOpensTheHeadingAfterThePrint) {
         const scenario::Screen &s = r.screens[0];
         EXPECT_TRUE(s.Contains("Text of chapter two.")) << c.what << s.Dump();
         EXPECT_FALSE(s.Contains("Tarvo can not print")) << c.what << s.Dump();
-        EXPECT_NE(scenario::ReadFile(dir.File(c.printed)).find("Chapter Two"), std::string::npos) << c.what;
+        EXPECT_NE(scenario::ReadFile(dir.File(c.printed)).find("Chapter Two"), std::string::npos)
+            << c.what;
     }
 }
 
@@ -383,8 +387,8 @@ TEST(PrintLines, RefusedCharactersInTheNumberFieldsBeep) {
     scenario::TempDir dir;
     WriteDigest(dir, "P.TVD", SmallDigest("Print"));
     struct Case {
-        const char *pszTyped;    // into the lines-per-page field
-        const char *pszShown;    // that field afterwards
+        const char *pszTyped;   // into the lines-per-page field
+        const char *pszShown;   // that field afterwards
         uint32_t cBeeps;
     } aCases[] = {
         {"4-x", "4   ", 2},     // a minus sign and a letter
@@ -435,33 +439,58 @@ TEST(PrintLines, PortsAndTheirDestinations) {
         {"lpt1_no_lp", "lpt1", {}, "The printer is not ready.", ""},
         {"prn_no_lp", "Prn", {}, "The printer is not ready.", ""},
         {"lpt2_device", "LPT2", {{"TARVO_LPT2", "@/dev.out"}}, "", "dev.out"},
-        {"full_device", "LPT2", {{"TARVO_LPT2", "/dev/full"}},
-         "Tarvo can not print to LPT2: No space left on device.", ""},
+        {"full_device",
+         "LPT2",
+         {{"TARVO_LPT2", "/dev/full"}},
+         "Tarvo can not print to LPT2: No space left on device.",
+         ""},
         // A print command gets the job on its standard input, without a shell.
         {"command", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee @/cmd.out"}}, "", "cmd.out"},
         {"prn_uses_lpt1", "PRN", {{"TARVO_LPT1", "/usr/bin/tee @/cmd.out"}}, "", "cmd.out"},
-        {"command_fails", "LPT1", {{"TARVO_LPT1", "/bin/false"}},
-         "Tarvo can not print to LPT1: the print command ended with status 1.", ""},
+        {"command_fails",
+         "LPT1",
+         {{"TARVO_LPT1", "/bin/false"}},
+         "Tarvo can not print to LPT1: the print command ended with status 1.",
+         ""},
         // LPT3 and COM1 are files like any other name.
         {"lpt3_is_a_file", "LPT3", {}, "", "LPT3"},
         {"com1_is_a_file", "COM1", {}, "", "COM1"},
         {"path", "sub\\\\x.txt", {}, "", "sub/x.txt"},
         // An output that cannot be opened prints nothing and says why.
-        {"missing_directory", "nosuchdir/x.txt", {},
-         "Tarvo can not print to nosuchdir/x.txt: No such file or directory.", ""},
+        {"missing_directory",
+         "nosuchdir/x.txt",
+         {},
+         "Tarvo can not print to nosuchdir/x.txt: No such file or directory.",
+         ""},
         {"directory", "sub", {}, "Tarvo can not print to sub: Is a directory.", ""},
-        {"drive_letter", "C:x.txt", {}, "Tarvo can not print to C:x.txt: No such file or directory.", ""},
-        {"tilde_only_at_the_start", "nosuch~/x.txt", {},
-         "Tarvo can not print to nosuch~/x.txt: No such file or directory.", ""},
+        {"drive_letter",
+         "C:x.txt",
+         {},
+         "Tarvo can not print to C:x.txt: No such file or directory.",
+         ""},
+        {"tilde_only_at_the_start",
+         "nosuch~/x.txt",
+         {},
+         "Tarvo can not print to nosuch~/x.txt: No such file or directory.",
+         ""},
         // A setting that names no program or file says so.
-        {"command_not_found", "LPT1", {{"TARVO_LPT1", "/nonexistent/cmd"}},
-         "The print command was not found: /nonexistent/cmd.", ""},
-        {"command_not_on_the_path", "LPT2", {{"TARVO_LPT2", "nosuchprogram -x"}},
-         "The print command was not found: nosuchprogram -x.", ""},
+        {"command_not_found",
+         "LPT1",
+         {{"TARVO_LPT1", "/nonexistent/cmd"}},
+         "The print command was not found: /nonexistent/cmd.",
+         ""},
+        {"command_not_on_the_path",
+         "LPT2",
+         {{"TARVO_LPT2", "nosuchprogram -x"}},
+         "The print command was not found: nosuchprogram -x.",
+         ""},
         {"read_only", "ro.txt", {}, "Tarvo can not print to ro.txt: Permission denied.", ""},
         // A failed command is reported by its status, however far it read.
-        {"command_fails_unread", "LPT1", {{"TARVO_LPT1", "/bin/sh -c 'exit 3'"}},
-         "Tarvo can not print to LPT1: the print command ended with status 3.", ""},
+        {"command_fails_unread",
+         "LPT1",
+         {{"TARVO_LPT1", "/bin/sh -c 'exit 3'"}},
+         "Tarvo can not print to LPT1: the print command ended with status 3.",
+         ""},
         // Words as a shell splits them: a quoted blank stays in its word.
         {"quoted_argument", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee '@/a b.out'"}}, "", "a b.out"},
         {"escaped_blank", "LPT1", {{"TARVO_LPT1", "/usr/bin/tee @/c\\ d.out"}}, "", "c d.out"},
@@ -483,7 +512,8 @@ TEST(PrintLines, PortsAndTheirDestinations) {
         dir.Write("ro.txt", "keep");
         ASSERT_EQ(chmod(dir.File("ro.txt").c_str(), 0444), 0);
         std::string strCancel = std::string(c.label) == "cancelled" ? "Esc\n" : "";
-        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\n" + strCancel + "screen\nEsc\nscreen\nAlt-X\n",
+        auto r = scenario::Run(std::string(kPrint) + "\"" + c.device + "\"\nKP-Enter\n" +
+                                   strCancel + "screen\nEsc\nscreen\nAlt-X\n",
                                InDir(dir.Path(), PortEnv(c.env), {"P.TVD"}));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
@@ -507,8 +537,9 @@ TEST(PrintLines, PortsAndTheirDestinations) {
 TEST(PrintLines, CancelPrintsNothing) {
     scenario::TempDir dir;
     WriteDigest(dir, "P.TVD", SmallDigest("Print"));
-    auto r = scenario::Run(std::string(kPrint) + "\"out.txt\"\nEsc\n" + kPrint + "screen\nEsc\nAlt-X\n",
-                           InDir(dir.Path(), PortEnv(), {"P.TVD"}));
+    auto r =
+        scenario::Run(std::string(kPrint) + "\"out.txt\"\nEsc\n" + kPrint + "screen\nEsc\nAlt-X\n",
+                      InDir(dir.Path(), PortEnv(), {"P.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     struct stat st;
     EXPECT_NE(stat(dir.File("out.txt").c_str(), &st), 0);
@@ -582,7 +613,7 @@ TEST(PrintLinesDeathTest, PrintingBoxShowsInTheBordersColour) {
     EXPECT_EQ(attrText, RHPcolorattr(GetColor(&ctx, CLR_BORDERS)));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -639,8 +670,8 @@ TEST(PrintLines, NamesLongerThan259AreRefusedWhole) {
     ASSERT_EQ(mkdir(dir.File("a_rather_long_directory_name_for_printing_tests").c_str(), 0755), 0);
     const std::string longName = "a_rather_long_directory_name_for_printing_tests/output_file.txt";
     const std::string tooLong(260, 'n');
-    auto r = scenario::Run(std::string(kPrint) + "\"" + longName + "\"\nKP-Enter\nscreen\n" + kPrint +
-                               "End\nBackspace\n" + std::string(20, ' ') + "\"" + tooLong +
+    auto r = scenario::Run(std::string(kPrint) + "\"" + longName + "\"\nKP-Enter\nscreen\n" +
+                               kPrint + "End\nBackspace\n" + std::string(20, ' ') + "\"" + tooLong +
                                "\"\nKP-Enter\nscreen\nEsc\nAlt-X\n",
                            InDir(dir.Path(), PortEnv(), {"P.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
@@ -650,7 +681,8 @@ TEST(PrintLines, NamesLongerThan259AreRefusedWhole) {
     EXPECT_NE(stat(dir.File("a_rather_long_directory_name_for_").c_str(), &st), 0);
     ASSERT_GE(r.screens.size(), 2u);
     EXPECT_FALSE(r.screens[0].Contains("[ TARVO Error ]")) << r.screens[0].Dump();
-    EXPECT_TRUE(dialogs::ShowsError(r.screens[1], "Tarvo can not print to a name longer than 259 characters."))
+    EXPECT_TRUE(dialogs::ShowsError(r.screens[1],
+                                    "Tarvo can not print to a name longer than 259 characters."))
         << r.screens[1].Dump();
     EXPECT_NE(stat(dir.File(std::string(259, 'n')).c_str(), &st), 0);
 }
@@ -680,4 +712,4 @@ TEST(PrintLines, FilesThroughARenameLinksToTheirTargetRawOnRequest) {
     closedir(pdir);
 }
 
-}  // namespace
+}   // namespace

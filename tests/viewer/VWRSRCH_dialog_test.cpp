@@ -100,7 +100,8 @@ void ExpectMarks(const Screen &s, const std::set<std::string> &found, const std:
         }
     }
     EXPECT_EQ(cCursor, 1) << label;
-    for (const std::string &name : found) EXPECT_EQ(listed.count(name), 1u) << label << ": " << name;
+    for (const std::string &name : found)
+        EXPECT_EQ(listed.count(name), 1u) << label << ": " << name;
 }
 
 // The dialog's string and case fields as shown.
@@ -116,12 +117,14 @@ TEST(SearchDialog, ShowsItsFieldsSeededWithTheLastSearch) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 3u);
     const Screen &s = r.screens[0];
-    EXPECT_EQ(s.Text(14, 4, 52), "┌────────────────────[ Search ]────────────────────┐") << s.Dump();
-    EXPECT_EQ(s.Text(14, 15, 52), "└" + [] {
-        std::string str;
-        for (int i = 0; i < 50; i++) str += "─";
-        return str;
-    }() + "┘");
+    EXPECT_EQ(s.Text(14, 4, 52), "┌────────────────────[ Search ]────────────────────┐")
+        << s.Dump();
+    EXPECT_EQ(
+        s.Text(14, 15, 52), "└" + [] {
+            std::string str;
+            for (int i = 0; i < 50; i++) str += "─";
+            return str;
+        }() + "┘");
     EXPECT_EQ(s.Text(16, 8, 7), "String:");
     EXPECT_EQ(s.Text(24, 9, 25), "(? matches any character)");
     EXPECT_EQ(s.Text(16, 11, 21), "Case sensitive (Y/N):");
@@ -216,13 +219,15 @@ TEST(SearchDialog, NothingFoundShowsAndCloses) {
         const Screen &after = r.screens[2];
         EXPECT_FALSE(NothingFoundShown(after)) << c.label << "\n" << after.Dump();
         EXPECT_FALSE(DialogShown(after)) << c.label;
-        for (const Line &l : ContentsLines(after)) EXPECT_FALSE(l.fFound) << c.label << ": " << l.name;
+        for (const Line &l : ContentsLines(after))
+            EXPECT_FALSE(l.fFound) << c.label << ": " << l.name;
         EXPECT_EQ(StringField(r.screens[3]), Padded("  disk")) << c.label;
     }
 }
 
 TEST(SearchDialog, EmptyStringChangesOnlyTheString) {
-    auto r = RunSearch(Search("RAM", "y") + "screen\n" + Search("") + "screen\nAlt-S\nscreen\nEsc\n");
+    auto r =
+        RunSearch(Search("RAM", "y") + "screen\n" + Search("") + "screen\nAlt-S\nscreen\nEsc\n");
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 4u);
     ExpectMarks(r.screens[0], {"Floppy"}, "Floppy", "first search");
@@ -246,4 +251,4 @@ TEST(SearchDialog, CancelKeepsStringOptionAndMarks) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -53,4 +53,4 @@ TEST_F(SearchTest, ClearSearchRemovesMarksAndStringButKeepsTheCaseOption) {
     EXPECT_STREQ(ctx_.szSearch, "");
 }
 
-}  // namespace
+}   // namespace

@@ -252,7 +252,8 @@ TEST(BindingsTables, TheSmallNoticeQuitsByTheExitKeysInForce) {
     const CASE acase[] = {
         {"", {RK_CHAR('q'), RK_CHAR('Q'), RK_ALT_X, RK_F3}},
         {"global F10 exit\n", {RK_CHAR('q'), RK_CHAR('Q'), RK_F10, RK_ALT_X, RK_F3}},
-        {"contents Ctrl-R exit\nunbind global F3\n", {RK_CHAR('q'), RK_CHAR('Q'), RK_CTRL_R, RK_ALT_X}},
+        {"contents Ctrl-R exit\nunbind global F3\n",
+         {RK_CHAR('q'), RK_CHAR('Q'), RK_CTRL_R, RK_ALT_X}},
         {"global Alt-X help\ncontents q page-down\n", {RK_CHAR('q'), RK_CHAR('Q'), RK_F3}},
     };
     for (const CASE &c : acase) {

@@ -8,7 +8,8 @@ namespace {
 TEST(CheckDeathTest, FailedCheckWritesTheAssertionLineAndEndsWithThree) {
     int iLine = __LINE__ + 1;
     auto fail = [] { CHECK(1 + 1 == 3); };
-    std::string expected = "Assertion failed: 1 \\+ 1 == 3, file check_test, line " + std::to_string(iLine);
+    std::string expected =
+        "Assertion failed: 1 \\+ 1 == 3, file check_test, line " + std::to_string(iLine);
     EXPECT_EXIT(fail(), ::testing::ExitedWithCode(3), expected);
 }
 
@@ -17,8 +18,9 @@ TEST(CheckDeathTest, RestoreHookRunsBeforeTheMessage) {
         SetCheckRestoreHook([] { fputs("terminal restored\n", stderr); });
         CHECK_MSG(false, "! papd(ppcb,DEFAULT,LDONOIN)");
     };
-    EXPECT_EXIT(fail(), ::testing::ExitedWithCode(3),
-                "terminal restored\nAssertion failed: ! papd\\(ppcb,DEFAULT,LDONOIN\\), file check_test");
+    EXPECT_EXIT(
+        fail(), ::testing::ExitedWithCode(3),
+        "terminal restored\nAssertion failed: ! papd\\(ppcb,DEFAULT,LDONOIN\\), file check_test");
 }
 
-}  // namespace
+}   // namespace

@@ -57,7 +57,8 @@ tvd::Digest HiddenBelowTheLast() {
     d.header = {"Hidden below the last"};
     d.entries.push_back(tvd::Title("Hidden"));
     for (int i = 0; i < 10; i++) {
-        d.entries.push_back(Heading(0, Name("H", i), Name("h", i), TEXT | (i == 9 ? SUBHEADS | COLLAPSED : 0)));
+        d.entries.push_back(
+            Heading(0, Name("H", i), Name("h", i), TEXT | (i == 9 ? SUBHEADS | COLLAPSED : 0)));
         d.entries.push_back(Paragraph("text " + std::to_string(i)));
     }
     d.entries.push_back(Heading(1, "S01", "s01", TEXT));
@@ -107,20 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The search reveals the last heading and puts the cursor on it: all ten stay in
         // view, the cursor on the tenth row (it was left on the first one).
-        FillCase{"Search", TenHeadings, "Alt-S\n\"word9\"\nEnter\nscreen\nAlt-X\n", "H00", "H09", 9},
+        FillCase{"Search", TenHeadings, "Alt-S\n\"word9\"\nEnter\nscreen\nAlt-X\n", "H00", "H09",
+                 9},
         // Collapsing the last heading from row 14 leaves 25 lines: the cursor row goes down
         // to the bottom, so that five lines less are hidden above.
         FillCase{"Rebuild", ThirtyLines, "End\nUp 5\n\"-\"\nscreen\nAlt-X\n", "H05", "H24", 19},
         // From the keyword's text, Esc retraces to the contents, which reveal the hidden
         // heading: eleven lines, all in view.
-        FillCase{"Retrace", HiddenBelowTheLast, "Alt-L\n\"K\"\nEnter\nEsc\nscreen\nAlt-X\n", "H00", "S01", 10},
+        FillCase{"Retrace", HiddenBelowTheLast, "Alt-L\n\"K\"\nEnter\nEsc\nscreen\nAlt-X\n", "H00",
+                 "S01", 10},
         // A smaller screen drops the window's rows; back at its size they are all drawn
         // again, the last page full.
-        FillCase{"Resize", ThirtyLines, "End\nresize 40 10\nresize 80 25\nscreen\nAlt-X\n", "H10", "S05", 19},
+        FillCase{"Resize", ThirtyLines, "End\nresize 40 10\nresize 80 25\nscreen\nAlt-X\n", "H10",
+                 "S05", 19},
         // The same after a search, and through a larger screen.
-        FillCase{"SearchThenResize", TenHeadings,
-                 "Alt-S\n\"word9\"\nEnter\nresize 40 10\nresize 120 40\nresize 80 25\nscreen\nAlt-X\n",
-                 "H00", "H09", 9}),
+        FillCase{
+            "SearchThenResize", TenHeadings,
+            "Alt-S\n\"word9\"\nEnter\nresize 40 10\nresize 120 40\nresize 80 25\nscreen\nAlt-X\n",
+            "H00", "H09", 9}),
     [](const ::testing::TestParamInfo<FillCase> &info) { return std::string(info.param.pszWhat); });
 
-}  // namespace
+}   // namespace

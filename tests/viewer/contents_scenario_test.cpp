@@ -69,7 +69,7 @@ const std::string up = Glyphs("\x1e"), down = Glyphs("\x1f");
 TEST_F(Contents, LinesShowIndentsAndTriangles) {
     auto r = Run("");
     EXPECT_EQ(Lines(r.Last()), (std::vector<std::string>{up + " Alpha", "  " + down + " Alpha one",
-                                                          "    Alpha two", "  Beta", "  Gamma"}));
+                                                         "    Alpha two", "  Beta", "  Gamma"}));
     EXPECT_EQ(r.Last().Text(1, 2, 16), "CONTENTS - Guide");
     EXPECT_EQ(CursorRow(r.Last()), 0);
 }
@@ -92,37 +92,51 @@ TEST_P(TreeCommands, ChangeTheTreeAndKeepTheCursor) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TreeCommands,
     ::testing::Values(
-        TreeCase{"PlusExpandsTheSection", "Down\n\"+\"",
+        TreeCase{"PlusExpandsTheSection",
+                 "Down\n\"+\"",
                  {up + " Alpha", "  " + up + " Alpha one", "      Alpha one deep", "    Alpha two",
                   "  Beta", "  Gamma"},
                  1},
         TreeCase{"MinusCollapsesTheSection", "\"-\"", {down + " Alpha", "  Beta", "  Gamma"}, 0},
-        TreeCase{"AltEExpandsAll", "Alt-E",
+        TreeCase{"AltEExpandsAll",
+                 "Alt-E",
                  {up + " Alpha", "  " + up + " Alpha one", "      Alpha one deep", "    Alpha two",
                   "  Beta", "  Gamma"},
                  0},
         // Collapse all with the cursor below the new last line: the cursor ends on it.
-        TreeCase{"AltACollapsesAllCursorOnLastLine", "End\nAlt-A",
-                 {down + " Alpha", "  Beta", "  Gamma"}, 2},
+        TreeCase{"AltACollapsesAllCursorOnLastLine",
+                 "End\nAlt-A",
+                 {down + " Alpha", "  Beta", "  Gamma"},
+                 2},
         // Enter on a collapsed heading without text expands it and moves down.
-        TreeCase{"EnterOnCollapsedHeadingExpandsAndMovesDown", "Down\nEnter",
+        TreeCase{"EnterOnCollapsedHeadingExpandsAndMovesDown",
+                 "Down\nEnter",
                  {up + " Alpha", "  " + up + " Alpha one", "      Alpha one deep", "    Alpha two",
                   "  Beta", "  Gamma"},
                  2},
         // Enter on an expanded heading without text only moves down; on the last line it stays.
-        TreeCase{"EnterOnExpandedHeadingMovesDown", "Enter",
-                 {up + " Alpha", "  " + down + " Alpha one", "    Alpha two", "  Beta", "  Gamma"}, 1},
-        TreeCase{"EnterOnTheLastLineStays", "End\nEnter",
-                 {up + " Alpha", "  " + down + " Alpha one", "    Alpha two", "  Beta", "  Gamma"}, 4},
-        TreeCase{"EscRebuildsAndKeepsTheCursor", "Down\nDown\nEsc",
-                 {up + " Alpha", "  " + down + " Alpha one", "    Alpha two", "  Beta", "  Gamma"}, 2},
+        TreeCase{"EnterOnExpandedHeadingMovesDown",
+                 "Enter",
+                 {up + " Alpha", "  " + down + " Alpha one", "    Alpha two", "  Beta", "  Gamma"},
+                 1},
+        TreeCase{"EnterOnTheLastLineStays",
+                 "End\nEnter",
+                 {up + " Alpha", "  " + down + " Alpha one", "    Alpha two", "  Beta", "  Gamma"},
+                 4},
+        TreeCase{"EscRebuildsAndKeepsTheCursor",
+                 "Down\nDown\nEsc",
+                 {up + " Alpha", "  " + down + " Alpha one", "    Alpha two", "  Beta", "  Gamma"},
+                 2},
         // A click on the triangle of another line toggles that heading; the cursor stays.
-        TreeCase{"ClickOnATriangleTogglesThatHeading", "click 4 4",
+        TreeCase{"ClickOnATriangleTogglesThatHeading",
+                 "click 4 4",
                  {up + " Alpha", "  " + up + " Alpha one", "      Alpha one deep", "    Alpha two",
                   "  Beta", "  Gamma"},
                  0},
-        TreeCase{"ClickOnAnUpTriangleCollapses", "Down\nDown\nclick 2 3",
-                 {down + " Alpha", "  Beta", "  Gamma"}, 2}),
+        TreeCase{"ClickOnAnUpTriangleCollapses",
+                 "Down\nDown\nclick 2 3",
+                 {down + " Alpha", "  Beta", "  Gamma"},
+                 2}),
     [](const ::testing::TestParamInfo<TreeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Contents, ClickOnAnotherLineMovesTheCursorWithoutOpening) {
@@ -164,4 +178,4 @@ TEST(ContentsTitle, LongDigestTitleIsCutToTheTitleLine) {
     EXPECT_EQ(r.screens[0].Text(1, 2, 78), expected.substr(0, 77) + " ");
 }
 
-}  // namespace
+}   // namespace

@@ -61,11 +61,12 @@ TEST_P(ContentsTitleLine, ShowsTheHeadingCutToTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Titles, ContentsTitleLine,
     ::testing::Values(
-        TitleCase{"Hundred", {Title(Long(100)), Heading(0, "H", "h")}, 81, "CONTENTS - " + Long(69)},
+        TitleCase{
+            "Hundred", {Title(Long(100)), Heading(0, "H", "h")}, 81, "CONTENTS - " + Long(69)},
         TitleCase{"None", {Heading(0, "H", "h")}, 81, "CONTENTS"},
         TitleCase{"Empty", {Title(""), Heading(0, "H", "h")}, 81, "CONTENTS"},
         TitleCase{"SmallestBuffer", {Title("Title")}, 13, "CONTENTS - T"},
         TitleCase{"AfterHeadings", {Heading(0, "H", "h"), Title("Late")}, 81, "CONTENTS - Late"}),
     [](const ::testing::TestParamInfo<TitleCase> &info) { return info.param.name; });
 
-}  // namespace
+}   // namespace

@@ -27,7 +27,8 @@ inline scenario::Options InDir(const std::string &strDir,
 // A digest with a title, a collapsed chapter holding a section with text, a chapter with
 // text, and the given keywords (targets are entry indexes: 1 Chapter One, 2 Section A,
 // 4 Chapter Two).
-inline tvd::Digest SmallDigest(const std::string &description, const std::string &title = "My Title",
+inline tvd::Digest SmallDigest(const std::string &description,
+                               const std::string &title = "My Title",
                                std::vector<tvd::Keyword> keywords = {}) {
     tvd::Digest d;
     d.header = {description, "second header line"};
@@ -58,7 +59,8 @@ inline ::testing::AssertionResult ShowsError(const scenario::Screen &s, const st
     for (int16_t i = 0; i < c; i++) {
         std::string line = aszLines[i];
         if (s.Text(13, 7 + i, (int)line.size()) != line)
-            return ::testing::AssertionFailure() << "line " << i << " is not \"" << line << "\"\n" << s.Dump();
+            return ::testing::AssertionFailure() << "line " << i << " is not \"" << line << "\"\n"
+                                                 << s.Dump();
     }
     return ::testing::AssertionSuccess();
 }
@@ -71,8 +73,9 @@ inline bool HaveFullDevice() {
     return stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-inline void WriteDigest(const scenario::TempDir &dir, const std::string &name, const tvd::Digest &d) {
+inline void WriteDigest(const scenario::TempDir &dir, const std::string &name,
+                        const tvd::Digest &d) {
     ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File(name))) << name;
 }
 
-}  // namespace dialogs
+}   // namespace dialogs

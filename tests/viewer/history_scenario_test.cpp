@@ -24,17 +24,18 @@ const uint32_t TEXT = 0x02;
 tvd::Digest HistoryDigest() {
     tvd::Digest d;
     d.header = {"History digest"};
-    d.entries = {tvd::Title("History"),
-                 Heading(0, "Alpha", "a", TEXT),
-                 Paragraph("Alpha goes to Beta or to Delta.", {Link{14, 4, "b"}, Link{25, 5, "d"}}),
-                 Heading(0, "Xenon", "x", TEXT),
-                 Paragraph("Xenon text."),
-                 Heading(0, "Beta", "b", TEXT),
-                 Paragraph("Beta back to Alpha, on to Gamma.", {Link{13, 5, "a"}, Link{26, 5, "g"}}),
-                 Heading(0, "Gamma", "g", TEXT),
-                 Paragraph("Gamma text."),
-                 Heading(0, "Delta", "d", TEXT),
-                 Paragraph("Delta text.")};
+    d.entries = {
+        tvd::Title("History"),
+        Heading(0, "Alpha", "a", TEXT),
+        Paragraph("Alpha goes to Beta or to Delta.", {Link{14, 4, "b"}, Link{25, 5, "d"}}),
+        Heading(0, "Xenon", "x", TEXT),
+        Paragraph("Xenon text."),
+        Heading(0, "Beta", "b", TEXT),
+        Paragraph("Beta back to Alpha, on to Gamma.", {Link{13, 5, "a"}, Link{26, 5, "g"}}),
+        Heading(0, "Gamma", "g", TEXT),
+        Paragraph("Gamma text."),
+        Heading(0, "Delta", "d", TEXT),
+        Paragraph("Delta text.")};
     // Delta's text runs over more than one window.
     for (int i = 1; i <= 40; i++) d.entries.push_back(Paragraph("Delta line " + std::to_string(i)));
     return d;
@@ -42,7 +43,9 @@ tvd::Digest HistoryDigest() {
 
 class HistoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tvd::WriteDigestFile(HistoryDigest(), dir_.File("h.tvd"))); }
+    void SetUp() override {
+        ASSERT_TRUE(tvd::WriteDigestFile(HistoryDigest(), dir_.File("h.tvd")));
+    }
     scenario::Result Run(const std::string &script) {
         scenario::Options opt;
         opt.args = {"h.tvd"};
@@ -93,12 +96,12 @@ const WayCase kWays[] = {
 TEST_F(HistoryTest, ForwardAfterTwoRetracesReachesTheSameTextsInTheSameOrder) {
     for (const WayCase &c : kWays) {
         std::string back = c.back, fwd = c.forward;
-        scenario::Result r = Run(std::string(kToGamma) + "screen\n" + back + "screen\n" + back +
-                                 "screen\n" + fwd + "screen\n" + fwd + "screen\n" + fwd +
-                                 "screen\n");
+        scenario::Result r =
+            Run(std::string(kToGamma) + "screen\n" + back + "screen\n" + back + "screen\n" + fwd +
+                "screen\n" + fwd + "screen\n" + fwd + "screen\n");
         ASSERT_EQ(r.screens.size(), 7u) << c.what;
-        EXPECT_EQ(Titles(r), (std::vector<std::string>{"Gamma", "Beta", "Alpha", "Beta", "Gamma",
-                                                       "Gamma"}))
+        EXPECT_EQ(Titles(r),
+                  (std::vector<std::string>{"Gamma", "Beta", "Alpha", "Beta", "Gamma", "Gamma"}))
             << c.what;
         const Screen &gamma = r.screens[0], &betaBack = r.screens[1], &betaForward = r.screens[3],
                      &gammaForward = r.screens[4], &gammaStays = r.screens[5];
@@ -115,8 +118,9 @@ TEST_F(HistoryTest, ForwardAfterTwoRetracesReachesTheSameTextsInTheSameOrder) {
 // After going forward the retrace stack is whole again: back from Gamma to Beta, Alpha and the
 // contents.
 TEST_F(HistoryTest, BackAfterForwardRetracesTheWholeWay) {
-    scenario::Result r = Run(std::string(kToGamma) + "Esc\nEsc\nAlt-Right\nAlt-Right\n"
-                                                     "Esc\nscreen\nEsc\nscreen\nEsc\nscreen\n");
+    scenario::Result r = Run(std::string(kToGamma) +
+                             "Esc\nEsc\nAlt-Right\nAlt-Right\n"
+                             "Esc\nscreen\nEsc\nscreen\nEsc\nscreen\n");
     EXPECT_EQ(Titles(r), (std::vector<std::string>{"Beta", "Alpha", "CONTENTS - History"}));
     EXPECT_EQ(r.Last().cBeeps, 0u);
 }
@@ -147,9 +151,13 @@ TEST_F(HistoryTest, StepsToOtherHeadingsChangeNeitherWay) {
         const char *key;
         const char *reached;
     } cases[] = {
-        {"\"n\"\n", "Xenon"}, {"\"]\"\n", "Xenon"}, {"Space\n", "Xenon"},
-        {"\"]\"\n\"]\"\n", "Beta"}, {"\"n\"\n\"n\"\n\"p\"\n", "Xenon"},
-        {"\"]\"\n\"]\"\n\"[\"\n", "Xenon"}, {"\"n\"\n\"n\"\n", "Beta"},
+        {"\"n\"\n", "Xenon"},
+        {"\"]\"\n", "Xenon"},
+        {"Space\n", "Xenon"},
+        {"\"]\"\n\"]\"\n", "Beta"},
+        {"\"n\"\n\"n\"\n\"p\"\n", "Xenon"},
+        {"\"]\"\n\"]\"\n\"[\"\n", "Xenon"},
+        {"\"n\"\n\"n\"\n", "Beta"},
         {"\"/\"\n\"Xenon\"\nEnter\n", "Xenon"},   // a search from the text
     };
     for (const auto &c : cases) {
@@ -193,4 +201,4 @@ TEST_F(HistoryTest, ForwardWithNothingAheadKeepsThePlace) {
     EXPECT_EQ(r.screens[2].cBeeps, 2u);
 }
 
-}  // namespace
+}   // namespace

@@ -94,4 +94,4 @@ TEST_F(KeyHookScenario, TabWithoutLinksBeepsAndKeepsTheText) {
     EXPECT_EQ(r.screens[0].Text(1, 2, 5), "First");
 }
 
-}  // namespace
+}   // namespace

@@ -57,8 +57,8 @@ tvd::Digest KeysDigest() {
         d.entries.push_back(Paragraph("Filler text " + n + "."));
     }
     // Keyword lines: apple, "  apricot", banana, "  blueberry", Cherry, "  cranberry".
-    d.keywords = {{0, "apple", 1},  {1, "apricot", 1}, {0, "banana", 1},
-                  {1, "blueberry", 1}, {0, "Cherry", 1}, {1, "cranberry", 1}};
+    d.keywords = {{0, "apple", 1},     {1, "apricot", 1}, {0, "banana", 1},
+                  {1, "blueberry", 1}, {0, "Cherry", 1},  {1, "cranberry", 1}};
     return d;
 }
 
@@ -97,14 +97,14 @@ bool SameScreen(const Screen &a, const Screen &b) {
 struct KeyCase {
     const char *what;
     bool fDigest;
-    const char *before;      // script lines before the key
-    const char *key;         // the new key's lines
-    const char *same;        // the lines of the key it stands for; "" nothing at all
-    bool fMoves;             // the screen changes
-    int cMoreBeeps;          // beeps beyond those of `same`
+    const char *before;   // script lines before the key
+    const char *key;      // the new key's lines
+    const char *same;     // the lines of the key it stands for; "" nothing at all
+    bool fMoves;          // the screen changes
+    int cMoreBeeps;       // beeps beyond those of `same`
 };
 
-const char *const kText = "Enter\n";        // Alpha's text
+const char *const kText = "Enter\n";   // Alpha's text
 const char *const kHelp = "F1\n";
 
 const KeyCase kKeyCases[] = {
@@ -190,7 +190,8 @@ TEST_P(KeyTable, TheNewKeyDoesWhatTheKeyItStandsForDoes) {
     scenario::Result rSame = Run(before + c.same, c.fDigest);
     const Screen &sNew = rNew.Last(), &sSame = rSame.Last(), &sBefore = rBefore.Last();
     EXPECT_TRUE(SameScreen(sNew, sSame)) << c.what << "\nwith the new key:\n"
-                                         << sNew.Dump() << "with the old one:\n" << sSame.Dump();
+                                         << sNew.Dump() << "with the old one:\n"
+                                         << sSame.Dump();
     EXPECT_EQ(sNew.cBeeps, sSame.cBeeps + (uint32_t)c.cMoreBeeps) << c.what;
     EXPECT_EQ(!SameScreen(sNew, sBefore), c.fMoves) << c.what << "\n" << sNew.Dump();
 }
@@ -215,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases),
 // In a dialog's field the keys are typed text, on either screen.
 TEST_F(KeysTest, ADialogFieldTakesTheKeysAsText) {
     for (const char *before : {"", "Enter\n"}) {
-        scenario::Result r = Run(std::string(before) + "\"/\"\n\"qjkgG/?h b[]lL\"\nBackspace\nscreen\n");
+        scenario::Result r =
+            Run(std::string(before) + "\"/\"\n\"qjkgG/?h b[]lL\"\nBackspace\nscreen\n");
         ASSERT_EQ(r.screens.size(), 2u) << before;
         EXPECT_TRUE(r.screens[0].Contains("qjkgG/?h b[]l ")) << r.screens[0].Dump();
         EXPECT_EQ(r.screens[0].cBeeps, 0u);
@@ -237,13 +239,14 @@ TEST_F(KeysTest, QEndsTheProgramFromTheContents) {
 // passed over; the retrace stack stays as it was.
 
 TEST_F(KeysTest, BracketsStepThroughTheTextsAtAnyLevel) {
-    scenario::Result r = Run("Enter\n"
-                             "\"]\"\nscreen\n\"]\"\nscreen\n\"]\"\nscreen\n\"]\"\nscreen\n"
-                             "\"[\"\nscreen\n\"[\"\nscreen\n\"[\"\nscreen\n\"[\"\nscreen\n"
-                             "\"[\"\nscreen\n");
+    scenario::Result r =
+        Run("Enter\n"
+            "\"]\"\nscreen\n\"]\"\nscreen\n\"]\"\nscreen\n\"]\"\nscreen\n"
+            "\"[\"\nscreen\n\"[\"\nscreen\n\"[\"\nscreen\n\"[\"\nscreen\n"
+            "\"[\"\nscreen\n");
     const std::string alphaOne = "Alpha one " + std::string(30, 'w');   // as far as Title reads
-    std::vector<std::string> want = {alphaOne, "Alpha deep", "Beta", "Gamma one", "Beta",
-                                     "Alpha deep", alphaOne, "Alpha", "Alpha"};
+    std::vector<std::string> want = {alphaOne,     "Alpha deep", "Beta",  "Gamma one", "Beta",
+                                     "Alpha deep", alphaOne,     "Alpha", "Alpha"};
     ASSERT_EQ(r.screens.size(), want.size() + 1);
     for (size_t i = 0; i < want.size(); i++) EXPECT_EQ(Title(r.screens[i]), want[i]) << i;
     // Before the first text there is none: a beep, and Alpha stays.
@@ -254,8 +257,9 @@ TEST_F(KeysTest, BracketsStepThroughTheTextsAtAnyLevel) {
 TEST_F(KeysTest, BracketsAndSpaceLeaveTheRetraceStackAlone) {
     // Alpha's first link leads to Beta; ] goes on to Gamma one, Space from its one page to
     // Filler 00, [ back to Gamma one. Esc comes back along the link: to Alpha.
-    scenario::Result r = Run("Enter\nEnter\nscreen\n\"]\"\nscreen\nSpace\nscreen\n\"[\"\nscreen\n"
-                             "Esc\nscreen\nEsc\nscreen\n");
+    scenario::Result r =
+        Run("Enter\nEnter\nscreen\n\"]\"\nscreen\nSpace\nscreen\n\"[\"\nscreen\n"
+            "Esc\nscreen\nEsc\nscreen\n");
     ASSERT_EQ(r.screens.size(), 7u);
     EXPECT_EQ(Title(r.screens[0]), "Beta");
     EXPECT_EQ(Title(r.screens[1]), "Gamma one");
@@ -288,8 +292,9 @@ int RowOf(const Screen &s, const std::string &str) {
 TEST_F(KeysTest, SearchFromATextShowsTheFirstHitAtOrBelowTheTopLine) {
     // Two pages down Alpha shows its line 19 on top: "needle" is on line 30 further down (and
     // in Beta), not above. The hit is placed as F places one: in the middle of the window.
-    scenario::Result r = Run("Enter\nPgDn 2\nscreen\n\"/\"\n\"needle\"\nEnter\nscreen\n"
-                             "Esc\nscreen\n");
+    scenario::Result r =
+        Run("Enter\nPgDn 2\nscreen\n\"/\"\n\"needle\"\nEnter\nscreen\n"
+            "Esc\nscreen\n");
     ASSERT_EQ(r.screens.size(), 4u);
     const Screen &before = r.screens[0], &hit = r.screens[1], &contents = r.screens[2];
     ASSERT_EQ(RowOf(before, "Alpha line 30 "), -1) << before.Dump();
@@ -332,8 +337,9 @@ TEST_F(KeysTest, SearchFromATextWithoutAHitBelowOpensTheNextHeadingWithOne) {
 }
 
 TEST_F(KeysTest, SearchFromATextThatFindsNothingShowsTheBoxAndKeepsThePlace) {
-    scenario::Result r = Run("Enter\nPgDn 2\nscreen\n\"/\"\n\"zebra\"\nEnter\nscreen\nEsc\nscreen\n"
-                             "\"t\"\nscreen\n");
+    scenario::Result r =
+        Run("Enter\nPgDn 2\nscreen\n\"/\"\n\"zebra\"\nEnter\nscreen\nEsc\nscreen\n"
+            "\"t\"\nscreen\n");
     ASSERT_EQ(r.screens.size(), 5u);
     const Screen &before = r.screens[0], &box = r.screens[1], &after = r.screens[2];
     EXPECT_TRUE(box.Contains("Nothing found")) << box.Dump();
@@ -371,16 +377,16 @@ TEST_F(KeysTest, TypeAheadInTheKeywords) {
         int cBeeps;         // beeps so far
     } steps[] = {
         {"\"b\"", "banana", 0},
-        {"\"l\"", "  blueberry", 0},        // "bl": the indent does not count
-        {"wait 150\n\"a\"", "apple", 0},    // a pause: "a" anew, from blueberry round to apple
-        {"\"P\"", "apple", 0},              // "ap", letter case ignored: the cursor line first
-        {"\"r\"", "  apricot", 0},          // "apr"
-        {"\"x\"", "  apricot", 1},          // "aprx": no line, a beep, nothing moves ...
-        {"\"i\"", "  apricot", 1},          // ... and the x is not kept: "apri"
+        {"\"l\"", "  blueberry", 0},           // "bl": the indent does not count
+        {"wait 150\n\"a\"", "apple", 0},       // a pause: "a" anew, from blueberry round to apple
+        {"\"P\"", "apple", 0},                 // "ap", letter case ignored: the cursor line first
+        {"\"r\"", "  apricot", 0},             // "apr"
+        {"\"x\"", "  apricot", 1},             // "aprx": no line, a beep, nothing moves ...
+        {"\"i\"", "  apricot", 1},             // ... and the x is not kept: "apri"
         {"wait 100\n\"b\"", "  apricot", 2},   // "aprib" within the second: no line, a beep
         {"wait 101\n\"c\"", "Cherry", 2},      // after more than a second, "c" anew
         {"\"r\"", "  cranberry", 2},
-        {"wait 200\n\"b\"", "banana", 2},      // round past the end
+        {"wait 200\n\"b\"", "banana", 2},   // round past the end
     };
     std::string script = "Alt-L\nEnter\n";
     for (const Step &st : steps) script += std::string(st.keys) + "\nscreen\n";
@@ -396,8 +402,9 @@ TEST_F(KeysTest, TypeAheadInTheKeywords) {
 TEST_F(KeysTest, TypeAheadInTheOpenDigestList) {
     for (const char *psz : {"BRAVO.TVD", "beta.tvd", "charlie.tvd"})
         ASSERT_TRUE(tvd::WriteDigestFile(KeysDigest(), dir_.File(psz)));
-    scenario::Result r = Run("Alt-F\nEnter\nscreen\n\"b\"\nscreen\n\"r\"\nscreen\n\"x\"\nscreen\n"
-                             "wait 120\n\"K\"\nscreen\n");
+    scenario::Result r =
+        Run("Alt-F\nEnter\nscreen\n\"b\"\nscreen\n\"r\"\nscreen\n\"x\"\nscreen\n"
+            "wait 120\n\"K\"\nscreen\n");
     ASSERT_EQ(r.screens.size(), 6u);
     // "b" ignores letter case: beta.tvd or BRAVO.TVD, whichever comes first from the cursor.
     std::string b = CursorLine(r.screens[1], 5);
@@ -415,8 +422,9 @@ TEST_F(KeysTest, TypeAheadInTheOpenDigestList) {
 TEST_F(KeysTest, ClickOnAContentsScrolledSideways) {
     // Two columns to the right, Alpha one's line ("  ▲ Alpha one ...") shows its triangle in
     // the window's first column (screen column 2) and its letters from column 4.
-    scenario::Result r = Run("Right 2\nscreen\nclick 4 4\nscreen\nclick 2 4\nscreen\nclick 4 4\n"
-                             "screen\n");
+    scenario::Result r =
+        Run("Right 2\nscreen\nclick 4 4\nscreen\nclick 2 4\nscreen\nclick 4 4\n"
+            "screen\n");
     ASSERT_EQ(r.screens.size(), 5u);
     const Screen &s0 = r.screens[0], &letters = r.screens[1], &collapsed = r.screens[2];
     ASSERT_EQ(s0.Text(2, 4, 12), scenario::Glyphs("\x1E Alpha one ")) << s0.Dump();
@@ -433,4 +441,4 @@ TEST_F(KeysTest, ClickOnAContentsScrolledSideways) {
     EXPECT_EQ(r.Last().cBeeps, 0u);
 }
 
-}  // namespace
+}   // namespace

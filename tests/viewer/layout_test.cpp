@@ -58,7 +58,8 @@ TEST(FitLayout, AtEightyByTwentyFiveEveryFieldIsWhereItsTableHasIt) {
     FitLayout(&l, 40, 10);
     FitLayout(&l, 80, 25);
     for (size_t i = 0; i < fields.size(); i++)
-        EXPECT_TRUE(before[i] == (Geometry{fields[i]->x, fields[i]->y, fields[i]->sl, fields[i]->h}))
+        EXPECT_TRUE(before[i] ==
+                    (Geometry{fields[i]->x, fields[i]->y, fields[i]->sl, fields[i]->h}))
             << fields[i]->pszName;
     EXPECT_EQ(l.usNavFit, NAVBTN_NEXT | NAVBTN_PREV | NAVBTN_CONTENTS | NAVBTN_RETRACE);
 }
@@ -108,9 +109,9 @@ TEST_P(FitLayoutSizes, ScreensFillTheSizeAndDialogsLieInsideOrWhollyPastIt) {
     struct {
         PCB *ppcb;
         int16_t w, h;   // the dialog's size with its frame
-    } aDialogs[] = {{&l.err.pcb, 58, 12},  {&l.open.pcb, 67, 15}, {&l.dir.pcb, 67, 8},
-                    {&l.idx.pcb, 67, 20},  {&l.srch.pcb, 52, 12}, {&l.prnt.pcb, 53, 14},
-                    {&l.clr.pcb, 78, 23},  {&l.abt.pcb, 48, 17}};
+    } aDialogs[] = {{&l.err.pcb, 58, 12}, {&l.open.pcb, 67, 15}, {&l.dir.pcb, 67, 8},
+                    {&l.idx.pcb, 67, 20}, {&l.srch.pcb, 52, 12}, {&l.prnt.pcb, 53, 14},
+                    {&l.clr.pcb, 78, 23}, {&l.abt.pcb, 48, 17}};
     for (auto &d : aDialogs) {
         bool fFits = d.w <= C && d.h <= R;
         for (int16_t i = 0; i < d.ppcb->cFields; i++) {
@@ -140,9 +141,8 @@ TEST_P(FitLayoutSizes, ScreensFillTheSizeAndDialogsLieInsideOrWhollyPastIt) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FitLayoutSizes,
                          ::testing::Values(SizeCase{80, 25}, SizeCase{80, 24}, SizeCase{80, 23},
-                                           SizeCase{200, 60}, SizeCase{120, 40},
-                                           SizeCase{60, 20}, SizeCase{45, 11}, SizeCase{40, 10},
-                                           SizeCase{1000, 500}),
+                                           SizeCase{200, 60}, SizeCase{120, 40}, SizeCase{60, 20},
+                                           SizeCase{45, 11}, SizeCase{40, 10}, SizeCase{1000, 500}),
                          [](const ::testing::TestParamInfo<SizeCase> &info) {
                              return std::to_string(info.param.cCols) + "x" +
                                     std::to_string(info.param.cRows);
@@ -296,8 +296,8 @@ TEST_P(LayoutAtSize, EveryScreenAndDialogFitsTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutAtSize,
                          ::testing::Values(SizeCase{80, 25}, SizeCase{80, 24}, SizeCase{80, 23},
-                                           SizeCase{200, 60}, SizeCase{120, 40},
-                                           SizeCase{60, 20}, SizeCase{45, 11}, SizeCase{40, 10}),
+                                           SizeCase{200, 60}, SizeCase{120, 40}, SizeCase{60, 20},
+                                           SizeCase{45, 11}, SizeCase{40, 10}),
                          [](const ::testing::TestParamInfo<SizeCase> &info) {
                              return std::to_string(info.param.cCols) + "x" +
                                     std::to_string(info.param.cRows);
@@ -309,8 +309,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutAtSize,
 // On the contents, from 80 by 25 to 120 by 40 to 60 by 20 and back: the cursor stays on its
 // heading, and Enter opens that heading.
 TEST_F(LayoutRun, ResizeKeepsTheContentsCursorHeading) {
-    scenario::Result r = Run("Down 30\nscreen\nresize 120 40\nscreen\nresize 60 20\nscreen\n"
-                             "resize 80 25\nscreen\nEnter\nscreen\n");
+    scenario::Result r =
+        Run("Down 30\nscreen\nresize 120 40\nscreen\nresize 60 20\nscreen\n"
+            "resize 80 25\nscreen\nEnter\nscreen\n");
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 6u) << r.strScreenError;
     for (int i = 0; i < 4; i++) {
@@ -325,8 +326,9 @@ TEST_F(LayoutRun, ResizeKeepsTheContentsCursorHeading) {
 
 // On a text: the first line shown stays across the sizes, where the text leaves room for it.
 TEST_F(LayoutRun, ResizeKeepsTheTextsFirstLine) {
-    scenario::Result r = Run("Down 6\nEnter\nPgDn 2\nscreen\nresize 120 40\nscreen\nresize 60 20\n"
-                             "screen\nresize 80 25\nscreen\nEnd\nresize 120 40\nscreen\n");
+    scenario::Result r =
+        Run("Down 6\nEnter\nPgDn 2\nscreen\nresize 120 40\nscreen\nresize 60 20\n"
+            "screen\nresize 80 25\nscreen\nEnd\nresize 120 40\nscreen\n");
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 6u) << r.strScreenError;
     auto top = [&](const scenario::Screen &sc) {
@@ -347,8 +349,9 @@ TEST_F(LayoutRun, ResizeKeepsTheTextsFirstLine) {
 // takes no typing, and a size with room shows the dialog again; Esc closes the dialog under
 // the note.
 TEST_F(LayoutRun, ResizeInADialogKeepsTheTypedText) {
-    scenario::Result r = Run("Alt-S\n\"abc\"\nresize 120 40\nscreen\nresize 45 11\nscreen\n\"x\"\n"
-                             "resize 80 25\nscreen\n\"d\"\nresize 45 11\nEsc\nscreen\n");
+    scenario::Result r =
+        Run("Alt-S\n\"abc\"\nresize 120 40\nscreen\nresize 45 11\nscreen\n\"x\"\n"
+            "resize 80 25\nscreen\n\"d\"\nresize 45 11\nEsc\nscreen\n");
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 5u) << r.strScreenError;
     const scenario::Screen &sWide = r.screens[0], &sSmall = r.screens[1], &sBack = r.screens[2],
@@ -369,8 +372,9 @@ TEST_F(LayoutRun, ResizeInADialogKeepsTheTypedText) {
 
 // In a pull-down: it opens again at its new place, on the same line, and still chooses.
 TEST_F(LayoutRun, ResizeInAPulldownOpensItAgainOnTheSameLine) {
-    scenario::Result r = Run("Alt-T\nDown\nresize 120 40\nscreen\nresize 40 10\nscreen\nEsc\n"
-                             "Alt-H\nresize 41 12\nscreen\nEnter\nscreen\n");
+    scenario::Result r =
+        Run("Alt-T\nDown\nresize 120 40\nscreen\nresize 40 10\nscreen\nEsc\n"
+            "Alt-H\nresize 41 12\nscreen\nEnter\nscreen\n");
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 5u) << r.strScreenError;
     for (int i = 0; i < 2; i++) {
@@ -421,8 +425,9 @@ TEST_F(LayoutRun, ResizeOverNothingFoundDrawsItAgain) {
 // In a list dialog: the cursor stays on its keyword without a beep, and Enter still opens
 // the keyword's heading.
 TEST_F(LayoutRun, ResizeInTheKeywordsDialogKeepsItsCursor) {
-    scenario::Result r = Run("Alt-L\nEnter\nDown 20\nresize 120 40\nscreen\nresize 70 24\nscreen\n"
-                             "Enter\nscreen\n");
+    scenario::Result r =
+        Run("Alt-L\nEnter\nDown 20\nresize 120 40\nscreen\nresize 70 24\nscreen\n"
+            "Enter\nscreen\n");
     EXPECT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 4u) << r.strScreenError;
     for (int i = 0; i < 2; i++) {
@@ -449,4 +454,4 @@ TEST_F(LayoutRun, ResizeKeepsTheSearchMarks) {
     }
 }
 
-}  // namespace
+}   // namespace

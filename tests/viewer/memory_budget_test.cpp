@@ -15,7 +15,6 @@
 #include "scenario.h"
 #include "sanitizer.h"
 
-
 namespace {
 
 using scenario::Options;
@@ -27,8 +26,9 @@ const char szNoMemory[] = "TARVO is unable to allocate enough memory to continue
 // Loading (the import of a Markdown file of headings, texts, code spans and links), the
 // contents, a text, a link followed, the help, and the end; a screen after each key, which
 // the panel shows when an allocation for the key has failed.
-const char szScript[] = "screen\nEnter\nscreen\nTab\nscreen\nEnter\nscreen\nF1\nscreen\nEsc\n"
-                        "screen\n\"T\"\nscreen\nAlt-X\n";
+const char szScript[] =
+    "screen\nEnter\nscreen\nTab\nscreen\nEnter\nscreen\nF1\nscreen\nEsc\n"
+    "screen\n\"T\"\nscreen\nAlt-X\n";
 
 std::string Markdown() {
     std::string str;
@@ -146,8 +146,9 @@ TEST(MemoryBudget, EveryAddressSpaceLimitEndsWithExitOneAndAMessage) {
     TempDir dir;
     dir.Write("doc.md", Markdown());
     // The program under the limit: a script that sets it and becomes the program.
-    dir.Write("limited", std::string("#!/bin/sh\nulimit -v \"$TARVO_TEST_KIB\" || exit 99\nexec '") +
-                             TARVO_BIN + "' \"$@\"\n");
+    dir.Write("limited",
+              std::string("#!/bin/sh\nulimit -v \"$TARVO_TEST_KIB\" || exit 99\nexec '") +
+                  TARVO_BIN + "' \"$@\"\n");
     ASSERT_EQ(chmod(dir.File("limited").c_str(), 0755), 0);
     int cFailed = 0;
     bool fDone = false;
@@ -175,4 +176,4 @@ TEST(MemoryBudget, EveryAddressSpaceLimitEndsWithExitOneAndAMessage) {
 #endif
 }
 
-}  // namespace
+}   // namespace

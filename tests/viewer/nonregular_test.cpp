@@ -26,8 +26,8 @@ namespace {
 using dialogs::InDir;
 using dialogs::ShowsError;
 
-using nonregular::Kind;
 using nonregular::kcbOver;
+using nonregular::Kind;
 using nonregular::kLimit;
 using nonregular::NameOf;
 using nonregular::Place;
@@ -39,7 +39,8 @@ std::string InfoNode(const std::string &strName, const std::string &strBody) {
 }
 
 // A split manual: zz.info names its part zz.info-1, which holds the nodes.
-const std::string kMain = "This is zz.info, produced by makeinfo.\n\x1f\nIndirect:\nzz.info-1: 40\n";
+const std::string kMain =
+    "This is zz.info, produced by makeinfo.\n\x1f\nIndirect:\nzz.info-1: 40\n";
 const std::string kPart = InfoNode("Top", "Zz Manual\n*********\n\nThe top node, a needle.\n");
 
 scenario::Options Limited(const std::string &strDir, std::vector<std::string> args,
@@ -62,13 +63,15 @@ TEST(NonRegularScenario, ImportRefusesEachKindOfPartAndAFilePastTheBound) {
     for (Kind k : kNotRegular)
         cases.push_back({std::string("part as ") + NameOf(k), "zz.info",
                          "Tarvo can not import the file zz.info: zz.info-1: " + ReasonOf(k) + "."});
-    cases.push_back({"part past the bound", "zz.info",
-                     "Tarvo can not import the file zz.info: zz.info-1: " + ReasonOf(Kind::Oversize) + "."});
-    cases.push_back({"main file past the bound", "big.info",
-                     "Tarvo can not import the file big.info: big.info: " + ReasonOf(Kind::Oversize) + "."});
+    cases.push_back(
+        {"part past the bound", "zz.info",
+         "Tarvo can not import the file zz.info: zz.info-1: " + ReasonOf(Kind::Oversize) + "."});
+    cases.push_back(
+        {"main file past the bound", "big.info",
+         "Tarvo can not import the file big.info: big.info: " + ReasonOf(Kind::Oversize) + "."});
     cases.push_back({"Markdown past the bound", "big.md",
-                     std::string("Tarvo can not import the file big.md: the file is larger than ") + kLimit +
-                         " bytes."});
+                     std::string("Tarvo can not import the file big.md: the file is larger than ") +
+                         kLimit + " bytes."});
     for (const Case &c : cases) {
         scenario::TempDir dir;
         dir.Write("zz.info", kMain);
@@ -118,16 +121,18 @@ TEST(NonRegularScenario, PreferencesThatAreNoRegularFileAreRefusedAtStartUp) {
             } else {
                 Place(k, dir.File("tarvo.ini"));
             }
-            auto r = scenario::Run("screen\nEsc\nscreen\nAlt-X\n",
-                                   Limited(dir.Path(), {"a.tvd"}, {{"XDG_CONFIG_HOME", config.Path()}}));
+            auto r =
+                scenario::Run("screen\nEsc\nscreen\nAlt-X\n",
+                              Limited(dir.Path(), {"a.tvd"}, {{"XDG_CONFIG_HOME", config.Path()}}));
             if (r.fTimedOut) {
                 ADD_FAILURE() << label << ": no end within 20 s";
                 continue;
             }
             ASSERT_EQ(r.iExit, 0) << label << ": " << r.strErr;
             ASSERT_GE(r.screens.size(), 2u) << label;
-            EXPECT_TRUE(ShowsError(r.screens[0], "Tarvo can not read the preferences file tarvo.ini: " +
-                                                     ReasonOf(k) + "."))
+            EXPECT_TRUE(ShowsError(
+                r.screens[0],
+                "Tarvo can not read the preferences file tarvo.ini: " + ReasonOf(k) + "."))
                 << label;
             // Then the digest, as without preferences.
             EXPECT_TRUE(r.screens[1].Contains("My Title")) << label << "\n" << r.screens[1].Dump();
@@ -180,20 +185,23 @@ TEST(NonRegularScenario, ACachedDigestThatIsNoRegularFileIsImportedAgain) {
     for (Kind k : kNotRegular) {
         scenario::TempDir dir, cache;
         dir.Write("notes.md", "# Notes title\n\nSome text.\n");
-        const std::string strEntry = CachePath(cache.File("tarvo"), dir.File("notes.md").c_str(), false);
+        const std::string strEntry =
+            CachePath(cache.File("tarvo"), dir.File("notes.md").c_str(), false);
         ASSERT_FALSE(strEntry.empty());
         ASSERT_EQ(mkdir(cache.File("tarvo").c_str(), 0700), 0);
         Place(k, strEntry);
-        auto r = scenario::Run("screen\nAlt-X\n",
-                               Limited(dir.Path(), {"notes.md"}, {{"XDG_CACHE_HOME", cache.Path()}}));
+        auto r = scenario::Run("screen\nAlt-X\n", Limited(dir.Path(), {"notes.md"},
+                                                          {{"XDG_CACHE_HOME", cache.Path()}}));
         if (r.fTimedOut) {
             ADD_FAILURE() << NameOf(k) << ": no end within 20 s";
             continue;
         }
         ASSERT_EQ(r.iExit, 0) << NameOf(k) << ": " << r.strErr;
         ASSERT_GE(r.screens.size(), 1u);
-        EXPECT_FALSE(r.screens[0].Contains("[ TARVO Error ]")) << NameOf(k) << "\n" << r.screens[0].Dump();
-        EXPECT_TRUE(r.screens[0].Contains("Notes title")) << NameOf(k) << "\n" << r.screens[0].Dump();
+        EXPECT_FALSE(r.screens[0].Contains("[ TARVO Error ]")) << NameOf(k) << "\n"
+                                                               << r.screens[0].Dump();
+        EXPECT_TRUE(r.screens[0].Contains("Notes title")) << NameOf(k) << "\n"
+                                                          << r.screens[0].Dump();
     }
 }
 
@@ -202,8 +210,8 @@ TEST(NonRegularScenario, ACachedDigestThatIsNoRegularFileIsImportedAgain) {
 TEST(NonRegularScenario, TheKeyScriptMayBeAPipeAndIsReadWithinTheBound) {
     struct Case {
         std::string label;
-        Kind kind;            // of the file k (Fifo: a FIFO with a writer)
-        std::string command;  // run by sh in the directory
+        Kind kind;             // of the file k (Fifo: a FIFO with a writer)
+        std::string command;   // run by sh in the directory
         int iExit;
         std::string err;
     };
@@ -221,11 +229,13 @@ TEST(NonRegularScenario, TheKeyScriptMayBeAPipeAndIsReadWithinTheBound) {
         scenario::TempDir dir, config, cache;
         dialogs::WriteDigest(dir, "a.tvd", dialogs::SmallDigest("A"));
         Place(c.kind, dir.File("k"), "Down\n");
-        const scenario::Result r = scenario::RunProgram(
-            "/bin/sh", {"-c", c.command}, dir.Path(),
-            {{"TARVO_READLIMIT", kLimit}, {"TARVO", TARVO_BIN}, {"TARVO_GUIDE", ""},
-             {"XDG_CONFIG_HOME", config.Path()}, {"XDG_CACHE_HOME", cache.Path()}},
-            20);
+        const scenario::Result r = scenario::RunProgram("/bin/sh", {"-c", c.command}, dir.Path(),
+                                                        {{"TARVO_READLIMIT", kLimit},
+                                                         {"TARVO", TARVO_BIN},
+                                                         {"TARVO_GUIDE", ""},
+                                                         {"XDG_CONFIG_HOME", config.Path()},
+                                                         {"XDG_CACHE_HOME", cache.Path()}},
+                                                        20);
         if (r.fTimedOut) {
             ADD_FAILURE() << c.label << ": no end within 20 s";
             continue;
@@ -235,7 +245,8 @@ TEST(NonRegularScenario, TheKeyScriptMayBeAPipeAndIsReadWithinTheBound) {
         if (c.iExit == 0) {
             std::vector<scenario::Screen> screens;
             std::string strError;
-            ASSERT_TRUE(scenario::ParseScreens(scenario::ReadFile(dir.File("s")), screens, &strError))
+            ASSERT_TRUE(
+                scenario::ParseScreens(scenario::ReadFile(dir.File("s")), screens, &strError))
                 << c.label << ": " << strError;
             ASSERT_GE(screens.size(), 1u) << c.label;
             EXPECT_TRUE(screens[0].Contains("My Title")) << c.label << "\n" << screens[0].Dump();
@@ -266,8 +277,9 @@ TEST(NonRegularScenario, TheSearchAcrossFilesPassesOverAManualWithAFifoPart) {
     EXPECT_EQ(list.Text(2, 3, 20), "a.tvd: Haystack     ") << list.Dump();
     // The note names the part by its path, cut at the list's right edge.
     const std::string note =
-        ("zz.info: (passed over: " + dir.Path() + "/zz.info-1: it is not a regular file)").substr(0, 76);
+        ("zz.info: (passed over: " + dir.Path() + "/zz.info-1: it is not a regular file)")
+            .substr(0, 76);
     EXPECT_EQ(list.Text(2, 4, (int)note.size()), note) << list.Dump();
 }
 
-}  // namespace
+}   // namespace

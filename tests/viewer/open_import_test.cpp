@@ -28,7 +28,8 @@ void WriteGzip(const std::string &strPath, const std::string &strContent) {
     ASSERT_EQ(gzclose(gz), Z_OK);
 }
 
-std::string InfoNode(const std::string &strFile, const std::string &strName, const std::string &strBody) {
+std::string InfoNode(const std::string &strFile, const std::string &strName,
+                     const std::string &strBody) {
     return "\x1f\nFile: " + strFile + ",  Node: " + strName + ",  Up: (dir)\n\n" + strBody;
 }
 
@@ -51,7 +52,8 @@ TEST(OpenImportList, MarkdownAndInfoFilesWithTheirTitlesAndNoPartsOfSplitManuals
     // A split manual: the main file is listed, its parts are not.
     WriteGzip(dir.File("find.info.gz"),
               "This is find.info.\n\x1f\nIndirect:\nfind.info-1.gz: 120\nfind.info-2.gz: 900\n");
-    WriteGzip(dir.File("find.info-1.gz"), InfoNode("find.info", "Top", "Finding Files\n=============\n"));
+    WriteGzip(dir.File("find.info-1.gz"),
+              InfoNode("find.info", "Top", "Finding Files\n=============\n"));
     WriteGzip(dir.File("find.info-2.gz"), InfoNode("find.info", "More", "More\n****\n"));
     dir.Write("find.info-3", InfoNode("find.info", "Last", "x\n"));
     dir.Write("other.txt", "# Not listed\n");
@@ -76,14 +78,10 @@ TEST(OpenImportList, MarkdownAndInfoFilesWithTheirTitlesAndNoPartsOfSplitManuals
     ASSERT_TRUE(s.Contains("[ Open Digest ]")) << s.Dump();
     // Names in order without regard to case, padded to the longest (14) and three.
     EXPECT_EQ(ListRows(s), (std::vector<std::string>{
-                               "Cached.md        From the cache",
-                               "find.info.gz     Finding Files",
-                               "guide.tvd        Digest line",
-                               "notes.markdown   notes",
-                               "plain.info       Plain Manual",
-                               "README.md        Read Me",
-                               "Stale.md         New title, longer",
-                               "", "", "", ""}))
+                               "Cached.md        From the cache", "find.info.gz     Finding Files",
+                               "guide.tvd        Digest line", "notes.markdown   notes",
+                               "plain.info       Plain Manual", "README.md        Read Me",
+                               "Stale.md         New title, longer", "", "", "", ""}))
         << s.Dump();
 }
 
@@ -101,9 +99,10 @@ TEST(OpenImportList, OnlyMarkdownFilesAreNoLongerNoDigests) {
 std::string SmallManual(const std::string &strFile, const std::string &strTitle) {
     std::string strText = "This is " + strFile + ", produced by makeinfo version 6.8.\n\n";
     size_t offTop = strText.size();
-    strText += InfoNode(strFile, "Top", strTitle + "\n" + std::string(strTitle.size(), '*') +
-                                            "\n\nThe top node speaks of zebras.\n\n* Menu:\n\n"
-                                            "* Chapter::   The one chapter.\n\n");
+    strText += InfoNode(strFile, "Top",
+                        strTitle + "\n" + std::string(strTitle.size(), '*') +
+                            "\n\nThe top node speaks of zebras.\n\n* Menu:\n\n"
+                            "* Chapter::   The one chapter.\n\n");
     size_t offChapter = strText.size();
     strText += InfoNode(strFile, "Chapter", "1 Chapter\n*********\n\nChapter text.\n\n");
     strText += "\x1f\nTag Table:\nNode: Top\x7f" + std::to_string(offTop) + "\nNode: Chapter\x7f" +
@@ -123,7 +122,8 @@ std::string TitleLine(const scenario::Screen &s) {
 
 std::vector<std::string> CacheFiles(const std::string &strDir) {
     std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(strDir)) names.push_back(e.path().filename());
+    for (const auto &e : std::filesystem::directory_iterator(strDir))
+        names.push_back(e.path().filename());
     return names;
 }
 
@@ -137,8 +137,9 @@ TEST(OpenImportList, FilesNamedOnTheCommandLineComeFirstWhateverTheirKind) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 1u);
     std::vector<std::string> rows = ListRows(r.screens[0]);
-    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
-              (std::vector<std::string>{"n.md    Notes", "z.tvd   Digest line", "a.md    Alpha", ""}))
+    EXPECT_EQ(
+        std::vector<std::string>(rows.begin(), rows.begin() + 4),
+        (std::vector<std::string>{"n.md    Notes", "z.tvd   Digest line", "a.md    Alpha", ""}))
         << r.screens[0].Dump();
 }
 
@@ -159,7 +160,9 @@ TEST(OpenImportFile, AMarkdownFileShowsItsContentsAndTheSecondOpenReadsTheCache)
     EXPECT_EQ(strCached, CachePath(cache.File("tarvo"), dir.File("notes.md").c_str(), false));
 
     // The second open reads the cached digest, whatever it holds: put another one there.
-    ASSERT_EQ(CacheStore(strCached, tvd::WriteDigest(dialogs::SmallDigest("Swapped", "Cached Title"))), 0);
+    ASSERT_EQ(
+        CacheStore(strCached, tvd::WriteDigest(dialogs::SmallDigest("Swapped", "Cached Title"))),
+        0);
     r = scenario::Run("screen\nAlt-X\n", opt);
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_EQ(TitleLine(r.screens[0]), "CONTENTS - Cached Title") << r.screens[0].Dump();
@@ -193,10 +196,12 @@ TEST(OpenImportFile, APlantedOrCutCachedDigestIsNotShown) {
         ASSERT_EQ(mkdir(strCacheDir.c_str(), 0700), 0);
         ASSERT_EQ(chmod(strCacheDir.c_str(), c.modeDir), 0);
         const std::string strEntry = CachePath(strCacheDir, dir.File("notes.md").c_str(), false);
-        std::string strBytes = tvd::WriteDigest(dialogs::SmallDigest("Planted line", "Planted Title"));
+        std::string strBytes =
+            tvd::WriteDigest(dialogs::SmallDigest("Planted line", "Planted Title"));
         if (c.fCut) strBytes.resize(strBytes.size() / 2);
         scenario::WriteFile(strEntry, strBytes);
-        auto r = scenario::Run(c.keys, InDir(dir.Path(), {{"XDG_CACHE_HOME", cache.Path()}}, {"notes.md"}));
+        auto r = scenario::Run(c.keys,
+                               InDir(dir.Path(), {{"XDG_CACHE_HOME", cache.Path()}}, {"notes.md"}));
         ASSERT_EQ(r.iExit, 0) << c.what << r.strErr;
         ASSERT_FALSE(r.screens.empty()) << c.what << r.strScreenError;
         const scenario::Screen &s = r.screens[0];
@@ -217,16 +222,21 @@ TEST(OpenImportFile, AnUnwritableCacheStillOpensTheFile) {
     TempDir dir;
     dir.Write("notes.md", kMarkdown);
     dir.Write("cachefile", "a file where the cache directory would be");
-    auto r = scenario::Run("screen\nAlt-X\n", InDir(dir.Path(), {{"XDG_CACHE_HOME", dir.File("cachefile")}},
-                                                     {"notes.md"}));
+    auto r =
+        scenario::Run("screen\nAlt-X\n",
+                      InDir(dir.Path(), {{"XDG_CACHE_HOME", dir.File("cachefile")}}, {"notes.md"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_EQ(TitleLine(r.screens[0]), "CONTENTS - Project Notes") << r.screens[0].Dump();
-    EXPECT_EQ(scenario::ReadFile(dir.File("cachefile")), "a file where the cache directory would be");
+    EXPECT_EQ(scenario::ReadFile(dir.File("cachefile")),
+              "a file where the cache directory would be");
 }
 
 TEST(OpenImportFile, AFailedImportShowsTheReasonAndTheViewerGoesOn) {
     TempDir dir;
-    dir.Write("binary.md", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00", 12) + std::string(200, '\0'));
+    dir.Write("binary.md", std::string("\x7f"
+                                       "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                                       12) +
+                               std::string(200, '\0'));
     dir.Write("quotes.md", "# Curly \xE2\x80\x9Cquotes\xE2\x80\x9D\n");
     struct Case {
         const char *what;
@@ -261,8 +271,8 @@ TEST(OpenImportFile, EscDuringALongImportStopsItAndOtherKeysWaitForTheFile) {
     std::string strManual = InfoNode("big.info", "Top", "Big\n***\n\n* Menu:\n\n");
     for (int i = 1; i <= 300; i++) strManual += "* Node " + std::to_string(i) + "::\n";
     for (int i = 1; i <= 300; i++)
-        strManual += "\x1f\nFile: big.info,  Node: Node " + std::to_string(i) +
-                     ",  Up: Top\n\nText.\n";
+        strManual +=
+            "\x1f\nFile: big.info,  Node: Node " + std::to_string(i) + ",  Up: Top\n\nText.\n";
     dir.Write("big.info", strManual);
     const std::string strCache = dir.File("cache");
     auto r = scenario::Run("Esc\nscreen\nEsc\nscreen\nAlt-X\n",
@@ -291,7 +301,8 @@ TEST(OpenImportFile, ChosenInTheOpenDigestList) {
     TempDir dir;
     dir.Write("notes.md", kMarkdown);
     dir.Write("x.info-1.gz", "a part that is not listed");
-    auto r = scenario::Run(std::string(kOpen) + "screen\nEnter\nscreen\nAlt-X\n", InDir(dir.Path()));
+    auto r =
+        scenario::Run(std::string(kOpen) + "screen\nEnter\nscreen\nAlt-X\n", InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
     EXPECT_EQ(ListRows(r.screens[0])[0], "notes.md   Project Notes") << r.screens[0].Dump();
@@ -311,7 +322,8 @@ TEST(InfoOption, FindsTheManualInInfoPath) {
         {"::" + infodir.Path(), "man", "CONTENTS - The Small Manual"},
     };
     for (const Case &c : cases) {
-        auto r = scenario::Run("screen\nAlt-X\n", InDir(dir.Path(), {{"INFOPATH", c.infopath}}, {"--info", c.name}));
+        auto r = scenario::Run("screen\nAlt-X\n",
+                               InDir(dir.Path(), {{"INFOPATH", c.infopath}}, {"--info", c.name}));
         ASSERT_EQ(r.iExit, 0) << c.name << r.strErr;
         ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
         EXPECT_EQ(TitleLine(r.screens[0]), c.title) << r.screens[0].Dump();
@@ -326,8 +338,8 @@ TEST(InfoOption, AnUnknownNameOrAPathIsRefusedBeforeTheScreen) {
     infodir.Write("sub/deep.info", SmallManual("deep.info", "Deep"));
     for (const std::string &strName : {std::string("nosuchmanual"), infodir.File("man.info"),
                                        std::string("sub/deep"), std::string("")}) {
-        auto r = scenario::Run("screen\nAlt-X\n",
-                               InDir(dir.Path(), {{"INFOPATH", infodir.Path()}}, {"--info", strName}));
+        auto r = scenario::Run("screen\nAlt-X\n", InDir(dir.Path(), {{"INFOPATH", infodir.Path()}},
+                                                        {"--info", strName}));
         EXPECT_EQ(r.iExit, 1) << strName;
         EXPECT_EQ(r.strErr, "tarvo: no info manual named " + strName + "\n") << strName;
         EXPECT_TRUE(r.screens.empty()) << strName;
@@ -336,10 +348,12 @@ TEST(InfoOption, AnUnknownNameOrAPathIsRefusedBeforeTheScreen) {
     auto r = scenario::Run("Alt-X\n", InDir(dir.Path(), {}, {"--info"}));
     EXPECT_EQ(r.iExit, 1);
     EXPECT_NE(r.strErr.find("--info needs the name of a manual"), std::string::npos) << r.strErr;
-    r = scenario::Run("Alt-X\n", InDir(dir.Path(), {{"INFOPATH", infodir.Path()}}, {"--info", "man", "x.tvd"}));
+    r = scenario::Run(
+        "Alt-X\n", InDir(dir.Path(), {{"INFOPATH", infodir.Path()}}, {"--info", "man", "x.tvd"}));
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_EQ(r.strErr, "tarvo: --info opens a manual by its name; no file name goes beside it\n"
-                        "Usage: tarvo [OPTIONS] [--] [DIGEST...]; try --help\n");
+    EXPECT_EQ(r.strErr,
+              "tarvo: --info opens a manual by its name; no file name goes beside it\n"
+              "Usage: tarvo [OPTIONS] [--] [DIGEST...]; try --help\n");
 }
 
-}  // namespace
+}   // namespace

@@ -18,12 +18,16 @@
 namespace {
 
 // A field of ten cells at (5, 5) and a text input of twenty at (5, 7).
-FCB fOUT10 = {.pszName = "OUT10", .x = 5, .y = 5, .sl = 10, .h = 1, .level = 1,
-              .bKind = FK_OUTPUT};
-FCB fIN20 = {.pszName = "IN20", .x = 5, .y = 7, .sl = 20, .h = 1, .level = 1,
-             .bKind = FK_TEXTIN, .cbBuf = 21};
-FCB fWIDE = {.pszName = "WIDE", .x = 0, .y = 0, .sl = 90, .h = 1, .level = 1,
-             .bKind = FK_OUTPUT};
+FCB fOUT10 = {.pszName = "OUT10", .x = 5, .y = 5, .sl = 10, .h = 1, .level = 1, .bKind = FK_OUTPUT};
+FCB fIN20 = {.pszName = "IN20",
+             .x = 5,
+             .y = 7,
+             .sl = 20,
+             .h = 1,
+             .level = 1,
+             .bKind = FK_TEXTIN,
+             .cbBuf = 21};
+FCB fWIDE = {.pszName = "WIDE", .x = 0, .y = 0, .sl = 90, .h = 1, .level = 1, .bKind = FK_OUTPUT};
 
 std::string ScreenText(int x, int y, int n) {
     std::string s;
@@ -91,13 +95,14 @@ TEST_P(GetFieldStringTest, TrailingBlanksAreRemoved) {
     EXPECT_STREQ(szBuf, GetParam().pszGot);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetFieldStringTest,
-    ::testing::Values(GetCase{"TrailingBlanks", "word   ", 21, "word"},
-                      GetCase{"BlanksOnly", "     ", 21, ""},
-                      GetCase{"InnerBlanksKept", " a b ", 21, " a b"},
-                      GetCase{"CutToTheBuffer", "a b c d e", 5, "a b"}),
-    [](const ::testing::TestParamInfo<GetCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GetFieldStringTest,
+                         ::testing::Values(GetCase{"TrailingBlanks", "word   ", 21, "word"},
+                                           GetCase{"BlanksOnly", "     ", 21, ""},
+                                           GetCase{"InnerBlanksKept", " a b ", 21, " a b"},
+                                           GetCase{"CutToTheBuffer", "a b c d e", 5, "a b"}),
+                         [](const ::testing::TestParamInfo<GetCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A field wider than 80 columns (a status line on a wide screen) centres a text longer than
 // 80 characters in its whole width.
@@ -114,7 +119,6 @@ TEST(MemFreeDeathTest, NullBlockIsFatal) {
     EXPECT_EXIT(MemFree(nullptr), ::testing::ExitedWithCode(3),
                 "Assertion failed: pv, file memalloc, line");
 }
-
 
 // The first failure runs the handler (which shows the message); a second failure inside it
 // must neither start the message again nor leave the terminal in raw mode.
@@ -137,7 +141,8 @@ TEST(MemoryDeathTest, FailureWhileTheMessageShowsRestoresTheTerminalAndEndsWithO
                 fclose(pf);
             }
             rl.rlim_cur = (rlim_t)cPages * (rlim_t)sysconf(_SC_PAGESIZE) + (256u << 20);
-            if (rl.rlim_max != RLIM_INFINITY && rl.rlim_cur > rl.rlim_max) rl.rlim_cur = rl.rlim_max;
+            if (rl.rlim_max != RLIM_INFINITY && rl.rlim_cur > rl.rlim_max)
+                rl.rlim_cur = rl.rlim_max;
             setrlimit(RLIMIT_AS, &rl);
             MemAlloc(0xF0000000u, "test huge");
             fputs("handler went on\n", stderr);
@@ -151,4 +156,4 @@ TEST(MemoryDeathTest, FailureWhileTheMessageShowsRestoresTheTerminalAndEndsWithO
 #endif
 }
 
-}  // namespace
+}   // namespace

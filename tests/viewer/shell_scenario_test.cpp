@@ -84,10 +84,10 @@ TEST(StartUp, WithoutDigestShowsTheEmptyFrameAndAHint) {
     ASSERT_FALSE(r.screens.empty());
     const auto &s = r.screens[0];
     EXPECT_EQ(s.Text(35, 0, 9), "[ TARVO ]");
-    EXPECT_EQ(s.Text(1, 2, 78), std::string(78, ' '));    // empty title line
+    EXPECT_EQ(s.Text(1, 2, 78), std::string(78, ' '));   // empty title line
     // The status line says how to open a digest and how to get help, centred.
     EXPECT_EQ(s.Text(1, 23, 78), std::string(15, ' ') + szNoDigestHint + std::string(15, ' '));
-    EXPECT_EQ(s.Attr(20, 23), s.Attr(1, 23));               // in the status line's colour
+    EXPECT_EQ(s.Attr(20, 23), s.Attr(1, 23));   // in the status line's colour
     for (int y = 3; y < 23; y++) EXPECT_EQ(s.Text(2, y, 76), std::string(76, ' ')) << y;
     EXPECT_EQ(s.Attr(1, 2), 0x70);   // the title line in the Title colour
 }
@@ -145,7 +145,8 @@ TEST(ErrorPanel, ClosesOnEachClosingKeyAndOnCancel) {
         Options opt;
         opt.strDir = dir.Path();
         opt.args = {"nosuch.tvd"};
-        auto r = scenario::Run(std::string("Down\n\"x\"\nscreen\n") + pszKey + "\nscreen\nAlt-X\n", opt);
+        auto r =
+            scenario::Run(std::string("Down\n\"x\"\nscreen\n") + pszKey + "\nscreen\nAlt-X\n", opt);
         ASSERT_GE(r.screens.size(), 2u) << pszKey;
         EXPECT_TRUE(r.screens[0].Contains("TARVO Error")) << pszKey;
         EXPECT_FALSE(r.screens[1].Contains("TARVO Error")) << pszKey;
@@ -192,7 +193,7 @@ TEST(Memory, ExhaustedLaterShowsThePanelAndEndsWithOne) {
     EXPECT_EQ(r.screens[0].Text(13, 8, 9), "continue.");
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST(StartUp, LongNameIsTakenUnchangedAndAnEmptyNameOpensNothing) {
     EXPECT_EQ(empty.screens[1].Text(1, 2, 78), std::string(78, ' '));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -261,4 +262,4 @@ TEST(DamagedDigest, SaysWhatIsDamagedOnceAndKeepsTheDigestOpen) {
     EXPECT_EQ(r.screens[0].cBeeps, 1u);
 }
 
-}  // namespace
+}   // namespace

@@ -61,15 +61,31 @@ TEST(CommandLine, OptionsAnswerOrAreRefusedBeforeTheTerminal) {
         {"help after a name", {"a.tvd", "-h"}, 0, "Usage: tarvo", ""},
         {"--version", {"--version"}, 0, strVersion.c_str(), ""},
         {"-x", {"-x"}, 1, "", "tarvo: unknown option -x; try --help\n"},
-        {"a long unknown option", {"--bogus"}, 1, "", "tarvo: unknown option --bogus; try --help\n"},
-        {"an unknown option before --help", {"-x", "--help"}, 1, "",
+        {"a long unknown option",
+         {"--bogus"},
+         1,
+         "",
+         "tarvo: unknown option --bogus; try --help\n"},
+        {"an unknown option before --help",
+         {"-x", "--help"},
+         1,
+         "",
          "tarvo: unknown option -x; try --help\n"},
-        {"a name that starts with - is an option", {"-odd-name.tvd"}, 1, "",
+        {"a name that starts with - is an option",
+         {"-odd-name.tvd"},
+         1,
+         "",
          "tarvo: unknown option -odd-name.tvd; try --help\n"},
-        {"-h is a name after --", {"--", "-h"}, 1, "",
+        {"-h is a name after --",
+         {"--", "-h"},
+         1,
+         "",
          "tarvo: the standard output is not a terminal; run it in a terminal, or play a key "
          "script with --keys FILE --screen FILE\n"},
-        {"two names after --", {"--", "-a", "-b"}, 1, "",
+        {"two names after --",
+         {"--", "-a", "-b"},
+         1,
+         "",
          "tarvo: the standard output is not a terminal; run it in a terminal, or play a key "
          "script with --keys FILE --screen FILE\n"},
     };
@@ -96,9 +112,13 @@ TEST(CommandLine, ControlCharactersOfAQuotedNameAreEscaped) {
         std::vector<std::string> args;
         const char *pszErr;
     } aCases[] = {
-        {"--info with OSC 52", {"--info", "a\x1b]52;c;SGk=\x07"},
+        {"--info with OSC 52",
+         {"--info", "a\x1b]52;c;SGk=\x07"},
          "tarvo: no info manual named a\\e]52;c;SGk=\\x07\n"},
-        {"--info with a C1 CSI", {"--info", "b\xc2\x9b" "2J"},
+        {"--info with a C1 CSI",
+         {"--info",
+          "b\xc2\x9b"
+          "2J"},
          "tarvo: no info manual named bU+009B2J\n"},
         {"an unknown option", {"-\x1b[2J"}, "tarvo: unknown option -\\e[2J; try --help\n"},
     };
@@ -133,8 +153,8 @@ TEST(CommandLine, AScreenFileThatCannotBeWrittenIsExitStatusOne) {
         EXPECT_EQ(r.strErr, std::string("/dev/full: cannot write the screen file: ") +
                                 strerror(ENOSPC) + "\n")
             << c.pszWhat;
-        scenario::Result ok = scenario::RunProgram(
-            TARVO_BIN, {"--keys", "k", "--screen", "s"}, dir.Path(), {{"TARVO_GUIDE", ""}});
+        scenario::Result ok = scenario::RunProgram(TARVO_BIN, {"--keys", "k", "--screen", "s"},
+                                                   dir.Path(), {{"TARVO_GUIDE", ""}});
         EXPECT_EQ(ok.iExit, 0) << c.pszWhat << ": " << ok.strErr;
     }
 }
@@ -146,10 +166,11 @@ TEST(CommandLine, CommandsListsEveryCommandByItsName) {
     scenario::Result r = scenario::RunProgram(TARVO_BIN, {"--commands"}, dir.Path());
     EXPECT_EQ(r.iExit, 0);
     EXPECT_EQ(r.strErr, "");
-    for (const char *psz : {"search             Search the digest for a text\n",
-                            "exit               End the program\n",
-                            "next-heading       The next heading at the same level\n",
-                            "read-on            A page further, then the next heading with a text\n"})
+    for (const char *psz :
+         {"search             Search the digest for a text\n",
+          "exit               End the program\n",
+          "next-heading       The next heading at the same level\n",
+          "read-on            A page further, then the next heading with a text\n"})
         EXPECT_NE(r.strOut.find(psz), std::string::npos) << psz << "\n" << r.strOut;
     std::set<std::string> names;
     size_t cLines = 0;
@@ -250,17 +271,18 @@ struct Sources {
     Sources() {
         EXPECT_TRUE(tvd::WriteDigestFile(TitledDigest("From TARVO_GUIDE"), guide.File("g.tvd")));
         std::filesystem::create_directories(data.File("tarvo"));
-        EXPECT_TRUE(tvd::WriteDigestFile(TitledDigest("From the data dirs"), data.File("tarvo/tarvo.tvd")));
+        EXPECT_TRUE(
+            tvd::WriteDigestFile(TitledDigest("From the data dirs"), data.File("tarvo/tarvo.tvd")));
     }
 };
 
 struct SourceCase {
     const char *pszWhat;
-    bool fHereDigest;          // tarvo.tvd in the current directory
+    bool fHereDigest;   // tarvo.tvd in the current directory
     std::vector<std::string> args;
-    int iGuide;                // 0: TARVO_GUIDE unset, 1: the guide file, 2: empty, 3: a missing file
-    int iDataDirs;             // 0: an empty directory, 1: the one with tarvo/tarvo.tvd
-    const char *pszTitle;      // "" for the screen without a digest
+    int iGuide;             // 0: TARVO_GUIDE unset, 1: the guide file, 2: empty, 3: a missing file
+    int iDataDirs;          // 0: an empty directory, 1: the one with tarvo/tarvo.tvd
+    const char *pszTitle;   // "" for the screen without a digest
 };
 
 TEST(StartUp, WhereTheDigestComesFrom) {
@@ -334,8 +356,9 @@ TEST(StartUp, NoColorDrawsWithTheMonochromeSet) {
 // without it, the guide under the data directories; without either, no digest.
 TEST(StartUp, AnInstalledCopyFindsItsGuide) {
     TempDir prefix, work, data;
-    scenario::Result inst = scenario::RunProgram(
-        TARVO_CMAKE, {"--install", TARVO_BUILD_DIR, "--prefix", prefix.Path()}, work.Path(), {}, 120);
+    scenario::Result inst =
+        scenario::RunProgram(TARVO_CMAKE, {"--install", TARVO_BUILD_DIR, "--prefix", prefix.Path()},
+                             work.Path(), {}, 120);
     ASSERT_EQ(inst.iExit, 0) << inst.strOut << inst.strErr;
     const std::string strProgram = prefix.File("bin/tarvo");
     const std::string strGuide = prefix.File("share/tarvo/tarvo.tvd");
@@ -364,4 +387,4 @@ TEST(StartUp, AnInstalledCopyFindsItsGuide) {
     EXPECT_EQ(TitleOfRun(), "");
 }
 
-}  // namespace
+}   // namespace

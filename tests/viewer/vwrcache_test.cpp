@@ -104,7 +104,8 @@ TEST(CachePath, KeyedByRealPathSizeMtimeAndStrictness) {
     SetMtime(dir.File("m.info-2.gz"), 1700000000, 5);
     const std::string strPartChanged = CachePath(strCache, dir.File("m.info").c_str(), false);
     EXPECT_NE(strPartChanged, strSplit);
-    EXPECT_EQ(strPartChanged.substr(0, strCache.size() + 18), strSplit.substr(0, strCache.size() + 18));
+    EXPECT_EQ(strPartChanged.substr(0, strCache.size() + 18),
+              strSplit.substr(0, strCache.size() + 18));
     dir.Write("m.info-3", "part three");
     EXPECT_NE(CachePath(strCache, dir.File("m.info").c_str(), false), strPartChanged);
     ASSERT_EQ(unlink(dir.File("m.info-3").c_str()), 0);
@@ -178,7 +179,8 @@ TEST(OpenImported, AHitAndAMissAfterTheSourceChanges) {
     }
     std::vector<std::string> names = Names(dir.File("home/.cache/tarvo"));
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(dir.File("home/.cache/tarvo/") + names[0], CachePath(CacheDirectory(where), dir.File("doc.md").c_str(), false));
+    EXPECT_EQ(dir.File("home/.cache/tarvo/") + names[0],
+              CachePath(CacheDirectory(where), dir.File("doc.md").c_str(), false));
 
     // The second open reads the cache; the importer does not run.
     pf = OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
@@ -261,7 +263,8 @@ TEST(OpenImported, AnUnwritableCacheKeepsTheImportInMemory) {
     std::string strError;
     int iHow = 0;
     for (int i = 0; i < 2; i++) {
-        FILE *pf = OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
+        FILE *pf =
+            OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
         ASSERT_NE(pf, nullptr) << strError;
         EXPECT_EQ(iHow, IMPORTED_MEMORY);
         // The digest reader takes it as it takes any digest file.
@@ -300,10 +303,10 @@ TEST(OpenImported, WhatOthersCouldPutThereOrACutEntryIsNotShown) {
     const std::string strPlanted = tvd::WriteDigest(dialogs::SmallDigest("Planted", "Planted"));
     struct Case {
         const char *what;
-        mode_t modeDir;             // the cache directory's mode
-        bool fLink;                 // the entry is a link to a digest elsewhere
-        long cbCut;                 // >= 0: the entry is the source's digest cut to this size
-        int iHow;                   // how OpenImported then finds the digest
+        mode_t modeDir;   // the cache directory's mode
+        bool fLink;       // the entry is a link to a digest elsewhere
+        long cbCut;       // >= 0: the entry is the source's digest cut to this size
+        int iHow;         // how OpenImported then finds the digest
     } cases[] = {
         {"a directory anyone can write", 0777, false, -1, IMPORTED_MEMORY},
         {"a directory its group can write", 0770, false, -1, IMPORTED_MEMORY},
@@ -337,7 +340,8 @@ TEST(OpenImported, WhatOthersCouldPutThereOrACutEntryIsNotShown) {
         CountingImporter imp;
         std::string strError;
         int iHow = 0;
-        FILE *pf = OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
+        FILE *pf =
+            OpenImported(dir.File("doc.md").c_str(), false, where, &strError, &iHow, imp.Fn());
         ASSERT_NE(pf, nullptr) << c.what << ": " << strError;
         EXPECT_EQ(iHow, c.iHow) << c.what;
         EXPECT_EQ(DescriptionOf(pf), "Real") << c.what;
@@ -375,8 +379,10 @@ TEST(OpenImported, AnEntryOfAnotherUserIsNotShown) {
     std::string strCacheHome = dir.File("xdg");
     CACHEWHERE where;
     where.pszCacheHome = strCacheHome.c_str();
-    const std::string strEntry = CachePath(dir.File("xdg/tarvo"), dir.File("doc.md").c_str(), false);
-    ASSERT_EQ(CacheStore(strEntry, tvd::WriteDigest(dialogs::SmallDigest("Planted", "Planted"))), 0);
+    const std::string strEntry =
+        CachePath(dir.File("xdg/tarvo"), dir.File("doc.md").c_str(), false);
+    ASSERT_EQ(CacheStore(strEntry, tvd::WriteDigest(dialogs::SmallDigest("Planted", "Planted"))),
+              0);
     const uid_t uidNobody = 65534;
     ASSERT_EQ(chown(strEntry.c_str(), uidNobody, uidNobody), 0) << strerror(errno);
     EXPECT_EQ(OpenCachedDigest(dir.File("doc.md").c_str(), false, where), nullptr);
@@ -430,7 +436,8 @@ TEST(OpenImported, AFailedImportGivesTheImportersMessageAndStoresNothing) {
     imp.strFail = "bad.md: invalid UTF-8 at line 1";
     std::string strError;
     int iHow = -1;
-    EXPECT_EQ(OpenImported(dir.File("bad.md").c_str(), true, where, &strError, &iHow, imp.Fn()), nullptr);
+    EXPECT_EQ(OpenImported(dir.File("bad.md").c_str(), true, where, &strError, &iHow, imp.Fn()),
+              nullptr);
     EXPECT_EQ(strError, imp.strFail);
     EXPECT_EQ(iHow, 0);
     EXPECT_TRUE(Names(dir.File("xdg/tarvo")).empty());
@@ -491,4 +498,4 @@ TEST(CacheStore, ReplacesTheOtherStatesOfTheSameSourceOnly) {
     EXPECT_EQ(CacheStore(strDir + "/1111111111111111-bbbbbbbbbbbbbbbb.tvd/x/y.tvd", "z"), ENOTDIR);
 }
 
-}  // namespace
+}   // namespace

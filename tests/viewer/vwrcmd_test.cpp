@@ -20,8 +20,8 @@
 
 namespace {
 
-const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT, SCREEN_HELP,
-                            SCREEN_GLOBAL, SCREEN_CLOSEKEYS};
+const int16_t kScreens[] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT,
+                            SCREEN_HELP,  SCREEN_GLOBAL,      SCREEN_CLOSEKEYS};
 
 std::string ScreenName(int16_t iScreen) { return KeyTableOf(iScreen)->pszName; }
 
@@ -79,8 +79,7 @@ TEST(CommandRows, EveryCommandHasARowWithANameOfItsOwn) {
         ASSERT_NE(row.pszName, nullptr) << i;
         std::string name = row.pszName;
         EXPECT_FALSE(name.empty()) << i;
-        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos)
-            << name;
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos) << name;
         EXPECT_NE(name.front(), '-') << name;
         EXPECT_NE(name.back(), '-') << name;
         EXPECT_TRUE(names.insert(name).second) << name << " names two commands";
@@ -163,9 +162,9 @@ TEST(CommandTables, TheCloseKeysOfAMessageBoxAndOfTheHelp) {
     const VWRKEYTABLE *ptabClose = KeyTableOf(SCREEN_CLOSEKEYS);
     for (uint16_t usKey : {RK_ENTER, RK_ESC, RK_F3, RK_KP_ENTER, RK_MOUSE_RIGHT})
         EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_CLOSE) << usKey;
-    const uint16_t ausOther[] = {RK_CHAR('q'), RK_CHAR(' '), RK_MOUSE_LEFT, RK_F1, RK_ALT_X, RK_NONE};
-    for (uint16_t usKey : ausOther)
-        EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_NONE) << usKey;
+    const uint16_t ausOther[] = {RK_CHAR('q'), RK_CHAR(' '), RK_MOUSE_LEFT,
+                                 RK_F1,        RK_ALT_X,     RK_NONE};
+    for (uint16_t usKey : ausOther) EXPECT_EQ(CommandOfKey(ptabClose, usKey), CMD_NONE) << usKey;
     const VWRKEYTABLE *ptabHelp = KeyTableOf(SCREEN_HELP);
     const uint16_t ausHelpClose[] = {RK_ENTER, RK_KP_ENTER, RK_CHAR('q')};
     for (uint16_t usKey : ausHelpClose)
@@ -280,9 +279,9 @@ uint16_t KeyNamedBy(const std::string &line) {
     if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0 && name[4] >= 'A' && name[4] <= 'Z')
         return (uint16_t)(RK_ALT_A + (name[4] - 'A'));
     static const std::map<std::string, uint16_t> names = {
-        {"F1", RK_F1}, {"Esc", RK_ESC}, {"+", RK_CHAR('+')}, {"-", RK_CHAR('-')},
-        {"N", RK_CHAR('N')}, {"P", RK_CHAR('P')}, {"F", RK_CHAR('F')}, {"T", RK_CHAR('T')},
-        {"Alt+Right", RK_ALT_RIGHT}};
+        {"F1", RK_F1},       {"Esc", RK_ESC},     {"+", RK_CHAR('+')},
+        {"-", RK_CHAR('-')}, {"N", RK_CHAR('N')}, {"P", RK_CHAR('P')},
+        {"F", RK_CHAR('F')}, {"T", RK_CHAR('T')}, {"Alt+Right", RK_ALT_RIGHT}};
     auto it = names.find(name);
     return it == names.end() ? (uint16_t)RK_NONE : it->second;
 }
@@ -307,7 +306,8 @@ TEST(CommandTables, AMenuItemAndTheKeyItNamesGiveTheSameCommand) {
             for (int16_t iItem = 0; iItem < pfcbPull->h; iItem++) {
                 std::string line = pfcbPull->ppszLines[iItem];
                 std::string what = ScreenName(bar.iScreen) + " \"" + line + "\"";
-                int16_t iCommand = CommandOfMenuItem(ptab, (uint8_t)(iBar + 1), (uint8_t)(iItem + 1));
+                int16_t iCommand =
+                    CommandOfMenuItem(ptab, (uint8_t)(iBar + 1), (uint8_t)(iItem + 1));
                 EXPECT_NE(iCommand, CMD_NONE) << what;
                 uint16_t usKey = KeyNamedBy(line);
                 if (usKey == RK_NONE) continue;
@@ -382,9 +382,11 @@ TEST_F(ContentsPress, TrianglesCursorLineAndTheRest) {
         unsigned char ch;
     } cases[] = {
         {"triangle of line 0", (int16_t)f.x, (int16_t)f.y, CMD_TOGGLEHEADING, 0, 0x1E},
-        {"triangle on the cursor line", (int16_t)(f.x + 2), (int16_t)(f.y + 1), CMD_TOGGLEHEADING, 1, 0x1F},
+        {"triangle on the cursor line", (int16_t)(f.x + 2), (int16_t)(f.y + 1), CMD_TOGGLEHEADING,
+         1, 0x1F},
         {"text of the cursor line", (int16_t)(f.x + 5), (int16_t)(f.y + 1), CMD_OPENHEADING, 1, 0},
-        {"past the end of the cursor line", (int16_t)(f.x + 40), (int16_t)(f.y + 1), CMD_OPENHEADING, 1, 0},
+        {"past the end of the cursor line", (int16_t)(f.x + 40), (int16_t)(f.y + 1),
+         CMD_OPENHEADING, 1, 0},
         {"text of another line", (int16_t)(f.x + 4), (int16_t)(f.y + 2), CMD_NONE, -1, 0},
         {"below the last line", (int16_t)(f.x + 4), (int16_t)(f.y + 5), CMD_NONE, -1, 0},
         {"outside the window", 0, 0, CMD_NONE, -1, 0},
@@ -401,4 +403,4 @@ TEST_F(ContentsPress, TrianglesCursorLineAndTheRest) {
     EXPECT_EQ(ScreenCommand(run_.get(), RK_CHAR('x'), &hit), CMD_NONE);
 }
 
-}  // namespace
+}   // namespace

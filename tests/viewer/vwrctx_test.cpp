@@ -35,15 +35,15 @@ std::vector<std::string> Definitions(const VWRLAYOUT &l) {
         s += f.rt ? " with a run-time part" : "";
         out.push_back(s);
     };
-    for (const PCB *ppcb : {&l.main.pcb, &l.menu.pcb, &l.err.pcb, &l.open.pcb, &l.dir.pcb,
-                            &l.idx.pcb, &l.srch.pcb, &l.prnt.pcb, &l.clr.pcb, &l.help.pcb,
-                            &l.abt.pcb}) {
+    for (const PCB *ppcb :
+         {&l.main.pcb, &l.menu.pcb, &l.err.pcb, &l.open.pcb, &l.dir.pcb, &l.idx.pcb, &l.srch.pcb,
+          &l.prnt.pcb, &l.clr.pcb, &l.help.pcb, &l.abt.pcb}) {
         out.push_back(std::string("panel ") + ppcb->pszName);
         for (int16_t i = 0; i < ppcb->cFields; i++) add(*ppcb->apfcb[i]);
     }
-    for (const FCB *pfcb : {&l.prnt.fPRTWAIT, &l.srch.fSCHWAIT, &l.srch.fSCHINPRG,
-                            &l.srch.fSCHNOMCH, &l.srch.fSCHNOFND, &l.srch.fSCHNMCAN,
-                            &l.srch.fSCHNMZAP})
+    for (const FCB *pfcb :
+         {&l.prnt.fPRTWAIT, &l.srch.fSCHWAIT, &l.srch.fSCHINPRG, &l.srch.fSCHNOMCH,
+          &l.srch.fSCHNOFND, &l.srch.fSCHNMCAN, &l.srch.fSCHNMZAP})
         add(*pfcb);
     return out;
 }
@@ -59,8 +59,8 @@ TEST(ViewerContext, APanelCopyIsWiredToItsOwnFields) {
         for (int16_t i = 0; i < ppcb->cFields; i++) EXPECT_TRUE(inside(ppcb->apfcb[i])) << i;
     for (int16_t i = 0; i < pl->menu.fTOPBART.cPull; i++)
         EXPECT_TRUE(inside(pl->menu.fTOPBART.apfcbPull[i]));
-    for (const FKA *pfka : {&pl->main.fkaText, &pl->err.fkaError, &pl->prnt.fkaPrint,
-                            &pl->srch.fkaNoMatch}) {
+    for (const FKA *pfka :
+         {&pl->main.fkaText, &pl->err.fkaError, &pl->prnt.fkaPrint, &pl->srch.fkaNoMatch}) {
         EXPECT_TRUE(inside(pfka->pfcbRow));
         EXPECT_TRUE(inside(pfka->apfcbButton[0]));
     }
@@ -141,4 +141,4 @@ TEST(ViewerContextDeathTest, AToolkitInstanceWithoutAContextIsAFatalError) {
     EXPECT_EXIT(noContext(), ::testing::ExitedWithCode(3), "Assertion failed: pctx, file vwrctx");
 }
 
-}  // namespace
+}   // namespace

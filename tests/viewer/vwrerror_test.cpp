@@ -48,9 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         // which is not a blank, so the line breaks at the last blank.
         WrapCase{"exact54", s54, {s54.substr(0, 44), s54.substr(44)}},
         // A word longer than a line is cut at the line's width, never read before the start.
-        WrapCase{"longword", "open " + sLongWord,
-                 {"open ", sLongWord.substr(0, 54), sLongWord.substr(54, 54),
-                  sLongWord.substr(108)}},
+        WrapCase{
+            "longword",
+            "open " + sLongWord,
+            {"open ", sLongWord.substr(0, 54), sLongWord.substr(54, 54), sLongWord.substr(108)}},
         WrapCase{"empty", "", {}}),
     [](const ::testing::TestParamInfo<WrapCase> &info) { return std::string(info.param.name); });
 
@@ -62,4 +63,4 @@ TEST(WrapMessage, LongMessageLosesItsEnd) {
     for (const auto &l : lines) EXPECT_LE(l.size(), 54u);
 }
 
-}  // namespace
+}   // namespace

@@ -124,4 +124,4 @@ TEST_F(SpecialGroupsDrawing, TheListWindowColoursTheItemsOfTheRegisteredArray) {
     FreeSpecialGroups(apGroups, 3);
 }
 
-}  // namespace
+}   // namespace

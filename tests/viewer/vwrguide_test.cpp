@@ -49,23 +49,36 @@ TEST(FindGuide, TheFirstPlaceThatHoldsAFile) {
     const FindCase aCases[] = {
         {"TARVO_GUIDE first", {}, "g/guide.tvd", "g/guide.tvd"},
         {"unset: beside the program", {}, nullptr, "prog/bin/tarvo.tvd"},
-        {"a TARVO_GUIDE that names nothing is passed over", {}, "g/missing.tvd", "prog/bin/tarvo.tvd"},
+        {"a TARVO_GUIDE that names nothing is passed over",
+         {},
+         "g/missing.tvd",
+         "prog/bin/tarvo.tvd"},
         {"a TARVO_GUIDE that names a directory is passed over", {}, "g", "prog/bin/tarvo.tvd"},
-        {"then the share directory", {"prog/bin/tarvo.tvd"}, nullptr,
+        {"then the share directory",
+         {"prog/bin/tarvo.tvd"},
+         nullptr,
          "prog/bin/../share/tarvo/tarvo.tvd"},
-        {"then the first data directory", {"prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd"},
-         nullptr, "x1/tarvo/tarvo.tvd"},
-        {"then the next one", {"prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd", "x1/tarvo/tarvo.tvd"},
-         nullptr, "x2/tarvo/tarvo.tvd"},
-        {"none", {"prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd", "x1/tarvo/tarvo.tvd",
-                  "x2/tarvo/tarvo.tvd"}, nullptr, ""},
+        {"then the first data directory",
+         {"prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd"},
+         nullptr,
+         "x1/tarvo/tarvo.tvd"},
+        {"then the next one",
+         {"prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd", "x1/tarvo/tarvo.tvd"},
+         nullptr,
+         "x2/tarvo/tarvo.tvd"},
+        {"none",
+         {"prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd", "x1/tarvo/tarvo.tvd",
+          "x2/tarvo/tarvo.tvd"},
+         nullptr,
+         ""},
         {"set but empty: none although all are there", {}, "", ""},
     };
     for (const FindCase &c : aCases) {
         scenario::TempDir tree;
         for (const char *psz : {"g/guide.tvd", "prog/bin/tarvo.tvd", "prog/share/tarvo/tarvo.tvd",
                                 "x1/tarvo/tarvo.tvd", "x2/tarvo/tarvo.tvd"}) {
-            std::filesystem::create_directories(std::filesystem::path(tree.File(psz)).parent_path());
+            std::filesystem::create_directories(
+                std::filesystem::path(tree.File(psz)).parent_path());
             tree.Write(psz, "digest");
         }
         for (const char *psz : c.removed) std::filesystem::remove(tree.File(psz));
@@ -104,4 +117,4 @@ TEST(FindGuide, TheRunningProgramsDirectory) {
     EXPECT_TRUE(std::filesystem::equivalent(where.strProgramDir, TARVO_BUILD_DIR));
 }
 
-}  // namespace
+}   // namespace

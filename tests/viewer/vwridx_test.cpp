@@ -61,7 +61,8 @@ TEST(KeywordsDialog, IndentedList) {
     WriteDigest(dir, "K.TVD",
                 SmallDigest("Keywords", "My Title",
                             {{0, "alpha", 1}, {1, "beta", 2}, {3, "gamma", 4}, {0, "delta", 4}}));
-    auto r = scenario::Run(std::string(kKeywords) + "screen\nEsc\nAlt-X\n", InDir(dir.Path(), {}, {"K.TVD"}));
+    auto r = scenario::Run(std::string(kKeywords) + "screen\nEsc\nAlt-X\n",
+                           InDir(dir.Path(), {}, {"K.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     const scenario::Screen &s = r.screens[0];
     EXPECT_EQ(s.Text(33, 3, 12), "[ Keywords ]") << s.Dump();
@@ -75,9 +76,9 @@ TEST(KeywordsDialog, NoKeywordsGivesAnEmptyListThatEscCloses) {
     scenario::TempDir dir;
     WriteDigest(dir, "K.TVD", SmallDigest("No keywords"));
     for (const char *pszKey : {"Esc", "Enter"}) {
-        auto r = scenario::Run(std::string("Down\nscreen\n") + kKeywords + "screen\n" + pszKey +
-                                   "\nscreen\nAlt-X\n",
-                               InDir(dir.Path(), {}, {"K.TVD"}));
+        auto r = scenario::Run(
+            std::string("Down\nscreen\n") + kKeywords + "screen\n" + pszKey + "\nscreen\nAlt-X\n",
+            InDir(dir.Path(), {}, {"K.TVD"}));
         ASSERT_EQ(r.iExit, 0) << r.strErr;
         ASSERT_GE(r.screens.size(), 3u);
         EXPECT_TRUE(r.screens[1].Contains("[ Keywords ]")) << r.screens[1].Dump();
@@ -109,7 +110,8 @@ TEST(KeywordsDialog, LongKeywordsAreCutAndALargeIndexShowsItsFirstThousand) {
 
 TEST(KeywordsDialog, ChosenKeywordUnderCollapsedHeadingsOpensItsText) {
     scenario::TempDir dir;
-    WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "alpha", 4}, {1, "beta", 2}}));
+    WriteDigest(dir, "K.TVD",
+                SmallDigest("Keywords", "My Title", {{0, "alpha", 4}, {1, "beta", 2}}));
     auto r = scenario::Run(std::string(kKeywords) + "Down\nEnter\nscreen\nEsc\nscreen\nAlt-X\n",
                            InDir(dir.Path(), {}, {"K.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
@@ -126,7 +128,8 @@ TEST(KeywordsDialog, ChosenKeywordUnderCollapsedHeadingsOpensItsText) {
 
 TEST(KeywordsDialog, KeypadEnterChoosesLikeEnter) {
     scenario::TempDir dir;
-    WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "alpha", 4}, {1, "beta", 2}}));
+    WriteDigest(dir, "K.TVD",
+                SmallDigest("Keywords", "My Title", {{0, "alpha", 4}, {1, "beta", 2}}));
     auto r = scenario::Run(std::string(kKeywords) + "Down\nKP-Enter\nscreen\nAlt-X\n",
                            InDir(dir.Path(), {}, {"K.TVD"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
@@ -137,10 +140,12 @@ TEST(KeywordsDialog, KeypadEnterChoosesLikeEnter) {
 
 TEST(KeywordsDialog, KeywordLeadingOutsideTheDigestOpensNothing) {
     scenario::TempDir dir;
-    WriteDigest(dir, "K.TVD", SmallDigest("Keywords", "My Title", {{0, "nowhere", 999}, {0, "minus", -5}}));
+    WriteDigest(dir, "K.TVD",
+                SmallDigest("Keywords", "My Title", {{0, "nowhere", 999}, {0, "minus", -5}}));
     for (const char *pszMove : {"", "Down\n"}) {
-        auto r = scenario::Run(std::string("screen\n") + kKeywords + pszMove + "Enter\nscreen\nAlt-X\n",
-                               InDir(dir.Path(), {}, {"K.TVD"}));
+        auto r =
+            scenario::Run(std::string("screen\n") + kKeywords + pszMove + "Enter\nscreen\nAlt-X\n",
+                          InDir(dir.Path(), {}, {"K.TVD"}));
         ASSERT_EQ(r.iExit, 0) << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         EXPECT_EQ(dialogs::Rows(r.screens[1]), dialogs::Rows(r.screens[0]));
@@ -156,9 +161,11 @@ TEST(KeywordsDialog, TargetParagraphOrHeadingWithoutText) {
     tvd::Digest d;
     d.header = {"Targets"};
     d.entries = {tvd::Title("My Title"), tvd::Heading(0, "Chapter One", "c1", 0x04 | 0x01),
-                 tvd::Heading(1, "Bare section", "bare", 0), tvd::Heading(0, "Long chapter", "lc", 0x02)};
+                 tvd::Heading(1, "Bare section", "bare", 0),
+                 tvd::Heading(0, "Long chapter", "lc", 0x02)};
     for (int i = 0; i < 30; i++)
-        d.entries.push_back(tvd::Paragraph("Paragraph [" + std::to_string(i) + "] of the long chapter."));
+        d.entries.push_back(
+            tvd::Paragraph("Paragraph [" + std::to_string(i) + "] of the long chapter."));
     d.entries.push_back(tvd::Heading(0, "Last", "last", 0x02));
     d.entries.push_back(tvd::Paragraph("End."));
     d.keywords = {{0, "para", 4 + 20}, {0, "bare", 2}, {0, "title", 0}};
@@ -187,12 +194,13 @@ TEST(KeywordsDialog, TargetParagraphOrHeadingWithoutText) {
     EXPECT_EQ(s.Attr(x, y), 0x1F) << s.Dump();   // the Contents Cursor colour
     EXPECT_EQ(s.cBeeps, 0u);
 
-    auto title = scenario::Run(std::string("screen\n") + kKeywords + "Down\nDown\nEnter\nscreen\nAlt-X\n",
-                               InDir(dir.Path(), {}, {"K.TVD"}));
+    auto title =
+        scenario::Run(std::string("screen\n") + kKeywords + "Down\nDown\nEnter\nscreen\nAlt-X\n",
+                      InDir(dir.Path(), {}, {"K.TVD"}));
     ASSERT_EQ(title.iExit, 0) << title.strErr;
     ASSERT_GE(title.screens.size(), 2u);
     EXPECT_EQ(dialogs::Rows(title.screens[1]), dialogs::Rows(title.screens[0]));
     EXPECT_EQ(title.screens[1].cBeeps, title.screens[0].cBeeps + 1);
 }
 
-}  // namespace
+}   // namespace

@@ -52,15 +52,17 @@ const char kBarNoFile[] = "  File    Options    Help";
 void WriteMenuDigest(const std::string &path) {
     tvd::Digest d;
     d.header = {"Menu test digest"};
-    d.entries = {tvd::Title("Menu digest"),
-                 tvd::Heading(0, "Alpha", "a", 0x02 | 0x04), tvd::Paragraph("Alpha text."),
-                 tvd::Heading(1, "Alpha one", "a1", 0x02), tvd::Paragraph("One text."),
-                 tvd::Heading(0, "Beta", "b", 0x02), tvd::Paragraph("Beta text.")};
+    d.entries = {tvd::Title("Menu digest"),     tvd::Heading(0, "Alpha", "a", 0x02 | 0x04),
+                 tvd::Paragraph("Alpha text."), tvd::Heading(1, "Alpha one", "a1", 0x02),
+                 tvd::Paragraph("One text."),   tvd::Heading(0, "Beta", "b", 0x02),
+                 tvd::Paragraph("Beta text.")};
     ASSERT_TRUE(tvd::WriteDigestFile(d, path));
 }
 
 std::string BarRow(const Screen &s) { return s.Text(1, 1, 78); }
-std::string Padded(const char *psz) { return std::string(psz) + std::string(78 - strlen(psz), ' '); }
+std::string Padded(const char *psz) {
+    return std::string(psz) + std::string(78 - strlen(psz), ' ');
+}
 
 // A pull-down with these lines at column x, rows 3 onwards, framed one cell around.
 void ExpectPulldown(const Screen &s, int x, const std::vector<std::string> &lines) {
@@ -79,7 +81,9 @@ void ExpectNoPulldown(const Screen &s) {
         EXPECT_EQ(s.Row(y).find("┌"), std::string::npos) << "row " << y << "\n" << s.Dump();
 }
 
-bool SameScreen(const Screen &a, const Screen &b) { return a.cells == b.cells && a.attrs == b.attrs; }
+bool SameScreen(const Screen &a, const Screen &b) {
+    return a.cells == b.cells && a.attrs == b.attrs;
+}
 
 // Rows y0 to y1 as text, to compare the parts of two screens.
 std::string Rows(const Screen &s, int y0, int y1) {
@@ -108,14 +112,14 @@ scenario::Result RunViewer(const std::string &script, bool fDigest, scenario::Te
 
 struct Pull {
     char chKey;
-    int x;                                   // 0: the bar has no item for this key
+    int x;   // 0: the bar has no item for this key
     const std::vector<std::string> *plines;
 };
 
 struct VariantCase {
     const char *name;
     bool fDigest;
-    const char *pszPrefix;                   // keys that reach the screen
+    const char *pszPrefix;   // keys that reach the screen
     const char *pszBar;
     std::vector<Pull> pulls;
 };
@@ -151,19 +155,40 @@ TEST_P(MenuVariant, BarAndPulldowns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variants, MenuVariant,
-    ::testing::Values(
-        VariantCase{"no_digest", false, "", kBarNoFile,
-                    {{'F', 2, &kFilesNoFile}, {'O', 10, &kOptions}, {'H', 21, &kHelp},
-                     {'L', 0, nullptr}, {'T', 0, nullptr}, {'N', 0, nullptr}}},
-        VariantCase{"contents", true, "", kBarContents,
-                    {{'F', 2, &kFilesContents}, {'L', 10, &kLocate}, {'O', 20, &kOptions},
-                     {'T', 31, &kTree}, {'H', 39, &kHelp}, {'N', 0, nullptr}}},
-        VariantCase{"text", true, "Enter\n", kBarText,
-                    {{'F', 2, &kFilesText}, {'N', 10, &kNavigate}, {'O', 22, &kOptions},
-                     {'H', 33, &kHelp}, {'L', 0, nullptr}, {'T', 0, nullptr}}}),
-    [](const ::testing::TestParamInfo<VariantCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, MenuVariant,
+                         ::testing::Values(VariantCase{"no_digest",
+                                                       false,
+                                                       "",
+                                                       kBarNoFile,
+                                                       {{'F', 2, &kFilesNoFile},
+                                                        {'O', 10, &kOptions},
+                                                        {'H', 21, &kHelp},
+                                                        {'L', 0, nullptr},
+                                                        {'T', 0, nullptr},
+                                                        {'N', 0, nullptr}}},
+                                           VariantCase{"contents",
+                                                       true,
+                                                       "",
+                                                       kBarContents,
+                                                       {{'F', 2, &kFilesContents},
+                                                        {'L', 10, &kLocate},
+                                                        {'O', 20, &kOptions},
+                                                        {'T', 31, &kTree},
+                                                        {'H', 39, &kHelp},
+                                                        {'N', 0, nullptr}}},
+                                           VariantCase{"text",
+                                                       true,
+                                                       "Enter\n",
+                                                       kBarText,
+                                                       {{'F', 2, &kFilesText},
+                                                        {'N', 10, &kNavigate},
+                                                        {'O', 22, &kOptions},
+                                                        {'H', 33, &kHelp},
+                                                        {'L', 0, nullptr},
+                                                        {'T', 0, nullptr}}}),
+                         [](const ::testing::TestParamInfo<VariantCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The letters of the bar items, typed without Alt, stay with the screen's own window (h is
 // the contents screen's help key, so it is left out here).
@@ -195,10 +220,13 @@ TEST(MenuKeys, LeftAndRightMoveBetweenPulldowns) {
     struct Step {
         int x;
         const std::vector<std::string> *plines;
-        int xItem;          // first cell of the highlighted bar item
+        int xItem;   // first cell of the highlighted bar item
         int cxItem;
-    } steps[] = {{10, &kLocate, 10, 8}, {39, &kHelp, 39, 6}, {2, &kFilesContents, 2, 6},
-                 {39, &kHelp, 39, 6}, {10, &kLocate, 10, 8}};
+    } steps[] = {{10, &kLocate, 10, 8},
+                 {39, &kHelp, 39, 6},
+                 {2, &kFilesContents, 2, 6},
+                 {39, &kHelp, 39, 6},
+                 {10, &kLocate, 10, 8}};
     for (size_t k = 0; k < 5; k++) {
         SCOPED_TRACE(k);
         const Screen &s = r.screens[k];
@@ -240,9 +268,9 @@ TEST(MenuSound, ToggledByLetterOfEitherCase) {
     ASSERT_EQ(r.screens.size(), 6u);
     uint32_t cBeeps = r.screens[0].cBeeps;
     EXPECT_GE(cBeeps, 1u);
-    EXPECT_EQ(r.screens[1].cBeeps, cBeeps);        // sound off: the refused key is silent
+    EXPECT_EQ(r.screens[1].cBeeps, cBeeps);   // sound off: the refused key is silent
     ExpectPulldown(r.screens[2], 10, {" Colors... ", " Sound on  "});
-    EXPECT_EQ(r.screens[3].cBeeps, cBeeps + 1);    // sound on again
+    EXPECT_EQ(r.screens[3].cBeeps, cBeeps + 1);   // sound on again
     ExpectPulldown(r.screens[4], 10, kOptions);
 }
 
@@ -296,9 +324,9 @@ TEST(MenuMouse, ClickOpensAndChooses) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_EQ(r.screens.size(), 5u);
     ExpectPulldown(r.screens[0], 10, kOptions);
-    ExpectNoPulldown(r.screens[1]);                 // the sound item was chosen ...
+    ExpectNoPulldown(r.screens[1]);   // the sound item was chosen ...
     ExpectPulldown(r.screens[2], 10, {" Colors... ", " Sound on  "});   // ... and changed
-    ExpectNoPulldown(r.screens[3]);                 // a click between items opens nothing
+    ExpectNoPulldown(r.screens[3]);   // a click between items opens nothing
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,4 +458,4 @@ TEST(MenuCommands, NavigateTableOfContentsReturnsToTheContents) {
     EXPECT_TRUE(r.screens[1].Contains("CONTENTS - Menu digest"));
 }
 
-}  // namespace
+}   // namespace

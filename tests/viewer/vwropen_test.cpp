@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 #include "dialogs_fixture.h"
 #include "digestwriter.h"
 #include "memalloc.h"
@@ -113,8 +112,11 @@ TEST_F(DescriptionTest, FilesThatAreNotDigestsOfASupportedVersion) {
 TEST(AppendPathSeparator, AddsOneUnlessPresent) {
     struct Case {
         const char *in, *out;
-    } cases[] = {{"", "/"}, {"DIGESTS", "DIGESTS/"}, {"DIGESTS/", "DIGESTS/"},
-                 {"C:\\DIGESTS\\", "C:\\DIGESTS\\"}, {"/", "/"}};
+    } cases[] = {{"", "/"},
+                 {"DIGESTS", "DIGESTS/"},
+                 {"DIGESTS/", "DIGESTS/"},
+                 {"C:\\DIGESTS\\", "C:\\DIGESTS\\"},
+                 {"/", "/"}};
     for (const Case &c : cases) {
         char sz[CB_DRIVE_PATH];
         snprintf(sz, sizeof sz, "%s", c.in);
@@ -131,9 +133,8 @@ TEST(LocalPath, BackslashesBecomeSlashesAndDrivesAreRefused) {
         const char *in;
         int16_t result;
         const char *out;
-    } cases[] = {{"a\\b\\c.txt", 0, "a/b/c.txt"}, {"/tmp/x", 0, "/tmp/x"},
-                 {"C:", 1, ""},                 {"c:\\out.txt", 1, ""},
-                 {"z:/x", 1, ""},               {"1:/x", 0, "1:/x"}};
+    } cases[] = {{"a\\b\\c.txt", 0, "a/b/c.txt"}, {"/tmp/x", 0, "/tmp/x"}, {"C:", 1, ""},
+                 {"c:\\out.txt", 1, ""},          {"z:/x", 1, ""},         {"1:/x", 0, "1:/x"}};
     for (const Case &c : cases) {
         char sz[CB_DRIVE_PATH];
         EXPECT_EQ(LocalPath(c.in, sz, sizeof sz), c.result) << c.in;
@@ -174,15 +175,18 @@ TEST(LocalPath, ATildeAtTheStartIsTheHomeDirectory) {
     if (ppw && ppw->pw_dir && ppw->pw_dir[0]) {
         char sz[CB_DRIVE_PATH];
         EXPECT_EQ(LocalPath("~/x", sz, sizeof sz), 0);
-        EXPECT_EQ(std::string(sz), std::string(ppw->pw_dir) + (strcmp(ppw->pw_dir, "/") ? "/x" : "x"));
+        EXPECT_EQ(std::string(sz),
+                  std::string(ppw->pw_dir) + (strcmp(ppw->pw_dir, "/") ? "/x" : "x"));
     }
     // A home that makes the path too long for the buffer: refused whole.
     setenv("HOME", std::string(300, 'h').insert(0, "/").c_str(), 1);
     char sz[CB_DRIVE_PATH];
     EXPECT_EQ(LocalPath("~/x", sz, sizeof sz), 1);
     EXPECT_STREQ(sz, "");
-    if (pszSaved) setenv("HOME", strSaved.c_str(), 1);
-    else unsetenv("HOME");
+    if (pszSaved)
+        setenv("HOME", strSaved.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 using ChangeDrivePathTest = DirTest;
@@ -202,7 +206,7 @@ TEST_F(ChangeDrivePathTest, EntersTheDirectoryPart) {
         {"", 1, ""},                           // no directory part at all
         {"DIGESTS", 1, ""},
         {"NOSUCH/", 1, ""},
-        {"C:\\", 1, ""},                       // there are no drive letters
+        {"C:\\", 1, ""},   // there are no drive letters
         {"c:DIGESTS\\", 1, ""},
         {"/", 0, "ROOT"},
         {"\\", 0, "ROOT"},
@@ -339,12 +343,14 @@ TEST(OpenDigestDialog, Utf8NamesAreShownByCharacterAndOpenedAsStored) {
     std::vector<std::string> listed(rows.begin(), rows.begin() + 2);
     std::sort(listed.begin(), listed.end());
     // "café digest.tvd" is 15 characters: names are padded to 18 columns.
-    EXPECT_EQ(listed, (std::vector<std::string>{scenario::Glyphs(Padded("caf\x82 digest.tvd   Cafe")),
-                                                Padded("r?.tvd            Other")}))
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{scenario::Glyphs(Padded("caf\x82 digest.tvd   Cafe")),
+                                        Padded("r?.tvd            Other")}))
         << r.screens[0].Dump();
     // The last line is chosen and opened by its stored name, whichever it is.
     const std::string last = rows[1];
-    const std::string title = last.rfind("caf", 0) == 0 ? "CONTENTS - Cafe Title" : "CONTENTS - Other Title";
+    const std::string title =
+        last.rfind("caf", 0) == 0 ? "CONTENTS - Cafe Title" : "CONTENTS - Other Title";
     EXPECT_NE(r.Last().FindRow(title), -1) << r.Last().Dump();
 }
 
@@ -375,7 +381,8 @@ TEST(OpenDigestDialog, DigestsNamedOnTheCommandLineComeFirstInTheirOrder) {
     const std::vector<std::string> args = {"C.TVD",    "sub/Z.TVD", "missing.tvd", "",
                                            "JUNK.TVD", "A.TVD",     "./C.TVD",     "sub/../A.TVD"};
     auto r = scenario::Run("screen\n" + std::string(kOpen) + "screen\nEsc\n" + kDirectory +
-                               "\"sub\"\nKP-Enter\n" + kOpen + "screen\nDown 2\nEnter\nscreen\n"
+                               "\"sub\"\nKP-Enter\n" + kOpen +
+                               "screen\nDown 2\nEnter\nscreen\n"
                                "Alt-X\n",
                            InDir(dir.Path(), {}, args));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
@@ -407,19 +414,23 @@ TEST(HomeDirectory, TheDialogsTakeATildeForTheHomeDirectory) {
     struct Case {
         const char *what;
         std::string keys;
-        std::string shown;    // on the screen at the end ("" none)
-        std::string printed;  // a file made at home ("" none)
+        std::string shown;     // on the screen at the end ("" none)
+        std::string printed;   // a file made at home ("" none)
     } cases[] = {
-        {"Directory ~/sub", std::string(kDirectory) + "\"~/sub\"\nKP-Enter\n" + kOpen + "screen\nEsc\nAlt-X\n",
+        {"Directory ~/sub",
+         std::string(kDirectory) + "\"~/sub\"\nKP-Enter\n" + kOpen + "screen\nEsc\nAlt-X\n",
          "H.TVD", ""},
-        {"Directory ~", std::string(kDirectory) + "\"~\"\nKP-Enter\n" + kDirectory + "screen\nEsc\nAlt-X\n",
+        {"Directory ~",
+         std::string(kDirectory) + "\"~\"\nKP-Enter\n" + kDirectory + "screen\nEsc\nAlt-X\n",
          home.Path(), ""},
-        {"Search all digests in ~/sub", "Alt-G\n\"chapter\"\nDown\nDown\n\"~/sub\"\nKP-Enter\nscreen\nEsc\nAlt-X\n",
-         "H.TVD", ""},
-        {"Print to ~/out.txt", "Alt-F\n\"P\"\n\"~/out.txt\"\nKP-Enter\nscreen\nAlt-X\n", "", "out.txt"},
+        {"Search all digests in ~/sub",
+         "Alt-G\n\"chapter\"\nDown\nDown\n\"~/sub\"\nKP-Enter\nscreen\nEsc\nAlt-X\n", "H.TVD", ""},
+        {"Print to ~/out.txt", "Alt-F\n\"P\"\n\"~/out.txt\"\nKP-Enter\nscreen\nAlt-X\n", "",
+         "out.txt"},
     };
     for (const Case &c : cases) {
-        auto r = scenario::Run("nomouse\n" + c.keys, InDir(dir.Path(), {{"HOME", home.Path()}}, {"A.TVD"}));
+        auto r = scenario::Run("nomouse\n" + c.keys,
+                               InDir(dir.Path(), {{"HOME", home.Path()}}, {"A.TVD"}));
         ASSERT_EQ(r.iExit, 0) << c.what << r.strErr;
         ASSERT_FALSE(r.screens.empty()) << c.what;
         const scenario::Screen &s = r.screens[0];
@@ -539,7 +550,8 @@ TEST(FileDirectoryDialog, ShowsTheCurrentDirectoryAndChangesIt) {
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         EXPECT_TRUE(r.screens[0].Contains("[ Set File Directory ]")) << r.screens[0].Dump();
-        EXPECT_TRUE(r.screens[0].Contains("Specify the drive and path where *.TVD files are located."));
+        EXPECT_TRUE(
+            r.screens[0].Contains("Specify the drive and path where *.TVD files are located."));
         EXPECT_EQ(DirEntry(r.screens[0]), dir.Path()) << c.label;
         EXPECT_EQ(DirEntry(r.screens[1]), c.after) << c.label << "\n" << r.screens[1].Dump();
     }
@@ -549,8 +561,9 @@ TEST(FileDirectoryDialog, NextOpenListsTheNewDirectory) {
     scenario::TempDir dir;
     ASSERT_EQ(mkdir(dir.File("SUB").c_str(), 0755), 0);
     WriteDigest(dir, "SUB/INSIDE.TVD", SmallDigest("Inside the subdirectory"));
-    auto r = scenario::Run(std::string(kDirectory) + "\"SUB\"\nKP-Enter\n" + kOpen + "screen\nEsc\nAlt-X\n",
-                           InDir(dir.Path()));
+    auto r = scenario::Run(
+        std::string(kDirectory) + "\"SUB\"\nKP-Enter\n" + kOpen + "screen\nEsc\nAlt-X\n",
+        InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_EQ(ListRows(r.screens[0])[0], Padded("INSIDE.TVD   Inside the subdirectory"))
         << r.screens[0].Dump();
@@ -559,12 +572,14 @@ TEST(FileDirectoryDialog, NextOpenListsTheNewDirectory) {
 TEST(FileDirectoryDialog, ADirectoryThatCannotBeEnteredGivesTheMessage) {
     for (const char *pszEntry : {"NOSUCH", "C:", "C:\\\\DIGESTS"}) {
         scenario::TempDir dir;
-        auto r = scenario::Run(std::string(kDirectory) + "\"" + pszEntry + "\"\nKP-Enter\nscreen\nEsc\n" +
-                                   kDirectory + "screen\nEsc\nAlt-X\n",
-                               InDir(dir.Path()));
+        auto r =
+            scenario::Run(std::string(kDirectory) + "\"" + pszEntry +
+                              "\"\nKP-Enter\nscreen\nEsc\n" + kDirectory + "screen\nEsc\nAlt-X\n",
+                          InDir(dir.Path()));
         ASSERT_EQ(r.iExit, 0) << pszEntry << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
-        EXPECT_TRUE(dialogs::ShowsError(r.screens[0], "Tarvo is unable to switch to the specified drive/path."))
+        EXPECT_TRUE(dialogs::ShowsError(r.screens[0],
+                                        "Tarvo is unable to switch to the specified drive/path."))
             << pszEntry;
         // The directory stays what it was.
         EXPECT_EQ(DirEntry(r.screens[1]), dir.Path()) << pszEntry;
@@ -573,8 +588,9 @@ TEST(FileDirectoryDialog, ADirectoryThatCannotBeEnteredGivesTheMessage) {
 
 TEST(FileDirectoryDialog, CancelChangesNothing) {
     scenario::TempDir dir;
-    auto r = scenario::Run(std::string(kDirectory) + "\"/\"\nEsc\n" + kDirectory + "screen\nEsc\nAlt-X\n",
-                           InDir(dir.Path()));
+    auto r = scenario::Run(
+        std::string(kDirectory) + "\"/\"\nEsc\n" + kDirectory + "screen\nEsc\nAlt-X\n",
+        InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_EQ(DirEntry(r.screens[0]), dir.Path());
 }
@@ -598,15 +614,16 @@ TEST(FileDirectoryDialog, LongCurrentDirectories) {
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(tvd::WriteDigestFile(SmallDigest("Here it is"), c.cwd + "/HERE.TVD"));
-        auto r = scenario::Run(std::string(kDirectory) + "screen\nKP-Enter\n" + kDirectory + "screen\nEsc\n" +
-                                   kOpen + "screen\nEsc\nAlt-X\n",
+        auto r = scenario::Run(std::string(kDirectory) + "screen\nKP-Enter\n" + kDirectory +
+                                   "screen\nEsc\n" + kOpen + "screen\nEsc\nAlt-X\n",
                                InDir(c.cwd));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 3u);
         EXPECT_EQ(DirEntry(r.screens[0]), c.shown) << c.label;
         EXPECT_EQ(DirEntry(r.screens[1]), c.shown) << c.label;
-        EXPECT_EQ(ListRows(r.screens[2])[0], Padded("HERE.TVD   Here it is")) << c.label << r.screens[2].Dump();
+        EXPECT_EQ(ListRows(r.screens[2])[0], Padded("HERE.TVD   Here it is"))
+            << c.label << r.screens[2].Dump();
     }
 }
 
-}  // namespace
+}   // namespace

@@ -99,11 +99,12 @@ struct Shelf {
             Make("Digits", {{"0123", {"0123456789 0123 needle 9876543210"}}, {"4567", {"4567"}}}),
             dir.File("digits.tvd")));
         dir.Write("garbage.tvd", "not a digest at all\n");
-        tvd::Digest damaged = Make("Damaged", {{"Broken", {"needle lost"}}, {"Whole", {"needle kept"}}});
+        tvd::Digest damaged =
+            Make("Damaged", {{"Broken", {"needle lost"}}, {"Whole", {"needle kept"}}});
         dir.Write("m-damaged.tvd", WithDamagedRecord(damaged, 2));
-        EXPECT_TRUE(tvd::WriteDigestFile(
-            Make("Xs", {{"xxxx", {"xxxxxxxxxxxxxxxxxxxxxxxx"}}, {"xxxy", {"xxxxxx needle xxxxxx"}}}),
-            dir.File("xs.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(Make("Xs", {{"xxxx", {"xxxxxxxxxxxxxxxxxxxxxxxx"}},
+                                                     {"xxxy", {"xxxxxx needle xxxxxx"}}}),
+                                         dir.File("xs.tvd")));
         files = ListShelfFiles(dir.Path());
     }
 };
@@ -127,7 +128,8 @@ TEST(SearchShelf, EveryFileWithItsOwnCodeInFileAndDocumentOrder) {
     };
     // One file after another, several at once, all at once, and threads inside each file:
     // the same list.
-    for (auto [cAtOnce, cPerFile] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {5, 1}, {2, 3}}) {
+    for (auto [cAtOnce, cPerFile] :
+         std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {5, 1}, {2, 3}}) {
         SCOPED_TRACE(std::to_string(cAtOnce) + " x " + std::to_string(cPerFile));
         std::vector<SHELFFOUND> results;
         EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, {}, cAtOnce, cPerFile), 5u);
@@ -171,12 +173,13 @@ TEST(SearchShelf, StopKeepsTheFilesUpToTheOneStoppedAfter) {
         SCOPED_TRACE(cAtOnce);
         std::vector<size_t> seen;
         std::vector<SHELFFOUND> results;
-        size_t c = SearchShelf(s.files, "needle", 0, &results,
-                               [&](size_t i) {
-                                   seen.push_back(i);
-                                   return i < 1;
-                               },
-                               cAtOnce, 1);
+        size_t c = SearchShelf(
+            s.files, "needle", 0, &results,
+            [&](size_t i) {
+                seen.push_back(i);
+                return i < 1;
+            },
+            cAtOnce, 1);
         EXPECT_EQ(c, 2u);
         EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
         ASSERT_EQ(results.size(), 2u);
@@ -215,21 +218,23 @@ TEST(SearchShelf, AStopWordEndsTheSearchKeepingWholeFilesOnly) {
         std::atomic<int> iStop{SIGTERM};
         std::vector<SHELFFOUND> results;
         size_t cAfter = 0;
-        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, [&](size_t) { return ++cAfter, true; },
-                              cAtOnce, 1, false, &iStop),
+        EXPECT_EQ(SearchShelf(
+                      s.files, "needle", 0, &results, [&](size_t) { return ++cAfter, true; },
+                      cAtOnce, 1, false, &iStop),
                   0u);
         EXPECT_EQ(cAfter, 0u);
         EXPECT_TRUE(results.empty());
 
         iStop = 0;
         std::vector<size_t> seen;
-        size_t c = SearchShelf(s.files, "needle", 0, &results,
-                               [&](size_t i) {
-                                   seen.push_back(i);
-                                   if (i == 1) iStop = SIGTERM;
-                                   return true;
-                               },
-                               cAtOnce, 1, false, &iStop);
+        size_t c = SearchShelf(
+            s.files, "needle", 0, &results,
+            [&](size_t i) {
+                seen.push_back(i);
+                if (i == 1) iStop = SIGTERM;
+                return true;
+            },
+            cAtOnce, 1, false, &iStop);
         EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
         if (cAtOnce == 1) {
             EXPECT_EQ(c, 2u);
@@ -266,12 +271,13 @@ struct ShelfDir {
                             {"Seeds", {"line one", "line two", "a needle here"}},
                             {"Skin", {"needle and thread"}}}),
             dir.File("apples.tvd")));
-        EXPECT_TRUE(tvd::WriteDigestFile(Make("Bread", {{"Flour", {"none"}}}), dir.File("bread.tvd")));
+        EXPECT_TRUE(
+            tvd::WriteDigestFile(Make("Bread", {{"Flour", {"none"}}}), dir.File("bread.tvd")));
         dir.Write("cheese.tvd", std::string("\x01\x02 damaged \xff\xfe", 14));
         EXPECT_TRUE(tvd::WriteDigestFile(Make("Dates", {{"Palm", {"a NEEDLE of the palm"}}}),
                                          dir.File("dates.tvd")));
-        EXPECT_TRUE(tvd::WriteDigestFile(Make("Eggs", {{"Shell", {"no"}}, {"Yolk", {"yolk needle"}}}),
-                                         dir.File("eggs.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(
+            Make("Eggs", {{"Shell", {"no"}}, {"Yolk", {"yolk needle"}}}), dir.File("eggs.tvd")));
     }
 };
 
@@ -280,9 +286,10 @@ const char kSearch[] = "Alt-G\n\"needle\"\nKP-Enter\n";
 TEST(ShelfScenario, ListOpensTheHeadingAtItsHitAndEscComesBack) {
     ShelfDir s;
     // From the contents of bread.tvd: the list, the second line opened, Esc, Esc.
-    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch +
-                                           "screen\nDown\nEnter\nscreen\nEsc\nscreen\nEsc\nscreen\nAlt-X\n",
-                                       InDir(s.dir.Path(), {}, {"bread.tvd"}));
+    scenario::Result r =
+        scenario::Run(std::string("nomouse\n") + kSearch +
+                          "screen\nDown\nEnter\nscreen\nEsc\nscreen\nEsc\nscreen\nAlt-X\n",
+                      InDir(s.dir.Path(), {}, {"bread.tvd"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 4u);
     const Screen &list = r.screens[0];
@@ -318,10 +325,12 @@ TEST(ShelfScenario, ListOpensTheHeadingAtItsHitAndEscComesBack) {
 TEST(ShelfScenario, TheFirstHitOfALongTextIsShown) {
     scenario::TempDir dir;
     std::vector<std::string> paragraphs;
-    for (int i = 0; i < 60; i++) paragraphs.push_back("paragraph " + std::to_string(i) + (i == 45 ? " needle" : ""));
-    ASSERT_TRUE(tvd::WriteDigestFile(Make("Long", {{"Long text", paragraphs}}), dir.File("long.tvd")));
-    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "Enter\nscreen\nAlt-X\n",
-                                       InDir(dir.Path()));
+    for (int i = 0; i < 60; i++)
+        paragraphs.push_back("paragraph " + std::to_string(i) + (i == 45 ? " needle" : ""));
+    ASSERT_TRUE(
+        tvd::WriteDigestFile(Make("Long", {{"Long text", paragraphs}}), dir.File("long.tvd")));
+    scenario::Result r = scenario::Run(
+        std::string("nomouse\n") + kSearch + "Enter\nscreen\nAlt-X\n", InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 1u);
     const Screen &s = r.screens[0];
@@ -346,9 +355,9 @@ TEST(ShelfScenario, OpensFromEveryScreenAndTheFileMenu) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        scenario::Result r = scenario::Run(std::string("nomouse\n") + c.keys +
-                                               "screen\n\"needle\"\nKP-Enter\nscreen\nAlt-X\n",
-                                           InDir(s.dir.Path(), {}, c.args));
+        scenario::Result r = scenario::Run(
+            std::string("nomouse\n") + c.keys + "screen\n\"needle\"\nKP-Enter\nscreen\nAlt-X\n",
+            InDir(s.dir.Path(), {}, c.args));
         ASSERT_EQ(r.iExit, 0) << r.strErr;
         ASSERT_GE(r.screens.size(), 2u);
         EXPECT_TRUE(r.screens[0].Contains("[ Search All Digests ]")) << r.screens[0].Dump();
@@ -367,7 +376,8 @@ TEST(ShelfScenario, EscStopsTheSearchKeepingWhatWasFound) {
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 1u);
     const Screen &list = r.screens[0];
-    EXPECT_TRUE(list.Contains("[ 2 headings in 1 file: stopped after 1 of 5 files ]")) << list.Dump();
+    EXPECT_TRUE(list.Contains("[ 2 headings in 1 file: stopped after 1 of 5 files ]"))
+        << list.Dump();
     EXPECT_EQ(list.Text(2, 4, 16), "apples.tvd: Skin");
     EXPECT_EQ(list.Text(2, 5, 10), std::string(10, ' '));
 }
@@ -394,8 +404,9 @@ TEST(ShelfScenario, NoteLinesBeepAndFileOpenEndsTheList) {
 TEST(ShelfScenario, MarkdownFilesAreSearchedAndOpenedToo) {
     ShelfDir s;
     s.dir.Write("notes.md", "# Notes\n\nSome text.\n\n## Tools\n\nA needle and a pin.\n");
-    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEnd\nEnter\nscreen\nAlt-X\n",
-                                       InDir(s.dir.Path()));
+    scenario::Result r =
+        scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEnd\nEnter\nscreen\nAlt-X\n",
+                      InDir(s.dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
     const Screen &list = r.screens[0];
@@ -411,14 +422,16 @@ TEST(ShelfScenario, MarkdownFilesAreSearchedAndOpenedToo) {
 // A directory without digests, and one that does not exist, are reported; nothing is listed.
 TEST(ShelfScenario, ADirectoryWithNothingToSearchIsReported) {
     scenario::TempDir dir;
-    scenario::Result r = scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEsc\n" +
-                                           "Alt-G\n\"x\"\nDown\nDown\n\"/missing\"\nKP-Enter\nscreen\nAlt-X\n",
-                                       InDir(dir.Path()));
+    scenario::Result r =
+        scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEsc\n" +
+                          "Alt-G\n\"x\"\nDown\nDown\n\"/missing\"\nKP-Enter\nscreen\nAlt-X\n",
+                      InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
-    EXPECT_TRUE(dialogs::ShowsError(r.screens[0], "Tarvo is unable to find any digests in the directory " +
-                                                      dir.Path() + "."));
-    EXPECT_TRUE(r.screens[1].Contains("Tarvo is unable to read the directory")) << r.screens[1].Dump();
+    EXPECT_TRUE(dialogs::ShowsError(
+        r.screens[0], "Tarvo is unable to find any digests in the directory " + dir.Path() + "."));
+    EXPECT_TRUE(r.screens[1].Contains("Tarvo is unable to read the directory"))
+        << r.screens[1].Dump();
 }
 
 // The search across files, from every place it starts: a string found nowhere says so and the
@@ -429,15 +442,16 @@ TEST(ShelfScenario, NothingFoundEveryFileAndAFileCutShort) {
         const char *name;
         void (*make)(const scenario::TempDir &dir);
         std::vector<std::string> args;
-        const char *keys;                    // before the search string
+        const char *keys;   // before the search string
         const char *search;
-        std::vector<std::string> shown;      // on the screen after the search
-        std::vector<std::string> after;      // after Esc
+        std::vector<std::string> shown;   // on the screen after the search
+        std::vector<std::string> after;   // after Esc
     };
     auto fruit = [](const scenario::TempDir &dir) {
-        EXPECT_TRUE(tvd::WriteDigestFile(Make("Bread", {{"Flour", {"none"}}}), dir.File("bread.tvd")));
-        EXPECT_TRUE(tvd::WriteDigestFile(Make("Eggs", {{"Shell", {"no"}}, {"Yolk", {"yolk needle"}}}),
-                                         dir.File("eggs.tvd")));
+        EXPECT_TRUE(
+            tvd::WriteDigestFile(Make("Bread", {{"Flour", {"none"}}}), dir.File("bread.tvd")));
+        EXPECT_TRUE(tvd::WriteDigestFile(
+            Make("Eggs", {{"Shell", {"no"}}, {"Yolk", {"yolk needle"}}}), dir.File("eggs.tvd")));
     };
     auto many = [](const scenario::TempDir &dir) {
         tvd::Digest plain = Make("Plain", {{"Nothing", {"hay only"}}});
@@ -458,23 +472,46 @@ TEST(ShelfScenario, NothingFoundEveryFileAndAFileCutShort) {
         dir.Write("cut.tvd", bytes);
     };
     const Case cases[] = {
-        {"no hit, from the contents", fruit, {"bread.tvd"}, "", "zzzq", {"Nothing found"}, {"CONTENTS - Bread"}},
-        {"no hit, from a text", fruit, {"bread.tvd"}, "Enter\n", "zzzq", {"Nothing found"}, {" none"}},
+        {"no hit, from the contents",
+         fruit,
+         {"bread.tvd"},
+         "",
+         "zzzq",
+         {"Nothing found"},
+         {"CONTENTS - Bread"}},
+        {"no hit, from a text",
+         fruit,
+         {"bread.tvd"},
+         "Enter\n",
+         "zzzq",
+         {"Nothing found"},
+         {" none"}},
         {"no hit, without a digest", fruit, {}, "", "zzzq", {"Nothing found"}, {"[ TARVO ]"}},
-        {"1,002 files", many, {}, "", "needle",
-         {"[ 1 heading in 1 of 1002 files ]", "f1001.tvd: Needle"}, {"[ TARVO ]"}},
-        {"a file cut short", cutShort, {}, "", "needle",
+        {"1,002 files",
+         many,
+         {},
+         "",
+         "needle",
+         {"[ 1 heading in 1 of 1002 files ]", "f1001.tvd: Needle"},
+         {"[ TARVO ]"}},
+        {"a file cut short",
+         cutShort,
+         {},
+         "",
+         "needle",
          {"[ 1 heading in 1 of 1 file ]",
-          "cut.tvd: (part of this digest is damaged: some texts could not be searched)", "cut.tvd: Kept"},
+          "cut.tvd: (part of this digest is damaged: some texts could not be searched)",
+          "cut.tvd: Kept"},
          {"[ TARVO ]"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         scenario::TempDir dir;
         c.make(dir);
-        scenario::Result r = scenario::Run(std::string("nomouse\n") + c.keys + "Alt-G\n\"" + c.search +
-                                               "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
-                                           InDir(dir.Path(), {}, c.args));
+        scenario::Result r =
+            scenario::Run(std::string("nomouse\n") + c.keys + "Alt-G\n\"" + c.search +
+                              "\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+                          InDir(dir.Path(), {}, c.args));
         EXPECT_EQ(r.iExit, 0) << r.strErr;
         if (r.screens.size() < 2) {
             ADD_FAILURE() << r.screens.size() << " screens";
@@ -497,7 +534,8 @@ TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
     for (int h = 0; h < 300; h++) {
         std::vector<std::string> paragraphs;
         for (int k = 0; k < 12; k++)
-            paragraphs.push_back(std::string(250, "abcdefgh"[(h + k) % 8]) + " hay " + std::to_string(h * 12 + k));
+            paragraphs.push_back(std::string(250, "abcdefgh"[(h + k) % 8]) + " hay " +
+                                 std::to_string(h * 12 + k));
         headings.push_back({"Heading " + std::to_string(h), paragraphs});
     }
     std::string bytes = tvd::WriteDigest(Make("Big", headings));
@@ -530,7 +568,8 @@ TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
         ASSERT_EQ(waitpid(pid, &iStatus, WNOHANG), 0) << "the searches ended before the signal";
         ASSERT_EQ(kill(pid, iSig), 0);
         pid_t w = 0;
-        for (int i = 0; i < 1000 && (w = waitpid(pid, &iStatus, WNOHANG)) == 0; i++) usleep(10 * 1000);
+        for (int i = 0; i < 1000 && (w = waitpid(pid, &iStatus, WNOHANG)) == 0; i++)
+            usleep(10 * 1000);
         if (w == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, &iStatus, 0);
@@ -542,4 +581,4 @@ TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
     }
 }
 
-}  // namespace
+}   // namespace

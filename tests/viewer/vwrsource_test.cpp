@@ -27,12 +27,18 @@ TEST(SourceKindOfName, BySuffixWithoutRegardToCase) {
         const char *name;
         int kind;
     } cases[] = {
-        {"README.md", SRCNAME_MARKDOWN},   {"notes.MD", SRCNAME_MARKDOWN},
-        {"a.Markdown", SRCNAME_MARKDOWN},  {"x.info", SRCNAME_INFO},
-        {"X.Info.GZ", SRCNAME_INFO},       {"x.info-1", SRCNAME_NONE},
-        {"x.info-2.gz", SRCNAME_NONE},     {"x.info.bz2", SRCNAME_NONE},
-        {".md", SRCNAME_NONE},             {"md", SRCNAME_NONE},
-        {"a.md.orig", SRCNAME_NONE},       {"guide.tvd", SRCNAME_NONE},
+        {"README.md", SRCNAME_MARKDOWN},
+        {"notes.MD", SRCNAME_MARKDOWN},
+        {"a.Markdown", SRCNAME_MARKDOWN},
+        {"x.info", SRCNAME_INFO},
+        {"X.Info.GZ", SRCNAME_INFO},
+        {"x.info-1", SRCNAME_NONE},
+        {"x.info-2.gz", SRCNAME_NONE},
+        {"x.info.bz2", SRCNAME_NONE},
+        {".md", SRCNAME_NONE},
+        {"md", SRCNAME_NONE},
+        {"a.md.orig", SRCNAME_NONE},
+        {"guide.tvd", SRCNAME_NONE},
     };
     for (const Case &c : cases) EXPECT_EQ(SourceKindOfName(c.name), c.kind) << c.name;
 }
@@ -52,7 +58,8 @@ TEST(MarkdownTitle, TheFirstLevelOneHeading) {
         {"inside a fence", "```sh\n# comment\n```\n# After fence\n", "After fence"},
         {"a longer fence closes only with as many", "~~~~\n~~~\n# no\n~~~~\n# yes\n", "yes"},
         {"indented code", "    # code\n\n# Out\n", "Out"},
-        {"inline markup", "# The *tarvo* `viewer` [guide](x.md) \\#1\n", "The tarvo viewer guide #1"},
+        {"inline markup", "# The *tarvo* `viewer` [guide](x.md) \\#1\n",
+         "The tarvo viewer guide #1"},
         {"byte order mark and CRLF", "\xEF\xBB\xBF# Windows\r\n", "Windows"},
         {"no level-1 heading", "## Only two\ntext\n", ""},
         {"an underline without a paragraph", "\n===\n", ""},
@@ -72,7 +79,8 @@ std::string InfoNode(const std::string &strName, const std::string &strBody) {
 }
 
 TEST(InfoManualTitle, TheUnderlinedLineOfTheTopNode) {
-    const std::string strPreamble = "This is m.info, produced by makeinfo version 6.8 from m.texi.\n\n";
+    const std::string strPreamble =
+        "This is m.info, produced by makeinfo version 6.8 from m.texi.\n\n";
     struct Case {
         const char *what;
         std::string text;
@@ -81,7 +89,8 @@ TEST(InfoManualTitle, TheUnderlinedLineOfTheTopNode) {
         {"stars", strPreamble + InfoNode("Top", "GNU Manual\n**********\n\nText.\n* Menu:\n"),
          "GNU Manual"},
         {"another node's title is not taken",
-         strPreamble + InfoNode("Intro", "Intro\n=====\n") + InfoNode("Top", "Top title\n*********\n"),
+         strPreamble + InfoNode("Intro", "Intro\n=====\n") +
+             InfoNode("Top", "Top title\n*********\n"),
          "Top title"},
         {"a title after the menu is not one: the name from the preamble",
          strPreamble + InfoNode("Top", "* Menu:\n\n* A::\nLater\n=====\n"), "m"},
@@ -104,7 +113,8 @@ TEST(InfoManualTitle, OfASplitManualFromItsFirstPart) {
     TempDir dir;
     const std::string strMain =
         "This is s.info, produced by makeinfo.\n\n\x1f\nIndirect:\ns.info-1: 100\ns.info-2: 900\n"
-        "\x1f\nTag Table:\n(Indirect)\nNode: Top\x7f" "100\n\x1f\nEnd Tag Table\n";
+        "\x1f\nTag Table:\n(Indirect)\nNode: Top\x7f"
+        "100\n\x1f\nEnd Tag Table\n";
     WriteGzip(dir.File("s.info.gz"), strMain);
     WriteGzip(dir.File("s.info-1.gz"), InfoNode("Top", "Split Manual\n============\n"));
     EXPECT_EQ(InfoManualTitle(dir.File("s.info.gz")), "Split Manual");
@@ -131,8 +141,9 @@ TEST(InfoDirectories, InfoPathThenTheDefaults) {
     const std::vector<std::string> defaults = {"/usr/local/share/info", "/usr/share/info"};
     EXPECT_EQ(InfoDirectories(nullptr), defaults);
     EXPECT_EQ(InfoDirectories(""), defaults);
-    EXPECT_EQ(InfoDirectories("/a:rel/dir"),
-              (std::vector<std::string>{"/a", "rel/dir", "/usr/local/share/info", "/usr/share/info"}));
+    EXPECT_EQ(
+        InfoDirectories("/a:rel/dir"),
+        (std::vector<std::string>{"/a", "rel/dir", "/usr/local/share/info", "/usr/share/info"}));
     // An empty entry puts the defaults in its place.
     EXPECT_EQ(InfoDirectories("/a::/b"),
               (std::vector<std::string>{"/a", "/usr/local/share/info", "/usr/share/info", "/b"}));
@@ -165,12 +176,13 @@ TEST(FindInfoManual, DirectoriesThenSuffixes) {
         {"missing", ""},
         {"", ""},
         {"..", ""},
-        {"d2/bare", ""},              // a path is no name
+        {"d2/bare", ""},   // a path is no name
         {"../d2/bare", ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(FindInfoManual(c.name, strPath.c_str()), c.found) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(FindInfoManual(c.name, strPath.c_str()), c.found) << c.name;
     // Another INFOPATH finds another manual of the same name.
     EXPECT_EQ(FindInfoManual("gz", dir.File("d2").c_str()), dir.File("d2/gz.info"));
 }
 
-}  // namespace
+}   // namespace

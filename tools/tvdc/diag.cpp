@@ -36,4 +36,4 @@ std::string Diagnostics::Format() const {
     return out;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

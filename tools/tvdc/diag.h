@@ -8,8 +8,8 @@
 namespace tvdc {
 
 struct Diagnostic {
-    int line = 0;      // 0: the file as a whole
-    int column = 0;    // 0: the line as a whole
+    int line = 0;     // 0: the file as a whole
+    int column = 0;   // 0: the line as a whole
     bool error = true;
     std::string message;
 };
@@ -33,4 +33,4 @@ private:
     int errors_ = 0;
 };
 
-}  // namespace tvdc
+}   // namespace tvdc

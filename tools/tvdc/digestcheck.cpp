@@ -15,8 +15,7 @@ namespace {
 std::string Quoted(const std::string &bytes) { return "'" + Cp437ToDisplayUtf8(bytes) + "'"; }
 
 std::string SlotText(const char *slot) {
-    return std::memchr(slot, 0, HEADID_SIZE) ? std::string(slot)
-                                             : std::string(slot, HEADID_SIZE);
+    return std::memchr(slot, 0, HEADID_SIZE) ? std::string(slot) : std::string(slot, HEADID_SIZE);
 }
 
 const char *KindOf(uint8_t type) {
@@ -42,8 +41,9 @@ struct EntryFacts {
 void CheckHeader(const DigestFile &file, CheckReport &r) {
     const hdinf &info = file.Info();
     if (file.Layout().header.empty())
-        r.faults.push_back("the header has no description line: the Open Digest dialog takes "
-                           "the form-feed line for it and misreads the rest");
+        r.faults.push_back(
+            "the header has no description line: the Open Digest dialog takes "
+            "the form-feed line for it and misreads the rest");
     // What a source cannot hold, `tvdc build` refuses: a NUL in a header line would make the
     // source of this digest fail to build.
     const std::vector<std::string> &header = file.Layout().header;
@@ -89,8 +89,9 @@ void CheckEntries(DigestFile &file, EntryFacts &facts, CheckReport &r) {
         }
         if (e.bType == HDTYPE_HEADING && !(e.ulFlags & HDFLAG_HIDDEN) &&
             ++listable == kMaxContentsLines + 1)
-            r.warnings.push_back("more than 999 headings can be listed; the contents show "
-                                 "at most 999");
+            r.warnings.push_back(
+                "more than 999 headings can be listed; the contents show "
+                "at most 999");
     }
 }
 
@@ -217,7 +218,7 @@ void CheckKeywords(DigestFile &file, CheckReport &r) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 CheckReport CheckDigest(const std::string &path) {
     CheckReport r;
@@ -240,4 +241,4 @@ CheckReport CheckDigest(const std::string &path) {
     return r;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -16,4 +16,4 @@ struct CheckReport {
 // every link and keyword. Each fault names the record it lies in.
 CheckReport CheckDigest(const std::string &path);
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -23,13 +23,12 @@ uint32_t U32(const uint8_t *p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
+}   // namespace
 
 std::string CodeTableFaultOf(const hdcode &code) {
     const std::string byte = std::to_string(code.iCodeFaultByte);
     switch (code.iCodeFault) {
-    case CODEFAULT_NONE:
-        return "";
+    case CODEFAULT_NONE: return "";
     case CODEFAULT_TOOLONG:
         return "the code of byte " + byte + " is " +
                std::to_string(code.code_length[code.iCodeFaultByte]) +
@@ -91,8 +90,7 @@ std::string ReadLayout(FILE *f, DigestLayout &layout) {
                           (layout.versionMajor == 0 && layout.versionMinor == 3);
     if (!accepted)
         return "version " + std::to_string(layout.versionMajor) + "." +
-               std::to_string(layout.versionMinor) +
-               " is not one the viewer reads (1.0 or 0.3)";
+               std::to_string(layout.versionMinor) + " is not one the viewer reads (1.0 or 0.3)";
     if (!ReadBytes(f, buf, 2)) return "the file ends before the entry count";
     layout.entries = U16(buf);
 
@@ -205,17 +203,14 @@ bool DigestFile::ReadRecord(int32_t loff, size_t bufferSize, std::string &text,
     uint16_t produced = 0;
     switch (DecompressTextStrict(&info_->code, coded.data(), cbCoded, cbText, decoded.data(),
                                  &produced)) {
-    case DECODE_COMPLETE:
-        break;
+    case DECODE_COMPLETE: break;
     case DECODE_NOCODE:
         fault = "its bits follow a code that the code table does not hold";
         return false;
-    case DECODE_NUL:
-        fault = "it decodes to a NUL byte, which cuts the text short";
-        return false;
+    case DECODE_NUL: fault = "it decodes to a NUL byte, which cuts the text short"; return false;
     default:
-        fault = "its coded bytes end before all " + std::to_string(cbText) +
-                " characters are decoded";
+        fault =
+            "its coded bytes end before all " + std::to_string(cbText) + " characters are decoded";
         return false;
     }
 
@@ -272,8 +267,9 @@ tvd::Digest ModelOf(DigestFile &file, std::vector<std::string> &lost) {
         lastParagraph = l.iParagraph;
         lastOffset = l.offLink;
         if (!std::memchr(l.szTargetId, 0, HEADID_SIZE))
-            lost.push_back(where + ": its target has no terminator; the first 20 characters "
-                                   "are kept");
+            lost.push_back(where +
+                           ": its target has no terminator; the first 20 characters "
+                           "are kept");
         tvd::Link link;
         link.offset = l.offLink;
         link.length = l.cbLink;
@@ -281,8 +277,9 @@ tvd::Digest ModelOf(DigestFile &file, std::vector<std::string> &lost) {
         d.entries[l.iParagraph].links.push_back(link);
     }
     for (tvd::Entry &e : d.entries)
-        std::stable_sort(e.links.begin(), e.links.end(),
-                         [](const tvd::Link &a, const tvd::Link &b) { return a.offset < b.offset; });
+        std::stable_sort(
+            e.links.begin(), e.links.end(),
+            [](const tvd::Link &a, const tvd::Link &b) { return a.offset < b.offset; });
     for (int32_t k = 0; k < info.lcIndexEntries; ++k) {
         const iin &in = info.piin[k];
         tvd::Keyword kw;
@@ -298,4 +295,4 @@ tvd::Digest ModelOf(DigestFile &file, std::vector<std::string> &lost) {
     return d;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -22,7 +22,7 @@ struct DigestLayout {
     uint16_t entries = 0;
     int32_t links = 0;
     int32_t keywords = 0;
-    uint64_t textBase = 0;             // file position of the text area
+    uint64_t textBase = 0;   // file position of the text area
     std::array<uint32_t, 256> codes{};
     std::array<uint8_t, 256> lengths{};
 };
@@ -75,4 +75,4 @@ std::string ReadLayout(FILE *file, DigestLayout &layout);
 // terminator, damaged records), one line each.
 tvd::Digest ModelOf(DigestFile &file, std::vector<std::string> &lost);
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -35,7 +35,7 @@ std::string Anchor(int entry) { return "e" + std::to_string(entry); }
 std::string IdKey(const char *slot) {
     const void *nul = std::memchr(slot, 0, HEADID_SIZE);
     return std::string(slot, nul ? static_cast<size_t>(static_cast<const char *>(nul) - slot)
-                                    : size_t{HEADID_SIZE});
+                                 : size_t{HEADID_SIZE});
 }
 
 class Site {
@@ -67,12 +67,12 @@ private:
     const hdinf &info_;
     const int count_;
     HtmlReport &report_;
-    std::string title_;                      // the digest title, as HTML
-    std::vector<std::string> text_;          // headings: their text as HTML
-    std::vector<int> shownOn_;               // paragraphs: the page that shows them, or -1
-    std::vector<int> firstShown_;            // pages: the first paragraph they show, or -1
-    std::vector<int> holder_;                // paragraphs: the heading before them, or -1
-    std::vector<std::vector<int>> links_;    // paragraphs: their link records by position
+    std::string title_;                          // the digest title, as HTML
+    std::vector<std::string> text_;              // headings: their text as HTML
+    std::vector<int> shownOn_;                   // paragraphs: the page that shows them, or -1
+    std::vector<int> firstShown_;                // pages: the first paragraph they show, or -1
+    std::vector<int> holder_;                    // paragraphs: the heading before them, or -1
+    std::vector<std::vector<int>> links_;        // paragraphs: their link records by position
     std::unordered_map<std::string, int> ids_;   // identifier: the first entry with it
 };
 
@@ -136,10 +136,8 @@ std::string Site::HrefOf(int entry) const {
         if (shownOn_[entry] >= 0)
             return HtmlPageName(shownOn_[entry]) + "#p" + std::to_string(entry);
         return holder_[entry] >= 0 ? HrefOf(holder_[entry]) : "";
-    case HDTYPE_TITLE:
-        return "index.html";
-    default:
-        return "";
+    case HDTYPE_TITLE: return "index.html";
+    default: return "";
     }
 }
 
@@ -160,13 +158,12 @@ std::string Site::Nav(int heading) const {
     const int prev = PrevId(&info_, h, HDTYPE_HEADING, 0, HDFLAG_TEXT);
     const int next = NextId(&info_, h, HDTYPE_HEADING, 0, HDFLAG_TEXT);
     auto step = [&](int to, const char *rel, const char *label) {
-        return to < 0 ? std::string("<span class=\"off\">") + label + "</span>"
-                      : "<a href=\"" + HtmlPageName(to) + "\" rel=\"" + rel + "\">" + label +
-                            "</a>";
+        return to < 0
+                   ? std::string("<span class=\"off\">") + label + "</span>"
+                   : "<a href=\"" + HtmlPageName(to) + "\" rel=\"" + rel + "\">" + label + "</a>";
     };
-    return "<nav>" + step(prev, "prev", "Previous") +
-           " | <a href=\"index.html\">Contents</a> | " + step(next, "next", "Next") +
-           " | <a href=\"keywords.html\">Keywords</a></nav>\n";
+    return "<nav>" + step(prev, "prev", "Previous") + " | <a href=\"index.html\">Contents</a> | " +
+           step(next, "next", "Next") + " | <a href=\"keywords.html\">Keywords</a></nav>\n";
 }
 
 // One paragraph as the viewer shows it: its display lines in a pre block, without the empty
@@ -176,8 +173,8 @@ std::string Site::Paragraph(int p) {
     const std::string anchor = "p" + std::to_string(p);
     std::string text, fault;
     if (!file_.ReadRecord(info_.phdinfi[p].loffText, kTextBuffer, text, fault)) {
-        report_.lost.push_back("entry " + std::to_string(p) + ": its text cannot be read: " +
-                               fault);
+        report_.lost.push_back("entry " + std::to_string(p) +
+                               ": its text cannot be read: " + fault);
         return "<p class=\"damaged\" id=\"" + anchor + "\">This paragraph cannot be read.</p>\n";
     }
     text = text.substr(0, text.find('\0'));
@@ -193,8 +190,7 @@ std::string Site::Paragraph(int p) {
         auto found = ids_.find(IdKey(l.szTargetId));
         const std::string href = found == ids_.end() ? "" : HrefOf(found->second);
         if (href.empty())
-            report_.notes.push_back("link " + std::to_string(k) + " in entry " +
-                                    std::to_string(p) +
+            report_.notes.push_back("link " + std::to_string(k) + " in entry " + std::to_string(p) +
                                     " leads to no heading; it is shown as plain text");
         if (begin >= end) continue;
         hrefs.push_back(href);
@@ -235,9 +231,7 @@ std::string Site::IndexPage() const {
     std::vector<int> shown;
     for (int i = 0; i < count_; ++i)
         if (Type(i) == HDTYPE_HEADING && !(Flags(i) & HDFLAG_HIDDEN)) shown.push_back(i);
-    auto label = [&](int i) {
-        return LinkOrText(HasPage(i) ? HtmlPageName(i) : "", text_[i]);
-    };
+    auto label = [&](int i) { return LinkOrText(HasPage(i) ? HtmlPageName(i) : "", text_[i]); };
     out += "<ul class=\"contents\">\n";
     std::vector<int> open;   // the headings whose sub-headings are being listed
     size_t next = 0;
@@ -271,15 +265,15 @@ std::string Site::IndexPage() const {
 std::string Site::HeadingPage(int h) {
     std::string out = Head(title_.empty() ? text_[h] : text_[h] + " - " + title_);
     out += Nav(h) + "<h1>" + text_[h] + "</h1>\n";
-    for (int p = firstShown_[h]; p >= 0 && p < count_ && shownOn_[p] == h; ++p)
-        out += Paragraph(p);
+    for (int p = firstShown_[h]; p >= 0 && p < count_ && shownOn_[p] == h; ++p) out += Paragraph(p);
     return out + "</body>\n</html>\n";
 }
 
 std::string Site::KeywordsPage() {
     std::string out = Head(title_.empty() ? "Keywords" : "Keywords - " + title_);
     out += "<nav><a href=\"index.html\">Contents</a></nav>\n<h1>Keywords</h1>\n";
-    if (info_.lcIndexEntries <= 0) return out + "<p>This digest has no keywords.</p>\n</body>\n</html>\n";
+    if (info_.lcIndexEntries <= 0)
+        return out + "<p>This digest has no keywords.</p>\n</body>\n</html>\n";
     out += "<ul class=\"keywords\">\n";
     for (int32_t k = 0; k < info_.lcIndexEntries; ++k) {
         const iin &kw = info_.piin[k];
@@ -287,8 +281,8 @@ std::string Site::KeywordsPage() {
         if (file_.ReadRecord(kw.loffText, kTextBuffer, text, fault)) {
             html = HtmlEscape(text);
         } else {
-            report_.lost.push_back("keyword " + std::to_string(k) + ": its text cannot be read: " +
-                                   fault);
+            report_.lost.push_back("keyword " + std::to_string(k) +
+                                   ": its text cannot be read: " + fault);
             html = "<span class=\"damaged\">(damaged keyword)</span>";
         }
         const int target = kw.iTargetHeading;
@@ -316,7 +310,7 @@ bool Site::Export(const HtmlSink &sink) {
     return hand("keywords.html", KeywordsPage());
 }
 
-}  // namespace
+}   // namespace
 
 std::string HtmlPageName(int entry) { return Anchor(entry) + ".html"; }
 
@@ -357,9 +351,12 @@ bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report,
         return false;
     }
     const std::string prefix = dir.back() == '/' ? dir : dir + "/";
-    return ExportHtml(file, [&](const std::string &name, const std::string &html) {
-        return ReplaceFile(prefix + name, html, error);
-    }, report);
+    return ExportHtml(
+        file,
+        [&](const std::string &name, const std::string &html) {
+            return ReplaceFile(prefix + name, html, error);
+        },
+        report);
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -40,4 +40,4 @@ std::string HtmlPageName(int entry);
 // pictures), with & < > " and ' as character references.
 std::string HtmlEscape(const std::string &cp437);
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -86,7 +86,7 @@ bool WriteReplacing(const std::string &path, const std::string &shown, const std
     return err == 0;
 }
 
-}  // namespace
+}   // namespace
 
 bool WriteOutput(const std::string &path, const std::string &data, std::string &error) {
     if (path == "-") {
@@ -135,9 +135,11 @@ bool ReadInput(const std::string &path, std::string &data, std::string &error) {
     const bool ok = path == "-" ? ReadToEnd(STDIN_FILENO, RegFileReadLimit(), &data, &fault)
                                 : ReadRegularFile(path.c_str(), RegFileReadLimit(), &data, &fault);
     if (ok) return true;
-    if (fault.iKind != REGFILE_SYSTEM) error = RegFileReason(fault);
-    else error = (fault.fOpened ? "cannot read: " : "cannot open: ") + RegFileReason(fault);
+    if (fault.iKind != REGFILE_SYSTEM)
+        error = RegFileReason(fault);
+    else
+        error = (fault.fOpened ? "cannot read: " : "cannot open: ") + RegFileReason(fault);
     return false;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

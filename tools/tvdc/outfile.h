@@ -28,4 +28,4 @@ bool IsInputFile(const std::string &input, const std::string &output);
 // (common/regfile.h). A file named must be a regular file. False with error set when it fails.
 bool ReadInput(const std::string &path, std::string &data, std::string &error);
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -84,10 +84,14 @@ bool ParseNumber(const std::string &s, unsigned long long max, unsigned long lon
     for (; i < s.size(); ++i) {
         int d;
         const char c = s[i];
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         value = value * base + d;
         if (value > max) return false;
     }
@@ -154,11 +158,11 @@ const char kHintBrace[] = "write \\{ for a brace";
 // the line and the column go on separately.
 struct TokScan {
     const std::string &raw;
-    int n;          // the line number
-    bool header;    // a header line, which may hold the byte 0x01
+    int n;         // the line number
+    bool header;   // a header line, which may hold the byte 0x01
     Toks &out;
-    size_t i;       // index of the next byte
-    int col;        // its column
+    size_t i;   // index of the next byte
+    int col;    // its column
     bool ok = true;
     void Push(uint8_t b, bool lit, int c) { out.push_back({b, lit, false, n, c}); }
 };
@@ -331,9 +335,9 @@ bool Parser::Tokenize(const std::string &raw, size_t start, int n, Toks &out, bo
             TokenFail(s, s.col, "tab character; use blanks, or write \\t for a tab in the text");
             ++s.i, ++s.col;
         } else if (c < 0x20 || c == 0x7F) {
-            TokenFail(s, s.col,
-                      "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) +
-                          " to store it");
+            TokenFail(
+                s, s.col,
+                "control character U+" + Hex(c, 4) + "; write \\x" + Hex(c, 2) + " to store it");
             ++s.i, ++s.col;
         } else if (c < 0x80) {
             s.Push(c, false, s.col);
@@ -376,8 +380,9 @@ void Parser::Directive(const std::string &raw, int n) {
     const std::string name = raw.substr(1, end - 1);
     if (end < raw.size() && raw[end] != ' ') {
         diags_.Error(n, static_cast<int>(end) + 1,
-                     "'@" + name + "' must be followed by a blank (write \\@ for an '@' "
-                     "at the start of a paragraph)");
+                     "'@" + name +
+                         "' must be followed by a blank (write \\@ for an '@' "
+                         "at the start of a paragraph)");
         return;
     }
     size_t start = end;
@@ -402,17 +407,17 @@ void Parser::Directive(const std::string &raw, int n) {
                 k % 99 == 0 || (name == "description" && k >= 199 && (k - 199) % 99 == 0);
             if (arg[k].b == '\n' || (arg[k].b == '\f' && pieceStart)) {
                 diags_.Error(n, arg[k].col,
-                             arg[k].b == '\n'
-                                 ? "a header line cannot hold a line feed"
-                                 : "a form feed here would end the header early");
+                             arg[k].b == '\n' ? "a header line cannot hold a line feed"
+                                              : "a form feed here would end the header early");
                 return;
             }
         }
         if (name == "header") {
             headers_.push_back(text);
         } else if (description_) {
-            diags_.Error(n, 1, "second @description; the first is at line " +
-                                   std::to_string(descriptionLine_));
+            diags_.Error(
+                n, 1,
+                "second @description; the first is at line " + std::to_string(descriptionLine_));
         } else {
             description_ = text;
             descriptionLine_ = n;
@@ -420,8 +425,8 @@ void Parser::Directive(const std::string &raw, int n) {
     } else if (name == "version") {
         const std::string v = Bytes(arg);
         if (versionLine_) {
-            diags_.Error(n, 1, "second @version; the first is at line " +
-                                   std::to_string(versionLine_));
+            diags_.Error(n, 1,
+                         "second @version; the first is at line " + std::to_string(versionLine_));
         } else if (v == "1.0") {
             major_ = 1, minor_ = 0;
         } else if (v == "0.3") {
@@ -437,14 +442,16 @@ void Parser::Directive(const std::string &raw, int n) {
         SingleLineEntry(0, arg, n, kAllowLevel | kAllowType, true);
     } else if (name == "keywords") {
         if (!arg.empty())
-            diags_.Error(n, arg.front().col, "@keywords takes nothing after it; the keywords "
-                                             "follow on lines of their own");
+            diags_.Error(n, arg.front().col,
+                         "@keywords takes nothing after it; the keywords "
+                         "follow on lines of their own");
         inKeywords_ = true;
     } else if (name == "link") {
         LinkDirective(arg, n);
     } else {
-        diags_.Error(n, 1, "unknown directive '@" + name +
-                               "' (write \\@ for an '@' at the start of a paragraph)");
+        diags_.Error(
+            n, 1,
+            "unknown directive '@" + name + "' (write \\@ for an '@' at the start of a paragraph)");
     }
 }
 
@@ -482,8 +489,7 @@ void Parser::ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n) 
             else if (attrs.id.size() > kMaxIdLength)
                 diags_.Error(n, first.col,
                              "identifier " + Shown(attrs.id) + " has " +
-                                 std::to_string(attrs.id.size()) +
-                                 " characters; at most 20 fit");
+                                 std::to_string(attrs.id.size()) + " characters; at most 20 fit");
             continue;
         }
         if (IsPlain(first, '.')) {
@@ -550,8 +556,9 @@ void Parser::Heading(const std::string &raw, int n) {
         return;
     }
     if (marks > kMaxLevel + 1) {
-        diags_.Error(n, 1, "heading of level " + std::to_string(marks - 1) +
-                               "; levels go from 0 ('#') to 255");
+        diags_.Error(
+            n, 1,
+            "heading of level " + std::to_string(marks - 1) + "; levels go from 0 ('#') to 255");
         return;
     }
     Toks toks, inner;
@@ -566,8 +573,7 @@ void Parser::Heading(const std::string &raw, int n) {
     AddEntry(HDTYPE_HEADING, static_cast<int>(marks) - 1, Bytes(toks), attrs, n);
 }
 
-void Parser::SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow,
-                             bool needType) {
+void Parser::SingleLineEntry(uint8_t type, const Toks &arg, int n, unsigned allow, bool needType) {
     Toks toks = arg, inner;
     Attrs attrs;
     if (SplitBlock(toks, inner)) ParseAttrs(inner, attrs, allow, n);
@@ -596,7 +602,8 @@ void Parser::TextLine(const std::string &raw, int n) {
             if (hardBreak || toks.empty() || !IsPlain(toks.back(), '}')) {
                 diags_.Error(n, 1,
                              std::string("a paragraph that starts with '{' starts with its "
-                                         "attributes, as in {#id .hidden}; ") + kHintBrace);
+                                         "attributes, as in {#id .hidden}; ") +
+                                 kHintBrace);
                 return;
             }
             Toks inner(toks.begin() + 1, toks.end() - 1);
@@ -760,8 +767,9 @@ void Parser::KeywordLine(const std::string &raw, int n) {
     size_t indent = 0;
     while (indent < raw.size() && raw[indent] == ' ') ++indent;
     if (indent % 2) {
-        diags_.Error(n, 1, "keyword indented by " + std::to_string(indent) +
-                               " blanks; each level is two blanks");
+        diags_.Error(
+            n, 1,
+            "keyword indented by " + std::to_string(indent) + " blanks; each level is two blanks");
         return;
     }
     if (indent / 2 > static_cast<size_t>(kMaxKeywordLevel)) {
@@ -784,7 +792,7 @@ void Parser::KeywordLine(const std::string &raw, int n) {
     while (arrow + 1 < toks.size() && !(IsPlain(toks[arrow], '-') && IsPlain(toks[arrow + 1], '>')))
         ++arrow;
     Toks text(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(
-                                                 arrow + 1 < toks.size() ? arrow : toks.size()));
+                                               arrow + 1 < toks.size() ? arrow : toks.size()));
     while (!text.empty() && IsPlain(text.back(), ' ')) text.pop_back();
     kw.keyword.text = Bytes(text);
     if (arrow + 1 < toks.size() && !KeywordTarget(toks, arrow, n, kw)) return;
@@ -806,8 +814,7 @@ void Parser::CheckTextLines(size_t heading) {
         for (size_t count : wrapped.links)
             if (count > kMaxLineLinks && !warnedLinks) {
                 diags_.Warning(infos_[i].line, 0,
-                               "a display line of this paragraph holds " +
-                                   std::to_string(count) +
+                               "a display line of this paragraph holds " + std::to_string(count) +
                                    " links; the viewer shows at most 75 on one line");
                 warnedLinks = true;
             }
@@ -907,9 +914,9 @@ void Parser::ResolveLinks(const IdMap &ids) {
 void Parser::CheckLinkTarget(const IdMap &ids, const LinkSrc &ls) {
     const auto it = ids.find(ls.link.target);
     if (it == ids.end()) {
-        diags_.Error(ls.line, ls.col,
-                     "link to " + Shown(ls.link.target) +
-                         ", which is no identifier of this digest");
+        diags_.Error(
+            ls.line, ls.col,
+            "link to " + Shown(ls.link.target) + ", which is no identifier of this digest");
     } else if (entries_[it->second].type != HDTYPE_HEADING) {
         diags_.Error(ls.line, ls.col,
                      "link to " + Shown(ls.link.target) + ", the identifier of line " +
@@ -924,9 +931,9 @@ void Parser::CheckLinkTarget(const IdMap &ids, const LinkSrc &ls) {
 // The keywords with their targets as entry numbers (-1 for a keyword without one).
 void Parser::ResolveKeywords(const IdMap &ids, tvd::Digest &digest) {
     if (keywords_.size() > kMaxKeywords)
-        diags_.Error(keywords_[kMaxKeywords].line, 0,
-                     std::to_string(keywords_.size()) +
-                         " keywords; the Keywords dialog lists at most 1000");
+        diags_.Error(
+            keywords_[kMaxKeywords].line, 0,
+            std::to_string(keywords_.size()) + " keywords; the Keywords dialog lists at most 1000");
     for (KeywordSrc &kw : keywords_) {
         if (kw.keyword.text.size() > kMaxKeywordText)
             diags_.Error(kw.line, kw.col,
@@ -936,9 +943,9 @@ void Parser::ResolveKeywords(const IdMap &ids, tvd::Digest &digest) {
             kw.keyword.target = -1;
         } else if (kw.byIndex) {
             if (kw.index >= entries_.size() || entries_[kw.index].type != HDTYPE_HEADING)
-                diags_.Error(kw.line, kw.targetCol,
-                             "keyword target @" + std::to_string(kw.index) +
-                                 " is no heading entry");
+                diags_.Error(
+                    kw.line, kw.targetCol,
+                    "keyword target @" + std::to_string(kw.index) + " is no heading entry");
             kw.keyword.target = static_cast<int16_t>(kw.index);
         } else {
             ResolveKeywordId(ids, kw);
@@ -1010,11 +1017,10 @@ bool Parser::Run(const std::string &source, tvd::Digest &digest) {
     return !diags_.HasErrors();
 }
 
-}  // namespace
+}   // namespace
 
-bool ParseSource(const std::string &source, tvd::Digest &digest, Diagnostics &diags,
-                 bool strict) {
+bool ParseSource(const std::string &source, tvd::Digest &digest, Diagnostics &diags, bool strict) {
     return Parser(diags, strict).Run(source, digest);
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

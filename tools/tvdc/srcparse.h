@@ -18,4 +18,4 @@ namespace tvdc {
 bool ParseSource(const std::string &source, tvd::Digest &digest, Diagnostics &diags,
                  bool strict = false);
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -92,9 +92,9 @@ bool LinksInline(const tvd::Entry &e) {
 
 struct Piece {
     std::string text;
-    bool blank = false;      // a plain blank of the text
-    bool breakable = false;  // a blank the wrapper may turn into a line end
-    bool markup = false;     // link brackets and target
+    bool blank = false;       // a plain blank of the text
+    bool breakable = false;   // a blank the wrapper may turn into a line end
+    bool markup = false;      // link brackets and target
 };
 
 std::string LineOf(const std::vector<Piece> &pieces, size_t from, size_t to) {
@@ -193,7 +193,7 @@ void Paragraph(const tvd::Digest &digest, size_t i, uint32_t derived, std::strin
                    Id(l.target) + "\n";
 }
 
-}  // namespace
+}   // namespace
 
 std::string WriteSource(const tvd::Digest &digest) {
     std::string out;
@@ -215,8 +215,7 @@ std::string WriteSource(const tvd::Digest &digest) {
         };
         switch (e.type) {
         case HDTYPE_TITLE:
-            out += withAttrs("@title" + std::string(e.text.empty() ? "" : " ") +
-                                 Line(e.text, "{}"),
+            out += withAttrs("@title" + std::string(e.text.empty() ? "" : " ") + Line(e.text, "{}"),
                              Attributes(digest, i, derived[i], true, false));
             break;
         case HDTYPE_HEADING: {
@@ -225,12 +224,9 @@ std::string WriteSource(const tvd::Digest &digest) {
             out += withAttrs(line, Attributes(digest, i, derived[i], false, false));
             break;
         }
-        case HDTYPE_PARAGRAPH:
-            Paragraph(digest, i, derived[i], out);
-            break;
+        case HDTYPE_PARAGRAPH: Paragraph(digest, i, derived[i], out); break;
         default:
-            out += withAttrs("@entry" + std::string(e.text.empty() ? "" : " ") +
-                                 Line(e.text, "{}"),
+            out += withAttrs("@entry" + std::string(e.text.empty() ? "" : " ") + Line(e.text, "{}"),
                              Attributes(digest, i, derived[i], true, true));
             break;
         }
@@ -264,4 +260,4 @@ std::string WriteSource(const tvd::Digest &digest) {
     return out;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

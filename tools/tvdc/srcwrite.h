@@ -15,4 +15,4 @@ namespace tvdc {
 // identifier of its own.
 std::string WriteSource(const tvd::Digest &digest);
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -24,12 +24,13 @@ void HeadingText(const tvd::Digest &d, size_t h, std::string &out) {
     bool any = false;
     for (; i < d.entries.size() && d.entries[i].type == HDTYPE_PARAGRAPH; ++i) {
         any = true;
-        for (const std::string &line : WrapForDisplay(d.entries[i].text).lines) Emit(out, " " + line);
+        for (const std::string &line : WrapForDisplay(d.entries[i].text).lines)
+            Emit(out, " " + line);
     }
     if (!any) out += "\n\n";
 }
 
-}  // namespace
+}   // namespace
 
 std::string DigestText(const tvd::Digest &d) {
     std::string out;
@@ -45,9 +46,10 @@ std::string DigestText(const tvd::Digest &d) {
     }
     if (!d.keywords.empty()) {
         out += "\nKEYWORDS\n\n";
-        for (const tvd::Keyword &kw : d.keywords) Emit(out, std::string(2u * kw.level, ' ') + kw.text);
+        for (const tvd::Keyword &kw : d.keywords)
+            Emit(out, std::string(2u * kw.level, ' ') + kw.text);
     }
     return out;
 }
 
-}  // namespace tvdc
+}   // namespace tvdc

@@ -12,4 +12,4 @@ namespace tvdc {
 // UTF-8 text, one display line per line, trailing blanks removed.
 std::string DigestText(const tvd::Digest &digest);
 
-}  // namespace tvdc
+}   // namespace tvdc

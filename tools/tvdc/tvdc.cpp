@@ -149,8 +149,7 @@ int Usage(const std::string &command, const std::string &message) {
 int PrintHelp(const char *help) {
     std::fputs(help, stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tvdc: cannot write the standard output: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr, "tvdc: cannot write the standard output: %s\n", std::strerror(errno));
         return kExitInput;
     }
     return kExitOk;
@@ -348,8 +347,7 @@ int SourceOrText(const Args &args) {
     std::vector<std::string> lost;
     const tvd::Digest digest = tvdc::ModelOf(file, lost);
     const bool source = args.command == "source";
-    for (const std::string &l : lost)
-        Say(stderr, path + (source ? ": warning: " : ": note: ") + l);
+    for (const std::string &l : lost) Say(stderr, path + (source ? ": warning: " : ": note: ") + l);
     const std::string out = source ? tvdc::WriteSource(digest) : tvdc::DigestText(digest);
     std::string error;
     if (!tvdc::WriteOutput(output, out, error)) {
@@ -371,8 +369,8 @@ int Check(const Args &args) {
                     r.faults.size() == 1 ? "" : "s");
         status = kExitInput;
     } else if (!args.quiet) {
-        std::printf("%s: sound (%zu entries, %zu links, %zu keywords)\n", shown.c_str(),
-                    r.entries, r.links, r.keywords);
+        std::printf("%s: sound (%zu entries, %zu links, %zu keywords)\n", shown.c_str(), r.entries,
+                    r.links, r.keywords);
     }
     // A report that could not be written is no report: say so, as the other commands do.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -430,7 +428,7 @@ int Run(int argc, char **argv) {
     return SourceOrText(args);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv) {
     // A write past the file size limit fails with EFBIG and is reported, and the temporary
