@@ -10,6 +10,7 @@
 #   make bench               the benchmarks
 #   make package             the Debian package, in build/package/
 #   make fuzz                longer robustness runs
+#   make format              format the sources as the tests expect (clang-format 14)
 #   make clean               remove the build trees
 #
 # Each stage prints one line; its whole output goes to a log under the build tree, and only
@@ -20,7 +21,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 STEP       := scripts/step.sh
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run test test-normal test-san check clean bench fuzz package
+.PHONY: all deps configure build run test test-normal test-san check clean bench fuzz package format
 
 all: build
 
@@ -113,6 +114,12 @@ bench:
 	@$(STEP) $(BUILD)/build.log "Building the benchmarks" \
 		cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Formats every tracked source with clang-format 14 and the nearest .clang-format, as the
+# shape_format test of `make test` expects them.
+format:
+	@scripts/ensure-deps.sh test
+	@scripts/check-format.sh --fix
 
 # The Debian package, build/package/tarvo_VERSION_ARCH.deb: the programs, the guide, the man
 # pages, the README, the changelog and the bash completions, Depends from dpkg-shlibdeps.

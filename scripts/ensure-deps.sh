@@ -37,6 +37,9 @@ group_test() {
     # Debian's Python, whatever other python3 comes first in PATH.
     need python3            test -x /usr/bin/python3
     need python3-html5lib   /usr/bin/python3 -c 'import html5lib'
+    # The shape checks: the format of the sources and the size of functions.
+    need clang-format       command -v clang-format
+    need clang-tidy         command -v clang-tidy
     group_package
 }
 
