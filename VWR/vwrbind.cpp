@@ -26,20 +26,6 @@ static std::string Quoted(const std::string &strWord) {
     return "'" + EscapeForMessage(strWord.substr(0, 24)) + "'";
 }
 
-static std::vector<std::string> Words(const std::string &strLine) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < strLine.size()) {
-        while (i < strLine.size() && (strLine[i] == ' ' || strLine[i] == '\t')) i++;
-        if (i >= strLine.size() || strLine[i] == '#') break;
-        size_t j = i;
-        while (j < strLine.size() && strLine[j] != ' ' && strLine[j] != '\t') j++;
-        words.push_back(strLine.substr(i, j - i));
-        i = j;
-    }
-    return words;
-}
-
 static int16_t ScreenOfName(const std::string &strWord) {
     for (int16_t i = 0; i < KEYS_SCREENS; i++)
         if (strWord == apszScreenNames[i]) return i;
@@ -102,7 +88,7 @@ static int16_t CommandOfName(const std::string &strWord) {
 
 int ParseBindingLine(const std::string &strLine, BINDLINE *pline, std::string *pstrWhy) {
     CHECK(pline && pstrWhy);
-    std::vector<std::string> w = Words(strLine);
+    std::vector<std::string> w = TkLineWords(strLine);
     if (w.empty()) return 0;
     if (w.size() != 3) {
         *pstrWhy = "a binding is a screen, a key and a command, or unbind, a screen and a key";

@@ -12,6 +12,7 @@ when there is one; otherwise prints the count of files checked and exits with 0.
 when clang-tidy or the compile commands are missing.
 
 Usage: scripts/check-function-size.py [--build DIR] [--jobs N] [--lines N] [--nesting N]
+                                     [--expect-findings]
 """
 import argparse
 import concurrent.futures
@@ -83,6 +84,8 @@ def main():
     ap.add_argument('--jobs', type=int, default=6)
     ap.add_argument('--lines', type=int, default=80)
     ap.add_argument('--nesting', type=int, default=4)
+    ap.add_argument('--expect-findings', action='store_true',
+                    help='exit 0 only when functions are found (a test of the check itself)')
     args = ap.parse_args()
 
     tidy = find_clang_tidy()
@@ -119,6 +122,11 @@ def main():
               file=sys.stderr)
     for (path, line, name), what in sorted(found.items()):
         print('%s:%d %s: %s' % (path, line, name, ', '.join(what)))
+    if args.expect_findings:
+        # The check of the check: with a bound the code is known to pass over, it must find.
+        print('%d functions found over %d lines or nested deeper than %d' %
+              (len(found), args.lines, args.nesting))
+        return 0 if found and not failed else 1
     if found:
         print('%d functions over %d lines or nested deeper than %d' %
               (len(found), args.lines, args.nesting))

@@ -28,6 +28,8 @@ import time
 RESULT = re.compile(r"^\s*\d+/\d+ Test\s+#(\d+): .*[\s.](\*\*\*)?"
                     r"(Passed|Failed|Skipped|Not Run|Timeout|Exception|Disabled|"
                     r"SEGFAULT|Subprocess aborted|Child aborted|Interrupt)\b.*\s[\d.]+ sec\s*$")
+# The name on a result line: what stands between "#N: " and the dots that pad it.
+NAMED = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (.+?) \.+\s")
 # Where the stream of results ends: the closing lines of CTest.
 CLOSING = re.compile(r"^(\d+% tests passed|The following tests|No tests were found)")
 INTERPRETERS = {"sh", "bash", "cmake", "python3", "python", "env", "perl"}
@@ -107,13 +109,18 @@ def run_ctest(args, log, suites, tests):
     failures = []          # (name, result line, output lines)
     collecting = None      # the output lines of the last failure, while they come
     seen = set()
+    numbers = {test["name"]: number for number, test in enumerate(tests, 1)}
     for line in proc.stdout:
         log.write(line)
         match = RESULT.match(line)
         if match:
             collecting = None
-            # CTest numbers the tests in the order it lists them.
+            # CTest numbers the tests in the order it lists them, but renumbers them when -E
+            # leaves some out: the name on the line, where it is one of the list's, says which.
             number, status = int(match.group(1)), match.group(3)
+            named = NAMED.match(line)
+            if named and named.group(1) in numbers:
+                number = numbers[named.group(1)]
             if not 1 <= number <= len(tests) or number in seen:
                 continue
             if excluded(args, tests[number - 1]):

@@ -12,10 +12,8 @@ find_program(TARVO_PYTHON3_SHAPE NAMES python3 REQUIRED)
 add_test(NAME shape_function_size
          COMMAND ${TARVO_PYTHON3_SHAPE} ${CMAKE_SOURCE_DIR}/scripts/check-function-size.py
                  --build ${CMAKE_BINARY_DIR})
-# It must end with 1, which says that it found functions: 2 would be a check that never ran.
 add_test(NAME shape_function_size_finds
-         COMMAND sh -c "\"$0\" \"$1\" --build \"$2\" --lines 30 >/dev/null; [ $? = 1 ]"
-                 ${TARVO_PYTHON3_SHAPE} ${CMAKE_SOURCE_DIR}/scripts/check-function-size.py
-                 ${CMAKE_BINARY_DIR})
+         COMMAND ${TARVO_PYTHON3_SHAPE} ${CMAKE_SOURCE_DIR}/scripts/check-function-size.py
+                 --build ${CMAKE_BINARY_DIR} --lines 30 --expect-findings)
 set_tests_properties(shape_format shape_format_check shape_function_size shape_function_size_finds
                      PROPERTIES LABELS shape TIMEOUT 300 SKIP_RETURN_CODE 77)

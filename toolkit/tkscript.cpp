@@ -85,20 +85,6 @@ bool ParseNumber(const std::string &str, long lMin, long lMax, long *pl) {
     return true;
 }
 
-std::vector<std::string> Words(const std::string &strLine) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < strLine.size()) {
-        while (i < strLine.size() && (strLine[i] == ' ' || strLine[i] == '\t')) i++;
-        if (i >= strLine.size() || strLine[i] == '#') break;
-        size_t j = i;
-        while (j < strLine.size() && strLine[j] != ' ' && strLine[j] != '\t') j++;
-        words.push_back(strLine.substr(i, j - i));
-        i = j;
-    }
-    return words;
-}
-
 // The text between the quotes, each character as a key; false with a message on error.
 bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEvent> &events,
                std::string &strMsg) {
@@ -144,7 +130,7 @@ bool ParseText(const std::string &strLine, size_t iQuote, std::vector<TkScriptEv
         strMsg = "text without its closing quote";
         return false;
     }
-    if (!Words(strLine.substr(i)).empty()) {
+    if (!TkLineWords(strLine.substr(i)).empty()) {
         strMsg = "unexpected words after the text";
         return false;
     }
@@ -282,7 +268,7 @@ bool ParseLine(const std::string &strLine, std::vector<TkScriptEvent> &events, b
     size_t iFirst = strLine.find_first_not_of(" \t\r");
     if (iFirst == std::string::npos || strLine[iFirst] == '#') return true;
     if (strLine[iFirst] == '"') return ParseText(strLine, iFirst, events, strMsg);
-    std::vector<std::string> w = Words(strLine);
+    std::vector<std::string> w = TkLineWords(strLine);
     std::string strCmd = Lower(w[0]);
     int iParsed = ParseMouseLine(w, strCmd, events, size, strMsg);
     if (iParsed == PARSED_NOT) iParsed = ParseRunLine(w, strCmd, events, fNoMouse, size, strMsg);
@@ -413,6 +399,20 @@ public:
 ScriptBackend beScript;
 
 }   // namespace
+
+std::vector<std::string> TkLineWords(const std::string &strLine) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < strLine.size()) {
+        while (i < strLine.size() && (strLine[i] == ' ' || strLine[i] == '\t')) i++;
+        if (i >= strLine.size() || strLine[i] == '#') break;
+        size_t j = i;
+        while (j < strLine.size() && strLine[j] != ' ' && strLine[j] != '\t') j++;
+        words.push_back(strLine.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
 
 int TkKeyCodeOfName(const std::string &strName) {
     std::string str = Lower(strName);

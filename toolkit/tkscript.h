@@ -32,6 +32,9 @@ int TkKeyCodeOfName(const std::string &strName);
 // The name of a key code, as TkKeyCodeOfName takes it back ("Ctrl-Home", "Alt-X", "F12"); a
 // printable character of ASCII is itself ("d"); "" for a code without a name (a mouse event).
 std::string TkKeyNameOfCode(uint16_t usCode);
+// The words of a line of a key script or of a bindings file: separated by blanks and tabs, up
+// to a '#' that starts a comment.
+std::vector<std::string> TkLineWords(const std::string &strLine);
 // One dump as it is written to the screen file.
 std::string TkFormatDump(int iNumber, uint32_t cBeeps, bool fCursor, int x, int y, bool fEnd);
 // The same into str, which allocates nothing when str has room for TkDumpSize of the screen:
