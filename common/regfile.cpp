@@ -11,17 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 
-static const size_t CB_READ_LIMIT = size_t(256) << 20;
-
 size_t RegFileReadLimit() {
     const char *psz = getenv("TARVO_READLIMIT");
-    if (!psz || !*psz) return CB_READ_LIMIT;
+    if (!psz || !*psz) return CB_REGFILE_READ_LIMIT;
     char *pszEnd = nullptr;
     errno = 0;
     unsigned long long ull = strtoull(psz, &pszEnd, 10);
     // Only a smaller bound is taken: the setting narrows what is read, never widens it.
-    if (errno != 0 || *pszEnd != '\0' || psz[0] == '-' || ull >= CB_READ_LIMIT)
-        return CB_READ_LIMIT;
+    if (errno != 0 || *pszEnd != '\0' || psz[0] == '-' || ull >= CB_REGFILE_READ_LIMIT)
+        return CB_REGFILE_READ_LIMIT;
     return (size_t)ull;
 }
 

@@ -24,9 +24,10 @@ struct REGFILEFAULT {
     bool fOpened = false;   // the file was opened and checked: the fault is one of reading
 };
 
-// The most bytes a file read whole may hold (and a compressed one give): 256 MB. The
-// environment variable TARVO_READLIMIT (a number of bytes) sets a smaller bound, so that the
-// bound can be met without writing 256 MB.
+// The most bytes a file read whole may hold (and a compressed one give): 256 MB.
+constexpr size_t CB_REGFILE_READ_LIMIT = size_t(256) << 20;
+// That bound, or a smaller one set by the environment variable TARVO_READLIMIT (a number of
+// bytes), so that the bound can be met without writing 256 MB.
 size_t RegFileReadLimit();
 
 // Opens pszPath for reading when it is a regular file: the descriptor (close-on-exec, not a

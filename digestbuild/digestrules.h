@@ -10,6 +10,7 @@
 #include "VWRBTOC.h"
 #include "VWRHEADR.h"
 #include "digestwriter.h"
+#include "regfile.h"
 #include "vwrfmt.h"
 
 namespace tvdc {
@@ -31,7 +32,7 @@ constexpr int kMaxKeywordLevel = UINT16_MAX;                   // iin::usLevel
 
 // The largest file a build or an import reads: a larger one is refused before it is read
 // into memory.
-constexpr size_t kMaxSourceBytes = size_t(256) << 20;
+constexpr size_t kMaxSourceBytes = CB_REGFILE_READ_LIMIT;
 
 // The longest text the viewer shows whole for an entry of this type (LongestWholeText).
 size_t MaxTextFor(uint8_t type);

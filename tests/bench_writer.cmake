@@ -3,4 +3,5 @@
 if(benchmark_FOUND)
   add_executable(bench_writer ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_writer.cpp)
   target_link_libraries(bench_writer PRIVATE toolkit benchmark::benchmark)
+  target_include_directories(bench_writer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 endif()

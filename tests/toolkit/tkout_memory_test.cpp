@@ -10,6 +10,7 @@
 
 #include "memalloc.h"
 #include "tkout.h"
+#include "xtermcaps.h"
 #include "tkscript.h"
 #include "toolkit.h"
 
@@ -17,28 +18,10 @@ namespace {
 
 // xterm's strings as terminfo has them, with and without its repeat and erases.
 TkTermCaps Xterm(bool fRepeat) {
-    TkTermCaps c;
-    c.strCup = "\033[%i%p1%d;%p2%dH";
-    c.strHpa = "\033[%i%p1%dG";
-    c.strCuf = "\033[%p1%dC";
-    c.strCr = "\r";
-    c.strEl = "\033[K";
-    c.strClear = "\033[H\033[2J";
-    c.strSgr0 = "\033(B\033[m";
-    c.strSetaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-    c.strSetab = "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-    c.strBold = "\033[1m";
-    c.strRev = "\033[7m";
-    c.strCivis = "\033[?25l";
-    c.strCnorm = "\033[?12l\033[?25h";
-    c.strSmam = "\033[?7h";
-    c.strRmam = "\033[?7l";
-    c.fAm = c.fXenl = true;
-    c.strNextRow = "\r\n";
-    if (fRepeat) {
-        c.strEch = "\033[%p1%dX";
-        c.strRep = "%p1%c\033[%p2%{1}%-%db";
-        c.fBce = true;
+    TkTermCaps c = XtermTermCaps();
+    if (!fRepeat) {
+        c.strEch = c.strRep = "";
+        c.fBce = false;
     }
     return c;
 }
