@@ -34,7 +34,9 @@
 #include "vwrguide.h"
 #include "vwrscreen.h"
 #include "vwrshelf.h"
+#include "vwrmanpage.h"
 #include "vwrsource.h"
+#include "vwrstdin.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
 // SLWMODE_SELECT; the screen hook sees every event first (SLWMODE_HOOKFIRST).
@@ -115,6 +117,8 @@ static void PrintHelp() {
     printf(
         "Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
         "       tarvo [OPTIONS] --info NAME\n"
+        "       tarvo [OPTIONS] --man [SECTION] NAME\n"
+        "       COMMAND | tarvo [OPTIONS] [-]\n"
         "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
         "DIGEST named, in the order given, above the digests of the directory.\n"
         "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
@@ -122,13 +126,20 @@ static void PrintHelp() {
         "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
         "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
         "\n"
-        "A Markdown file (.md, .markdown) or a GNU info manual (.info, .info.gz) is\n"
-        "imported into a digest, which is kept in $XDG_CACHE_HOME/tarvo (default\n"
-        "~/.cache/tarvo) until the file changes.\n"
+        "A Markdown file (.md, .markdown), a GNU info manual (.info, .info.gz) or a\n"
+        "manual page (ls.1, ls.1.gz; formatted by man-db or mandoc) is imported into a\n"
+        "digest, which is kept in $XDG_CACHE_HOME/tarvo (default ~/.cache/tarvo) until\n"
+        "the file changes.\n"
+        "DIGEST \"-\", or no DIGEST with a pipe or a file as the standard input: the\n"
+        "standard input is read (a digest, info, Markdown, a manual page, or plain\n"
+        "text) and the keys come from the terminal; ./- names a file called -.\n"
         "\n"
         "Options:\n"
         "  --info NAME     open the info manual NAME, found in the directories of\n"
         "                  $INFOPATH, then /usr/local/share/info and /usr/share/info\n"
+        "  --man [SECTION] NAME\n"
+        "                  open the manual page NAME, found as man finds it: in the\n"
+        "                  directories of $MANPATH, /usr/local/share/man, /usr/share/man\n"
         "  --strict        refuse a Markdown or info file with characters that code\n"
         "                  page 437 lacks, instead of replacing them\n"
         "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
@@ -171,6 +182,9 @@ static void PrintKeysTable() {
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
     const char *pszInfo = nullptr;       // --info NAME
+    const char *pszMan = nullptr;        // --man [SECTION] NAME
+    const char *pszManSection = nullptr;
+    bool fDash = false;   // "-": the standard input
     bool fStrict = false;
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
@@ -204,6 +218,16 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
                 return 1;
             }
             pcl->pszInfo = argv[++i];
+        } else if (fOptions && strcmp(psz, "--man") == 0) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "tarvo: --man needs the name of a page\n%s\n", szUsage);
+                return 1;
+            }
+            // Two words: the section and the name; one: the name.
+            if (i + 2 < argc && argv[i + 2][0] != '-') pcl->pszManSection = argv[++i];
+            pcl->pszMan = argv[++i];
+        } else if (strcmp(psz, "-") == 0) {
+            pcl->fDash = true;
         } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0 ||
                                 strcmp(psz, "--size") == 0)) {
             if (i + 1 >= argc) {
@@ -223,7 +247,17 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             pcl->digests.push_back(psz);
         }
     }
-    // --info names the manual to open: no digest goes beside it.
+    // --info and --man name the manual to open: no digest goes beside them.
+    if (pcl->pszMan && (pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
+        fprintf(stderr, "tarvo: --man opens a page by its name; nothing else goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->fDash && (pcl->pszInfo || !pcl->digests.empty())) {
+        fprintf(stderr, "tarvo: - reads the standard input; no other file goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
     if (pcl->pszInfo && !pcl->digests.empty()) {
         fprintf(stderr,
                 "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
@@ -470,11 +504,30 @@ int VwrMain(int argc, char **argv) {
             return 1;
         }
     }
+    if (cl.pszMan) {
+        strInfo = FindManPage(cl.pszManSection, cl.pszMan, getenv("MANPATH"));
+        if (strInfo.empty()) {
+            if (cl.pszManSection)
+                fprintf(stderr, "tarvo: no manual page %s(%s)\n",
+                        EscapeForMessage(cl.pszMan).c_str(),
+                        EscapeForMessage(cl.pszManSection).c_str());
+            else
+                fprintf(stderr, "tarvo: no manual page named %s\n",
+                        EscapeForMessage(cl.pszMan).c_str());
+            return 1;
+        }
+    }
+    if (!cl.pszInfo && !cl.pszMan &&
+        StandardInputIsTheDocument(cl.fDash, !cl.digests.empty(), cl.pszKeys != nullptr)) {
+        iExit = TakeStandardInput(cl.fStrict, cl.pszKeys != nullptr, &strInfo);
+        if (iExit >= 0) return iExit;
+    }
+    const bool fNamedSource = cl.pszInfo || cl.pszMan;
 
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
     char szDefaultName[CB_FILENAME] = "";
-    const char *pszInFileName = cl.pszInfo           ? strInfo.c_str()
+    const char *pszInFileName = !strInfo.empty()     ? strInfo.c_str()
                                 : cl.digests.empty() ? nullptr
                                                      : cl.digests[0];
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
@@ -526,7 +579,7 @@ int VwrMain(int argc, char **argv) {
 
     if (pszInFileName && !pszInFileName[0])
         ReportOpenFailure(pctx, pszInFileName, ENOENT);   // an empty name opens nothing
-    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName, cl.pszInfo != nullptr) == 0)
+    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName, fNamedSource) == 0)
         BuildContentsLines(pctx);
     if (!pctx->phdinf) {
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);

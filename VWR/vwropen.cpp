@@ -25,6 +25,7 @@
 #include "pathsize.h"
 #include "vwrcache.h"
 #include "vwrerror.h"
+#include "vwrmanpage.h"
 #include "vwrsource.h"
 
 const char szNoDigestsMessage[] =
@@ -162,9 +163,13 @@ bool ImportsAsSource(const char *pszFileName, bool fSource) {
     CHECK(pszFileName);
     struct stat st;
     if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A page compressed in a way the importer does not read is refused by it, with the name
+    // of the compression.
+    if (imp::OtherCompressionOfName(pszFileName)) return true;
     switch (imp::DetectSourceKind(pszFileName)) {
     case imp::SourceKind::Digest: return false;
-    case imp::SourceKind::Info: return true;
+    case imp::SourceKind::Info:
+    case imp::SourceKind::ManPage: return true;
     default: return fSource || SourceKindOfName(pszFileName) != SRCNAME_NONE;
     }
 }
@@ -351,9 +356,10 @@ void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine)
         if (fDigest) return;
     }
     int iKind = SourceKindOfName(pszFileName);
-    std::string strTitle = iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
-                           : iKind == SRCNAME_INFO   ? InfoManualTitle(pszFileName)
-                                                     : std::string();
+    std::string strTitle = iKind == SRCNAME_MARKDOWN  ? MarkdownTitle(pszFileName)
+                           : iKind == SRCNAME_INFO    ? InfoManualTitle(pszFileName)
+                           : iKind == SRCNAME_MANPAGE ? ManPageTitle(pszFileName)
+                                                      : std::string();
     std::string strLine = Utf8ToCp437(strTitle);
     if (strLine.empty()) {
         // Without a title the import names the digest after the file.
@@ -428,8 +434,10 @@ static bool FileIdentity(const char *pszName, std::pair<dev_t, ino_t> *pid) {
 // The description line of a file of the list: a digest's own (false when it is no digest of
 // a version the viewer reads), a Markdown file's or info manual's title (always listed).
 static bool ReadListDescription(const char *pszName, bool fStrict, char *pszLine) {
-    if (SourceKindOfName(pszName) == SRCNAME_NONE)
-        return ReadDigestDescription(pszName, pszLine) != 0;
+    const int iKind = SourceKindOfName(pszName);
+    if (iKind == SRCNAME_NONE) return ReadDigestDescription(pszName, pszLine) != 0;
+    // A name such as x.1 is listed only when its first roff lines make it a manual page.
+    if (iKind == SRCNAME_MANPAGE && ManPageTitle(pszName).empty()) return false;
     ReadSourceDescription(pszName, fStrict, pszLine);
     return true;
 }

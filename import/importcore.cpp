@@ -21,6 +21,7 @@
 #include "cp437.h"
 #include "digestrules.h"
 #include "displaylines.h"
+#include "gzfile.h"
 #include "importdoc.h"
 #include "msgescape.h"
 #include "regfile.h"
@@ -354,7 +355,19 @@ std::string Plural(size_t n, const char *word) {
 // The keyword index: the document's keywords converted, repeats of a main entry without
 // sub-entries dropped, the first 1000 kept, then sorted without regard to case (a main entry
 // keeps its sub-entries under it, sorted too).
-bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection, Converter &cv,
+// The entry a keyword leads to: its block's first paragraph when it names a block that was
+// stored, else its section's heading; -1 when the section was not stored.
+int32_t KeywordTarget(const KeywordRef &ref, const std::vector<int32_t> &entryOfSection,
+                      const std::vector<std::vector<int32_t>> &entryOfBlock) {
+    if (ref.section >= entryOfSection.size() || entryOfSection[ref.section] < 0) return -1;
+    if (ref.block != kWholeSection && ref.section < entryOfBlock.size() &&
+        ref.block < entryOfBlock[ref.section].size() && entryOfBlock[ref.section][ref.block] >= 0)
+        return entryOfBlock[ref.section][ref.block];
+    return entryOfSection[ref.section];
+}
+
+bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection,
+                  const std::vector<std::vector<int32_t>> &entryOfBlock, Converter &cv,
                   tvd::Digest &digest, Report &report) {
     std::vector<tvd::Keyword> kept;
     std::unordered_set<std::string> seen;
@@ -362,7 +375,8 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
     const std::vector<KeywordRef> &all = doc.keywords;
     for (size_t k = 0; k < all.size(); ++k) {
         const KeywordRef &ref = all[k];
-        if (ref.section >= entryOfSection.size() || entryOfSection[ref.section] < 0) continue;
+        const int32_t target = KeywordTarget(ref, entryOfSection, entryOfBlock);
+        if (target < 0) continue;
         std::string text;
         if (!cv.Convert(ref.text, Mode::OneLine, "keyword " + Quoted(ref.text), text, nullptr))
             return false;
@@ -370,8 +384,7 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
         CutTo(text, kMaxKeyword);
         if (text.empty()) continue;
         const bool hasSubs = k + 1 < all.size() && all[k + 1].level > 0;
-        if (ref.level == 0 && !hasSubs &&
-            !seen.insert(text + '\0' + std::to_string(ref.section)).second)
+        if (ref.level == 0 && !hasSubs && !seen.insert(text + '\0' + std::to_string(target)).second)
             continue;
         if (kept.size() == kMaxKeywords) {
             ++lost;
@@ -380,7 +393,7 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
         tvd::Keyword kw;
         kw.level = ref.level > 0 ? 1 : 0;
         kw.text = text;
-        kw.target = static_cast<int16_t>(entryOfSection[ref.section]);
+        kw.target = static_cast<int16_t>(target);
         kept.push_back(kw);
     }
     if (lost)
@@ -440,9 +453,11 @@ struct DigestMaking {
     // The sections a reader left unread lie past the entry limit: a link to one is left out
     // as a link to a section not stored is.
     std::unordered_set<std::string> notRead;
-    std::vector<int32_t> entryOfSection;            // per section: its heading, or -1
-    std::vector<std::vector<size_t>> linkTargets;   // per entry: the section of each link
-    size_t firstLeftOut = 0;                        // the first section not stored
+    std::vector<int32_t> entryOfSection;              // per section: its heading, or -1
+    std::vector<std::vector<int32_t>> entryOfBlock;   // per section and block: its first
+                                                      // paragraph, or -1
+    std::vector<std::vector<size_t>> linkTargets;     // per entry: the section of each link
+    size_t firstLeftOut = 0;                          // the first section not stored
     size_t cutHeadings = 0, paragraphsLeftOut = 0, linksToNowhere = 0, linksToUnread = 0;
 };
 
@@ -546,8 +561,14 @@ bool AddSection(DigestMaking &m, size_t s, int level) {
                           where, p.text, &map))
             return false;
         ResolveLinks(m, block, map, p);
-        for (Para &piece : SplitParagraph(std::move(p), block.preformatted))
+        int32_t first = -1;
+        for (Para &piece : SplitParagraph(std::move(p), block.preformatted)) {
+            const size_t before = m.digest.entries.size();
             AddPiece(m, fill, piece);
+            if (first < 0 && m.digest.entries.size() > before)
+                first = static_cast<int32_t>(m.digest.entries.size() - 1);
+        }
+        m.entryOfBlock[s].push_back(first);
     }
     return true;
 }
@@ -616,6 +637,7 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     digest.header.push_back(title);
 
     m.entryOfSection.assign(cSections, -1);
+    m.entryOfBlock.assign(cSections, {});
     m.linkTargets.emplace_back();
     m.firstLeftOut = cSections;
     int prevLevel = -1;
@@ -641,7 +663,7 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     for (size_t e = 0; e < digest.entries.size(); ++e) digest.entries[e].flags |= derived[e];
     CollapseToFit(digest, report);
 
-    if (!MakeKeywords(doc, m.entryOfSection, cv, digest, report)) return false;
+    if (!MakeKeywords(doc, m.entryOfSection, m.entryOfBlock, cv, digest, report)) return false;
     cv.Summarise();
     return true;
 }
@@ -669,6 +691,12 @@ SourceKind DetectSourceKind(const std::string &path) {
         const size_t n = std::strlen(suffix);
         return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
     };
+    // A manual page by its name (ls.1, ls.1.gz) and its first roff lines.
+    if (ManPageNameOf(path, nullptr, nullptr)) {
+        std::string text, error;
+        if (IsGzipData(head) ? ReadMaybeCompressedFile(path, text, error) : (text = head, true))
+            if (RoffLooksLikeManPage(text)) return SourceKind::ManPage;
+    }
     if (head.size() >= 2 && static_cast<uint8_t>(head[0]) == 0x1F &&
         static_cast<uint8_t>(head[1]) == 0x8B)
         return endsWith(".md.gz") || endsWith(".markdown.gz") ? SourceKind::Unknown
@@ -769,8 +797,18 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
         report.error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
         return false;
     }
+    if (const char *other = OtherCompressionOfName(path)) {
+        report.error = std::string("a manual page compressed with ") + other +
+                       ": only gzip-compressed pages are read";
+        return false;
+    }
     switch (DetectSourceKind(path)) {
     case SourceKind::Digest: report.error = "is a digest already: open it with tarvo"; return false;
+    case SourceKind::ManPage: {
+        Document doc;
+        if (!ReadManPage(path, doc, report, options.stop)) return false;
+        return DigestFromDocument(doc, options, digest, report);
+    }
     case SourceKind::Unknown:
         report.error = "neither Markdown nor a GNU info manual: the file holds binary data";
         return false;
