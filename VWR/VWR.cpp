@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -191,6 +192,16 @@ struct CommandLine {
     const char *pszSize = nullptr;
 };
 
+// A word that names a manual section, as in `--man 3 printf` or `--man 3pm File::Temp`: a
+// digit and letters or digits, or n or l.
+static bool IsSectionWord(const char *psz) {
+    if (!strcmp(psz, "n") || !strcmp(psz, "l")) return true;
+    if (!isdigit((unsigned char)psz[0]) || strlen(psz) > 8) return false;
+    for (const char *p = psz; *p; p++)
+        if (!isalnum((unsigned char)*p)) return false;
+    return true;
+}
+
 // Returns -1 to go on, otherwise the exit code.
 static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
     bool fOptions = true;
@@ -224,7 +235,8 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
                 return 1;
             }
             // Two words: the section and the name; one: the name.
-            if (i + 2 < argc && argv[i + 2][0] != '-') pcl->pszManSection = argv[++i];
+            if (i + 2 < argc && argv[i + 2][0] != '-' && IsSectionWord(argv[i + 1]))
+                pcl->pszManSection = argv[++i];
             pcl->pszMan = argv[++i];
         } else if (strcmp(psz, "-") == 0) {
             pcl->fDash = true;

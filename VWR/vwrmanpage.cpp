@@ -15,8 +15,9 @@
 #include "importdoc.h"
 #include "runprog.h"
 
-const char *const apszManSectionOrder[] = {"1", "n", "l", "8", "3", "0", "2", "3type", "3posix",
-                                           "3pm", "3perl", "3am", "5", "4", "9", "6", "7", nullptr};
+const char *const apszManSectionOrder[] = {"1", "n",     "l",      "8",   "3",     "0",
+                                           "2", "3type", "3posix", "3pm", "3perl", "3am",
+                                           "5", "4",     "9",      "6",   "7",     nullptr};
 
 static const char *const apszDefaultManDirs[] = {"/usr/local/share/man", "/usr/share/man"};
 // The raw source read for a description: a NAME section lies near the start.
@@ -107,7 +108,8 @@ std::string FindManPage(const char *pszSection, const char *pszName, const char 
         }
     if (pszSection)
         for (const std::string &strDir : dirs) {
-            std::string s = FindWithSuffix(SectionDirectory(strDir, pszSection), pszName, pszSection);
+            std::string s =
+                FindWithSuffix(SectionDirectory(strDir, pszSection), pszName, pszSection);
             if (!s.empty()) return s;
         }
     return AskManWhere(pszSection, pszName);
@@ -122,8 +124,10 @@ static std::string PlainRoff(const std::string &line) {
             continue;
         }
         const char c = line[++i];
-        if (c == '-' || c == 'e' || c == '\\') out += c == 'e' ? '\\' : c;
-        else if (c == 'f' || c == 's') i += (i + 1 < line.size() && line[i + 1] == '(') ? 3 : 1;
+        if (c == '-' || c == 'e' || c == '\\')
+            out += c == 'e' ? '\\' : c;
+        else if (c == 'f' || c == 's')
+            i += (i + 1 < line.size() && line[i + 1] == '(') ? 3 : 1;
         else if (c == '(') {
             const std::string name = line.substr(i + 1, 2);
             out += name == "em" || name == "en" ? "-" : "";

@@ -33,10 +33,12 @@ const char szNoDigestsMessage[] =
     "Directory menu choice to specify a directory containing digests.";
 const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
 
-// What the list shows: digests, and the Markdown files and info manuals the viewer imports
-// (the further parts of a split manual are read through its main file, not listed).
-static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info",
-                                               "*.info.gz"};
+// What the list shows: digests, and the Markdown files, info manuals and manual pages the
+// viewer imports (the further parts of a split manual are read through its main file, not
+// listed; a name ending in a section is listed only when it holds a page).
+static const char *const apszListPatterns[] = {
+    "*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz", "*.0*", "*.1*",   "*.2*", "*.3*",  "*.4*",
+    "*.5*",  "*.6*", "*.7*",       "*.8*",   "*.9*",      "*.n",  "*.n.gz", "*.l",  "*.l.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 

@@ -111,8 +111,8 @@ bool StartChild(const RUNREQUEST &req, Pipes &pipes, pid_t *ppid, int *piErr) {
     posix_spawnattr_setsigdefault(&attr, &def);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                        POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> args = req.args;
     std::vector<std::string> env = ChildEnvironment(req.env);
     std::vector<char *> argv = Pointers(args), envp = Pointers(env);

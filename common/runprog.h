@@ -12,11 +12,11 @@
 std::string FindProgramInPath(const char *name, const char *pszPath);
 
 enum RUNFAULT {
-    RUN_OK,           // the program ran and ended by itself (see iExit)
-    RUN_NOT_STARTED,  // it could not be started (iErr)
-    RUN_TIMED_OUT,    // it ran past the time limit and was killed
-    RUN_TOO_LARGE,    // it wrote more than the bound and was killed
-    RUN_SIGNALLED,    // it was ended by a signal (iSignal)
+    RUN_OK,            // the program ran and ended by itself (see iExit)
+    RUN_NOT_STARTED,   // it could not be started (iErr)
+    RUN_TIMED_OUT,     // it ran past the time limit and was killed
+    RUN_TOO_LARGE,     // it wrote more than the bound and was killed
+    RUN_SIGNALLED,     // it was ended by a signal (iSignal)
 };
 
 struct RUNREQUEST {
@@ -24,7 +24,7 @@ struct RUNREQUEST {
     std::vector<std::string> env;    // "NAME=value" set on top of the viewer's environment
     std::string strDirectory;        // where it runs; empty: the current directory
     int msTimeout = 10000;
-    size_t cbMaxOut = 64u << 20;     // standard output kept at most
+    size_t cbMaxOut = 64u << 20;   // standard output kept at most
 };
 
 struct RUNRESULT {

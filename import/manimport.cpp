@@ -141,7 +141,8 @@ std::string LastWord(const std::string &s) {
     const size_t e = s.find_last_not_of(' ');
     if (e == std::string::npos) return std::string();
     const size_t b = s.find_last_of(' ', e);
-    return s.substr(b == std::string::npos ? 0 : b + 1, e - (b == std::string::npos ? 0 : b + 1) + 1);
+    return s.substr(b == std::string::npos ? 0 : b + 1,
+                    e - (b == std::string::npos ? 0 : b + 1) + 1);
 }
 bool IsPageTag(const std::string &w) {
     const size_t open = w.find('(');
@@ -160,7 +161,14 @@ std::string DropHeaderAndFooter(std::vector<ManLine> &lines) {
     lines.erase(lines.begin(), lines.begin() + static_cast<long>(first) + 1);
     size_t last = lines.size();
     while (last > 0 && lines[last - 1].text.empty()) --last;
-    if (last > 0 && LastWord(lines[last - 1].text) == tag) lines.resize(last - 1);
+    // The footer ends with the tag (man), or begins and ends with the system's name (mdoc:
+    // "BSD   January 1, 2027   BSD"), in columns set apart by runs of blanks.
+    if (last > 0) {
+        const std::string &footer = lines[last - 1].text;
+        const bool columns = lines[last - 1].indent == 0 && footer.find("   ") != std::string::npos;
+        if (LastWord(footer) == tag || (columns && FirstWord(footer) == LastWord(footer)))
+            lines.resize(last - 1);
+    }
     return tag;
 }
 
@@ -203,7 +211,7 @@ std::vector<std::string> OptionsOfTag(const ManLine &l, bool attributes) {
 struct PageBuilder {
     Document &doc;
     bool attributes;
-    std::string pending;   // the lines of the block being read
+    std::string pending;                // the lines of the block being read
     std::vector<std::string> options;   // of the block being read
     std::unordered_set<std::string> anchors;
 
@@ -230,7 +238,8 @@ struct PageBuilder {
         s.level = level;
         s.title = title;
         std::string anchor = title;
-        for (int n = 2; !anchors.insert(anchor).second; ++n) anchor = title + " " + std::to_string(n);
+        for (int n = 2; !anchors.insert(anchor).second; ++n)
+            anchor = title + " " + std::to_string(n);
         s.anchor = anchor;
         doc.sections.push_back(std::move(s));
     }
@@ -245,7 +254,8 @@ struct PageBuilder {
 size_t BodyIndent(const std::vector<ManLine> &lines, size_t k) {
     size_t indent = std::string::npos;
     for (size_t j = k; j < lines.size() && !IsSectionLine(lines[j]); ++j)
-        if (!lines[j].text.empty() && lines[j].indent != 3) indent = std::min(indent, lines[j].indent);
+        if (!lines[j].text.empty() && lines[j].indent != 3)
+            indent = std::min(indent, lines[j].indent);
     return indent == std::string::npos ? 0 : indent;
 }
 
@@ -325,7 +335,8 @@ bool ManPageNameOf(const std::string &path, std::string *pName, std::string *pSe
     if (dot == std::string::npos || dot == 0 || dot + 1 >= base.size()) return false;
     const std::string section = base.substr(dot + 1);
     const char c0 = section[0];
-    if (!(std::isdigit(static_cast<uint8_t>(c0)) || ((c0 == 'n' || c0 == 'l') && section.size() == 1)))
+    if (!(std::isdigit(static_cast<uint8_t>(c0)) ||
+          ((c0 == 'n' || c0 == 'l') && section.size() == 1)))
         return false;
     for (char c : section)
         if (!std::isalnum(static_cast<uint8_t>(c)) || std::isupper(static_cast<uint8_t>(c)))
@@ -339,7 +350,7 @@ bool ManPageNameOf(const std::string &path, std::string *pName, std::string *pSe
 const char *OtherCompressionOfName(const std::string &path) {
     static const struct {
         const char *suffix, *name;
-    } kinds[] = {{".bz2", "bzip2"}, {".xz", "xz"},   {".lzma", "lzma"}, {".zst", "zstd"},
+    } kinds[] = {{".bz2", "bzip2"}, {".xz", "xz"},      {".lzma", "lzma"}, {".zst", "zstd"},
                  {".lz", "lzip"},   {".Z", "compress"}, {".br", "brotli"}};
     for (const auto &k : kinds) {
         const size_t n = strlen(k.suffix);
@@ -399,7 +410,11 @@ std::string WhyItFailed(const char *name, const RUNRESULT &res) {
         return std::string(name) + " was ended by signal " + std::to_string(res.iSignal);
     case RUN_OK: break;
     }
+    // The formatter's own message, which names it already when it begins "man:".
+    if (first.compare(0, strlen(name) + 1, std::string(name) + ":") == 0)
+        return first.substr(0, 200);
     if (!first.empty()) return std::string(name) + ": " + first.substr(0, 200);
+    if (res.iExit == 0) return std::string(name) + " wrote nothing for the page";
     return std::string(name) + " failed with exit status " + std::to_string(res.iExit);
 }
 
@@ -417,7 +432,7 @@ bool FormatManPage(const std::string &path, std::string &output, Report &report)
     if (!prog.empty()) {
         // Overstrikes rather than SGR, no hyphens or stretched blanks, and no pager.
         req.args = {prog, "-l", "--no-hyphenation", "--no-justification", abs};
-        req.env = {kManWidth, "MAN_KEEP_FORMATTING=1", "GROFF_NO_SGR=1", "MANPAGER=cat",
+        req.env = {kManWidth,   "MAN_KEEP_FORMATTING=1", "GROFF_NO_SGR=1", "MANPAGER=cat",
                    "PAGER=cat", "LC_ALL=C.UTF-8"};
     } else if (!(prog = FindProgramInPath("mandoc", pszPath)).empty()) {
         name = "mandoc";

@@ -45,7 +45,8 @@ bool IsFormattedManPage(const std::string &head) {
     const std::string tag = first.substr(0, sp);
     const size_t open = tag.find('(');
     return open != std::string::npos && open > 0 && tag.back() == ')' &&
-           first.size() > tag.size() && first.compare(first.size() - tag.size(), tag.size(), tag) == 0;
+           first.size() > tag.size() &&
+           first.compare(first.size() - tag.size(), tag.size(), tag) == 0;
 }
 
 // Markdown shows itself by an ATX heading, a Setext underline, a fence or a link.
@@ -75,7 +76,8 @@ bool LooksLikeMarkdown(const std::string &head) {
 void ReadPlainText(const std::string &text, Document &doc) {
     Section s;
     const size_t b = text.find_first_not_of(" \t\r\n");
-    std::string first = b == std::string::npos ? std::string() : text.substr(b, text.find('\n', b) - b);
+    std::string first =
+        b == std::string::npos ? std::string() : text.substr(b, text.find('\n', b) - b);
     while (!first.empty() && (first.back() == ' ' || first.back() == '\r' || first.back() == '\t'))
         first.pop_back();
     s.title = first.empty() ? "Standard input" : first;
@@ -134,7 +136,8 @@ bool ReadThroughMemory(const std::string &bytes, bool info, Document &doc, Repor
         report.error = std::string("cannot keep the input: ") + std::strerror(errno);
         return false;
     }
-    const bool ok = info ? ReadInfoManual(path, doc, report, stop) : ReadManPage(path, doc, report, stop);
+    const bool ok =
+        info ? ReadInfoManual(path, doc, report, stop) : ReadManPage(path, doc, report, stop);
     close(fd);
     return ok;
 }
