@@ -144,11 +144,12 @@ TEST(FormattedManPage, SectionsSubSectionsAndOptionKeywords) {
         "\n" +
         Bold("NAME") + "\n       tool - do one thing well\n\n" + Bold("SYNOPSIS") + "\n       " +
         Bold("tool") + " [" + Under("FILE") + "]\n\n" + Bold("DESCRIPTION") +
-        "\n       Reads\n       files.\n\n   " + Bold("Exit status") +
-        "\n       0 when done.\n\n" + Bold("OPTIONS") + "\n       " + Bold("-a") + ", " +
-        Bold("--all") + "\n              every file\n\n       " + Bold("-c") +
+        "\n       Reads\n       files.\n\n   " + Bold("Exit status") + "\n       0 when done.\n\n" +
+        Bold("OPTIONS") + "\n       " + Bold("-a") + ", " + Bold("--all") +
+        "\n              every file\n\n       " + Bold("-c") +
         "     count them,\n              all of them\n\n       " + Bold("--block-size") + "=" +
-        Under("SIZE") + "\n              blocks\n\n       -x is no option: its dash is not bold\n\n" +
+        Under("SIZE") +
+        "\n              blocks\n\n       -x is no option: its dash is not bold\n\n" +
         "\x1b[1mSEE ALSO\x1b[0m\n       \x1b]8;;man:ls(1)\x1b\\ls(1)\x1b]8;;\x1b\\\n\n"
         "tool 1.0                      2027-01-01                      TOOL(1)\n";
     imp::Document doc;
@@ -168,9 +169,10 @@ TEST(FormattedManPage, SectionsSubSectionsAndOptionKeywords) {
     EXPECT_EQ(doc.sections[5].blocks[0].text, "ls(1)\n");
     std::vector<std::string> keywords;
     for (const imp::KeywordRef &k : doc.keywords)
-        keywords.push_back(k.text + ">" + std::to_string(k.section) + "." + std::to_string(k.block));
-    EXPECT_EQ(keywords, (std::vector<std::string>{"-a>4.0", "--all>4.0", "-c>4.1",
-                                                  "--block-size>4.2"}));
+        keywords.push_back(k.text + ">" + std::to_string(k.section) + "." +
+                           std::to_string(k.block));
+    EXPECT_EQ(keywords,
+              (std::vector<std::string>{"-a>4.0", "--all>4.0", "-c>4.1", "--block-size>4.2"}));
     for (const imp::Section &s : doc.sections)
         for (const imp::Block &b : s.blocks)
             EXPECT_EQ(b.text.find_first_of("\b\x1b"), std::string::npos) << b.text;
@@ -210,7 +212,9 @@ TEST(ManPageImport, BothMacroSetsThroughTheInstalledFormatter) {
          kManMacrosPage,
          "demo(1) - show a demonstration",
          {"0 NAME", "0 SYNOPSIS", "0 DESCRIPTION", "1 Details", "0 OPTIONS", "0 SEE ALSO"},
-         {{"-a", "P -a, --all"}, {"--all", "P -a, --all"}, {"--block-size", "P --block-size=SIZE"}}},
+         {{"-a", "P -a, --all"},
+          {"--all", "P -a, --all"},
+          {"--block-size", "P --block-size=SIZE"}}},
         {"mdemo.8",
          kMdocPage,
          "mdemo(8) - an mdoc demonstration",
@@ -253,8 +257,7 @@ TEST(ManPageImport, AFormatterThatFailsHangsOrIsMissingIsNamed) {
     struct Case {
         const char *name, *script, *expected;
     } cases[] = {
-        {"fails", "echo 'man: page is damaged' >&2\nexit 16\n",
-         "man: page is damaged"},
+        {"fails", "echo 'man: page is damaged' >&2\nexit 16\n", "man: page is damaged"},
         {"hangs", "exec sleep 30\n", "man ran past its time limit and was stopped"},
         {"writes nothing", "exit 0\n", "man wrote nothing for the page"},
         {"missing", nullptr, "no formatter for manual pages: install man-db or mandoc"},
@@ -277,11 +280,14 @@ TEST(ManPageImport, AFormatterThatFailsHangsOrIsMissingIsNamed) {
 
 TEST(ManPageImport, OtherCompressionsAreRefusedByName) {
     TempDir dir;
-    dir.Write("demo.1.xz", "\xfd" "7zXZ\0 not read");
+    dir.Write("demo.1.xz",
+              "\xfd"
+              "7zXZ\0 not read");
     tvd::Digest digest;
     imp::Report report;
     EXPECT_FALSE(imp::ImportFile(dir.File("demo.1.xz"), imp::Options(), digest, report));
-    EXPECT_EQ(report.error, "a manual page compressed with xz: only gzip-compressed pages are read");
+    EXPECT_EQ(report.error,
+              "a manual page compressed with xz: only gzip-compressed pages are read");
 }
 
 // The pages of man1 that are more than a .so stub, in a seeded order, the first 200.

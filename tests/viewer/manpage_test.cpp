@@ -77,8 +77,9 @@ TEST(ManOption, FindsThePageAsManDoes) {
         {{"--man", "3", "tiny"}, "CONTENTS - tiny(3ssl) - a tiny library page"},
     };
     for (const Case &c : cases) {
-        auto r = scenario::Run("screen\nAlt-X\n",
-                               InDir(dir.Path(), {{"MANPATH", "/nonexistent:" + mandir.Path()}}, c.args));
+        auto r = scenario::Run(
+            "screen\nAlt-X\n",
+            InDir(dir.Path(), {{"MANPATH", "/nonexistent:" + mandir.Path()}}, c.args));
         ASSERT_EQ(r.iExit, 0) << c.args.back() << r.strErr;
         ASSERT_FALSE(r.screens.empty());
         EXPECT_EQ(TitleLine(r.screens[0]), c.title) << r.screens[0].Dump();
@@ -190,7 +191,8 @@ TEST(StandardInput, NothingToShowNoTerminalAndAFileNamedDash) {
     r = scenario::RunProgram(setsid, {TARVO_BIN, "-"}, dir.Path(), {{"TARVO_GUIDE", ""}}, 60, {},
                              -1, &text);
     EXPECT_EQ(r.iExit, 1);
-    EXPECT_EQ(r.strErr.rfind("tarvo: no terminal to read keys from: /dev/tty: ", 0), 0u) << r.strErr;
+    EXPECT_EQ(r.strErr.rfind("tarvo: no terminal to read keys from: /dev/tty: ", 0), 0u)
+        << r.strErr;
 }
 
 }   // namespace
