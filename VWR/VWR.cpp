@@ -501,39 +501,45 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
     }
 }
 
+// The document that --info NAME or --man [SECTION] NAME names, or the digest of the standard
+// input, as a file name in *pstrPath (left empty when none of them is asked for). -1 to go
+// on, else the exit code, the message written.
+static int FindNamedDocument(const CommandLine &cl, std::string *pstrPath) {
+    if (cl.pszInfo) {
+        *pstrPath = FindInfoManual(cl.pszInfo, getenv("INFOPATH"));
+        if (pstrPath->empty()) {
+            fprintf(stderr, "tarvo: no info manual named %s\n",
+                    EscapeForMessage(cl.pszInfo).c_str());
+            return 1;
+        }
+        return -1;
+    }
+    if (cl.pszMan) {
+        *pstrPath = FindManPage(cl.pszManSection, cl.pszMan, getenv("MANPATH"));
+        if (!pstrPath->empty()) return -1;
+        if (cl.pszManSection)
+            fprintf(stderr, "tarvo: no manual page %s(%s)\n", EscapeForMessage(cl.pszMan).c_str(),
+                    EscapeForMessage(cl.pszManSection).c_str());
+        else
+            fprintf(stderr, "tarvo: no manual page named %s\n",
+                    EscapeForMessage(cl.pszMan).c_str());
+        return 1;
+    }
+    if (StandardInputIsTheDocument(cl.fDash, !cl.digests.empty(), cl.pszKeys != nullptr))
+        return TakeStandardInput(cl.fStrict, cl.pszKeys != nullptr, pstrPath);
+    return -1;
+}
+
 int VwrMain(int argc, char **argv) {
     CommandLine cl;
     int iExit = ParseCommandLine(argc, argv, &cl);
     if (iExit >= 0) return iExit;
 
-    // --info NAME: the manual's file is found before the screen is touched.
+    // The file that --info or --man names, or the standard input, before the screen is
+    // touched.
     std::string strInfo;
-    if (cl.pszInfo) {
-        strInfo = FindInfoManual(cl.pszInfo, getenv("INFOPATH"));
-        if (strInfo.empty()) {
-            fprintf(stderr, "tarvo: no info manual named %s\n",
-                    EscapeForMessage(cl.pszInfo).c_str());
-            return 1;
-        }
-    }
-    if (cl.pszMan) {
-        strInfo = FindManPage(cl.pszManSection, cl.pszMan, getenv("MANPATH"));
-        if (strInfo.empty()) {
-            if (cl.pszManSection)
-                fprintf(stderr, "tarvo: no manual page %s(%s)\n",
-                        EscapeForMessage(cl.pszMan).c_str(),
-                        EscapeForMessage(cl.pszManSection).c_str());
-            else
-                fprintf(stderr, "tarvo: no manual page named %s\n",
-                        EscapeForMessage(cl.pszMan).c_str());
-            return 1;
-        }
-    }
-    if (!cl.pszInfo && !cl.pszMan &&
-        StandardInputIsTheDocument(cl.fDash, !cl.digests.empty(), cl.pszKeys != nullptr)) {
-        iExit = TakeStandardInput(cl.fStrict, cl.pszKeys != nullptr, &strInfo);
-        if (iExit >= 0) return iExit;
-    }
+    iExit = FindNamedDocument(cl, &strInfo);
+    if (iExit >= 0) return iExit;
     const bool fNamedSource = cl.pszInfo || cl.pszMan;
 
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
