@@ -21,6 +21,7 @@
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "VWRDTEXT.h"
+#include "VWRLINK.h"
 #include "VWRKEYEX.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
@@ -36,6 +37,7 @@
 #include "vwrscreen.h"
 #include "vwrshelf.h"
 #include "vwrmanpage.h"
+#include "vwroutside.h"
 #include "vwrsource.h"
 #include "vwrstdin.h"
 
@@ -355,6 +357,45 @@ struct OPENED {
     bool fRetracedOut = false;   // its text was left with nothing to retrace
 };
 
+// A text ended to go into another document: that document is loaded (through the import
+// cache), its contents built, and the heading there shown; again for as long as the texts
+// shown go on into other documents. A heading without a text is revealed on the contents.
+// Gives how the last text ended; liHeading -1 when a document could not be loaded (the
+// error has been shown) or has no heading.
+static TEXTEND ShowInOtherDocuments(VWRCTX *pctx, TEXTEND end) {
+    while (end.fOutside) {
+        TEXTEND from = end;
+        end = TEXTEND();
+        const std::string strLeft = pctx->strDocumentPath;
+        int32_t h = from.liHeadingThere;
+        int32_t liLink = from.liLinkThere;
+        if (OpenDigestFile(pctx, from.strDocument.c_str(), true) != 0 || !pctx->phdinf) {
+            // The other document cannot be shown (the error has been): back to the place
+            // left, which the retrace stack holds on top.
+            if (strLeft.empty() || OpenDigestFile(pctx, strLeft.c_str(), true) != 0) break;
+            h = RetracePop(pctx);
+            liLink = pctx->liSelectedLink;
+            from.strPlace.clear();
+        }
+        hdinf *phdinf = pctx->phdinf;
+        // A place retraced to lies in a digest of the same source: it is taken while it is a
+        // heading still; else the place the link names.
+        if (h < 0 || h >= phdinf->uscEntries || phdinf->phdinfi[h].bType != HDTYPE_HEADING) {
+            h = HeadingOfPlace(pctx->fIn, phdinf, from.strPlace);
+            liLink = -1;
+        }
+        BuildContentsLines(pctx);
+        end.liHeading = h;
+        if (h < 0 || !(phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT)) {
+            if (h >= 0) RevealHeading(phdinf, h);
+            break;
+        }
+        end = DisplayText(pctx, pctx->fIn, phdinf, h, -1, liLink);
+        end.fRebuildContents = 1;
+    }
+    return end;
+}
+
 // The heading h has been chosen on the contents screen; its text opens with paragraph
 // liParagraph on top (-1: from its start).
 static OPENED OpenHeading(VWRCTX *pctx, int32_t h, int32_t liParagraph) {
@@ -366,6 +407,17 @@ static OPENED OpenHeading(VWRCTX *pctx, int32_t h, int32_t liParagraph) {
         int16_t iRemembered = slwContents.iCurLine;
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
         TEXTEND end = DisplayText(pctx, pctx->fIn, phdinf, h, liParagraph);
+        if (end.fOutside) {
+            // Another document is loaded now, or none: the contents follow it.
+            end = ShowInOtherDocuments(pctx, end);
+            SetActiveSlw(pctx, ACTIVESLW_CONTENTS);
+            opened.fRebuild = true;
+            opened.liRestore = end.liHeading;
+            opened.fShelfShow = end.fShelfShow != 0;
+            if (pctx->phdinf && end.liHeading >= 0) RevealHeading(pctx->phdinf, end.liHeading);
+            LimitCursorRow(pctx);
+            return opened;
+        }
         int32_t h2 = end.liHeading;
         opened.fShelfShow = end.fShelfShow != 0;
         opened.fRetracedOut = end.fRetracedOut != 0;

@@ -23,6 +23,7 @@
 #include "importdoc.h"
 #include "memalloc.h"
 #include "pathsize.h"
+#include "outlinks.h"
 #include "vwrcache.h"
 #include "vwrerror.h"
 #include "vwrmanpage.h"
@@ -264,7 +265,11 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     }
     phdinf = LoadDigest(fIn, LoadStep, nullptr);
     RHPsignalkeys(0);
+    pctx->strDocumentPath.clear();
+    pctx->outsideTargets.clear();
     if (phdinf) {
+        pctx->strDocumentPath = pszInFileName;
+        pctx->outsideTargets = ReadOutsideTargets(fileno(fIn));
         SetMenuBar(pctx, SAB_CONTENTS);
         pctx->slwContents.iCurLine = 0;
         return 0;

@@ -24,6 +24,7 @@
 #include "gzfile.h"
 #include "importdoc.h"
 #include "msgescape.h"
+#include "outlinks.h"
 #include "regfile.h"
 
 namespace imp {
@@ -44,6 +45,8 @@ constexpr size_t kMaxKeyword = KEYWORD_TEXT_SIZE - 1;
 constexpr size_t kMaxId = HEADID_SIZE - 1;
 constexpr size_t kMaxKeywords = MAX_INDEX_LINES;
 constexpr size_t kMaxEntries = MAX_ENTRIES;
+// The section of a link that leads out of the document (Para::targets).
+constexpr size_t kOutsideTarget = static_cast<size_t>(-1);
 constexpr size_t kMaxListed = MAX_CONTENTS_LINES - 1;
 constexpr int kTabWidth = 8;
 constexpr int kMaxLevel = UINT8_MAX;
@@ -453,11 +456,14 @@ struct DigestMaking {
     // The sections a reader left unread lie past the entry limit: a link to one is left out
     // as a link to a section not stored is.
     std::unordered_set<std::string> notRead;
-    std::vector<int32_t> entryOfSection;              // per section: its heading, or -1
-    std::vector<std::vector<int32_t>> entryOfBlock;   // per section and block: its first
-                                                      // paragraph, or -1
-    std::vector<std::vector<size_t>> linkTargets;     // per entry: the section of each link
-    size_t firstLeftOut = 0;                          // the first section not stored
+    std::vector<int32_t> entryOfSection;                  // per section: its heading, or -1
+    std::vector<std::vector<int32_t>> entryOfBlock;       // per section and block: its first
+                                                          // paragraph, or -1
+    std::vector<std::vector<size_t>> linkTargets;         // per entry: the section of each link
+    size_t firstLeftOut = 0;                              // the first section not stored
+    std::unordered_map<std::string, size_t> outsideRow;   // outside target -> its row
+    std::vector<std::string> outsideTargets;              // by row, from 1, in code page 437
+    size_t outsideDropped = 0;                            // past the table's size
     size_t cutHeadings = 0, paragraphsLeftOut = 0, linksToNowhere = 0, linksToUnread = 0;
 };
 
@@ -484,9 +490,47 @@ void NameSections(DigestMaking &m) {
 // The links of a block that lead to a stored section, at their offsets in the converted text
 // (map gives them); one that overlaps the last kept, runs past the text or leads nowhere is
 // counted and kept as text.
+// The row of an outside target in the digest's table, made on its first use; 0 when the
+// table is full or the target cannot be stored.
+size_t OutsideRow(DigestMaking &m, const std::string &target) {
+    const auto it = m.outsideRow.find(target);
+    if (it != m.outsideRow.end()) return it->second;
+    std::string stored;
+    if (m.outsideTargets.size() >= kMaxOutsideTargets ||
+        !m.cv.Convert(target, Mode::OneLine, "link target " + Quoted(target), stored, nullptr) ||
+        stored.empty() || stored.find('\n') != std::string::npos || stored.size() > 1000)
+        return 0;
+    m.outsideTargets.push_back(stored);
+    m.outsideRow.emplace(target, m.outsideTargets.size());
+    return m.outsideTargets.size();
+}
+
+// A link out of the document: its reserved identifier, which names a row of the table.
+void ResolveOutsideLink(DigestMaking &m, const LinkSpan &span, const std::vector<size_t> &map,
+                        Para &p) {
+    const size_t row = OutsideRow(m, span.outside);
+    if (row == 0) {
+        ++m.outsideDropped;
+        return;
+    }
+    tvd::Link l;
+    l.offset = static_cast<int>(map[span.offset]);
+    l.length = static_cast<int>(map[span.offset + span.length] - map[span.offset]);
+    l.target = OutsideId(row);
+    p.links.push_back(l);
+    p.targets.push_back(kOutsideTarget);
+}
+
 void ResolveLinks(DigestMaking &m, const Block &block, const std::vector<size_t> &map, Para &p) {
     size_t lastEnd = 0;
     for (const LinkSpan &span : block.links) {
+        if (!span.outside.empty()) {
+            if (span.offset >= lastEnd && span.offset + span.length <= block.text.size()) {
+                ResolveOutsideLink(m, span, map, p);
+                lastEnd = span.offset + span.length;
+            }
+            continue;
+        }
         const auto it = m.sectionOf.find(span.anchor);
         const bool fits = span.offset >= lastEnd && span.offset + span.length <= block.text.size();
         if (it == m.sectionOf.end() && fits && m.notRead.count(span.anchor)) {
@@ -581,7 +625,7 @@ size_t DropLinksToLeftOut(DigestMaking &m) {
         std::vector<tvd::Link> &links = m.digest.entries[e].links;
         std::vector<tvd::Link> kept;
         for (size_t k = 0; k < links.size(); ++k)
-            if (m.entryOfSection[m.linkTargets[e][k]] >= 0)
+            if (m.linkTargets[e][k] == kOutsideTarget || m.entryOfSection[m.linkTargets[e][k]] >= 0)
                 kept.push_back(links[k]);
             else
                 ++linksLeftOut;
@@ -658,6 +702,12 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     }
 
     ReportLeftOut(m, DropLinksToLeftOut(m), report);
+    for (size_t row = 1; row <= m.outsideTargets.size(); ++row)
+        digest.header.push_back(OutsideHeaderLine(row, m.outsideTargets[row - 1]));
+    if (m.outsideDropped)
+        report.warnings.push_back(Plural(m.outsideDropped, "link") +
+                                  " to other documents past the first " +
+                                  std::to_string(kMaxOutsideTargets) + " targets kept as text");
 
     const std::vector<uint32_t> derived = tvdc::DerivedFlags(digest.entries);
     for (size_t e = 0; e < digest.entries.size(); ++e) digest.entries[e].flags |= derived[e];

@@ -19,6 +19,9 @@ struct LinkSpan {
     size_t offset = 0;
     size_t length = 0;
     std::string anchor;
+    // Not empty: the link leads out of the document, to this target (outlinks.h: "man:ls(1)",
+    // "info:(coreutils)ls invocation", "md:other.md#anchor"), and anchor is not used.
+    std::string outside = std::string();
 };
 
 // One paragraph of a section. A preformatted block (code, table, block quote, an info node's

@@ -208,6 +208,38 @@ std::vector<std::string> OptionsOfTag(const ManLine &l, bool attributes) {
     return names;
 }
 
+bool IsPageNameChar(char c) {
+    return std::isalnum(static_cast<uint8_t>(c)) || c == '_' || c == '-' || c == '.' || c == ':' ||
+           c == '+';
+}
+
+// The references to other pages in a text: "ls(1)", "printf(3posix)", "tclsh(n)", each a link
+// to that page. A name begins after a character that is no part of one and does not begin
+// with '-' or '.'; the section is a digit and up to seven letters or digits, or n or l.
+std::vector<LinkSpan> PageReferences(const std::string &text) {
+    std::vector<LinkSpan> links;
+    for (size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+        size_t b = open;
+        while (b > 0 && IsPageNameChar(text[b - 1])) --b;
+        while (b < open && (text[b] == '-' || text[b] == '.' || text[b] == ':')) ++b;
+        const size_t close = text.find(')', open);
+        if (b == open || close == std::string::npos || close - open - 1 > 8 || close == open + 1)
+            continue;
+        const std::string section = text.substr(open + 1, close - open - 1);
+        bool ok =
+            std::isdigit(static_cast<uint8_t>(section[0])) || section == "n" || section == "l";
+        for (char c : section) ok = ok && std::isalnum(static_cast<uint8_t>(c));
+        if (!ok) continue;
+        LinkSpan l;
+        l.offset = b;
+        l.length = close + 1 - b;
+        l.outside = "man:" + text.substr(b, open - b) + "(" + section + ")";
+        links.push_back(std::move(l));
+        open = close;
+    }
+    return links;
+}
+
 struct PageBuilder {
     Document &doc;
     bool attributes;
@@ -221,6 +253,7 @@ struct PageBuilder {
         Block b;
         b.preformatted = true;
         b.text = std::move(pending);
+        b.links = PageReferences(b.text);
         sec.blocks.push_back(std::move(b));
         for (const std::string &o : options) {
             KeywordRef k;
