@@ -50,7 +50,8 @@ static bool FindMarkdownTarget(const std::string &strRef, const std::string &str
     const std::string strRel = strRef.substr(0, hash);
     if (strRel.empty() || strRel[0] == '/') return false;
     const size_t slash = strFrom.rfind('/');
-    const std::string strDir = slash == std::string::npos ? std::string(".") : strFrom.substr(0, slash);
+    const std::string strDir =
+        slash == std::string::npos ? std::string(".") : strFrom.substr(0, slash);
     const std::string strPath = strDir + "/" + strRel;
     if (hash != std::string::npos) pplace->strPlace = "anchor:" + strRef.substr(hash + 1);
     for (const std::string &s : {strPath, strPath + ".gz"})
@@ -92,7 +93,8 @@ int32_t HeadingOfPlace(FILE *fIn, hdinf *phdinf, const std::string &strPlace) {
     const bool fNode = strPlace.compare(0, 5, "node:") == 0;
     const bool fAnchor = strPlace.compare(0, 7, "anchor:") == 0;
     // The node name is stored in code page 437 already; an anchor is a slug of UTF-8.
-    const std::string strWant = fNode ? Collapsed(strPlace.c_str() + 5) : strPlace.substr(fAnchor ? 7 : 0);
+    const std::string strWant =
+        fNode ? Collapsed(strPlace.c_str() + 5) : strPlace.substr(fAnchor ? 7 : 0);
     char *pszText = (char *)MemAlloc(MAX_HEADING_CHARS + 2, "heading of a place");
     for (int32_t i = 0; i < phdinf->uscEntries && liFound < 0; i++) {
         const hdinfi &hi = phdinf->phdinfi[i];

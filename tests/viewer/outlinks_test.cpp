@@ -24,7 +24,8 @@ using scenario::TempDir;
 // The title line (the heading shown) and the first line of the text.
 std::string Trimmed(const std::string &str) {
     const size_t b = str.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : str.substr(b, str.find_last_not_of(' ') + 1 - b);
+    return b == std::string::npos ? std::string()
+                                  : str.substr(b, str.find_last_not_of(' ') + 1 - b);
 }
 std::string Title(const scenario::Screen &s) { return Trimmed(s.Text(1, 2, 78)); }
 std::string FirstLine(const scenario::Screen &s) { return Trimmed(s.Text(1, 3, 76)); }
@@ -58,12 +59,9 @@ TEST(OutsideLinks, AManualPageLeadsToAnotherAndBack) {
         InDir(dir.Path(), {{"MANPATH", man.Path()}}, {"--man", "demo"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     const std::vector<std::string> expected = {
-        "DESCRIPTION | See other(1) or nosuch(9).",
-        "NAME | other - the other page",
-        "DESCRIPTION | See other(1) or nosuch(9).",
-        "NAME | other - the other page",
-        "DESCRIPTION | See other(1) or nosuch(9).",
-        "DESCRIPTION | See other(1) or nosuch(9).",
+        "DESCRIPTION | See other(1) or nosuch(9).",   "NAME | other - the other page",
+        "DESCRIPTION | See other(1) or nosuch(9).",   "NAME | other - the other page",
+        "DESCRIPTION | See other(1) or nosuch(9).",   "DESCRIPTION | See other(1) or nosuch(9).",
         "CONTENTS - demo(1) - the first page | NAME",
     };
     EXPECT_EQ(Titles(r), expected);
@@ -105,7 +103,8 @@ TEST(OutsideLinks, AnInfoNoteLeadsIntoAnotherManualsNode) {
 TEST(OutsideLinks, ADocumentThatCannotBeShownLeavesTheTextWhereItWas) {
     TempDir dir;
     dir.Write("a.md", "# Start\n\nSee [the notes](notes.md) and [the rest](rest.md).\n");
-    dir.Write("notes.md", std::string("\x00\x01\x02\x03binary\x00\xff\xfe", 14) + std::string(200, '\0'));
+    dir.Write("notes.md",
+              std::string("\x00\x01\x02\x03binary\x00\xff\xfe", 14) + std::string(200, '\0'));
     auto r = scenario::Run("Enter\nTab\nShift-Tab\nEnter\nscreen\nEnter\nscreen\nAlt-X\n",
                            InDir(dir.Path(), {}, {"a.md"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
