@@ -342,9 +342,28 @@ static void LimitCursorRow(VWRCTX *pctx) {
     slwContents.iCurRow = iRow;
 }
 
+// Makes the contents arrays hold cLines lines: larger arrays take the place of smaller ones,
+// with the lines and groups built so far, so that they grow with the digests opened and
+// never shrink while the run lasts.
+static void EnsureContentsRoom(VWRCTX *pctx, int16_t cLines) {
+    if (cLines <= pctx->cContentsRoom) return;
+    char **ppszLines = (char **)MemAlloc((uint32_t)cLines * sizeof(char *), "ppszContentsLines");
+    lnspig **paplnspig = (lnspig **)MemAlloc((uint32_t)cLines * sizeof(lnspig *), "vwr paplnspig");
+    if (pctx->cContentsRoom > 0) {
+        memcpy(ppszLines, pctx->ppszContentsLines, (size_t)pctx->cContentsRoom * sizeof(char *));
+        memcpy(paplnspig, pctx->paplnspig, (size_t)pctx->cContentsRoom * sizeof(lnspig *));
+    }
+    if (pctx->ppszContentsLines) MemFree(pctx->ppszContentsLines);
+    if (pctx->paplnspig) MemFree(pctx->paplnspig);
+    pctx->ppszContentsLines = ppszLines;
+    pctx->paplnspig = paplnspig;
+    pctx->cContentsRoom = cLines;
+}
+
 static void BuildContentsLines(VWRCTX *pctx) {
+    EnsureContentsRoom(pctx, ContentsLinesMost(pctx->phdinf));
     BuildContents(pctx->phdinf, pctx->fIn, pctx->ppszContentsLines, pctx->paplnspig,
-                  MAX_CONTENTS_LINES, &pctx->cContentsLines, sizeof pctx->szContentsHeading,
+                  pctx->cContentsRoom, &pctx->cContentsLines, sizeof pctx->szContentsHeading,
                   pctx->szContentsHeading, GetColor(pctx, CLR_FOUNDCONTENTS));
     SetTitleLine(pctx, pctx->szContentsHeading);
 }
@@ -471,7 +490,10 @@ static void RebuildContents(VWRCTX *pctx, int32_t liRestore) {
         pctx->cContentsLines = 0;
         SetTitleLine(pctx, "");
     }
+    // The arrays may have grown for the digest built.
+    slwContents.ppszLines = pctx->ppszContentsLines;
     slwContents.cLines = pctx->cContentsLines;
+    SetWindowSpecialGroups(pctx, &slwContents, RPLSIG_CONTENTS, pctx->paplnspig);
     slwContents.lMode = lModeFlags | lModeHook;
     uint16_t uscbWidest = phdinf ? phdinf->uscbWidestHeadLine : 0;
     if (uscbWidest > (uint16_t)fMAICONT.sl) slwContents.lMode |= SLWMODE_HSCROLL;
@@ -643,9 +665,7 @@ int VwrMain(int argc, char **argv) {
     ReadBindings(pctx, ReportToScreen, pctx);
     ShowMainPanel(pctx);
 
-    pctx->ppszContentsLines =
-        (char **)MemAlloc(MAX_CONTENTS_LINES * sizeof(char *), "ppszContentsLines");
-    pctx->paplnspig = (lnspig **)MemAlloc(MAX_CONTENTS_LINES * sizeof(lnspig *), "vwr paplnspig");
+    EnsureContentsRoom(pctx, 1);
 
     if (pszInFileName && !pszInFileName[0])
         ReportOpenFailure(pctx, pszInFileName, ENOENT);   // an empty name opens nothing

@@ -6,7 +6,7 @@
 
 #include "vwrctx.h"
 
-enum { SLWSETUPOPT_CLEAR = 1 };   // the contents arrays hold MAX_CONTENTS_LINES (VWRBTOC)
+enum { SLWSETUPOPT_CLEAR = 1 };   // the contents arrays hold cContentsRoom lines (VWRCTX)
 
 // The program: command line, start-up, the main loop. Returns only through ExitViewer.
 int VwrMain(int argc, char **argv);

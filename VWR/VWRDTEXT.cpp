@@ -241,25 +241,25 @@ static void LoadText(VWRCTX *pctx, TEXTVIEW *pv) {
     hdinf *phdinf = pv->phdinf;
     CHECK(pv->liHeading < phdinf->uscEntries);
     ComputeTextRange(phdinf, pv->liHeading, &pctx->txinfText);
-    if (!pctx->ppszBodyLines) {
-        pctx->ppszBodyLines = static_cast<char **>(
-            MemAlloc(MAX_BODY_LINES * sizeof(char *), "vwrdtext ppszBodyLines"));
-        pctx->paplnspigText = static_cast<lnspig **>(
-            MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "vwrdtext paplnspigText"));
+    if (!pctx->pszTextItem)
         pctx->pszTextItem = static_cast<char *>(MemAlloc(TEXT_ITEM_SIZE, "vwrdtext pszTextItem"));
-    }
     if (ReadText(pv->fIn, pctx->pszTextItem, TEXT_ITEM_SIZE, phdinf, pv->liHeading, 0, RTOPT_CUT) !=
         0)
         SetTitleLine(pctx, szDamagedHeading);
     else
         SetTitleLine(pctx, pctx->pszTextItem);
     pv->cxWidest = 0;
-    // A text beyond the arrays shows its first MAX_BODY_LINES lines.
+    // The arrays grow to the text's lines; a text of more lines than a list shows shows its
+    // first MAX_BODY_LINES.
     const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx), GetColor(pctx, CLR_FOUNDTEXT),
                             GetColor(pctx, CLR_LINKS), GetColor(pctx, CLR_SELECTEDLINK)};
-    FormatTextItem(pv->fIn, phdinf, pv->liHeading, pctx->pszTextItem, TEXT_ITEM_SIZE,
-                   pctx->ppszBodyLines, &pv->cBodyLines, pctx->paplnspigText, &pv->cxWidest,
-                   &pv->iSelectedLinkLine, &marks, &pctx->liSelectedLink);
+    bodylines lines = {pctx->ppszBodyLines, pctx->paplnspigText, pctx->cBodyLinesRoom};
+    FormatTextItemLines(pv->fIn, phdinf, pv->liHeading, pctx->pszTextItem, TEXT_ITEM_SIZE, &lines,
+                        &pv->cBodyLines, &pv->cxWidest, &pv->iSelectedLinkLine, &marks,
+                        &pctx->liSelectedLink);
+    pctx->ppszBodyLines = lines.ppszLines;
+    pctx->paplnspigText = lines.paplnspig;
+    pctx->cBodyLinesRoom = lines.cCapacity;
     SetCurrentTextLines(pctx, pv->cBodyLines, pctx->ppszBodyLines, pctx->paplnspigText);
     pv->fLoaded = true;
 }

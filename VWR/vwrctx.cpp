@@ -66,8 +66,9 @@ void VwrEndRun(VWRCTX *pctx) {
         Release(pctx->ppszContentsLines[i]);
     pctx->cContentsLines = 0;
     Release(pctx->ppszContentsLines);
-    if (pctx->paplnspig) FreeSpecialGroups(pctx->paplnspig, MAX_CONTENTS_LINES);
+    if (pctx->paplnspig) FreeSpecialGroups(pctx->paplnspig, pctx->cContentsRoom);
     Release(pctx->paplnspig);
+    pctx->cContentsRoom = 0;
     // The text screen's buffers, and the lines of a text still shown.
     for (int16_t i = 0; i < pctx->cCurrentLines && pctx->ppszCurrentLines; i++) {
         Release(pctx->ppszCurrentLines[i]);
@@ -85,6 +86,7 @@ void VwrEndRun(VWRCTX *pctx) {
     Release(pctx->ppszNamedPaths);
     Release(pctx->ppszBodyLines);
     Release(pctx->paplnspigText);
+    pctx->cBodyLinesRoom = 0;
     Release(pctx->pszTextItem);
 }
 

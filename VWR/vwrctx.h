@@ -155,14 +155,16 @@ struct VWRCTX {
 
     // -- the contents screen (VWR) --
     SLW slwContents = {};                 // its list window record, on MAICONT
-    char **ppszContentsLines = nullptr;   // MAX_CONTENTS_LINES lines, made at start-up
-    lnspig **paplnspig = nullptr;         // their special-item groups, as many
+    char **ppszContentsLines = nullptr;   // cContentsRoom lines, made at start-up and grown
+    lnspig **paplnspig = nullptr;         //   to the headings of a digest; their special-item
+    int16_t cContentsRoom = 0;            //   groups, as many
     int16_t cContentsLines = 0;           // lines built
     char szContentsHeading[CB_CONTENTS_HEADING] = {};   // "CONTENTS - title", for TITLE1
 
     // -- the text screen (VWRDTEXT) --
     char **ppszBodyLines = nullptr;     // working buffers, made on the first text shown:
-    lnspig **paplnspigText = nullptr;   //   MAX_BODY_LINES lines and their groups, and
+    lnspig **paplnspigText = nullptr;   //   the lines and their groups (cBodyLinesRoom of
+    int16_t cBodyLinesRoom = 0;         //   each, grown to the longest text shown), and
     char *pszTextItem = nullptr;        //   the text of one entry (TEXT_ITEM_SIZE bytes)
     txinf txinfText = {-1, 0, -1, 0};   // the range of the heading shown
     SLW slwBody = {};                   // the list window record of the text, on MAIBODY

@@ -484,7 +484,9 @@ static void AddDirectoryFiles(VWRCTX *pctx, char **ppszFileLines, int16_t cFiles
         shownNames[(size_t)i] = Utf8ToCp437(ppszFileLines[i]);
         plist->cchLongestName = std::max(plist->cchLongestName, shownNames[(size_t)i].size());
     }
-    for (int16_t liFileItem = 0; liFileItem < cFiles; liFileItem++) {
+    // The list ends where a list window's lines do, the names from the command line first.
+    for (int16_t liFileItem = 0; liFileItem < cFiles && plist->items.size() < MAX_OPEN_FILES;
+         liFileItem++) {
         const char *pszName = ppszFileLines[liFileItem];
         std::pair<dev_t, ino_t> id;
         if (!plist->named.empty() && FileIdentity(pszName, &id) &&

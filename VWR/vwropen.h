@@ -15,10 +15,10 @@
 #include "vwrctx.h"
 
 enum {
-    MAX_OPEN_FILES = 1000,    // names listed at most
-    CB_DIGEST_HEADER = 200,   // buffer for a file's first line (199 characters read)
-    CB_DRIVE_PATH = 260,      // the directory entry and the caller's buffers
-    OPEN_NAME_GAP = 3,        // blanks between the longest name and the first line
+    MAX_OPEN_FILES = MAX_LIST_LINES,   // names listed at most: as many lines as a list shows
+    CB_DIGEST_HEADER = 200,            // buffer for a file's first line (199 characters read)
+    CB_DRIVE_PATH = 260,               // the directory entry and the caller's buffers
+    OPEN_NAME_GAP = 3,                 // blanks between the longest name and the first line
 };
 
 extern const char szNoDigestsMessage[];   // "Tarvo is unable to find any digests ..."

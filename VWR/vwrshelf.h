@@ -15,9 +15,9 @@
 #include "vwrctx.h"
 
 enum {
-    MAX_SHELF_LINES = 10000,   // lines of the result list at most
-    MAX_SHELF_WORKERS = 16,    // files searched at once at most
-    CB_SHELF_DIR = 260,        // the directory entry with its terminator
+    MAX_SHELF_LINES = MAX_LIST_LINES,   // lines of the result list at most: as a list shows
+    MAX_SHELF_WORKERS = 16,             // files searched at once at most
+    CB_SHELF_DIR = 260,                 // the directory entry with its terminator
 };
 
 // The files searched in the directory strDir: its digests (names ending in ".tvd", letter

@@ -14,6 +14,9 @@ enum : uint32_t {
     LNSI_LINK = 9,
 };
 enum { LNSI_WHOLE_WIDTH = 999 };
+// The most lines one list shows (the contents, a text, the lists of the dialogs): a list window
+// numbers its lines with 16 bits, as the digest numbers its entries.
+enum { MAX_LIST_LINES = 32767 };
 
 struct lnspi {
     uint32_t ulKind;

@@ -120,6 +120,16 @@ static void KeepHeadTexts(HeadTextReuse &texts, hdinf *phdinf) {
     phdinf->cHeadTexts = texts.cNew;
 }
 
+int16_t ContentsLinesMost(const hdinf *phdinf) {
+    CHECK(phdinf);
+    int32_t cHeadings = 0;
+    for (int32_t i = 0; i < phdinf->uscEntries; i++)
+        if (phdinf->phdinfi[i].bType == HDTYPE_HEADING) cHeadings++;
+    // The entry indexes are 16-bit, so every heading has a line of a list.
+    if (cHeadings > MAX_LIST_LINES) cHeadings = MAX_LIST_LINES;
+    return (int16_t)(cHeadings > 0 ? cHeadings : 1);
+}
+
 int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig **paplnspig,
                       int16_t MaxLines, int16_t *pcHeadLines, int16_t cbContentsHeading,
                       char *pszContentsHeading, uint16_t usFoundAttr) {
@@ -138,7 +148,7 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
     char szText[CONTENTS_TEXT_SIZE];
     unsigned uHideLevel = 999;
     int16_t j = 0;
-    for (int32_t i = 0; i < phdinf->uscEntries && j < MaxLines - 1; i++) {
+    for (int32_t i = 0; i < phdinf->uscEntries; i++) {
         const hdinfi *pEntry = &phdinf->phdinfi[i];
         if (pEntry->bType == HDTYPE_TITLE) {
             ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT);
@@ -148,7 +158,7 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
                 AppendCut(pszContentsHeading, (size_t)cbContentsHeading, szText);
             }
         } else if (pEntry->bType == HDTYPE_HEADING && pEntry->bLevel < uHideLevel &&
-                   !(pEntry->ulFlags & HDFLAG_HIDDEN)) {
+                   !(pEntry->ulFlags & HDFLAG_HIDDEN) && j < MaxLines) {
             size_t cchLine = 0;
             ppszContentsLines[j] =
                 ContentsLine(pEntry, HeadingText(texts, fIn, phdinf, i), &cchLine);

@@ -14,7 +14,6 @@
 enum {
     CONTENTS_HEADING_MIN = 13,                // "CONTENTS", " - " and their terminators
     CONTENTS_TEXT_SIZE = HEADING_TEXT_SIZE,   // buffer for a heading's or the title's text
-    MAX_CONTENTS_LINES = 1000,                // the contents arrays; 999 lines are built
 };
 enum : uint8_t { CONTENTS_COLLAPSED = 0x1F, CONTENTS_EXPANDED = 0x1E };   // marker bytes
 enum : int16_t {
@@ -28,8 +27,12 @@ extern const char szContentsSeparator[];   // " - "
 // Shown for a heading whose text cannot be read, in the contents and in the title line.
 extern const char szDamagedHeading[];   // "(damaged heading)"
 
+// The lines a build of the contents of phdinf may list: one for each heading entry (at
+// least 1, so that the arrays of an empty contents exist). The contents arrays are given as
+// many elements (null at first).
+int16_t ContentsLinesMost(const hdinf *phdinf);
 // Rebuilds the contents: frees the *pcHeadLines previous lines and the MaxLines groups of
-// paplnspig, then lists every visible heading (at most MaxLines - 1) as 2 x level blanks, the
+// paplnspig, then lists every visible heading (at most MaxLines) as 2 x level blanks, the
 // marker, a blank and its text; fills pHeadMap, uscbWidestHeadLine and cContentsLinesBuilt,
 // marks found headings (their groups drawn in usFoundAttr), sets the digest title, and writes
 // the contents title into pszContentsHeading (at most cbContentsHeading - 1 characters) for

@@ -48,8 +48,7 @@ namespace {
 // points make it from their callers' variables and give it back to them when they are done.
 struct FmtState {
     hdinf *phdinf;
-    char **ppszBodyLines;
-    lnspig **paplnspigSpecialGroups;
+    bodylines *plines;
     const fmtmarks *pmarks;
     int16_t cBodyLines;          // the lines stored
     int16_t cLinksInTextItem;    // the links met in the text item so far
@@ -146,30 +145,60 @@ lnspig *MergedGroup(const LineItems &items) {
     return plnspig;
 }
 
+// Room for line iLine in the arrays of *plines: arrays twice as large (at least 64 lines, at
+// most MAX_BODY_LINES) take the place of the old ones when it lies past them. False when the
+// text has as many lines as a list shows.
+bool RoomForLine(bodylines *plines, int16_t iLine) {
+    if (iLine < plines->cCapacity) return true;
+    if (plines->cCapacity >= MAX_BODY_LINES) return false;
+    int32_t cNew = plines->cCapacity < 32 ? 64 : 2 * (int32_t)plines->cCapacity;
+    if (cNew > MAX_BODY_LINES) cNew = MAX_BODY_LINES;
+    char **ppszNew =
+        static_cast<char **>(MemAlloc((uint32_t)cNew * sizeof(char *), "vwrfmt body line array"));
+    lnspig **papNew = static_cast<lnspig **>(
+        MemAlloc((uint32_t)cNew * sizeof(lnspig *), "vwrfmt body group array"));
+    if (plines->cCapacity > 0) {
+        memcpy(ppszNew, plines->ppszLines, (size_t)plines->cCapacity * sizeof(char *));
+        memcpy(papNew, plines->paplnspig, (size_t)plines->cCapacity * sizeof(lnspig *));
+    }
+    FreeBodyLineArrays(plines);
+    *plines = {ppszNew, papNew, (int16_t)cNew};
+    return true;
+}
+
 // Stores the line text pszNewLine, which starts at offParagraph in the paragraph, as the next
-// body line with its group. False when the arrays are full and nothing was stored.
+// body line with its group. False when the text has its most lines and nothing was stored.
 bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine, int16_t offParagraph) {
     int16_t iLine = st.cBodyLines;
     CHECK(iLine >= 0);
-    if (iLine >= MAX_BODY_LINES) return false;
-    CHECK(!st.ppszBodyLines[iLine] && !st.paplnspigSpecialGroups[iLine]);
+    if (!RoomForLine(st.plines, iLine)) return false;
+    char **ppszBodyLines = st.plines->ppszLines;
+    lnspig **paplnspigSpecialGroups = st.plines->paplnspig;
+    CHECK(!ppszBodyLines[iLine] && !paplnspigSpecialGroups[iLine]);
     size_t cchLine = strlen(pszNewLine);
     CHECK(cchLine <= MAX_LINE_TEXT);
 
     char *pszStored = static_cast<char *>(MemAlloc((uint32_t)cchLine + 2, "vwrfmt body line"));
     pszStored[0] = ' ';
     memcpy(pszStored + 1, pszNewLine, cchLine + 1);
-    st.ppszBodyLines[iLine] = pszStored;
+    ppszBodyLines[iLine] = pszStored;
 
     LineItems items;
     FindHits(st.pmarks, pszNewLine, cchLine, &items);
     PlaceLinks(st, para, offParagraph, cchLine, &items);
-    if (items.cFound + items.cLink > 0) st.paplnspigSpecialGroups[iLine] = MergedGroup(items);
+    if (items.cFound + items.cLink > 0) paplnspigSpecialGroups[iLine] = MergedGroup(items);
     st.cBodyLines++;
     return true;
 }
 
 }   // namespace
+
+void FreeBodyLineArrays(bodylines *plines) {
+    CHECK(plines);
+    if (plines->ppszLines) MemFree(plines->ppszLines);
+    if (plines->paplnspig) MemFree(plines->paplnspig);
+    *plines = {nullptr, nullptr, 0};
+}
 
 int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16_t *piBodyLines,
                     const char *pszNewLine, hdinf *phdinf, int32_t liParagraph,
@@ -179,9 +208,10 @@ int16_t AddBodyLine(char **ppszBodyLines, lnspig **paplnspigSpecialGroups, int16
     CHECK(ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszNewLine && phdinf);
     CHECK(poffParagraph && pliLinkInfoItem && pcLinksInTextItem && piSelectedLinkLine);
     CHECK(pmarks && pliSelectedLink);
-    FmtState st = {phdinf, ppszBodyLines,       paplnspigSpecialGroups,
-                   pmarks, *piBodyLines,        *pcLinksInTextItem,
-                   0,      *piSelectedLinkLine, *pliSelectedLink};
+    bodylines lines = {ppszBodyLines, paplnspigSpecialGroups, MAX_BODY_LINES};
+    FmtState st = {
+        phdinf,          &lines, pmarks, *piBodyLines, *pcLinksInTextItem, 0, *piSelectedLinkLine,
+        *pliSelectedLink};
     FmtParagraph para = {liParagraph, *pliLinkInfoItem};
     bool fStored = StoreBodyLine(st, para, pszNewLine, *poffParagraph);
     *piBodyLines = st.cBodyLines;
@@ -275,9 +305,15 @@ int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines
     CHECK(phdinf && ppszBodyLines && paplnspigSpecialGroups && piBodyLines && pszInputText);
     CHECK(pcLinksInTextItem && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liParagraph >= 0);
-    FmtState st = {phdinf,     ppszBodyLines,       paplnspigSpecialGroups,
-                   pmarks,     *piBodyLines,        *pcLinksInTextItem,
-                   *pcxWidest, *piSelectedLinkLine, *pliSelectedLink};
+    bodylines lines = {ppszBodyLines, paplnspigSpecialGroups, MAX_BODY_LINES};
+    FmtState st = {phdinf,
+                   &lines,
+                   pmarks,
+                   *piBodyLines,
+                   *pcLinksInTextItem,
+                   *pcxWidest,
+                   *piSelectedLinkLine,
+                   *pliSelectedLink};
     int16_t iResult = FormatParagraphInto(st, liParagraph, pszInputText);
     *piBodyLines = st.cBodyLines;
     *pcLinksInTextItem = st.cLinksInTextItem;
@@ -336,19 +372,31 @@ static int16_t FormatTextItemInto(FmtState &st, FILE *fIn, int32_t liHeading, ch
     return FMT_COMPLETE;
 }
 
-int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
-                       uint16_t cbTextItem, char **ppszLines, int16_t *pcBodyLines,
-                       lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
-                       const fmtmarks *pmarks, int32_t *pliSelectedLink) {
-    CHECK(fIn && phdinf && pszTextItem && cbTextItem > 0 && ppszLines && pcBodyLines);
-    CHECK(paplnspigText && pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
+int16_t FormatTextItemLines(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
+                            uint16_t cbTextItem, bodylines *plines, int16_t *pcBodyLines,
+                            uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
+                            const fmtmarks *pmarks, int32_t *pliSelectedLink) {
+    CHECK(fIn && phdinf && pszTextItem && cbTextItem > 0 && plines && pcBodyLines);
+    CHECK(pcxWidest && piSelectedLinkLine && pmarks && pliSelectedLink);
     CHECK(liSelectedLine >= 0 && liSelectedLine < phdinf->uscEntries);
-    FmtState st = {phdinf,     ppszLines, paplnspigText,   pmarks, 0, 0,
-                   *pcxWidest, -1,        *pliSelectedLink};
+    CHECK(plines->cCapacity >= 0 && plines->cCapacity <= MAX_BODY_LINES);
+    CHECK(plines->cCapacity == 0 || (plines->ppszLines && plines->paplnspig));
+    FmtState st = {phdinf, plines, pmarks, 0, 0, *pcxWidest, -1, *pliSelectedLink};
     int16_t iResult = FormatTextItemInto(st, fIn, liSelectedLine, pszTextItem, cbTextItem);
     *pcBodyLines = st.cBodyLines;
     *pcxWidest = st.cxWidest;
     *piSelectedLinkLine = st.iSelectedLinkLine;
     *pliSelectedLink = st.liSelectedLink;
     return iResult;
+}
+
+int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
+                       uint16_t cbTextItem, char **ppszLines, int16_t *pcBodyLines,
+                       lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
+                       const fmtmarks *pmarks, int32_t *pliSelectedLink) {
+    CHECK(ppszLines && paplnspigText);
+    // Arrays with room for every line a text may have never grow.
+    bodylines lines = {ppszLines, paplnspigText, MAX_BODY_LINES};
+    return FormatTextItemLines(fIn, phdinf, liSelectedLine, pszTextItem, cbTextItem, &lines,
+                               pcBodyLines, pcxWidest, piSelectedLinkLine, pmarks, pliSelectedLink);
 }

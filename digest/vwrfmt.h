@@ -3,8 +3,10 @@
 // hits and the links that begin in it.
 //
 // A body line is one blank followed by the line text, so column c of a line shows text
-// character c - 1. Both arrays have room for MAX_BODY_LINES lines; the formatter stops
-// storing lines when they are full and reports FMT_TRUNCATED. At most MAX_LINE_ITEMS
+// character c - 1. A text has at most MAX_BODY_LINES lines, the most a list window shows:
+// the formatter stores lines into arrays with room for that many, or into a bodylines record
+// whose arrays it makes larger as lines come; past MAX_BODY_LINES it stops storing lines and
+// reports FMT_TRUNCATED. At most MAX_LINE_ITEMS
 // found-text items and as many link items are placed on one line; links beyond them still
 // count in the link numbering (so that numbers keep matching the link records) but get no
 // item. The selected link (*pliSelectedLink, the number of the link within the text item,
@@ -19,7 +21,7 @@
 #include "VWRHEADR.h"
 #include "lnspig.h"
 
-enum { MAX_BODY_LINES = 5000, MAX_LINE_TEXT = 75, MAX_LINE_ITEMS = 75 };
+enum { MAX_BODY_LINES = MAX_LIST_LINES, MAX_LINE_TEXT = 75, MAX_LINE_ITEMS = 75 };
 enum : int16_t { FMT_COMPLETE = 0, FMT_TRUNCATED = 1 };
 
 // What the formatter marks besides the links, and the colour attributes of the items.
@@ -31,6 +33,17 @@ struct fmtmarks {
     uint16_t usSelectedLinkAttr;   // the selected link
 };
 
+// The body lines of a text and their groups, in two arrays of cCapacity elements that the
+// formatter makes larger (MemAlloc) as lines come, up to MAX_BODY_LINES; their elements past
+// the lines stored are null. A zeroed record has no arrays yet. FreeBodyLineArrays frees the
+// arrays (not the lines) and zeroes the record.
+struct bodylines {
+    char **ppszLines;
+    lnspig **paplnspig;
+    int16_t cCapacity;
+};
+void FreeBodyLineArrays(bodylines *plines);
+
 // Formats the text item of heading liSelectedLine: the paragraph entries that follow it up
 // to the next heading, each read into pszTextItem (cbTextItem bytes). Sets *pcBodyLines and
 // *piSelectedLinkLine (-1: the selected link is not in the text); raises *pcxWidest, which
@@ -39,6 +52,11 @@ int16_t FormatTextItem(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *p
                        uint16_t cbTextItem, char **ppszLines, int16_t *pcBodyLines,
                        lnspig **paplnspigText, uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
                        const fmtmarks *pmarks, int32_t *pliSelectedLink);
+// FormatTextItem into the arrays of *plines, which grow as the text needs.
+int16_t FormatTextItemLines(FILE *fIn, hdinf *phdinf, int32_t liSelectedLine, char *pszTextItem,
+                            uint16_t cbTextItem, bodylines *plines, int16_t *pcBodyLines,
+                            uint16_t *pcxWidest, int16_t *piSelectedLinkLine,
+                            const fmtmarks *pmarks, int32_t *pliSelectedLink);
 // Wraps one paragraph (pszInputText, which is changed) into lines stored from *piBodyLines.
 // The paragraph's links are the link records of entry liParagraph in phdinf, which needs no
 // more than lcLinks and plnkinfi for it. A paragraph of more than 32767 characters is wrapped

@@ -22,13 +22,12 @@ constexpr size_t kMaxEntries = MAX_ENTRIES;             // entry indexes are 16-
 constexpr size_t kMaxHeadingText = MAX_HEADING_CHARS;   // contents lines, the title
 constexpr size_t kMaxParagraphText = MAX_PARAGRAPH_CHARS;
 constexpr size_t kMaxKeywordText = KEYWORD_TEXT_SIZE - 1;
-constexpr size_t kMaxOtherText = UINT16_MAX - 1;               // a record's length is 16-bit
-constexpr size_t kMaxKeywords = MAX_INDEX_LINES;               // lines of the Keywords dialog
-constexpr size_t kMaxTextLines = MAX_BODY_LINES;               // display lines of one text
-constexpr size_t kMaxLineLinks = MAX_LINE_ITEMS;               // link items on one line
-constexpr size_t kMaxContentsLines = MAX_CONTENTS_LINES - 1;   // lines of the contents
-constexpr int kMaxLevel = UINT8_MAX;                           // hdinfi::bLevel
-constexpr int kMaxKeywordLevel = UINT16_MAX;                   // iin::usLevel
+constexpr size_t kMaxOtherText = UINT16_MAX - 1;   // a record's length is 16-bit
+constexpr size_t kMaxKeywords = MAX_INDEX_LINES;   // lines of the Keywords dialog
+constexpr size_t kMaxTextLines = MAX_BODY_LINES;   // display lines of one text
+constexpr size_t kMaxLineLinks = MAX_LINE_ITEMS;   // link items on one line
+constexpr int kMaxLevel = UINT8_MAX;               // hdinfi::bLevel
+constexpr int kMaxKeywordLevel = UINT16_MAX;       // iin::usLevel
 
 // The largest file a build or an import reads: a larger one is refused before it is read
 // into memory.

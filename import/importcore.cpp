@@ -3,7 +3,7 @@
 // Texts go from UTF-8 into code page 437 through the one mapping of the common library
 // (Cp437FromUnicode), link offsets following the conversion byte by byte. Anchors become
 // heading identifiers of at most 20 characters, paragraphs too long for the viewer's buffer
-// are split, sub-trees are stored collapsed as far as the contents list needs it, and the
+// are split, the heading tree is stored expanded (the contents list every heading), and the
 // keywords are capped and sorted. Only the format's entry limit drops content, with a warning.
 #include <algorithm>
 #include <cctype>
@@ -47,7 +47,6 @@ constexpr size_t kMaxKeywords = MAX_INDEX_LINES;
 constexpr size_t kMaxEntries = MAX_ENTRIES;
 // The section of a link that leads out of the document (Para::targets).
 constexpr size_t kOutsideTarget = static_cast<size_t>(-1);
-constexpr size_t kMaxListed = MAX_CONTENTS_LINES - 1;
 constexpr int kTabWidth = 8;
 constexpr int kMaxLevel = UINT8_MAX;
 
@@ -417,32 +416,6 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
     return true;
 }
 
-// Collapses the sub-trees below the deepest level down to which the whole tree fits the
-// contents list, so that every heading can be reached by expanding; a tree that fits whole
-// is stored expanded.
-void CollapseToFit(tvd::Digest &digest, Report &report) {
-    std::vector<size_t> perLevel(kMaxLevel + 1, 0);
-    for (const tvd::Entry &e : digest.entries)
-        if (e.type == HDTYPE_HEADING) ++perLevel[e.level];
-    size_t listed = 0;
-    int depth = -1;   // the deepest level down to which the whole tree fits
-    for (int level = 0; level <= kMaxLevel; ++level) {
-        if (listed + perLevel[level] > kMaxListed) break;
-        listed += perLevel[level];
-        depth = level;
-    }
-    // Levels follow each other without gaps, so an empty level ends the tree.
-    if (depth >= 0 && (depth == kMaxLevel || perLevel[depth + 1] == 0)) return;
-    if (depth < 0)
-        report.warnings.push_back(Plural(perLevel[0], "top-level heading") +
-                                  "; the contents list the first 999 (the others are "
-                                  "reached through links and keywords)");
-    const int collapseFrom = std::max(depth, 0);
-    for (tvd::Entry &e : digest.entries)
-        if (e.type == HDTYPE_HEADING && e.level >= collapseFrom && (e.flags & HDFLAG_SUBHEADS))
-            e.flags |= HDFLAG_COLLAPSED;
-}
-
 // What the entries of the sections are made with, and what making them counts: passed
 // down the levels that add a section, its blocks and the pieces of each.
 struct DigestMaking {
@@ -711,7 +684,6 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
 
     const std::vector<uint32_t> derived = tvdc::DerivedFlags(digest.entries);
     for (size_t e = 0; e < digest.entries.size(); ++e) digest.entries[e].flags |= derived[e];
-    CollapseToFit(digest, report);
 
     if (!MakeKeywords(doc, m.entryOfSection, m.entryOfBlock, cv, digest, report)) return false;
     cv.Summarise();

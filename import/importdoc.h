@@ -1,7 +1,7 @@
 // The importers: Markdown and GNU info manuals read into one neutral document (sections with
 // blocks of UTF-8 text, links between sections, keywords), which the import core turns into a
 // digest: UTF-8 into code page 437, anchors into heading identifiers, long paragraphs split,
-// sub-trees collapsed, keywords sorted and capped.
+// keywords sorted and capped.
 #pragma once
 
 #include <cstddef>

@@ -90,16 +90,17 @@ void BM_BuildContents(benchmark::State &state) {
         d.entries.push_back(tvd::Heading(i % 4, Numbered("Heading number ", i), Numbered("h", i),
                                          (i % 50 == 0 ? HDFLAG_FOUND : 0u) | HDFLAG_SUBHEADS));
     Loaded digest(d);
-    std::vector<char *> lines(MAX_CONTENTS_LINES);
-    std::vector<lnspig *> groups(MAX_CONTENTS_LINES);
+    const int16_t cMost = ContentsLinesMost(digest.p);
+    std::vector<char *> lines((size_t)cMost);
+    std::vector<lnspig *> groups((size_t)cMost);
     int16_t cLines = 0;
     char szHeading[81];
     for (auto _ : state)
-        BuildContents(digest.p, digest.f, lines.data(), groups.data(), MAX_CONTENTS_LINES, &cLines,
+        BuildContents(digest.p, digest.f, lines.data(), groups.data(), cMost, &cLines,
                       sizeof szHeading, szHeading, 123);
     state.counters["lines"] = cLines;
     for (int16_t i = 0; i < cLines; i++) MemFree(lines[i]);
-    FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
+    FreeSpecialGroups(groups.data(), cMost);
 }
 BENCHMARK(BM_BuildContents)->Unit(benchmark::kMillisecond);
 

@@ -19,19 +19,19 @@ namespace {
 const std::string UP = "\x1E", DOWN = "\x1F";
 const uint16_t kFoundAttr = 123;   // the colour the caller gives found headings
 
-// The contents arrays as the shell keeps them.
+// The contents arrays, large enough for any digest's headings.
 class ContentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lines_.assign(MAX_CONTENTS_LINES, nullptr);
-        groups_.assign(MAX_CONTENTS_LINES, nullptr);
+        lines_.assign(MAX_LIST_LINES, nullptr);
+        groups_.assign(MAX_LIST_LINES, nullptr);
     }
     void TearDown() override {
         for (int16_t j = 0; j < cLines_; j++) MemFree(lines_[j]);
-        FreeSpecialGroups(groups_.data(), MAX_CONTENTS_LINES);
+        FreeSpecialGroups(groups_.data(), MAX_LIST_LINES);
     }
 
-    std::vector<std::string> Build(LoadedDigest &d, int16_t maxLines = MAX_CONTENTS_LINES,
+    std::vector<std::string> Build(LoadedDigest &d, int16_t maxLines = MAX_LIST_LINES,
                                    int16_t cbHeading = 81) {
         EXPECT_EQ(BuildContents(d.digest(), d.file(), lines_.data(), groups_.data(), maxLines,
                                 &cLines_, cbHeading, szHeading_, kFoundAttr),
@@ -170,21 +170,36 @@ TEST_F(ContentsTest, RevealExpandsTheLineOfAncestorsOnly) {
     EXPECT_EQ(FindContentsLine(d.digest(), 4), 3);
 }
 
-TEST_F(ContentsTest, ListsAtMostOneLineLessThanTheArrayHolds) {
-    std::vector<tvd::Entry> entries;
-    for (int i = 0; i < 1200; i++)
+TEST_F(ContentsTest, ListsEveryHeadingUpToWhatTheArraysHold) {
+    std::vector<tvd::Entry> entries{Title("Many")};
+    for (int i = 0; i < 5000; i++)
         entries.push_back(Heading(0, "H" + std::to_string(i), "h" + std::to_string(i),
-                                  i == 1100 ? (uint32_t)HDFLAG_FOUND : 0u));
+                                  i == 4100 ? (uint32_t)HDFLAG_FOUND : 0u));
+    entries.push_back(Paragraph("not a line"));
     LoadedDigest d(entries);
     ASSERT_TRUE(d.ok());
-    EXPECT_EQ(Build(d, 10).size(), 9u);
-    std::vector<std::string> lines = Build(d);
-    ASSERT_EQ(lines.size(), 999u);
-    EXPECT_EQ(lines.back(), "  H998");
-    EXPECT_EQ(d.digest()->pHeadMap[998], 998);
-    EXPECT_EQ(d.digest()->pHeadMap[999], 0);
-    EXPECT_EQ(FindContentsLine(d.digest(), 1100), -1);
-    EXPECT_EQ(groups_[999], nullptr);
+    EXPECT_EQ(ContentsLinesMost(d.digest()), 5000);
+    EXPECT_EQ(Build(d, 10).size(), 10u);
+    std::vector<std::string> lines = Build(d, ContentsLinesMost(d.digest()));
+    ASSERT_EQ(lines.size(), 5000u);
+    EXPECT_EQ(lines[999], "  H999");
+    EXPECT_EQ(lines.back(), "  H4999");
+    EXPECT_EQ(d.digest()->pHeadMap[4999], 5000);
+    EXPECT_EQ(ContentsLineEntry(d.digest(), 4999), 5000);
+    EXPECT_EQ(FindContentsLine(d.digest(), 4101), 4100);
+    ASSERT_NE(groups_[4100], nullptr) << "the found heading is marked";
+    EXPECT_EQ(groups_[4100]->aItems[0].usAttr, kFoundAttr);
+    EXPECT_EQ(groups_[4101], nullptr);
+}
+
+TEST(ContentsLinesMost, CountsTheHeadingsAndIsNeverZero) {
+    LoadedDigest none({Title("Only a title")});
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(ContentsLinesMost(none.digest()), 1);
+    LoadedDigest some({Title("T"), Heading(0, "A", "a"), Paragraph("p"), Heading(1, "B", "b"),
+                       Heading(0, "C", "c", HDFLAG_HIDDEN)});
+    ASSERT_TRUE(some.ok());
+    EXPECT_EQ(ContentsLinesMost(some.digest()), 3);
 }
 
 // The line count of a build and the digest title belong to each digest: a digest loaded
@@ -242,7 +257,7 @@ TEST_P(ContentsTitleTest, JoinsAndCutsTheDigestTitle) {
     LoadedDigest d(c.entries);
     ASSERT_TRUE(d.ok());
     SetDigestTitle(d.digest(), "left over");
-    Build(d, MAX_CONTENTS_LINES, c.cbHeading);
+    Build(d, MAX_LIST_LINES, c.cbHeading);
     EXPECT_EQ(szHeading_, c.heading);
     EXPECT_EQ(GetDigestTitle(d.digest()), c.digestTitle);
 }

@@ -313,12 +313,73 @@ TEST_F(FormatterTest, ASelectionOutsideTheTextLeavesNoSelectedLine) {
 // ---------------------------------------------------------------------------------------------
 // Limits.
 
+// Arrays that grow with the text: from none at all to the lines of a text longer than the
+// first arrays, the same lines and groups as arrays with room for every line; a second text
+// reuses them; at the most a list shows they stop as the fixed ones do.
+TEST(FormatTextItemLines, GrowsTheArraysAsTheTextNeeds) {
+    std::vector<tvd::Entry> entries{Heading(0, "H", "h", HDFLAG_TEXT)};
+    for (int i = 0; i < 3000; i++) entries.push_back(Paragraph(""));
+    entries.push_back(Paragraph("see H", {Link{4, 1, "h"}}));
+    entries.push_back(Heading(0, "Short", "s", HDFLAG_TEXT));
+    entries.push_back(Paragraph("short"));
+    entries.push_back(Heading(0, "Longest", "l", HDFLAG_TEXT));
+    for (int i = 0; i < MAX_BODY_LINES / 2 + 1; i++) entries.push_back(Paragraph(""));
+    LoadedDigest digest(entries);
+    ASSERT_TRUE(digest.ok());
+    const fmtmarks marks = {"see", 0, kFoundAttr, kLinkAttr, kSelectedAttr};
+    std::vector<char> textItem(10001);
+    bodylines grown = {nullptr, nullptr, 0};
+    std::vector<char *> fixedLines(MAX_BODY_LINES, nullptr);
+    std::vector<lnspig *> fixedGroups(MAX_BODY_LINES, nullptr);
+    const int32_t heads[] = {0, 3002, 3004};
+    const int16_t results[] = {FMT_COMPLETE, FMT_COMPLETE, FMT_TRUNCATED};
+    const int16_t counts[] = {6002, 2, MAX_BODY_LINES};
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(heads[k]);
+        int16_t cGrown = 0, cFixed = 0, iLinkLine = -1, iFixedLinkLine = -1;
+        uint16_t cxGrown = 0, cxFixed = 0;
+        int32_t liGrown = -1, liFixed = -1;
+        EXPECT_EQ(FormatTextItemLines(digest.file(), digest.digest(), heads[k], textItem.data(),
+                                      (uint16_t)textItem.size(), &grown, &cGrown, &cxGrown,
+                                      &iLinkLine, &marks, &liGrown),
+                  results[k]);
+        EXPECT_EQ(FormatTextItem(digest.file(), digest.digest(), heads[k], textItem.data(),
+                                 (uint16_t)textItem.size(), fixedLines.data(), &cFixed,
+                                 fixedGroups.data(), &cxFixed, &iFixedLinkLine, &marks, &liFixed),
+                  results[k]);
+        ASSERT_EQ(cGrown, counts[k]);
+        ASSERT_EQ(cGrown, cFixed);
+        EXPECT_GE(grown.cCapacity, cGrown);
+        EXPECT_LE(grown.cCapacity, MAX_BODY_LINES);
+        EXPECT_EQ(iLinkLine, iFixedLinkLine);
+        for (int16_t i = 0; i < cGrown; i++) {
+            ASSERT_STREQ(grown.ppszLines[i], fixedLines[i]) << "line " << i;
+            ASSERT_EQ(grown.paplnspig[i] != nullptr, fixedGroups[i] != nullptr) << "line " << i;
+            if (grown.paplnspig[i]) {
+                EXPECT_EQ(grown.paplnspig[i]->cItems, fixedGroups[i]->cItems) << "line " << i;
+            }
+            MemFree(grown.ppszLines[i]);
+            MemFree(fixedLines[i]);
+            grown.ppszLines[i] = fixedLines[i] = nullptr;
+        }
+        FreeSpecialGroups(grown.paplnspig, grown.cCapacity);
+        FreeSpecialGroups(fixedGroups.data(), MAX_BODY_LINES);
+        for (int16_t i = cGrown; i < grown.cCapacity; i++)
+            EXPECT_EQ(grown.ppszLines[i], nullptr) << "line " << i << " beyond the count";
+    }
+    FreeBodyLineArrays(&grown);
+    EXPECT_EQ(grown.ppszLines, nullptr);
+    EXPECT_EQ(grown.cCapacity, 0);
+}
+
 TEST_F(FormatterTest, StopsAtTheLineLimit) {
     for (int cParagraphs : {MAX_BODY_LINES / 2, MAX_BODY_LINES / 2 + 1}) {
         std::vector<tvd::Entry> entries{Heading(0, "H", "h")};
         for (int i = 0; i < cParagraphs; i++) entries.push_back(Paragraph(""));
         Formatted f = Format(entries);
-        EXPECT_EQ(f.lines.size(), (size_t)MAX_BODY_LINES) << cParagraphs;
+        // Each empty paragraph is two lines, its own and the empty one after it.
+        EXPECT_EQ(f.lines.size(), std::min((size_t)cParagraphs * 2, (size_t)MAX_BODY_LINES))
+            << cParagraphs;
         EXPECT_EQ(f.result, cParagraphs * 2 > MAX_BODY_LINES ? FMT_TRUNCATED : FMT_COMPLETE)
             << cParagraphs;
     }

@@ -25,21 +25,22 @@ const int32_t MAX_FORMATTED = 64;
 
 // The contents as the viewer builds them, then released.
 void WalkContents(FILE *pf, hdinf *phdinf) {
-    std::vector<char *> apszLines(MAX_CONTENTS_LINES, nullptr);
-    std::vector<lnspig *> apGroups(MAX_CONTENTS_LINES, nullptr);
+    const int16_t cMost = ContentsLinesMost(phdinf);
+    std::vector<char *> apszLines((size_t)cMost, nullptr);
+    std::vector<lnspig *> apGroups((size_t)cMost, nullptr);
     int16_t cLines = 0;
     char szHeading[81];
-    BuildContents(phdinf, pf, apszLines.data(), apGroups.data(), MAX_CONTENTS_LINES, &cLines,
-                  sizeof szHeading, szHeading, 0x4E);
+    BuildContents(phdinf, pf, apszLines.data(), apGroups.data(), cMost, &cLines, sizeof szHeading,
+                  szHeading, 0x4E);
     for (int16_t i = 0; i < cLines; i++) MemFree(apszLines[i]);
-    FreeSpecialGroups(apGroups.data(), MAX_CONTENTS_LINES);
+    FreeSpecialGroups(apGroups.data(), cMost);
 }
 
 // The text of each heading (up to MAX_FORMATTED) formatted with found marks and the first
 // link selected, as the text screen does.
 void FormatTexts(FILE *pf, hdinf *phdinf) {
-    std::vector<char *> apszLines(MAX_BODY_LINES, nullptr);
-    std::vector<lnspig *> apGroups(MAX_BODY_LINES, nullptr);
+    // The arrays grow as the viewer's do.
+    bodylines lines = {nullptr, nullptr, 0};
     static char szTextItem[10001];
     const fmtmarks marks = {"e?", 0, 0x4E, 0x1E, 0x71};
     int32_t cFormatted = 0;
@@ -49,14 +50,15 @@ void FormatTexts(FILE *pf, hdinf *phdinf) {
         int16_t cBodyLines = 0, iSelectedLinkLine = -1;
         uint16_t cxWidest = 0;
         int32_t liSelectedLink = -1;
-        FormatTextItem(pf, phdinf, i, szTextItem, sizeof szTextItem, apszLines.data(), &cBodyLines,
-                       apGroups.data(), &cxWidest, &iSelectedLinkLine, &marks, &liSelectedLink);
+        FormatTextItemLines(pf, phdinf, i, szTextItem, sizeof szTextItem, &lines, &cBodyLines,
+                            &cxWidest, &iSelectedLinkLine, &marks, &liSelectedLink);
         for (int16_t k = 0; k < cBodyLines; k++) {
-            MemFree(apszLines[k]);
-            apszLines[k] = nullptr;
+            MemFree(lines.ppszLines[k]);
+            lines.ppszLines[k] = nullptr;
         }
-        FreeSpecialGroups(apGroups.data(), cBodyLines);
+        FreeSpecialGroups(lines.paplnspig, cBodyLines);
     }
+    FreeBodyLineArrays(&lines);
 }
 
 }   // namespace

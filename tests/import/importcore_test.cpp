@@ -203,16 +203,16 @@ TEST(DigestFromDocument, LongParagraphsAreSplitWithTheirLinks) {
     }
 }
 
-// A text longer than the text screen's 5000 display lines goes on under sub-headings "(part
+// A text longer than the 32,767 display lines a list shows goes on under sub-headings "(part
 // 2)" ..., and a block of many short lines is split into paragraphs, so that the viewer shows
 // all of it: the digest checks without a warning, and every paragraph is there.
 TEST(DigestFromDocument, LongTextsGoOnUnderPartHeadings) {
     imp::Document doc;
     doc.title = "T";
     imp::Section log = Sec(1, "Changes", "changes");
-    for (int i = 0; i < 3000; ++i) log.blocks.push_back(Text("- change " + std::to_string(i)));
+    for (int i = 0; i < 17000; ++i) log.blocks.push_back(Text("- change " + std::to_string(i)));
     std::string lines;
-    for (int i = 0; i < 6000; ++i) lines += "l" + std::to_string(i % 10) + "\n";
+    for (int i = 0; i < 34000; ++i) lines += "l" + std::to_string(i % 10) + "\n";
     imp::Section code = Sec(2, "Code", "code", {Text(lines, {}, true)});
     doc.sections = {log, code, Sec(1, "End", "end", {Text("e")})};
     imp::Report report;
@@ -229,7 +229,7 @@ TEST(DigestFromDocument, LongTextsGoOnUnderPartHeadings) {
         else if (e.type == HDTYPE_PARAGRAPH && e.text[0] == 'l')
             joined += e.text + "\n";
     }
-    EXPECT_EQ(changes, 3000u);
+    EXPECT_EQ(changes, 17000u);
     EXPECT_EQ(joined, lines);
     EXPECT_EQ(headings, (std::vector<std::string>{"0 Changes", "1 Changes (part 2)", "1 Code",
                                                   "2 Code (part 2)", "0 End"}));
@@ -240,40 +240,36 @@ TEST(DigestFromDocument, LongTextsGoOnUnderPartHeadings) {
     EXPECT_TRUE(check.warnings.empty()) << check.warnings.front();
 }
 
-// Sub-trees are collapsed from the deepest level down to which the whole tree fits the
-// contents list's 999 lines; a tree that fits is stored expanded.
-TEST(DigestFromDocument, SubTreesCollapsedSoThatEveryHeadingCanBeReached) {
-    struct Case {
-        std::vector<int> fanOut;   // children of each heading, per level
-        int collapsedLevel;        // headings with sub-headings collapsed from this level, -1 none
-    } cases[] = {
-        {{3, 4, 5}, -1},    // 3 + 12 + 60 headings: all listed
-        {{5, 100, 3}, 1},   // 5 + 500 fit, + 1500 do not
-        {{1200, 1}, 0},     // more top-level headings than the list holds
+// The heading tree is stored expanded, however many headings it has: the contents list every
+// one of them, so nothing is collapsed for the list's sake and nothing is warned of.
+TEST(DigestFromDocument, TreesStoredExpandedHoweverLarge) {
+    const std::vector<std::vector<int>> cases = {
+        {3, 4, 5},     // 3 + 12 + 60 headings
+        {5, 100, 3},   // 5 + 500 + 1500
+        {1200, 1},     // 2400, 1200 of them at the top
     };
-    for (const Case &c : cases) {
+    for (const std::vector<int> &fanOut : cases) {
         imp::Document doc;
         doc.title = "T";
         std::function<void(size_t, int)> add = [&](size_t depth, int level) {
-            for (int i = 0; i < c.fanOut[depth]; ++i) {
+            for (int i = 0; i < fanOut[depth]; ++i) {
                 doc.sections.push_back(Sec(level, "h", ""));
-                if (depth + 1 < c.fanOut.size()) add(depth + 1, level + 1);
+                if (depth + 1 < fanOut.size()) add(depth + 1, level + 1);
             }
         };
         add(0, 1);
         imp::Report report;
         const tvd::Digest d = Make(doc, report);
-        size_t collapsed = 0;
+        size_t headings = 0, withSubs = 0;
         for (const tvd::Entry &e : d.entries) {
             if (e.type != HDTYPE_HEADING) continue;
-            const bool subs = e.flags & HDFLAG_SUBHEADS;
-            const bool want = c.collapsedLevel >= 0 && subs && e.level >= c.collapsedLevel;
-            EXPECT_EQ((e.flags & HDFLAG_COLLAPSED) != 0, want) << "level " << int(e.level);
-            collapsed += want;
+            ++headings;
+            withSubs += (e.flags & HDFLAG_SUBHEADS) != 0;
+            EXPECT_EQ(e.flags & HDFLAG_COLLAPSED, 0u) << "level " << int(e.level);
         }
-        if (c.collapsedLevel >= 0) {
-            EXPECT_GT(collapsed, 0u);
-        }
+        EXPECT_EQ(headings, doc.sections.size());
+        EXPECT_GT(withSubs, 0u);
+        EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     }
 }
 

@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Enter in a view list does nothing", 5, 0, "Enter\nEsc", 0, 0, 0},
         KeyCase{"ignored keys", 5, SEL, "Tab\nShift-Tab\nShift-F7\nShift-F8\nF1\nEsc", 0, 0, 0},
         KeyCase{"unhandled keys beep", 5, SEL, "\"x\"\nIns\nF2\nAlt-A\nEsc", 0, 4, 0},
-        KeyCase{"release ignored", 5, SEL, "release 6 6\nEsc", 0, 0, 0}));
+        KeyCase{"release ignored", 5, SEL, "release 6 6\nEsc", 0, 0, 0},
+        KeyCase{"the most lines a list shows", MAX_LIST_LINES, SEL, "End\nDown\nPgUp\nPgDn\nEnter",
+                MAX_LIST_LINES, 1, MAX_LIST_LINES - 1}));
 
 TEST_F(SlwTest, DisplayOnlyReadsNoKey)
 {

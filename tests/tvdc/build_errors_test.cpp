@@ -147,10 +147,8 @@ std::vector<Warned> WarnedSources() {
         {"TextFlagWithoutParagraphs", "# A {.text}\n", "1", "has no paragraphs"},
         {"ParagraphBeforeTheFirstHeading", "intro\n# A\n", "1", "never shown"},
         {"LinkToAHeadingWithoutText", "# A {#a}\n# B\n[x](#a)\n", "3:1", "a heading without text"},
-        {"MoreHeadingsThanTheContentsList", Repeat("# h\n", 1000), "1000",
-         "more than 999 headings"},
-        {"TextLongerThanTheTextScreen", "# A\n" + Repeat("p\n\n", 2600), "1",
-         "takes 5200 display lines; the viewer shows at most 5000"},
+        {"TextLongerThanTheTextScreen", "# A\n" + Repeat("p\n\n", 16400), "1",
+         "takes 32800 display lines; the viewer shows at most 32767"},
         {"MoreLinksOnALineThanItShows", "# A {#a}\n" + Repeat("[](#a)", 76) + "x\n", "2",
          "holds 76 links; the viewer shows at most 75"},
     };
@@ -175,6 +173,19 @@ TEST_P(BuildWarningTest, BuildsAndWarnsUnlessWarningsAreErrors) {
     r = Tvdc({"build", "--werror", "s.tvs", "-o", "strict.tvd"}, dir.Path());
     EXPECT_EQ(r.iExit, 1);
     EXPECT_FALSE(Exists(dir.File("strict.tvd")));
+}
+
+// Every heading has a line of the contents, however many there are: neither build nor check
+// warns of a digest of 5,000 headings, and --werror builds it.
+TEST(BuildWarnings, ManyHeadingsAreNoWarning) {
+    scenario::TempDir dir;
+    dir.Write("s.tvs", "@title Many\n\n" + Repeat("# h\n", 5000));
+    scenario::Result r = Tvdc({"build", "--werror", "s.tvs", "-o", "out.tvd"}, dir.Path());
+    EXPECT_EQ(r.iExit, 0) << r.strErr.substr(0, 2000);
+    EXPECT_EQ(r.strErr, "");
+    r = Tvdc({"check", "out.tvd"}, dir.Path());
+    EXPECT_EQ(r.iExit, 0) << r.strErr.substr(0, 2000);
+    EXPECT_EQ(r.strOut, "out.tvd: sound (5001 entries, 0 links, 0 keywords)\n") << r.strErr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, BuildWarningTest, testing::ValuesIn(WarnedSources()),

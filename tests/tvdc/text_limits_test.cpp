@@ -58,17 +58,18 @@ Verdicts Judge(const std::string &strText, bool fParagraph) {
         hdinf *phdinf = pf ? LoadDigest(pf) : nullptr;
         EXPECT_NE(phdinf, nullptr);
         if (phdinf) {
-            std::vector<char *> lines(MAX_CONTENTS_LINES, nullptr);
-            std::vector<lnspig *> groups(MAX_CONTENTS_LINES, nullptr);
+            const int16_t cMost = ContentsLinesMost(phdinf);
+            std::vector<char *> lines((size_t)cMost, nullptr);
+            std::vector<lnspig *> groups((size_t)cMost, nullptr);
             int16_t cLines = 0;
             char szHeading[81] = {};
-            EXPECT_EQ(BuildContents(phdinf, pf, lines.data(), groups.data(), MAX_CONTENTS_LINES,
-                                    &cLines, sizeof szHeading, szHeading, 0x70),
+            EXPECT_EQ(BuildContents(phdinf, pf, lines.data(), groups.data(), cMost, &cLines,
+                                    sizeof szHeading, szHeading, 0x70),
                       0);
             EXPECT_EQ(cLines, 1);
             if (cLines == 1) v.fShownWhole = std::string(lines[0]) == "  " + strText;
             for (int16_t j = 0; j < cLines; j++) MemFree(lines[j]);
-            FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
+            FreeSpecialGroups(groups.data(), cMost);
             FreeDigest(phdinf);
         }
         if (pf) fclose(pf);

@@ -261,4 +261,18 @@ TEST_F(TextScreenTest, TextsOpenAtTheirFirstHitAndFStepsThroughTheHits) {
     EXPECT_EQ(r.screens[3].cBeeps, r.screens[2].cBeeps + 1);
 }
 
+// A text of more display lines than any fixed array held: 6,000 empty paragraphs (two lines
+// each) and a last one, all shown; End reaches the last line.
+TEST_F(TextScreenTest, ALongTextShowsEveryLine) {
+    tvd::Digest d;
+    d.header = {"Long text"};
+    d.entries = {tvd::Title("Long"), Heading(0, "Long", "l", TEXT)};
+    for (int i = 0; i < 6000; i++) d.entries.push_back(Paragraph(""));
+    d.entries.push_back(Paragraph("The last words of the text."));
+    d.entries.push_back(Heading(0, "After", "a"));
+    scenario::Result r = Run(d, "Enter\nEnd\nscreen\nAlt-X\n");
+    ASSERT_EQ(r.screens.size(), 2u);
+    EXPECT_TRUE(r.screens[0].Contains("The last words of the text.")) << r.screens[0].Dump();
+}
+
 }   // namespace

@@ -178,4 +178,37 @@ TEST(ContentsTitle, LongDigestTitleIsCutToTheTitleLine) {
     EXPECT_EQ(r.screens[0].Text(1, 2, 78), expected.substr(0, 77) + " ");
 }
 
+// A digest of 5,000 headings, 50 sections of 99 sub-headings each, stored collapsed: Alt+E
+// lists every one of them, End reaches the last, and Enter opens its text.
+TEST(ManyHeadings, EveryHeadingIsListedAndTheLastOneOpens) {
+    tvd::Digest d;
+    d.header = {"Many headings"};
+    d.entries.push_back(tvd::Title("Many"));
+    for (int s = 0; s < 50; s++) {
+        d.entries.push_back(tvd::Heading(0, "Section " + std::to_string(s), "s" + std::to_string(s),
+                                         HDFLAG_SUBHEADS | HDFLAG_COLLAPSED));
+        for (int h = 1; h < 100; h++)
+            d.entries.push_back(tvd::Heading(1, "Heading " + std::to_string(s * 100 + h),
+                                             "h" + std::to_string(s * 100 + h)));
+    }
+    d.entries.back().flags |= HDFLAG_TEXT;
+    d.entries.push_back(tvd::Paragraph("The text of the very last heading."));
+    TempDir dir;
+    ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File("many.tvd")));
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {"many.tvd"};
+    auto r = scenario::Run("screen\nAlt-E\nEnd\nscreen\nEnter\nscreen\nAlt-X\n", opt);
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_EQ(r.screens.size(), 4u);
+    // Collapsed, the 50 sections; expanded, the last of the 5,000 lines on the bottom row.
+    EXPECT_EQ(r.screens[0].Text(2, 3, 11), down + " Section 0");
+    EXPECT_EQ(r.screens[1].Text(2, 22, 16), "    Heading 4999");
+    EXPECT_EQ(r.screens[1].Attr(10, 22), attrCursor) << r.screens[1].Dump();
+    EXPECT_EQ(r.screens[1].Text(2, 21, 16), "    Heading 4998");
+    EXPECT_EQ(r.screens[1].cBeeps, 0u);
+    EXPECT_TRUE(r.screens[2].Contains("The text of the very last heading.")) << r.screens[2].Dump();
+    EXPECT_EQ(r.screens[2].Text(1, 2, 12), "Heading 4999");
+}
+
 }   // namespace

@@ -44,18 +44,19 @@ TEST_P(ContentsTitleLine, ShowsTheHeadingCutToTheField) {
     const TitleCase &c = GetParam();
     LoadedDigest d(c.entries);
     ASSERT_TRUE(d.ok());
-    std::vector<char *> lines(MAX_CONTENTS_LINES, nullptr);
-    std::vector<lnspig *> groups(MAX_CONTENTS_LINES, nullptr);
+    const int16_t cMost = ContentsLinesMost(d.digest());
+    std::vector<char *> lines((size_t)cMost, nullptr);
+    std::vector<lnspig *> groups((size_t)cMost, nullptr);
     int16_t cLines = 0;
     char szHeading[81] = {};
-    BuildContents(d.digest(), d.file(), lines.data(), groups.data(), MAX_CONTENTS_LINES, &cLines,
-                  c.cbHeading, szHeading, GetColor(run_.get(), CLR_FOUNDCONTENTS));
+    BuildContents(d.digest(), d.file(), lines.data(), groups.data(), cMost, &cLines, c.cbHeading,
+                  szHeading, GetColor(run_.get(), CLR_FOUNDCONTENTS));
     SetTitleLine(run_.get(), szHeading);
     const FCB &fTITLE1 = run_->layout.main.fTITLE1;
     EXPECT_EQ(szHeading, c.heading);
     EXPECT_EQ(TitleOnScreen(fTITLE1), c.heading.substr(0, fTITLE1.sl - 1));
     for (int16_t j = 0; j < cLines; j++) MemFree(lines[j]);
-    FreeSpecialGroups(groups.data(), MAX_CONTENTS_LINES);
+    FreeSpecialGroups(groups.data(), cMost);
 }
 
 INSTANTIATE_TEST_SUITE_P(

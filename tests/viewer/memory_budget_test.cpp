@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "scenario.h"
+#include "VWRHEADR.h"
+#include "digestwriter.h"
 #include "sanitizer.h"
+#include "scenario.h"
 
 namespace {
 
@@ -128,6 +130,55 @@ TEST(MemoryBudget, AnAllocationThatFailsDuringASearchAcrossFilesEndsWithOne) {
         const long n = cStart + (cTotal - cStart) * i / 40;
         SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
         const Result r = Run(n, szSearch);
+        EXPECT_EQ(r.iExit, 1);
+        EXPECT_EQ(r.strErr, szNoMemory);
+        ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
+        EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
+    }
+}
+
+// The contents and text arrays grow with what the digest holds: 2,000 headings in collapsed
+// sections listed whole, then a text of 6,000 lines. For a table of budgets that run out
+// while the digest is opened and its contents built, and while they are expanded and the
+// long text is formatted, every run ends with exit code 1, the message and the final screen.
+TEST(MemoryBudget, AnAllocationThatFailsWhileTheListsGrowEndsWithOne) {
+    tvd::Digest d;
+    d.header = {"Growing lists"};
+    d.entries.push_back(tvd::Title("Growing"));
+    for (int i = 0; i < 2000; i++)
+        d.entries.push_back(tvd::Heading(i % 100 == 0 ? 0 : 1, "Heading " + std::to_string(i),
+                                         "h" + std::to_string(i),
+                                         i % 100 == 0 ? HDFLAG_SUBHEADS | HDFLAG_COLLAPSED : 0u));
+    d.entries.back().flags |= HDFLAG_TEXT;
+    for (int i = 0; i < 3000; i++) d.entries.push_back(tvd::Paragraph(""));
+    TempDir dir;
+    ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File("grow.tvd")));
+    auto Run = [&](long cAllocs, const char *pszScript) {
+        Options opt;
+        opt.strDir = dir.Path();
+        opt.args = {"grow.tvd"};
+        if (cAllocs > 0) opt.env = {{"TARVO_ALLOCLIMIT", std::to_string(cAllocs)}};
+        return scenario::Run(pszScript, opt);
+    };
+    const char szScript[] = "Alt-E\nEnd\nscreen\nEnter\nEnd\nscreen\nAlt-X\n";
+    ASSERT_EQ(Run(0, szScript).iExit, 0);
+    auto Needed = [&](const char *pszScript) {
+        long cLow = 1, cHigh = 1L << 24;
+        while (cHigh - cLow > 1) {
+            const long cMid = (cLow + cHigh) / 2;
+            (Run(cMid, pszScript).iExit == 0 ? cHigh : cLow) = cMid;
+        }
+        return cHigh;
+    };
+    const long cTotal = Needed(szScript);
+    const long cOpened = Needed("Alt-X\n");
+    ASSERT_LT(cOpened + 40, cTotal) << "expanding and the long text make too few allocations";
+    std::vector<long> aBudgets;
+    for (long n = cOpened - 30; n < cOpened; n++) aBudgets.push_back(n);
+    for (int i = 0; i < 40; i++) aBudgets.push_back(cOpened + (cTotal - cOpened) * i / 40);
+    for (long n : aBudgets) {
+        SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
+        const Result r = Run(n, szScript);
         EXPECT_EQ(r.iExit, 1);
         EXPECT_EQ(r.strErr, szNoMemory);
         ASSERT_FALSE(r.screens.empty()) << r.strScreenError;

@@ -499,27 +499,25 @@ TEST(OpenDigestDialog, OnlyNonDigestsGivesAnEmptyList) {
     EXPECT_FALSE(r.Last().Contains("Open Digest"));
 }
 
-TEST(OpenDigestDialog, MoreThanAThousandFilesListsTheFirstThousand) {
+TEST(OpenDigestDialog, MoreThanAThousandFilesAreAllListed) {
     scenario::TempDir dir;
-    for (int i = 0; i < 1001; i++) {
-        char szName[32];
-        snprintf(szName, sizeof szName, "D%04d.TVD", i);
-        WriteDigest(dir, szName, SmallDigest(std::string("Digest ") + szName));
-    }
-    // The names are listed in name order, so the first thousand are D0000 to D0999.
     std::vector<std::string> order;
-    for (int i = 0; i < 1001; i++) {
+    for (int i = 0; i < 1201; i++) {
         char szName[32];
         snprintf(szName, sizeof szName, "D%04d.TVD", i);
+        WriteDigest(dir, szName,
+                    SmallDigest(std::string("Digest ") + szName, std::string("Title ") + szName));
         order.push_back(szName);
     }
-    auto r = scenario::Run(std::string(kOpen) + "End\nscreen\nEsc\nAlt-X\n", InDir(dir.Path()));
+    // End puts the bar on the last name, in name order; Enter opens it.
+    auto r = scenario::Run(std::string(kOpen) + "End\nscreen\nEnter\nscreen\nAlt-X\n",
+                           InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_EQ(r.screens.size(), 3u);
     const scenario::Screen &s = r.screens[0];
-    // The bar on the last line shows the 1000th name; the 1001st is not listed.
-    EXPECT_EQ(s.Text(7, 15, 9), order[999]) << s.Dump();
-    EXPECT_EQ(s.Text(7, 14, 9), order[998]);
-    EXPECT_FALSE(s.Contains(order[1000]));
+    EXPECT_EQ(s.Text(7, 15, 9), order[1200]) << s.Dump();
+    EXPECT_EQ(s.Text(7, 14, 9), order[1199]);
+    EXPECT_TRUE(r.screens[1].Contains("CONTENTS - Title D1200.TVD")) << r.screens[1].Dump();
 }
 
 // The entry of the Set File Directory dialog, as the screen shows it.

@@ -151,6 +151,26 @@ TEST(SearchShelf, EveryFileWithItsOwnCodeInFileAndDocumentOrder) {
     }
 }
 
+// The list holds every heading with a hit up to the lines a list window shows: three files
+// of 12,000 hits each fill its 32,767 lines, in file and document order.
+TEST(BuildShelfLines, ListsHitsUpToTheLinesOfAList) {
+    SHELF shelf;
+    std::vector<SHELFFOUND> results(3);
+    for (int f = 0; f < 3; f++) {
+        shelf.files.push_back(SHELFFILE{"f" + std::to_string(f) + ".tvd", "", -1, -1});
+        for (int h = 0; h < 12000; h++)
+            results[(size_t)f].hits.push_back(SHELFHIT{h + 1, "H" + std::to_string(h)});
+    }
+    BuildShelfLines(&shelf, results);
+    ASSERT_EQ(shelf.lines.size(), (size_t)MAX_LIST_LINES);
+    EXPECT_EQ(shelf.lines[11999].strLine, "f0.tvd: H11999");
+    EXPECT_EQ(shelf.lines[12000].strLine, "f1.tvd: H0");
+    EXPECT_EQ(shelf.lines.back().strLine, "f2.tvd: H" + std::to_string(MAX_LIST_LINES - 24001));
+    EXPECT_EQ(shelf.lines.back().iFile, 2);
+    EXPECT_EQ(shelf.lcHeadings, MAX_LIST_LINES);
+    EXPECT_EQ(shelf.lcFilesWithHits, 3);
+}
+
 TEST(SearchShelf, CaseAndWildcardAsTheSearchDialogHasThem) {
     Shelf s;
     std::vector<SHELFFOUND> results;

@@ -67,7 +67,6 @@ void CheckEntries(DigestFile &file, EntryFacts &facts, CheckReport &r) {
     const hdinf &info = file.Info();
     facts.texts.assign(info.uscEntries, std::string());
     facts.readable.assign(info.uscEntries, false);
-    size_t listable = 0;
     for (uint16_t i = 0; i < info.uscEntries; ++i) {
         const hdinfi &e = info.phdinfi[i];
         const std::string where = "entry " + std::to_string(i) + " (" + KindOf(e.bType) + ")";
@@ -89,11 +88,6 @@ void CheckEntries(DigestFile &file, EntryFacts &facts, CheckReport &r) {
                                      " is also that of entry " + std::to_string(it->second) +
                                      "; links lead to the first");
         }
-        if (e.bType == HDTYPE_HEADING && !(e.ulFlags & HDFLAG_HIDDEN) &&
-            ++listable == kMaxContentsLines + 1)
-            r.warnings.push_back(
-                "more than 999 headings can be listed; the contents show "
-                "at most 999");
     }
 }
 
@@ -200,7 +194,8 @@ void CheckTextLengths(const hdinf &info, const EntryFacts &facts, CheckReport &r
         if (lines > kMaxTextLines)
             r.warnings.push_back("entry " + std::to_string(h) + " (heading): its text takes " +
                                  std::to_string(lines) +
-                                 " display lines; the viewer shows at most 5000");
+                                 " display lines; the viewer shows at most " +
+                                 std::to_string(kMaxTextLines));
     }
 }
 

@@ -822,7 +822,8 @@ void Parser::CheckTextLines(size_t heading) {
     if (lines > kMaxTextLines)
         diags_.Warning(infos_[heading].line, 0,
                        "the text of this heading takes " + std::to_string(lines) +
-                           " display lines; the viewer shows at most 5000");
+                           " display lines; the viewer shows at most " +
+                           std::to_string(kMaxTextLines));
 }
 
 // The entry of each identifier; a second use of one is an error, and links lead to the first.
@@ -854,7 +855,6 @@ void Parser::SetFlagsAndCheckEntries() {
     }
     bool paragraphBeforeHeading = false;
     bool headingSeen = false;
-    size_t listable = 0;
     const std::vector<uint32_t> derived = DerivedFlags(entries_);
     for (size_t i = 0; i < entries_.size(); ++i) {
         tvd::Entry &e = entries_[i];
@@ -863,10 +863,6 @@ void Parser::SetFlagsAndCheckEntries() {
         CheckTextSize(i);
         if (e.type == HDTYPE_HEADING) {
             headingSeen = true;
-            if (!(e.flags & HDFLAG_HIDDEN) && ++listable == kMaxContentsLines + 1)
-                diags_.Warning(info.line, 0,
-                               "more than 999 headings can be listed; the contents show "
-                               "at most 999");
             if (info.attrs.namedText && !(derived[i] & HDFLAG_TEXT))
                 diags_.Warning(info.line, 0,
                                "heading marked .text has no paragraphs; its text is empty");
