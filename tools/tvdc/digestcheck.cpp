@@ -163,7 +163,8 @@ void CheckLinks(const hdinf &info, EntryFacts &facts, CheckReport &r) {
 size_t ParagraphLines(const hdinf &info, const EntryFacts &facts, size_t i, CheckReport &r) {
     size_t lines = 0;
     for (; i < info.uscEntries && info.phdinfi[i].bType == HDTYPE_PARAGRAPH; ++i) {
-        const DisplayLines wrapped = WrapForDisplay(facts.texts[i], facts.offsets[i]);
+        const DisplayLines wrapped = WrapForDisplay(facts.texts[i], facts.offsets[i],
+                                                    info.phdinfi[i].ulFlags & HDFLAG_PREFORMATTED);
         lines += wrapped.lines.size();
         for (size_t count : wrapped.links)
             if (count > kMaxLineLinks) {
