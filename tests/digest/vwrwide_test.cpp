@@ -26,7 +26,9 @@ TEST(WrapWideLine, CutsALineWiderThanThePaperAndMarksEachFurtherPiece) {
         std::vector<std::string> pieces;
     } cases[] = {
         {"fits", " " + std::string(75, 'x'), {" " + std::string(75, 'x')}},
-        {"breaks at the last blank in reach", " " + yy + " " + zz, {" " + yy, " " + kMark + " " + zz}},
+        {"breaks at the last blank in reach",
+         " " + yy + " " + zz,
+         {" " + yy, " " + kMark + " " + zz}},
         {"no blank: cut at the width",
          " " + ww,
          {" " + ww.substr(0, 75), " " + kMark + " " + ww.substr(75, 73),
@@ -53,9 +55,9 @@ TEST(WrapWideLine, CutsALineWiderThanThePaperAndMarksEachFurtherPiece) {
 TEST(MenuDescriptionColumn, FindsTheDescriptionOfAMenuEntryOnly) {
     EXPECT_EQ(MenuDescriptionColumn(" * Invoking sed::   How to run it."), 20u);
     EXPECT_EQ(MenuDescriptionColumn(" * sed: (sed)Top.   The stream editor."), 20u);
-    EXPECT_EQ(MenuDescriptionColumn(" * Invoking sed::"), 0u);       // no description
-    EXPECT_EQ(MenuDescriptionColumn(" *  bullet  point"), 0u);      // no colon
-    EXPECT_EQ(MenuDescriptionColumn(" code:   not a menu"), 0u);    // no "* "
+    EXPECT_EQ(MenuDescriptionColumn(" * Invoking sed::"), 0u);     // no description
+    EXPECT_EQ(MenuDescriptionColumn(" *  bullet  point"), 0u);     // no colon
+    EXPECT_EQ(MenuDescriptionColumn(" code:   not a menu"), 0u);   // no "* "
 }
 
 }   // namespace
