@@ -44,16 +44,21 @@ TEST(PreformattedImport, MarkdownCodeBlocksAndTablesAreMarkedFlowedTextIsNot) {
     scenario::TempDir dir;
     dir.Write("a.md",
               "# Title\n\nSome flowed text that the viewer wraps.\n\n"
-              "```\n" + command + "\n```\n\n"
-              "    indented code\n\n"
-              "| a | b |\n|---|---|\n| one | two |\n\n"
-              "> a quoted line\n");
+              "```\n" +
+                  command +
+                  "\n```\n\n"
+                  "    indented code\n\n"
+                  "| a | b |\n|---|---|\n| one | two |\n\n"
+                  "> a quoted line\n");
     const tvd::Digest d = Import(dir.File("a.md"));
     struct Case {
         const char *part;
         bool marked;
-    } cases[] = {{"flowed text", false}, {command.c_str(), true}, {"indented code", true},
-                 {"one", true},          {"quoted line", false}};
+    } cases[] = {{"flowed text", false},
+                 {command.c_str(), true},
+                 {"indented code", true},
+                 {"one", true},
+                 {"quoted line", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.part);
         bool found = false;
@@ -65,12 +70,14 @@ TEST(PreformattedImport, MarkdownCodeBlocksAndTablesAreMarkedFlowedTextIsNot) {
 TEST(PreformattedImport, InfoMenusAndExamplesAreMarkedParagraphsAreNot) {
     infofix::Manual m;
     m.nodes = {
-        {"Top", "(dir)",
+        {"Top",
+         "(dir)",
          "Sample\n******\n\n   A paragraph of the manual, filled by makeinfo.\n\n"
          "* Menu:\n\n* Invoking::                   How to run the program, told at a length "
          "that passes the text's width.\n",
          {}},
-        {"Invoking", "Top",
+        {"Invoking",
+         "Top",
          "1 Invoking\n**********\n\n   Run it so:\n\n     sample --long-option=value "
          "--another-option=value another-argument and-one-more\n     sample -h\n",
          {}},
