@@ -827,4 +827,183 @@ TEST(DisplayLinesPlace, EachLineIsTheTextFromItsStartAndOnlySingleBlanksAreLeftO
     }
 }
 
+// ---- Outside links, the head of each page, the search page ----------------------------------
+
+TEST(HtmlOutsideLinks, OnlyHttpHttpsAndMailtoAddressesLeadOutEscaped) {
+    struct Case {
+        const char *text;
+        const char *html;   // what the paragraph's element holds
+    } cases[] = {
+        {"see https://a.org/x?b=1&c=2.",
+         "see <a href=\"https://a.org/x?b=1&amp;c=2\">https://a.org/x?b=1&amp;c=2</a>."},
+        {"(http://a.org/p_(q))", "(<a href=\"http://a.org/p_(q)\">http://a.org/p_(q)</a>)"},
+        {"write to mailto:me@a.org, or not",
+         "write to <a href=\"mailto:me@a.org\">mailto:me@a.org</a>, or not"},
+        {"an address that ends at 'http://a.org/q'<b>",
+         "an address that ends at &#39;<a "
+         "href=\"http://a.org/q\">http://a.org/q</a>&#39;&lt;b&gt;"},
+        {"mailto:nobody", "mailto:nobody"},
+        {"javascript:alert(1)", "javascript:alert(1)"},
+        {"ftp://a.org/f and file:///etc/passwd", "ftp://a.org/f and file:///etc/passwd"},
+        {"data:text/html,x", "data:text/html,x"},
+        {"xhttp://a.org glued to a word", "xhttp://a.org glued to a word"},
+        {"http:// with nothing after", "http:// with nothing after"},
+        {"HTTP://A.ORG in capitals", "HTTP://A.ORG in capitals"},
+    };
+    tvd::Digest d;
+    d.header = {"outside"};
+    d.entries = {tvd::Title("Outside"), tvd::Heading(0, "Links", "l", HDFLAG_TEXT)};
+    for (const Case &c : cases) d.entries.push_back(tvd::Paragraph(c.text));
+    // An address under a link of the digest is that link's.
+    d.entries.push_back(tvd::Paragraph("https://inside.org/", {{0, 19, "l"}}));
+    const Site site = Export(d);
+    const std::string &page = site.pages.at("e1.html");
+    int p = 2;
+    for (const Case &c : cases) {
+        EXPECT_TRUE(Has(page, "<p id=\"p" + std::to_string(p++) + "\">" + c.html + "</p>"))
+            << c.text << "\n"
+            << page;
+    }
+    EXPECT_TRUE(Has(page, "<a href=\"e1.html\">https://inside.org/</a></p>")) << page;
+}
+
+// A Markdown file imported and exported: code and tables in pre blocks with their lines whole,
+// text in p elements, the outside links of http, https and mailto addresses only.
+TEST(HtmlMarkdown, AnImportedFileIsASiteWithPreformattedBlocksAndOutsideLinks) {
+    if (Python().empty()) GTEST_SKIP() << "no python3 with html5lib (python3-html5lib)";
+    const std::string command =
+        "curl -X POST -H 'Content-Type: application/json' -d '{\"name\": \"value\"}' "
+        "https://example.com/api/v1/items";
+    scenario::TempDir dir;
+    dir.Write("a.md",
+              "# Fetching things\n\nFetch with [the API](https://example.com/api?a=1&b=2) or "
+              "<http://example.org/x_(y)>, write to\n[the author](mailto:me@example.org), never "
+              "[run](javascript:alert(1)) or [this](ftp://files.example.org/f).\nSee "
+              "[below](#a-table).\n\n```\n" +
+                  command + "\n```\n\n## A table\n\n| Name | Value |\n|---|---|\n| one | 1 |\n");
+    scenario::Result r = Tvdc({"import", "a.md", "-o", "a.tvd"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    r = Tvdc({"html", "a.tvd", "-o", "site"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    const scenario::Result check = CheckSite(dir.File("site"));
+    EXPECT_EQ(check.iExit, 0) << check.strOut << check.strErr;
+    // The API's, example.org's, the author's and the curl command's.
+    EXPECT_TRUE(Has(check.strOut, "(4 outside)")) << check.strOut;
+
+    std::map<std::string, std::string> pages;
+    for (const std::string &name : tvdctest::Listing(dir.File("site")))
+        pages[name] = ReadFile(dir.File("site/" + name));
+    ASSERT_EQ(pages.size(), 5u);
+    const std::string &text = pages["e1.html"];
+    EXPECT_TRUE(Has(text, "<title>Fetching things - Fetching things</title>")) << text;
+    EXPECT_TRUE(Has(pages["e4.html"], "<title>A table - Fetching things</title>"));
+    EXPECT_TRUE(Has(pages["search.html"], "<title>Search - Fetching things</title>"));
+    EXPECT_TRUE(Has(text, "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(Has(text,
+                    "<p id=\"p2\">Fetch with the API (<a "
+                    "href=\"https://example.com/api?a=1&amp;b=2\">"))
+        << text;
+    EXPECT_TRUE(Has(text, "write to the author (<a href=\"mailto:me@example.org\">")) << text;
+    EXPECT_TRUE(Has(text, "never run (javascript:alert(1)) or this (ftp://files.example.org/f)"))
+        << text;
+    // The command is one line of its pre block, however wide.
+    EXPECT_TRUE(
+        Has(text, "<pre id=\"p3\">\ncurl -X POST -H &#39;Content-Type: application/json&#39; "))
+        << text;
+    EXPECT_TRUE(Has(text,
+                    "&#39; <a href=\"https://example.com/api/v1/items\">"
+                    "https://example.com/api/v1/items</a>\n</pre>"))
+        << text;
+    EXPECT_TRUE(Has(pages["e4.html"], "<pre id=\"p5\">\n")) << pages["e4.html"];
+    // Every href leads into the site or out through http, https or mailto; a script only on
+    // the search page.
+    for (const auto &[name, html] : pages) {
+        for (size_t at = html.find("href=\""); at != std::string::npos;
+             at = html.find("href=\"", at + 1)) {
+            const std::string href = html.substr(at + 6, html.find('"', at + 6) - at - 6);
+            const bool out = href.rfind("http://", 0) == 0 || href.rfind("https://", 0) == 0 ||
+                             href.rfind("mailto:", 0) == 0;
+            EXPECT_TRUE(out || href.find(':') == std::string::npos) << name << ": " << href;
+        }
+        EXPECT_EQ(Has(html, "<script"), name == "search.html") << name;
+    }
+}
+
+TEST(HtmlHead, TheLanguageIsTheHeadersOrElseEnglish) {
+    struct Case {
+        std::vector<std::string> header;
+        const char *lang;
+    } cases[] = {
+        {{"a digest"}, "en"},
+        {{"a digest", "Language: de"}, "de"},
+        {{"a digest", "language:pt-BR  "}, "pt-BR"},
+        {{"a digest", "Language: \"><script>"}, "en"},
+        {{"a digest", "Language: 9x"}, "en"},
+        {{"Language: fr"}, "fr"},
+    };
+    for (const Case &c : cases) {
+        tvd::Digest d;
+        d.header = c.header;
+        d.entries = {tvd::Title("T"), tvd::Heading(0, "H", "h", HDFLAG_TEXT), tvd::Paragraph("x")};
+        const Site site = Export(d);
+        for (const auto &[name, html] : site.pages)
+            EXPECT_TRUE(Has(html, std::string("<html lang=\"") + c.lang + "\">"))
+                << c.header.back() << ": " << name;
+    }
+}
+
+// The search page's script, run by Node.js over a stand-in of the few parts of the page it
+// touches: typing filters the embedded index into links, letter case ignored.
+TEST(HtmlSearch, TheScriptFiltersTheEmbeddedIndexIntoLinks) {
+    const char *node = access("/usr/bin/node", X_OK) == 0     ? "/usr/bin/node"
+                       : access("/usr/bin/nodejs", X_OK) == 0 ? "/usr/bin/nodejs"
+                                                              : nullptr;
+    if (!node) GTEST_SKIP() << "no Node.js (/usr/bin/node) to run the search page's script";
+    tvd::Digest d = LinkDigest();
+    const Site site = Export(d);
+    const std::string &page = site.pages.at("search.html");
+    const std::string open = "<script type=\"application/json\" id=\"index\">";
+    const size_t i0 = page.find(open) + open.size(), i1 = page.find("</script>", i0);
+    const size_t s0 = page.find("<script>\n", i1) + 9, s1 = page.find("</script>", s0);
+    ASSERT_TRUE(i1 != std::string::npos && s1 != std::string::npos) << page;
+    scenario::TempDir dir;
+    dir.Write("index.json", page.substr(i0, i1 - i0));
+    dir.Write("search.js", page.substr(s0, s1 - s0));
+    dir.Write("run.js", R"(
+const fs = require('fs');
+function node(tag) {
+  return {tag, children: [], text: '', listeners: {},
+    appendChild(c) { this.children.push(c); },
+    addEventListener(t, f) { this.listeners[t] = f; },
+    set textContent(v) { this.text = v; this.children = []; },
+    get textContent() { return this.text; }};
+}
+const els = {index: node('script'), q: node('input'), hits: node('ul'), search: node('form')};
+els.index.textContent = fs.readFileSync('index.json', 'utf8');
+els.q.value = '';
+global.document = {getElementById: id => els[id], createElement: node,
+                   createTextNode: t => ({text: t})};
+eval(fs.readFileSync('search.js', 'utf8'));
+function show(label) {
+  console.log(label + ': ' + els.hits.children.map(li => li.children[0].href + ' ' +
+              li.children[0].text + (li.children[1] ? li.children[1].text : '')).join(' | '));
+}
+show('all');
+els.q.value = 'TARGET'; els.q.listeners.input(); show('target');
+els.q.value = 'nothing like it'; els.q.listeners.input(); show('none');
+let prevented = false;
+els.search.listeners.submit({preventDefault() { prevented = true; }});
+console.log('submit kept on the page: ' + prevented);
+)");
+    const scenario::Result r = scenario::RunProgram(node, {"run.js"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_EQ(r.strOut,
+              "all: e1.html Target | index.html#e4 Bare | e6.html Source | e1.html to target "
+              "(keyword) | e1.html#p3 to a shown paragraph (keyword) | index.html#e4 to a bare "
+              "heading's paragraph (keyword) | index.html to the title (keyword)\n"
+              "target: e1.html Target | e1.html to target (keyword)\n"
+              "none: \n"
+              "submit kept on the page: true\n");
+}
+
 }   // namespace

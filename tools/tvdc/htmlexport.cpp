@@ -90,8 +90,8 @@ bool AddressByte(char c) {
     return b > 0x20 && b < 0x7F && c != '<' && c != '>' && c != '"' && c != '`';
 }
 
-// The outside addresses of a text that a browser may follow: those that begin a word with
-// "http://", "https://" or "mailto:" (as the importer writes a Markdown link's address after
+// The outside addresses of a text that a browser may follow: those that begin a word (or
+// follow an opening parenthesis, bracket or quote) with "http://", "https://" or "mailto:" (as the importer writes a Markdown link's address after
 // its text). An address ends at a blank or a character that cannot be in it, without the
 // punctuation that ends a sentence and without a closing parenthesis that it does not open.
 // Any other scheme stays text.
@@ -99,11 +99,12 @@ std::vector<std::pair<size_t, size_t>> OutsideAddresses(const std::string &text)
     static const char *const kSchemes[] = {"https://", "http://", "mailto:"};
     std::vector<std::pair<size_t, size_t>> spans;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (i > 0 && AddressByte(text[i - 1]) && text[i - 1] != '(' && text[i - 1] != '[') continue;
-        size_t cchScheme = 0;
+        if (i > 0 && AddressByte(text[i - 1]) && !std::strchr("(['", text[i - 1])) continue;
+        const char *found = nullptr;
         for (const char *scheme : kSchemes)
-            if (text.compare(i, std::strlen(scheme), scheme) == 0) cchScheme = std::strlen(scheme);
-        if (cchScheme == 0) continue;
+            if (text.compare(i, std::strlen(scheme), scheme) == 0) found = scheme;
+        if (!found) continue;
+        const size_t cchScheme = std::strlen(found);
         size_t end = i;
         while (end < text.size() && AddressByte(text[end])) ++end;
         for (bool trimmed = true; trimmed && end > i;) {
@@ -117,7 +118,7 @@ std::vector<std::pair<size_t, size_t>> OutsideAddresses(const std::string &text)
         }
         const std::string rest =
             text.substr(i + cchScheme, end > i + cchScheme ? end - i - cchScheme : 0);
-        const bool mail = cchScheme == 7;
+        const bool mail = found == kSchemes[2];
         if (rest.empty() || (mail && rest.find('@') == std::string::npos)) continue;
         spans.emplace_back(i, end);
         i = end - 1;
