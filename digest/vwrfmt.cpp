@@ -85,8 +85,15 @@ void FindHits(const fmtmarks *pmarks, const char *pszLine, size_t cchLine, LineI
     const char *pszSearch = pmarks->pszSearch;
     if (!pszSearch || !pszSearch[0]) return;
     // A preformatted line may be longer than the 75 columns of a wrapped one.
-    std::string strScratch(pszLine, cchLine);
-    char *szScratch = strScratch.data();
+    char szShort[MAX_LINE_TEXT + 1];
+    std::string strLong;
+    char *szScratch = szShort;
+    if (cchLine > MAX_LINE_TEXT) {
+        strLong.assign(pszLine, cchLine);
+        szScratch = strLong.data();
+    } else {
+        memcpy(szShort, pszLine, cchLine + 1);
+    }
     int16_t cbSearch = (int16_t)strlen(pszSearch);
     for (char *pszFrom = szScratch; *pszFrom && pitems->cFound < MAX_LINE_ITEMS;) {
         char *pszHit = MatchSearchString(pszFrom, pszSearch, pmarks->fCaseSensitive);

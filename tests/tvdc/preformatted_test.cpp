@@ -91,4 +91,24 @@ TEST(PreformattedCheck, BuildAndCheckCountTheLinesTheViewerShows) {
     EXPECT_NE((flowed.strOut + flowed.strErr).find("5000"), std::string::npos) << flowed.strOut;
 }
 
+TEST(PreformattedCheck, ALineWiderThanTheTextWindowShowsIsNamed) {
+    scenario::TempDir dir;
+    dir.Write("wide.tvs", "# Wide\n{.pre}\n" + std::string(254, 'w') + "\\\n" +
+                              std::string(255, 'v') + "\\\nshort\n");
+    dir.Write("fits.tvs", "# Fits\n{.pre}\n" + std::string(254, 'w') + "\\\nshort\n");
+    ASSERT_EQ(Tvdc({"build", "wide.tvs", "-o", "wide.tvd"}, dir.Path()).iExit, 0);
+    ASSERT_EQ(Tvdc({"build", "fits.tvs", "-o", "fits.tvd"}, dir.Path()).iExit, 0);
+    const scenario::Result wide = Tvdc({"check", "wide.tvd"}, dir.Path());
+    EXPECT_EQ(wide.iExit, 0);
+    EXPECT_NE((wide.strOut + wide.strErr)
+                  .find("paragraph 1: a preformatted line of 255 characters; the text window "
+                        "shows its first 254"),
+              std::string::npos)
+        << wide.strOut << wide.strErr;
+    const scenario::Result fits = Tvdc({"check", "fits.tvd"}, dir.Path());
+    EXPECT_EQ(fits.iExit, 0);
+    EXPECT_EQ((fits.strOut + fits.strErr).find("preformatted line"), std::string::npos)
+        << fits.strOut << fits.strErr;
+}
+
 }   // namespace

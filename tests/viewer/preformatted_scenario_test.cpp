@@ -90,4 +90,21 @@ TEST_F(PreformattedScreen, WithoutTheMarkTheLineIsWrappedAsEveryParagraph) {
     EXPECT_EQ(BodyRow(s, kCommandRow + 2), " echo done") << s.Dump();
 }
 
+// Printing the text: the wide line goes on after the mark, at the paper's 76 columns; the
+// contents printed from the same digest are as they always were.
+TEST_F(PreformattedScreen, APrintoutWrapsTheLineAfterTheMark) {
+    EXPECT_TRUE(tvd::WriteDigestFile(CommandDigest(true), dir.File("p.tvd")));
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {"p.tvd"};
+    scenario::Result r = scenario::Run("Enter\nAlt-F\n\"P\"\n\"out.txt\"\nKP-Enter\nAlt-X\n", opt);
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    const std::string out = scenario::ReadFile(dir.File("out.txt"));
+    EXPECT_NE(out.find("\n Run this: \n \n curl -X POST -H 'Content-Type: application/json' -d "
+                       "'{\"name\": \"value\"}'\n \u00BB https://example.com/api/v1/items \n"
+                       " echo done \n"),
+              std::string::npos)
+        << out;
+}
+
 }   // namespace
