@@ -66,7 +66,9 @@ TEST(PreformattedText, AMarkedLineWiderThanTheTextGoesOnAfterTheMark) {
 // 60 paragraphs of 90 lines of 100 characters: 5400 display lines when wrapped, 5400 / 2 whole.
 std::string ManyLines(const char *attrs) {
     std::string src = "@title Lines\n# Long text\n";
-    for (int p = 0; p < 30; ++p) {
+    // 190 paragraphs of 90 lines: past the 32767 display lines of a text when each line
+    // wraps in two, within them when each is one line.
+    for (int p = 0; p < 190; ++p) {
         src += std::string(attrs) + "\n";
         for (int l = 0; l < 90; ++l) src += std::string(100, 'x') + (l < 89 ? "\\\n" : "\n");
         src += "\n";
@@ -82,13 +84,13 @@ TEST(PreformattedCheck, BuildAndCheckCountTheLinesTheViewerShows) {
     scenario::Result flowed = Tvdc({"build", "flowed.tvs", "-o", "flowed.tvd"}, dir.Path());
     ASSERT_EQ(pre.iExit, 0) << pre.strErr;
     ASSERT_EQ(flowed.iExit, 0) << flowed.strErr;
-    EXPECT_EQ(pre.strErr.find("5000"), std::string::npos) << pre.strErr;
-    EXPECT_NE(flowed.strErr.find("5000"), std::string::npos) << flowed.strErr;
+    EXPECT_EQ(pre.strErr.find("32767"), std::string::npos) << pre.strErr;
+    EXPECT_NE(flowed.strErr.find("32767"), std::string::npos) << flowed.strErr;
     pre = Tvdc({"check", "pre.tvd"}, dir.Path());
     flowed = Tvdc({"check", "flowed.tvd"}, dir.Path());
     EXPECT_EQ(pre.iExit, 0) << pre.strErr;
-    EXPECT_EQ((pre.strOut + pre.strErr).find("5000"), std::string::npos) << pre.strOut;
-    EXPECT_NE((flowed.strOut + flowed.strErr).find("5000"), std::string::npos) << flowed.strOut;
+    EXPECT_EQ((pre.strOut + pre.strErr).find("32767"), std::string::npos) << pre.strOut;
+    EXPECT_NE((flowed.strOut + flowed.strErr).find("32767"), std::string::npos) << flowed.strOut;
 }
 
 TEST(PreformattedCheck, ALineWiderThanTheTextWindowShowsIsNamed) {
