@@ -13,6 +13,7 @@
 
 #include <poll.h>
 #include <string>
+#include <vector>
 
 #include "PPSTRING.h"
 #include "cp437.h"
@@ -21,6 +22,7 @@
 #include "check.h"
 #include "vwrerror.h"
 #include "vwropen.h"
+#include "vwrwide.h"
 
 // The two notice lines of every page header; a build may set its own wording.
 #ifndef TARVO_PRINT_NOTICE1
@@ -147,6 +149,17 @@ static void NoteWrite(bool fOk, int *piErr) {
     if (!fOk && *piErr == 0) *piErr = errno ? errno : EIO;
 }
 
+// What every page of a job shares, and where the job stands.
+struct PRINTPAGE {
+    const char *pszTitle;
+    int16_t sLinesPerPage;   // the low 16 bits of the setting
+    int16_t fUtf8;
+};
+struct PRINTPOS {
+    int16_t cLinesOnPage;
+    int16_t cPages;
+};
+
 // The line as the screen shows it, in UTF-8: each byte its code page 437 glyph.
 static std::string ShownText(const char *psz) {
     std::string str;
@@ -154,38 +167,54 @@ static std::string ShownText(const char *psz) {
     return str;
 }
 
+// One printed line: at most CCH_PRINT_LINE characters of psz, the triangles of the contents
+// as characters every printer has, after a page header when the page is full.
+static void WritePrintedLine(FILE *fPrn, const char *psz, const PRINTPAGE &page, int *piErr,
+                             PRINTPOS *ppos) {
+    char szLine[CCH_PRINT_LINE + 1];
+    size_t cch = strnlen(psz, CCH_PRINT_LINE);
+    memcpy(szLine, psz, cch);
+    szLine[cch] = '\0';
+    if (char *pch = strchr(szLine, 0x1F)) *pch = '+';
+    if (char *pch = strchr(szLine, 0x1E)) *pch = '-';
+    // The first line always opens a page, whatever the page length.
+    if (ppos->cPages == 0 || ppos->cLinesOnPage >= page.sLinesPerPage) {
+        if (ppos->cPages > 0) NoteWrite(fputc('\f', fPrn) != EOF, piErr);
+        NoteWrite(fputs("\n\n\n", fPrn) >= 0, piErr);
+        NoteWrite(fprintf(fPrn, VWR_PRINT_COPYRIGHT,
+                          page.fUtf8 ? ShownText(page.pszTitle).c_str() : page.pszTitle) >= 0,
+                  piErr);
+        ppos->cLinesOnPage = PRINT_HEADER_LINES;
+        ppos->cPages++;
+    }
+    NoteWrite(fputs(page.fUtf8 ? ShownText(szLine).c_str() : szLine, fPrn) >= 0 &&
+                  fputc('\n', fPrn) != EOF,
+              piErr);
+    ppos->cLinesOnPage++;
+}
+
 int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines, int32_t lLinesPerPageIn,
-                  int16_t fFormFeed, const char *pszTitle, int16_t fUtf8) {
+                  int16_t fFormFeed, const char *pszTitle, int16_t fUtf8, int16_t fWrapWide) {
     CHECK(fPrn);
     CHECK(ppszLines || cLines == 0);
-    if (!pszTitle || !*pszTitle) pszTitle = szDefaultPrintTitle;
-    int16_t sLinesPerPage = (int16_t)(uint16_t)((uint32_t)lLinesPerPageIn & 0xFFFF);
-    int16_t cLinesOnPage = 0;
-    int16_t cPages = 0;
+    PRINTPAGE page;
+    page.pszTitle = (!pszTitle || !*pszTitle) ? szDefaultPrintTitle : pszTitle;
+    page.sLinesPerPage = (int16_t)(uint16_t)((uint32_t)lLinesPerPageIn & 0xFFFF);
+    page.fUtf8 = fUtf8;
+    PRINTPOS pos = {0, 0};
     int iErr = 0;
-    char szLine[CCH_PRINT_LINE + 1];
+    std::vector<std::string> vPieces;
     for (int16_t i = 0; i < cLines; i++) {
         CHECK(ppszLines[i]);
-        size_t cch = strnlen(ppszLines[i], CCH_PRINT_LINE);
-        memcpy(szLine, ppszLines[i], cch);
-        szLine[cch] = '\0';
-        // The triangles of the contents become characters every printer has.
-        if (char *pch = strchr(szLine, 0x1F)) *pch = '+';
-        if (char *pch = strchr(szLine, 0x1E)) *pch = '-';
-        // The first line always opens a page, whatever the page length.
-        if (cPages == 0 || cLinesOnPage >= sLinesPerPage) {
-            if (cPages > 0) NoteWrite(fputc('\f', fPrn) != EOF, &iErr);
-            NoteWrite(fputs("\n\n\n", fPrn) >= 0, &iErr);
-            NoteWrite(fprintf(fPrn, VWR_PRINT_COPYRIGHT,
-                              fUtf8 ? ShownText(pszTitle).c_str() : pszTitle) >= 0,
-                      &iErr);
-            cLinesOnPage = PRINT_HEADER_LINES;
-            cPages++;
+        if (!fWrapWide) {
+            WritePrintedLine(fPrn, ppszLines[i], page, &iErr, &pos);
+            continue;
         }
-        NoteWrite(fputs(fUtf8 ? ShownText(szLine).c_str() : szLine, fPrn) >= 0 &&
-                      fputc('\n', fPrn) != EOF,
-                  &iErr);
-        cLinesOnPage++;
+        // A preformatted line wider than the text goes on in further lines, marked.
+        vPieces.clear();
+        WrapWideLine(ppszLines[i], CCH_WIDE_LINE_WIDTH, &vPieces);
+        for (const std::string &strPiece : vPieces)
+            WritePrintedLine(fPrn, strPiece.c_str(), page, &iErr, &pos);
     }
     if (fFormFeed) NoteWrite(fputc('\f', fPrn) != EOF, &iErr);
     NoteWrite(fflush(fPrn) == 0, &iErr);
@@ -528,7 +557,8 @@ static bool OpenPortOutput(VWRCTX *pctx, const char *pszDevice, PRINTOUT *pout, 
 
 // Formats the job, whole, in memory (a few hundred lines of a screen's list at most) and
 // writes it out. 0, the errno of the failed write, or ECANCELED.
-static int WriteJob(VWRCTX *pctx, PRINTOUT *pout, char **ppszLines, int16_t cLines) {
+static int WriteJob(VWRCTX *pctx, PRINTOUT *pout, char **ppszLines, int16_t cLines,
+                    int16_t fWrapWide) {
     char *pbJob = nullptr;
     size_t cbJob = 0;
     FILE *fJob = open_memstream(&pbJob, &cbJob);
@@ -537,7 +567,7 @@ static int WriteJob(VWRCTX *pctx, PRINTOUT *pout, char **ppszLines, int16_t cLin
     int16_t fUtf8 = pszRaw && strcmp(pszRaw, "1") == 0 ? 0 : 1;
     int iJobErr = WritePrintJob(fJob, ppszLines, cLines, pctx->lLinesPerPage,
                                 pctx->szFormFeedOption[0] == 'Y' ? 1 : 0,
-                                GetDigestTitle(pctx->phdinf), fUtf8);
+                                GetDigestTitle(pctx->phdinf), fUtf8, fWrapWide);
     CHECK_MSG(fclose(fJob) == 0 && iJobErr == 0, "the print job in memory");
     // A command that ends before it has read everything must fail the job, not the program.
     struct sigaction saIgnore = {}, saOld = {};
@@ -579,7 +609,7 @@ static int SettleTempFile(const PRINTOUT &out, int iErr) {
 }
 
 // Prints the lines to the device or file of the settings.
-static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
+static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines, int16_t fWrapWide) {
     const char *szPrinterDevice = pctx->szPrinterDevice;
     int16_t iDevice = ClassifyPrinterDevice(szPrinterDevice);
     PRINTOUT out;
@@ -593,7 +623,7 @@ static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
     // While the job runs, Ctrl+C is the terminal's interrupt (the command hears it too, as
     // from a shell): the waits below act on the signal, also behind a key typed ahead.
     RHPsignalkeys(1);
-    if (iErr == 0) iErr = WriteJob(pctx, &out, ppszLines, cLines);
+    if (iErr == 0) iErr = WriteJob(pctx, &out, ppszLines, cLines, fWrapWide);
     int iStatus = CloseOutput(pctx, &out, &iErr);
     RHPsignalkeys(0);
     iErr = SettleTempFile(out, iErr);
@@ -604,7 +634,7 @@ static void RunPrintJob(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
         ReportPrintFailure(pctx, szPrinterDevice, iErr, iStatus);
 }
 
-void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
+void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines, int16_t fWrapWide) {
     if (cLines <= 0) return;
     CHECK(pctx);
     CHECK(ppszLines);
@@ -638,7 +668,7 @@ void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines) {
             ShowError(pctx, szNameTooLongToPrint);
         else {
             strcpy(szPrinterDevice, szDevice);
-            RunPrintJob(pctx, ppszLines, cLines);
+            RunPrintJob(pctx, ppszLines, cLines, fWrapWide);
         }
     }
     DialogClose(pctx, &prnt.fkaPrint, &prnt.fPRTBRDR);
@@ -648,6 +678,7 @@ VWRNEXT CommandPrint(VWRCTX *pctx, const VWRHIT *) {
     bool fContents = pctx->iActiveSlw == ACTIVESLW_CONTENTS;
     int16_t cLines = fContents ? pctx->cContentsLines : pctx->cCurrentLines;
     char **ppszLines = fContents ? pctx->ppszContentsLines : pctx->ppszCurrentLines;
-    if (cLines != 0 && ppszLines) PrintLines(pctx, ppszLines, cLines);
+    // The lines of a text may be preformatted ones wider than the paper's 76 columns.
+    if (cLines != 0 && ppszLines) PrintLines(pctx, ppszLines, cLines, fContents ? 0 : 1);
     return NextDone();
 }

@@ -28,8 +28,8 @@ extern const char szNameTooLongToPrint[];     // a device or file name of 260 ch
 
 // The Print dialog, then the job. cLines 0: nothing at all. The dialog shows the settings of
 // the run (VWRCTX::szPrinterDevice, lLinesPerPage, szFormFeedOption) and keeps what is
-// accepted.
-void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines);
+// accepted. fWrapWide: lines wider than a text's 76 columns are printed as WritePrintJob has it.
+void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines, int16_t fWrapWide = 0);
 // File > Print: the lines of the window reading keys, the contents or the text shown.
 VWRNEXT CommandPrint(VWRCTX *pctx, const VWRHIT *phit);
 
@@ -56,9 +56,11 @@ int16_t FindPortDestination(const char *pszDevice, PRTDEST *pdest);
 // with fFormFeed, after the last line. With fUtf8 the title and the lines are written in UTF-8
 // as the screen shows them (each byte its code page 437 glyph, control bytes as their
 // pictures); without it, as the digest's bytes. 0 when every write succeeded, else the errno
-// of the first failure. Does not close fPrn.
+// of the first failure. Does not close fPrn. fWrapWide (the lines of a text): a line wider
+// than CCH_WIDE_LINE_WIDTH, which only a preformatted paragraph gives, is printed in pieces
+// of that width, each further one opened by the continuation mark (WrapWideLine).
 int WritePrintJob(FILE *fPrn, const char *const *ppszLines, int16_t cLines, int32_t lLinesPerPage,
-                  int16_t fFormFeed, const char *pszTitle, int16_t fUtf8);
+                  int16_t fFormFeed, const char *pszTitle, int16_t fUtf8, int16_t fWrapWide = 0);
 
 // Splits a print command into words as a shell does (blanks between words; '...' keeps
 // everything, "..." keeps all but \\, \", \$ and \` escaped; a backslash outside quotes keeps

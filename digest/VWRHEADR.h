@@ -18,6 +18,10 @@ enum : uint32_t {
     HDFLAG_SUBHEADS = 0x04,
     HDFLAG_HIDDEN = 0x08,
     HDFLAG_FOUND = 0x10,
+    // A paragraph whose lines are kept whole (code, a table, a menu): the text screen does not
+    // wrap them at 75 columns but scrolls sideways; printouts wrap them with a mark. A bit
+    // that older viewers never test, so they wrap such a paragraph as any other.
+    HDFLAG_PREFORMATTED = 0x20,
 };
 enum {
     HEADID_SIZE = 21,         // an identifier slot: 20 characters and the terminator

@@ -2,6 +2,8 @@
 #include "vwrfmt.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "NEXTID.h"
 #include "VWRLINSP.h"
@@ -41,6 +43,9 @@ int16_t IsLinkInLine(int32_t liLink, int32_t liParagraph, int16_t offParagraph, 
                                                                                                 : 0;
 }
 
+// A line's length as the 16-bit link positions see it: a preformatted line may be longer.
+static int16_t LineLength16(size_t cch) { return cch > INT16_MAX ? INT16_MAX : (int16_t)cch; }
+
 namespace {
 
 // The formatter's state while it fills the body lines of a text item: the arrays it stores
@@ -78,8 +83,16 @@ void FindHits(const fmtmarks *pmarks, const char *pszLine, size_t cchLine, LineI
     pitems->cFound = 0;
     const char *pszSearch = pmarks->pszSearch;
     if (!pszSearch || !pszSearch[0]) return;
-    char szScratch[MAX_LINE_TEXT + 1];
-    memcpy(szScratch, pszLine, cchLine + 1);
+    // A preformatted line may be longer than the 75 columns of a wrapped one.
+    char szShort[MAX_LINE_TEXT + 1];
+    std::string strLong;
+    char *szScratch = szShort;
+    if (cchLine > MAX_LINE_TEXT) {
+        strLong.assign(pszLine, cchLine);
+        szScratch = strLong.data();
+    } else {
+        memcpy(szShort, pszLine, cchLine + 1);
+    }
     int16_t cbSearch = (int16_t)strlen(pszSearch);
     for (char *pszFrom = szScratch; *pszFrom && pitems->cFound < MAX_LINE_ITEMS;) {
         char *pszHit = MatchSearchString(pszFrom, pszSearch, pmarks->fCaseSensitive);
@@ -120,7 +133,7 @@ void PlaceLinks(FmtState &st, FmtParagraph &para, int16_t offParagraph, size_t c
     pitems->liLineFirstLink = -1;
     if (para.liLinkInfoItem < 0) return;
     if (st.liSelectedLink == -1) st.liSelectedLink = 0;
-    while (IsLinkInLine(para.liLinkInfoItem, para.liParagraph, offParagraph, (int16_t)cchLine,
+    while (IsLinkInLine(para.liLinkInfoItem, para.liParagraph, offParagraph, LineLength16(cchLine),
                         st.phdinf)) {
         int16_t k = st.cLinksInTextItem++;
         if (pitems->liLineFirstLink < 0) pitems->liLineFirstLink = k;
@@ -176,7 +189,7 @@ bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine, int
     lnspig **paplnspigSpecialGroups = st.plines->paplnspig;
     CHECK(!ppszBodyLines[iLine] && !paplnspigSpecialGroups[iLine]);
     size_t cchLine = strlen(pszNewLine);
-    CHECK(cchLine <= MAX_LINE_TEXT);
+    CHECK(cchLine <= UINT16_MAX);   // a preformatted line may be longer than 75
 
     char *pszStored = static_cast<char *>(MemAlloc((uint32_t)cchLine + 2, "vwrfmt body line"));
     pszStored[0] = ' ';
@@ -233,25 +246,30 @@ static int16_t Position16(int32_t lOff) { return lOff > INT16_MAX ? INT16_MAX : 
 // ends a line becomes a blank) is cut into line texts of at most 75 characters, and
 // fnLine(pszLine, cchLine, offParagraph) is called for each, the closing empty line included;
 // offParagraph is the position in the paragraph of the line's first character. A false
-// result of fnLine stops the wrapping; the result is then false.
+// result of fnLine stops the wrapping; the result is then false. With fWhole (a preformatted
+// paragraph) only line feeds end lines, however long a line is; the lines are otherwise
+// those of the same text wrapped, so a text whose lines fit looks the same either way.
 template <class FnLine>
-static bool WrapLines(char *pszInputText, FnLine fnLine) {
-    char szLine[MAX_LINE_TEXT + 1];
+static bool WrapLines(char *pszInputText, bool fWhole, FnLine fnLine) {
+    size_t cchRemaining = strlen(pszInputText);
+    const size_t cchRoom = fWhole ? cchRemaining + 1 : size_t{MAX_LINE_TEXT};
+    char szFlowed[MAX_LINE_TEXT + 2];
+    std::vector<char> vchWhole(fWhole ? cchRoom + 2 : 0);
+    char *szLine = fWhole ? vchWhole.data() : szFlowed;
     size_t cchLine = 0;
     szLine[0] = '\0';
     int32_t lOffParagraph = 0;
-    int16_t cTaken = 0;
+    int32_t cTaken = 0;
     char *pszRemaining = pszInputText;
-    size_t cchRemaining = strlen(pszInputText);
 
     while (cchRemaining > 0) {
-        int16_t n = cchRemaining > MAX_LINE_TEXT ? FindLineBreak(MAX_LINE_TEXT, pszRemaining)
-                                                 : (int16_t)cchRemaining;
+        size_t n = cchRemaining > cchRoom ? (size_t)FindLineBreak(MAX_LINE_TEXT, pszRemaining)
+                                          : cchRemaining;
         // A line feed within the line ends it, shown as a blank.
-        char *pchFeed = static_cast<char *>(memchr(pszRemaining, '\n', (size_t)n));
+        char *pchFeed = static_cast<char *>(memchr(pszRemaining, '\n', n));
         if (pchFeed) {
             *pchFeed = ' ';
-            n = (int16_t)(pchFeed - pszRemaining + 1);
+            n = (size_t)(pchFeed - pszRemaining + 1);
         }
         // A single white-space character at the start of a line is not shown.
         if (IsWhite(pszRemaining[0]) && !IsWhite(pszRemaining[1])) {
@@ -260,13 +278,13 @@ static bool WrapLines(char *pszInputText, FnLine fnLine) {
             n--;
             lOffParagraph++;
         }
-        CHECK(cchLine + (size_t)n <= MAX_LINE_TEXT);
-        memcpy(szLine + cchLine, pszRemaining, (size_t)n);
-        cchLine += (size_t)n;
+        CHECK(cchLine + n <= cchRoom);
+        memcpy(szLine + cchLine, pszRemaining, n);
+        cchLine += n;
         szLine[cchLine] = '\0';
         pszRemaining += n;
-        cchRemaining -= (size_t)n;
-        cTaken = (int16_t)(cTaken + n);
+        cchRemaining -= n;
+        cTaken += (int32_t)n;
         if (cchRemaining > 0) {
             if (!fnLine(szLine, cchLine, Position16(lOffParagraph))) return false;
             lOffParagraph += cTaken;
@@ -282,13 +300,20 @@ static bool WrapLines(char *pszInputText, FnLine fnLine) {
            fnLine("", 0, Position16(lOffParagraph));
 }
 
+int16_t IsPreformattedParagraph(const hdinf *phdinf, int32_t liParagraph) {
+    CHECK(phdinf);
+    if (!phdinf->phdinfi || liParagraph < 0 || liParagraph >= phdinf->uscEntries) return 0;
+    return (phdinf->phdinfi[liParagraph].ulFlags & HDFLAG_PREFORMATTED) ? 1 : 0;
+}
+
 // Wraps pszInputText into stored lines from the paragraph's first link (para.liLinkInfoItem).
 static int16_t WrapParagraph(FmtState &st, FmtParagraph para, char *pszInputText) {
     bool fComplete =
-        WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
-            RaiseWidest(&st.cxWidest, cchLine);
-            return StoreBodyLine(st, para, pszLine, offParagraph);
-        });
+        WrapLines(pszInputText, IsPreformattedParagraph(st.phdinf, para.liParagraph) != 0,
+                  [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
+                      RaiseWidest(&st.cxWidest, cchLine);
+                      return StoreBodyLine(st, para, pszLine, offParagraph);
+                  });
     return fComplete ? FMT_COMPLETE : FMT_TRUNCATED;
 }
 
@@ -329,11 +354,12 @@ int32_t WrapParagraphLines(const hdinf *phdinf, int32_t liParagraph, char *pszIn
     CHECK(liParagraph >= 0);
     int32_t liLink = FindFirstLinkOfParagraph(phdinf, liParagraph);
     int32_t cLines = 0;
-    WrapLines(pszInputText, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
+    const bool fWhole = IsPreformattedParagraph(phdinf, liParagraph) != 0;
+    WrapLines(pszInputText, fWhole, [&](const char *pszLine, size_t cchLine, int16_t offParagraph) {
         // The links that begin on the line, as AddBodyLine places them.
         int32_t cLinks = 0;
         if (liLink >= 0) {
-            while (IsLinkInLine(liLink, liParagraph, offParagraph, (int16_t)cchLine, phdinf)) {
+            while (IsLinkInLine(liLink, liParagraph, offParagraph, LineLength16(cchLine), phdinf)) {
                 liLink++;
                 cLinks++;
             }

@@ -11,6 +11,8 @@
 // count in the link numbering (so that numbers keep matching the link records) but get no
 // item. The selected link (*pliSelectedLink, the number of the link within the text item,
 // -1 none) is read and, when none is selected yet and a paragraph with links is met, set to 0.
+// A paragraph entry marked HDFLAG_PREFORMATTED is not wrapped: each of its lines (up to a line
+// feed) is one display line however long, and the text window scrolls sideways to it.
 // The search string, the case option and the colours of the items come in a fmtmarks record:
 // the formatter reads no setting of its own, so the viewer and the compiler share it.
 #pragma once
@@ -74,7 +76,10 @@ int16_t FormatParagraph(hdinf *phdinf, int32_t liParagraph, char **ppszBodyLines
 typedef void (*PFN_WRAPPEDLINE)(void *pvContext, const char *pszLine, int32_t cLinks);
 int32_t WrapParagraphLines(const hdinf *phdinf, int32_t liParagraph, char *pszInputText,
                            PFN_WRAPPEDLINE pfnLine, void *pvContext);
-// Stores the line text pszNewLine (at most 75 characters) as line *piBodyLines with its group
+// 1 when entry liParagraph of phdinf is marked preformatted (HDFLAG_PREFORMATTED); 0 when not,
+// or when phdinf has no entry table or no such entry.
+int16_t IsPreformattedParagraph(const hdinf *phdinf, int32_t liParagraph);
+// Stores the line text pszNewLine (at most 75 characters, longer for a preformatted line) as line *piBodyLines with its group
 // and adds 1 to *piBodyLines. *poffParagraph is the position in the paragraph of the line's
 // first character; *pliLinkInfoItem the next link of the paragraph not yet placed (-1 none).
 // Gives 1, or 0 when the arrays are full and nothing was stored.

@@ -8,7 +8,7 @@ size_t MaxTextFor(uint8_t type) { return LongestWholeText(type); }
 const std::vector<FlagName> &FlagNames() {
     static const std::vector<FlagName> names = {
         {"collapsed", HDFLAG_COLLAPSED}, {"text", HDFLAG_TEXT},   {"subheads", HDFLAG_SUBHEADS},
-        {"hidden", HDFLAG_HIDDEN},       {"found", HDFLAG_FOUND},
+        {"hidden", HDFLAG_HIDDEN},       {"found", HDFLAG_FOUND}, {"pre", HDFLAG_PREFORMATTED},
     };
     return names;
 }

@@ -27,7 +27,10 @@ constexpr size_t kMaxKeywords = MAX_INDEX_LINES;   // lines of the Keywords dial
 constexpr size_t kMaxTextLines = MAX_BODY_LINES;   // display lines of one text
 constexpr size_t kMaxLineLinks = MAX_LINE_ITEMS;   // link items on one line
 constexpr int kMaxLevel = UINT8_MAX;               // hdinfi::bLevel
-constexpr int kMaxKeywordLevel = UINT16_MAX;       // iin::usLevel
+// The columns of a body line (its leading blank included) that the text window shows: the
+// list window measures a line up to 255; a preformatted line may be longer.
+constexpr size_t kMaxShownColumns = 255;
+constexpr int kMaxKeywordLevel = UINT16_MAX;   // iin::usLevel
 
 // The largest file a build or an import reads: a larger one is refused before it is read
 // into memory.

@@ -35,7 +35,8 @@ static void PlaceLines(const std::string &text, DisplayLines &out) {
     }
 }
 
-DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &linkOffsets) {
+DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &linkOffsets,
+                            bool preformatted) {
     // The paragraph as the only one of a digest, entry 0, with its links in the link table.
     std::vector<lnkinfi> links(linkOffsets.size());
     for (size_t k = 0; k < linkOffsets.size(); ++k) {
@@ -45,7 +46,12 @@ DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &lin
                                                 : off > INT16_MAX ? INT16_MAX
                                                                   : off);
     }
+    hdinfi entry{};
+    entry.bType = HDTYPE_PARAGRAPH;
+    entry.ulFlags = preformatted ? uint32_t{HDFLAG_PREFORMATTED} : 0u;
     hdinf info{};
+    info.uscEntries = 1;
+    info.phdinfi = &entry;
     info.lcLinks = static_cast<int32_t>(links.size());
     info.plnkinfi = links.empty() ? nullptr : links.data();
     // The formatter works on a NUL-terminated copy that it may change; a text holds no NUL.

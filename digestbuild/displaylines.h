@@ -18,7 +18,9 @@ struct DisplayLines {
 };
 
 // The display lines of the paragraph text, the closing empty line included, and how the
-// viewer places links at linkOffsets (in the order the link table holds them) on them.
-DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &linkOffsets = {});
+// viewer places links at linkOffsets (in the order the link table holds them) on them. A
+// preformatted paragraph (HDFLAG_PREFORMATTED) keeps each of its lines whole.
+DisplayLines WrapForDisplay(const std::string &text, const std::vector<int> &linkOffsets = {},
+                            bool preformatted = false);
 
 }   // namespace tvdc

@@ -209,6 +209,7 @@ private:
 // A paragraph's text in code page 437 with its links, and the section each link leads to.
 struct Para {
     std::string text;
+    bool verbatim = false;   // its lines are kept whole: the entry is marked preformatted
     std::vector<tvd::Link> links;
     std::vector<size_t> targets;
 };
@@ -531,7 +532,7 @@ void AddPiece(DigestMaking &m, SectionFill &fill, Para &piece) {
     tvd::Digest &digest = m.digest;
     std::vector<int> offsets;
     for (const tvd::Link &l : piece.links) offsets.push_back(l.offset);
-    const size_t lines = tvdc::WrapForDisplay(piece.text, offsets).lines.size();
+    const size_t lines = tvdc::WrapForDisplay(piece.text, offsets, piece.verbatim).lines.size();
     if (fill.textLines > 0 && fill.textLines + lines > kMaxTextLines &&
         digest.entries.size() + 1 < kMaxEntries) {
         tvd::Entry more;
@@ -551,6 +552,7 @@ void AddPiece(DigestMaking &m, SectionFill &fill, Para &piece) {
     }
     fill.textLines += lines;
     digest.entries.push_back(tvd::Paragraph(piece.text, piece.links));
+    if (piece.verbatim) digest.entries.back().flags |= HDFLAG_PREFORMATTED;
     m.linkTargets.push_back(std::move(piece.targets));
 }
 
@@ -580,6 +582,7 @@ bool AddSection(DigestMaking &m, size_t s, int level) {
         ResolveLinks(m, block, map, p);
         int32_t first = -1;
         for (Para &piece : SplitParagraph(std::move(p), block.preformatted)) {
+            piece.verbatim = block.verbatim;
             const size_t before = m.digest.entries.size();
             AddPiece(m, fill, piece);
             if (first < 0 && m.digest.entries.size() > before)

@@ -30,6 +30,9 @@ struct LinkSpan {
 struct Block {
     std::string text;   // UTF-8
     bool preformatted = false;
+    // Its lines are kept whole, however long (code, table rows, an info menu or example):
+    // the digest marks the paragraph preformatted, and the viewer scrolls sideways to them.
+    bool verbatim = false;
     std::vector<LinkSpan> links;   // in order of offset, not overlapping
 };
 

@@ -773,10 +773,12 @@ void Reader::ParseBlock(InfoNode &node, size_t iBlock, bool &fInMenu) {
         size_t le = s.find('\n', ls);
         if (le == std::string::npos) le = s.size();
         if (s.compare(ls, 2, "* ") == 0) {
-            if (le - ls >= 7 && Lower(s.substr(ls, 7)) == "* menu:")
+            if (le - ls >= 7 && Lower(s.substr(ls, 7)) == "* menu:") {
                 fInMenu = true;
-            else if (fInMenu)
+            } else if (fInMenu) {
                 ParseMenuEntry(node, iBlock, ls, le);
+                node.blocks[iBlock].verbatim = true;   // a menu's lines are kept whole
+            }
         }
         ls = le + 1;
     }
@@ -788,6 +790,18 @@ void Reader::ParseBlock(InfoNode &node, size_t iBlock, bool &fInMenu) {
             next = ParseNote(node, iBlock, i);
         i = s.find('*', std::max(next, i + 1));
     }
+}
+
+// makeinfo sets an example (@example, @lisp, @display ...) five or more blanks in from the
+// text's margin: a block whose every line is indented so is kept with its lines whole.
+static bool IsIndentedExample(const std::string &block) {
+    for (size_t ls = 0; ls < block.size();) {
+        size_t le = block.find('\n', ls);
+        if (le == std::string::npos) le = block.size();
+        if (block.compare(ls, 5, "     ") != 0) return false;
+        ls = le + 1;
+    }
+    return !block.empty();
 }
 
 void Reader::ParseNode(InfoNode &node) {
@@ -803,6 +817,7 @@ void Reader::ParseNode(InfoNode &node) {
         if (cur.empty()) return;
         Block blk;
         blk.preformatted = true;
+        blk.verbatim = IsIndentedExample(cur);
         blk.text = std::move(cur);
         node.blocks.push_back(std::move(blk));
         cur.clear();

@@ -252,6 +252,7 @@ struct PageBuilder {
         Section &sec = doc.sections.back();
         Block b;
         b.preformatted = true;
+        b.verbatim = true;   // the formatter has set its lines
         b.text = std::move(pending);
         b.links = PageReferences(b.text);
         sec.blocks.push_back(std::move(b));

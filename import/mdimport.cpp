@@ -363,6 +363,7 @@ void MarkdownReader::BeginLeaf(Leaf leaf, bool preformatted) {
     leaf_ = leaf;
     block_ = Block();
     block_.preformatted = preformatted || InQuote();
+    block_.verbatim = leaf == Leaf::Code;
     block_.text = StartPrefix();
     continuation_ = ContinuationPrefix();
     lineStart_ = false;
@@ -697,6 +698,7 @@ void MarkdownReader::EndTable() {
         LayOutTable(rows_, std::max(Columns(tableStart_), Columns(continuation_)));
     Block table;
     table.preformatted = true;
+    table.verbatim = true;
     table.text = tableStart_;
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (r > 0) table.text += "\n" + continuation_;

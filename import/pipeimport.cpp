@@ -87,6 +87,7 @@ void ReadPlainText(const std::string &text, Document &doc) {
         if (cur.empty()) return;
         Block blk;
         blk.preformatted = true;
+        blk.verbatim = true;   // plain text keeps its lines as they came
         blk.text = std::move(cur);
         s.blocks.push_back(std::move(blk));
         cur.clear();

@@ -548,3 +548,59 @@ TEST(WrapParagraphLines, GivesTheFormattersLinesAndLinkPlacesWithoutItsLineLimit
 }
 
 }   // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Preformatted paragraphs: their lines are kept whole.
+
+namespace {
+
+tvd::Entry Pre(const std::string &text, std::vector<Link> links = {}) {
+    tvd::Entry e = Paragraph(text, std::move(links));
+    e.flags |= HDFLAG_PREFORMATTED;
+    return e;
+}
+
+const std::string y107 = std::string(60, 'y') + " " + std::string(46, 'z');   // 107 characters
+
+}   // namespace
+
+TEST_F(FormatterTest, APreformattedLineWiderThanTheTextIsOneLine) {
+    Formatted f = Format({Heading(0, "H", "h", HDFLAG_TEXT), Pre("short\n" + y107 + "\nend")});
+    EXPECT_EQ(f.lines, (std::vector<std::string>{" short ", " " + y107 + " ", " end ", " "}));
+    EXPECT_EQ(f.cxWidest, 108);   // the line and the blank its line feed shows as
+    EXPECT_EQ(f.result, FMT_COMPLETE);
+    // The same text without the mark is wrapped at the text's width.
+    Formatted g =
+        Format({Heading(0, "H", "h", HDFLAG_TEXT), Paragraph("short\n" + y107 + "\nend")});
+    EXPECT_EQ(g.lines, (std::vector<std::string>{" short ", " " + std::string(60, 'y') + " ",
+                                                 " " + std::string(46, 'z') + " ", " end ", " "}));
+    EXPECT_EQ(g.cxWidest, 61);
+}
+
+TEST_F(FormatterTest, APreformattedParagraphWhoseLinesFitLooksAsIfWrapped) {
+    const std::string texts[] = {"",      "abc",   "abc\ndef", "abc\n\ndef",       " abc",
+                                 "  abc", "\tabc", x75,        a70 + " x\n" + a70, "a\n\n\n"};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE("'" + text + "'");
+        Formatted pre = Format({Heading(0, "H", "h", HDFLAG_TEXT), Pre(text)});
+        Formatted flowed = Format({Heading(0, "H", "h", HDFLAG_TEXT), Paragraph(text)});
+        EXPECT_EQ(pre.lines, flowed.lines);
+        EXPECT_EQ(pre.cxWidest, flowed.cxWidest);
+    }
+}
+
+TEST_F(FormatterTest, HitsAndLinksPastColumn75OfAPreformattedLineAreOnThatLine) {
+    search_ = "zzz";
+    // A link over the z's, from character 61 of the wide line (after "a\n").
+    Formatted f =
+        Format({Heading(0, "H", "h", HDFLAG_TEXT), Pre("a\n" + y107, {Link{2 + 61, 46, "h"}})});
+    ASSERT_EQ(f.lines.size(), 3u);
+    ASSERT_EQ(f.items.size(), 3u);
+    ASSERT_FALSE(f.items[1].empty());
+    // Hits from column 62 on (44 of them, overlapping), then the link at column 62 after the
+    // hit there; the last hit at column 105.
+    EXPECT_EQ(f.items[1].front(), Found(62, 3));
+    EXPECT_EQ(f.items[1][1], LinkItem(62, 46, "h", true));
+    EXPECT_EQ(f.items[1].back(), Found(105, 3));
+    EXPECT_EQ(f.iSelectedLinkLine, 1);
+}

@@ -85,14 +85,24 @@ struct PreChar {
 };
 using PreLine = std::vector<PreChar>;
 
-std::vector<std::vector<PreLine>> PreBlocks(const std::string &html) {
-    std::vector<std::vector<PreLine>> blocks;
+// A paragraph of a page: a pre block (a preformatted paragraph) or a p element, each line of it
+// character by character.
+struct Block {
+    bool pre = false;
+    std::vector<PreLine> lines;
+};
+
+std::vector<Block> Blocks(const std::string &html) {
+    std::vector<Block> blocks;
     size_t at = 0;
-    while ((at = html.find("<pre id=\"", at)) != std::string::npos) {
-        at = html.find(">\n", at);
+    for (;;) {
+        const size_t atPre = html.find("<pre id=\"", at), atP = html.find("<p id=\"", at);
+        if (atPre == std::string::npos && atP == std::string::npos) break;
+        const bool pre = atPre < atP;
+        at = html.find(pre ? ">\n" : ">", pre ? atPre : atP);
         if (at == std::string::npos) break;
-        at += 2;   // the line feed after the tag is the one the parser drops
-        const size_t end = html.find("</pre>", at);
+        at += pre ? 2 : 1;   // the line feed after the pre tag is the one the parser drops
+        const size_t end = html.find(pre ? "</pre>" : "</p>", at);
         if (end == std::string::npos) break;
         std::vector<PreLine> lines(1);
         std::string href;
@@ -110,7 +120,7 @@ std::vector<std::vector<PreLine>> PreBlocks(const std::string &html) {
                 href.clear();
                 at = html.find('>', at) + 1;
             } else if (html[at] == '<') {
-                ADD_FAILURE() << "unexpected markup in a pre block: " << html.substr(at, 40);
+                ADD_FAILURE() << "unexpected markup in a paragraph: " << html.substr(at, 40);
                 return blocks;
             } else if (html[at] == '&') {
                 const size_t semi = html.find(';', at);
@@ -132,10 +142,12 @@ std::vector<std::vector<PreLine>> PreBlocks(const std::string &html) {
                 at += n;
             }
         }
-        // The block ends with the line feed of its last line.
-        if (!lines.back().empty()) ADD_FAILURE() << "a pre block ends inside a line";
-        lines.pop_back();
-        blocks.push_back(lines);
+        // A pre block ends with the line feed of its last line; a p element with its text.
+        if (pre) {
+            if (!lines.back().empty()) ADD_FAILURE() << "a pre block ends inside a line";
+            lines.pop_back();
+        }
+        blocks.push_back({pre, lines});
     }
     return blocks;
 }
@@ -190,6 +202,7 @@ Large LargeDigest(unsigned seed, int headings) {
             }
             tvd::Entry p = tvd::Paragraph(text);
             if (pick(0, 2) == 0) p.id = "p" + std::to_string(paragraphs);
+            if (pick(0, 2) == 0) p.flags |= HDFLAG_PREFORMATTED;
             ++paragraphs;
             d.entries.push_back(p);
         }
@@ -286,35 +299,83 @@ TEST(HtmlSite, ALargeDigestIsCompleteParsesAndShowsEachTextAsTheViewerDoes) {
         ASSERT_EQ(FormatTextItem(f, info, h, buf.data(), 10000, lines.data(), &count, groups.data(),
                                  &widest, &selected, &marks, &liSelectedLink),
                   FMT_COMPLETE);
-        // Each pre block and the empty line the screen shows after it.
-        std::vector<PreLine> html;
-        for (const std::vector<PreLine> &block : PreBlocks(ReadFile(dir.File("site/" + name)))) {
-            html.insert(html.end(), block.begin(), block.end());
-            html.emplace_back();
-        }
-        // A heading without paragraphs shows two empty lines; its page shows no pre block.
-        const bool empty = html.empty();
-        if (empty)
+        const std::vector<Block> blocks = Blocks(ReadFile(dir.File("site/" + name)));
+        // A heading without paragraphs shows two empty lines; its page shows no paragraph.
+        if (blocks.empty()) {
             EXPECT_TRUE(count == 2 && !lines[0][1] && !lines[1][1]) << name;
-        else
-            ASSERT_EQ(html.size(), static_cast<size_t>(count)) << name;
-        for (int16_t k = 0; k < count && !empty; ++k) {
-            const std::string viewer = lines[k] + 1;   // past the blank before each line
-            ASSERT_EQ(html[k].size(), viewer.size()) << name << " line " << k;
-            for (size_t c = 0; c < viewer.size(); ++c)
-                ASSERT_EQ(html[k][c].ch, Glyph(viewer[c])) << name << " line " << k << " col " << c;
-            if (!groups[k]) continue;
-            for (int16_t i = 0; i < groups[k]->cItems; ++i) {
-                const lnspi &item = groups[k]->aItems[i];
-                if (item.ulKind != LNSI_LINK || item.iColumn < 1) continue;
-                ++linkItems;
-                auto t = large.firstWithId.find(item.szTargetId);
-                const std::string want =
-                    t == large.firstWithId.end() ? "-" : ExpectedHref(d, t->second);
-                ASSERT_LT(static_cast<size_t>(item.iColumn - 1), html[k].size());
-                EXPECT_EQ(html[k][item.iColumn - 1].href, want)
-                    << name << " line " << k << " col " << item.iColumn;
+        }
+        // Each paragraph of the heading: a preformatted one a pre block of the viewer's lines
+        // with each of its link items under an href to the target; any other a p element of
+        // its text with each link under the href of its target.
+        int16_t line = 0;
+        size_t b = 0;
+        for (size_t q = h + 1u; q < d.entries.size() && d.entries[q].type == HDTYPE_PARAGRAPH;
+             ++q, ++b) {
+            const tvd::Entry &para = d.entries[q];
+            const bool pre = para.flags & HDFLAG_PREFORMATTED;
+            const size_t shown = tvdc::WrapForDisplay(para.text, {}, pre).lines.size();
+            ASSERT_LT(b, blocks.size()) << name;
+            ASSERT_EQ(blocks[b].pre, pre) << name << " paragraph " << q;
+            const std::vector<PreLine> &html = blocks[b].lines;
+            if (!pre) {
+                // The text, its line feeds as the element's line ends.
+                std::vector<std::string> want(1), href(1);
+                std::vector<std::vector<std::string>> hrefs(1);
+                for (size_t c = 0; c < para.text.size(); ++c) {
+                    if (para.text[c] == '\n') {
+                        want.emplace_back();
+                        hrefs.emplace_back();
+                        continue;
+                    }
+                    std::string under;
+                    for (const tvd::Link &l : para.links)
+                        if (c >= static_cast<size_t>(l.offset) &&
+                            c < static_cast<size_t>(l.offset + l.length)) {
+                            auto t = large.firstWithId.find(l.target);
+                            under = t == large.firstWithId.end() ? "-" : ExpectedHref(d, t->second);
+                            if (c == static_cast<size_t>(l.offset)) ++linkItems;
+                        }
+                    want.back() += Glyph(para.text[c]);
+                    hrefs.back().push_back(under);
+                }
+                ASSERT_EQ(html.size(), want.size()) << name << " paragraph " << q;
+                for (size_t k = 0; k < html.size(); ++k) {
+                    std::string got;
+                    for (const PreChar &pc : html[k]) got += pc.ch;
+                    ASSERT_EQ(got, want[k]) << name << " paragraph " << q << " line " << k;
+                    for (size_t c = 0; c < html[k].size(); ++c)
+                        ASSERT_EQ(html[k][c].href, hrefs[k][c])
+                            << name << " paragraph " << q << " line " << k << " col " << c;
+                }
+                line = static_cast<int16_t>(line + shown);
+                continue;
             }
+            ASSERT_EQ(html.size() + 1, shown) << name << " paragraph " << q;
+            for (size_t j = 0; j < html.size(); ++j, ++line) {
+                ASSERT_LT(line, count) << name;
+                const std::string viewer = lines[line] + 1;   // past the blank before each line
+                ASSERT_EQ(html[j].size(), viewer.size()) << name << " line " << line;
+                for (size_t c = 0; c < viewer.size(); ++c)
+                    ASSERT_EQ(html[j][c].ch, Glyph(viewer[c]))
+                        << name << " line " << line << " col " << c;
+                if (!groups[line]) continue;
+                for (int16_t i = 0; i < groups[line]->cItems; ++i) {
+                    const lnspi &item = groups[line]->aItems[i];
+                    if (item.ulKind != LNSI_LINK || item.iColumn < 1) continue;
+                    ++linkItems;
+                    auto t = large.firstWithId.find(item.szTargetId);
+                    const std::string want =
+                        t == large.firstWithId.end() ? "-" : ExpectedHref(d, t->second);
+                    ASSERT_LT(static_cast<size_t>(item.iColumn - 1), html[j].size());
+                    EXPECT_EQ(html[j][item.iColumn - 1].href, want)
+                        << name << " line " << line << " col " << item.iColumn;
+                }
+            }
+            ++line;   // the empty line after the paragraph
+        }
+        EXPECT_EQ(b, blocks.size()) << name;
+        if (!blocks.empty()) {
+            EXPECT_EQ(line, count) << name;
         }
         for (int16_t k = 0; k < count; ++k) {
             MemFree(lines[k]);
@@ -326,7 +387,7 @@ TEST(HtmlSite, ALargeDigestIsCompleteParsesAndShowsEachTextAsTheViewerDoes) {
     std::fclose(f);
     EXPECT_GT(pages, 1000u);
     EXPECT_GT(linkItems, 1000u);
-    EXPECT_EQ(tvdctest::Listing(dir.File("site")).size(), pages + 2);
+    EXPECT_EQ(tvdctest::Listing(dir.File("site")).size(), pages + 3);
 
     // Keywords: one line each, in order, indented by level, to the target's page or place.
     const std::string keywords = ReadFile(dir.File("site/keywords.html"));
@@ -373,7 +434,7 @@ TEST(HtmlSite, TheGuideIsCompleteAndParses) {
         EXPECT_TRUE(Has(ReadFile(dir.File("guide/" + page)),
                         "<h1>" + tvdc::HtmlEscape(d.entries[i].text) + "</h1>"));
     }
-    EXPECT_EQ(tvdctest::Listing(dir.File("guide")).size(), headings + 2);
+    EXPECT_EQ(tvdctest::Listing(dir.File("guide")).size(), headings + 3);
 }
 
 // ---- Links and keywords to each kind of target ---------------------------------------------
@@ -385,7 +446,10 @@ tvd::Digest LinkDigest() {
     shownPara.id = "tpara2";
     tvd::Entry barePara = tvd::Paragraph("The text of a heading that opens none.");
     barePara.id = "bpara";
-    const std::string across = std::string(68, 'x') + " click this link now";
+    // A preformatted paragraph whose link runs over a line feed.
+    tvd::Entry across =
+        tvd::Paragraph(std::string(68, 'x') + " click\nthis link now", {{69, 15, "target"}});
+    across.flags |= HDFLAG_PREFORMATTED;
     d.entries = {
         tvd::Title("Links"),                                // 0
         tvd::Heading(0, "Target", "target", HDFLAG_TEXT),   // 1
@@ -400,7 +464,7 @@ tvd::Digest LinkDigest() {
                         {23, 6, "tpara2"},
                         {34, 5, "bpara"},
                         {44, 7, "nowhere"}}),                                           // 7
-        tvd::Paragraph(across, {{69, 15, "target"}}),                                   // 8
+        across,                                                                         // 8
         tvd::Paragraph("0123456789abcdefghij", {{0, 10, "target"}, {5, 10, "bare"}}),   // 9
     };
     d.keywords = {{0, "group", -1},
@@ -418,20 +482,22 @@ TEST(HtmlLinks, EachKindOfTargetGetsItsPageOrPlace) {
     // A heading with a text: its page; without: its place in the contents; a paragraph: its
     // anchor on the page that shows it, or the place of its heading; nowhere: plain text.
     EXPECT_TRUE(Has(page,
-                    "<pre id=\"p7\">\nto <a href=\"e1.html\">target</a>, to "
+                    "<p id=\"p7\">to <a href=\"e1.html\">target</a>, to "
                     "<a href=\"index.html#e4\">bare</a>, to <a href=\"e1.html#p3\">tpara2</a>, "
                     "to <a href=\"index.html#e4\">bpara</a>, to "
-                    "<span class=\"nolink\">nowhere</span>. \n</pre>"))
+                    "<span class=\"nolink\">nowhere</span>.</p>"))
         << page;
-    // A link over a line end: each line has its part; the blank that ends a line is its own.
-    EXPECT_TRUE(Has(page, std::string(68, 'x') + " <a href=\"e1.html\">click </a>\n"
-                                                 "<a href=\"e1.html\">this link</a> now \n</pre>"))
+    // A link over a line end of a pre block: each line has its part; the blank that the line
+    // feed shows as is the link's.
+    EXPECT_TRUE(Has(page, "<pre id=\"p8\">\n" + std::string(68, 'x') +
+                              " <a href=\"e1.html\">click </a>\n"
+                              "<a href=\"e1.html\">this link</a> now \n</pre>"))
         << page;
     // Overlapping links: the first keeps what both cover.
     EXPECT_TRUE(
-        Has(page, "<a href=\"e1.html\">0123456789</a><a href=\"index.html#e4\">abcde</a>fghij "))
+        Has(page, "<a href=\"e1.html\">0123456789</a><a href=\"index.html#e4\">abcde</a>fghij</p>"))
         << page;
-    EXPECT_TRUE(Has(site.pages.at("e1.html"), "<pre id=\"p3\">"));
+    EXPECT_TRUE(Has(site.pages.at("e1.html"), "<p id=\"p3\">Second paragraph.</p>"));
     EXPECT_TRUE(Has(site.pages.at("index.html"), "<li id=\"e4\">Bare</li>"));
     ASSERT_EQ(site.report.notes.size(), 2u);
     EXPECT_EQ(site.report.notes[0],
@@ -459,7 +525,7 @@ TEST(HtmlLinks, NextAndPreviousStepThroughTheTextsInDigestOrder) {
         Has(site.pages.at("e1.html"),
             "<nav><span class=\"off\">Previous</span> | <a href=\"index.html\">Contents</a> | "
             "<a href=\"e6.html\" rel=\"next\">Next</a> | <a "
-            "href=\"keywords.html\">Keywords</a></nav>"));
+            "href=\"keywords.html\">Keywords</a> | <a href=\"search.html\">Search</a></nav>"));
     EXPECT_TRUE(Has(site.pages.at("e6.html"),
                     "<nav><a href=\"e1.html\" rel=\"prev\">Previous</a> | <a "
                     "href=\"index.html\">Contents</a> | "
@@ -500,11 +566,12 @@ TEST(HtmlContents, NestedListsWithDetailsOpenOrClosedAsTheDigestSays) {
     // A page per heading with a text, the contents and the keywords; nothing else.
     std::set<std::string> names;
     for (const auto &p : site.pages) names.insert(p.first);
-    EXPECT_EQ(names, (std::set<std::string>{"index.html", "keywords.html", "e1.html", "e3.html",
-                                            "e7.html", "e9.html"}));
+    EXPECT_EQ(names, (std::set<std::string>{"index.html", "keywords.html", "search.html", "e1.html",
+                                            "e3.html", "e7.html", "e9.html"}));
     EXPECT_TRUE(Has(site.pages.at("keywords.html"), "<p>This digest has no keywords.</p>"));
     // C has the text flag and no paragraph: a page with its heading and no text.
     EXPECT_FALSE(Has(site.pages.at("e9.html"), "<pre"));
+    EXPECT_FALSE(Has(site.pages.at("e9.html"), "<p id"));
 }
 
 // ---- Hostile texts --------------------------------------------------------------------------
@@ -530,8 +597,16 @@ TEST(HtmlEscaping, MarkupQuotesAndControlBytesOfTheDigestComeOutAsText) {
     EXPECT_EQ(check.iExit, 0) << check.strOut << check.strErr;
     std::string all;
     for (const std::string &name : tvdctest::Listing(dir.File("site")))
-        all += ReadFile(dir.File("site/" + name));
+        if (name != "search.html") all += ReadFile(dir.File("site/" + name));
     EXPECT_FALSE(Has(all, "<script")) << all;
+    // The search page's index holds the texts, none as markup.
+    const std::string search = ReadFile(dir.File("site/search.html"));
+    EXPECT_TRUE(Has(
+        search, "{\"t\":\"\\u003cimg src=x onerror=alert(1)\\u003e\",\"h\":\"e1.html\",\"k\":1}"))
+        << search;
+    EXPECT_TRUE(Has(search, "\"t\":\"\\u003cb\\u003ebold\\u003c/b\\u003e \\u0026 \\\"quoted\\\""))
+        << search;
+    all += search;
     EXPECT_FALSE(Has(all, "<img")) << all;
     EXPECT_FALSE(Has(all, "<b>")) << all;
     EXPECT_FALSE(Has(all, "<!--")) << all;
@@ -543,10 +618,10 @@ TEST(HtmlEscaping, MarkupQuotesAndControlBytesOfTheDigestComeOutAsText) {
             "<h1>&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot; &#39;single&#39; \u2190[2J</h1>"))
         << page;
     // Control bytes as the screen's pictures: ESC, BEL, DEL, 0xFF (a blank), FF and the tab.
-    EXPECT_TRUE(
-        Has(page,
-            "<a href=\"e1.html\">&lt;script&gt;</a>alert(&#39;x&#39;)&lt;/script&gt; "
-            "&amp;amp; &amp;lt; &quot;q&quot; &#39;r&#39; \u2190\u2022\u2302 \u2640 end\u25CB! \n"))
+    EXPECT_TRUE(Has(
+        page,
+        "<a href=\"e1.html\">&lt;script&gt;</a>alert(&#39;x&#39;)&lt;/script&gt; "
+        "&amp;amp; &amp;lt; &quot;q&quot; &#39;r&#39; \u2190\u2022\u2302 \u2640 end\u25CB!</p>"))
         << page;
     EXPECT_TRUE(Has(ReadFile(dir.File("site/index.html")),
                     "<title>&lt;script&gt;alert(1)&lt;/script&gt;</title>"));
@@ -577,7 +652,7 @@ TEST(HtmlDamage, AnUnreadableTextIsShownAsSuchAndTheRestIsWritten) {
         << r.strErr;
     EXPECT_TRUE(Has(r.strErr, "d.tvd: error: entry 4: its text cannot be read")) << r.strErr;
     const std::string target = ReadFile(dir.File("site/e1.html"));
-    EXPECT_TRUE(Has(target, "<pre id=\"p2\">\nTarget text. \n</pre>")) << target;
+    EXPECT_TRUE(Has(target, "<p id=\"p2\">Target text.</p>")) << target;
     EXPECT_TRUE(Has(target, "<p class=\"damaged\" id=\"p3\">This paragraph cannot be read.</p>"))
         << target;
     EXPECT_TRUE(Has(ReadFile(dir.File("site/index.html")), "<li id=\"e4\">(damaged heading)</li>"));
@@ -641,14 +716,14 @@ TEST(HtmlCommand, OurFilesAreReplacedNeverWrittenThrough) {
     // No temporary file is left beside the pages.
     EXPECT_EQ(tvdctest::Listing(dir.File("site")),
               (std::vector<std::string>{"e1.html", "e6.html", "index.html", "keywords.html",
-                                        "mine.txt"}));
+                                        "mine.txt", "search.html"}));
 }
 
 // ---- The checker finds what it is there to find ---------------------------------------------
 
 TEST(SiteChecker, FindsEachKindOfFault) {
     const std::string head =
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta "
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta "
         "charset=\"utf-8\">\n<title>t</title>\n</head>\n<body>\n";
     const std::string foot = "</body>\n</html>\n";
     struct Case {
@@ -660,7 +735,12 @@ TEST(SiteChecker, FindsEachKindOfFault) {
         {"<a href=\"b.html\">b</a>", "names a file the site does not hold"},
         {"<a href=\"index.html#nowhere\">b</a>", "names an anchor index.html does not hold"},
         {"<a href=\"#top\">b</a><p id=\"top\">x</p>", nullptr},
-        {"<a href=\"https://example.com/\">b</a>", "leaves the site"},
+        {"<a href=\"https://example.com/?a=1&amp;b=2\">b</a>", nullptr},
+        {"<a href=\"http://example.com/\">b</a><a href=\"mailto:a@b.org\">m</a>", nullptr},
+        {"<a href=\"ftp://example.com/\">b</a>", "leaves the site"},
+        {"<a href=\"javascript:alert(1)\">b</a>", "leaves the site"},
+        {"<a href=\"https://example.com/a b\">b</a>", "is not escaped"},
+        {"<form></form>", "element <form> is not one of the site's"},
         {"<a href=\"../index.html\">b</a>", "leaves the site"},
         {"<script>1</script>", "element <script> is not one of the site's"},
         {"<p onclick=\"x()\">p</p>", "attribute onclick on <p>"},
@@ -745,6 +825,185 @@ TEST(DisplayLinesPlace, EachLineIsTheTextFromItsStartAndOnlySingleBlanksAreLeftO
         EXPECT_EQ(pos, text.size()) << tvdctest::Esc(text);
         EXPECT_TRUE(d.lines.back().empty());
     }
+}
+
+// ---- Outside links, the head of each page, the search page ----------------------------------
+
+TEST(HtmlOutsideLinks, OnlyHttpHttpsAndMailtoAddressesLeadOutEscaped) {
+    struct Case {
+        const char *text;
+        const char *html;   // what the paragraph's element holds
+    } cases[] = {
+        {"see https://a.org/x?b=1&c=2.",
+         "see <a href=\"https://a.org/x?b=1&amp;c=2\">https://a.org/x?b=1&amp;c=2</a>."},
+        {"(http://a.org/p_(q))", "(<a href=\"http://a.org/p_(q)\">http://a.org/p_(q)</a>)"},
+        {"write to mailto:me@a.org, or not",
+         "write to <a href=\"mailto:me@a.org\">mailto:me@a.org</a>, or not"},
+        {"an address that ends at 'http://a.org/q'<b>",
+         "an address that ends at &#39;<a "
+         "href=\"http://a.org/q\">http://a.org/q</a>&#39;&lt;b&gt;"},
+        {"mailto:nobody", "mailto:nobody"},
+        {"javascript:alert(1)", "javascript:alert(1)"},
+        {"ftp://a.org/f and file:///etc/passwd", "ftp://a.org/f and file:///etc/passwd"},
+        {"data:text/html,x", "data:text/html,x"},
+        {"xhttp://a.org glued to a word", "xhttp://a.org glued to a word"},
+        {"http:// with nothing after", "http:// with nothing after"},
+        {"HTTP://A.ORG in capitals", "HTTP://A.ORG in capitals"},
+    };
+    tvd::Digest d;
+    d.header = {"outside"};
+    d.entries = {tvd::Title("Outside"), tvd::Heading(0, "Links", "l", HDFLAG_TEXT)};
+    for (const Case &c : cases) d.entries.push_back(tvd::Paragraph(c.text));
+    // An address under a link of the digest is that link's.
+    d.entries.push_back(tvd::Paragraph("https://inside.org/", {{0, 19, "l"}}));
+    const Site site = Export(d);
+    const std::string &page = site.pages.at("e1.html");
+    int p = 2;
+    for (const Case &c : cases) {
+        EXPECT_TRUE(Has(page, "<p id=\"p" + std::to_string(p++) + "\">" + c.html + "</p>"))
+            << c.text << "\n"
+            << page;
+    }
+    EXPECT_TRUE(Has(page, "<a href=\"e1.html\">https://inside.org/</a></p>")) << page;
+}
+
+// A Markdown file imported and exported: code and tables in pre blocks with their lines whole,
+// text in p elements, the outside links of http, https and mailto addresses only.
+TEST(HtmlMarkdown, AnImportedFileIsASiteWithPreformattedBlocksAndOutsideLinks) {
+    if (Python().empty()) GTEST_SKIP() << "no python3 with html5lib (python3-html5lib)";
+    const std::string command =
+        "curl -X POST -H 'Content-Type: application/json' -d '{\"name\": \"value\"}' "
+        "https://example.com/api/v1/items";
+    scenario::TempDir dir;
+    dir.Write("a.md",
+              "# Fetching things\n\nFetch with [the API](https://example.com/api?a=1&b=2) or "
+              "<http://example.org/x_(y)>, write to\n[the author](mailto:me@example.org), never "
+              "[run](javascript:alert(1)) or [this](ftp://files.example.org/f).\nSee "
+              "[below](#a-table).\n\n```\n" +
+                  command + "\n```\n\n## A table\n\n| Name | Value |\n|---|---|\n| one | 1 |\n");
+    scenario::Result r = Tvdc({"import", "a.md", "-o", "a.tvd"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    r = Tvdc({"html", "a.tvd", "-o", "site"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    const scenario::Result check = CheckSite(dir.File("site"));
+    EXPECT_EQ(check.iExit, 0) << check.strOut << check.strErr;
+    // The API's, example.org's, the author's and the curl command's.
+    EXPECT_TRUE(Has(check.strOut, "(4 outside)")) << check.strOut;
+
+    std::map<std::string, std::string> pages;
+    for (const std::string &name : tvdctest::Listing(dir.File("site")))
+        pages[name] = ReadFile(dir.File("site/" + name));
+    ASSERT_EQ(pages.size(), 5u);
+    const std::string &text = pages["e1.html"];
+    EXPECT_TRUE(Has(text, "<title>Fetching things - Fetching things</title>")) << text;
+    EXPECT_TRUE(Has(pages["e4.html"], "<title>A table - Fetching things</title>"));
+    EXPECT_TRUE(Has(pages["search.html"], "<title>Search - Fetching things</title>"));
+    EXPECT_TRUE(Has(text, "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(Has(text,
+                    "<p id=\"p2\">Fetch with the API (<a "
+                    "href=\"https://example.com/api?a=1&amp;b=2\">"))
+        << text;
+    EXPECT_TRUE(Has(text, "write to the author (<a href=\"mailto:me@example.org\">")) << text;
+    EXPECT_TRUE(Has(text, "never run (javascript:alert(1)) or this (ftp://files.example.org/f)"))
+        << text;
+    // The command is one line of its pre block, however wide.
+    EXPECT_TRUE(
+        Has(text, "<pre id=\"p3\">\ncurl -X POST -H &#39;Content-Type: application/json&#39; "))
+        << text;
+    EXPECT_TRUE(Has(text,
+                    "&#39; <a href=\"https://example.com/api/v1/items\">"
+                    "https://example.com/api/v1/items</a>\n</pre>"))
+        << text;
+    EXPECT_TRUE(Has(pages["e4.html"], "<pre id=\"p5\">\n")) << pages["e4.html"];
+    // Every href leads into the site or out through http, https or mailto; a script only on
+    // the search page.
+    for (const auto &[name, html] : pages) {
+        for (size_t at = html.find("href=\""); at != std::string::npos;
+             at = html.find("href=\"", at + 1)) {
+            const std::string href = html.substr(at + 6, html.find('"', at + 6) - at - 6);
+            const bool out = href.rfind("http://", 0) == 0 || href.rfind("https://", 0) == 0 ||
+                             href.rfind("mailto:", 0) == 0;
+            EXPECT_TRUE(out || href.find(':') == std::string::npos) << name << ": " << href;
+        }
+        EXPECT_EQ(Has(html, "<script"), name == "search.html") << name;
+    }
+}
+
+TEST(HtmlHead, TheLanguageIsTheHeadersOrElseEnglish) {
+    struct Case {
+        std::vector<std::string> header;
+        const char *lang;
+    } cases[] = {
+        {{"a digest"}, "en"},
+        {{"a digest", "Language: de"}, "de"},
+        {{"a digest", "language:pt-BR  "}, "pt-BR"},
+        {{"a digest", "Language: \"><script>"}, "en"},
+        {{"a digest", "Language: 9x"}, "en"},
+        {{"Language: fr"}, "fr"},
+    };
+    for (const Case &c : cases) {
+        tvd::Digest d;
+        d.header = c.header;
+        d.entries = {tvd::Title("T"), tvd::Heading(0, "H", "h", HDFLAG_TEXT), tvd::Paragraph("x")};
+        const Site site = Export(d);
+        for (const auto &[name, html] : site.pages)
+            EXPECT_TRUE(Has(html, std::string("<html lang=\"") + c.lang + "\">"))
+                << c.header.back() << ": " << name;
+    }
+}
+
+// The search page's script, run by Node.js over a stand-in of the few parts of the page it
+// touches: typing filters the embedded index into links, letter case ignored.
+TEST(HtmlSearch, TheScriptFiltersTheEmbeddedIndexIntoLinks) {
+    const char *node = access("/usr/bin/node", X_OK) == 0     ? "/usr/bin/node"
+                       : access("/usr/bin/nodejs", X_OK) == 0 ? "/usr/bin/nodejs"
+                                                              : nullptr;
+    if (!node) GTEST_SKIP() << "no Node.js (/usr/bin/node) to run the search page's script";
+    tvd::Digest d = LinkDigest();
+    const Site site = Export(d);
+    const std::string &page = site.pages.at("search.html");
+    const std::string open = "<script type=\"application/json\" id=\"index\">";
+    const size_t i0 = page.find(open) + open.size(), i1 = page.find("</script>", i0);
+    const size_t s0 = page.find("<script>\n", i1) + 9, s1 = page.find("</script>", s0);
+    ASSERT_TRUE(i1 != std::string::npos && s1 != std::string::npos) << page;
+    scenario::TempDir dir;
+    dir.Write("index.json", page.substr(i0, i1 - i0));
+    dir.Write("search.js", page.substr(s0, s1 - s0));
+    dir.Write("run.js", R"(
+const fs = require('fs');
+function node(tag) {
+  return {tag, children: [], text: '', listeners: {},
+    appendChild(c) { this.children.push(c); },
+    addEventListener(t, f) { this.listeners[t] = f; },
+    set textContent(v) { this.text = v; this.children = []; },
+    get textContent() { return this.text; }};
+}
+const els = {index: node('script'), q: node('input'), hits: node('ul'), search: node('form')};
+els.index.textContent = fs.readFileSync('index.json', 'utf8');
+els.q.value = '';
+global.document = {getElementById: id => els[id], createElement: node,
+                   createTextNode: t => ({text: t})};
+eval(fs.readFileSync('search.js', 'utf8'));
+function show(label) {
+  console.log(label + ': ' + els.hits.children.map(li => li.children[0].href + ' ' +
+              li.children[0].text + (li.children[1] ? li.children[1].text : '')).join(' | '));
+}
+show('all');
+els.q.value = 'TARGET'; els.q.listeners.input(); show('target');
+els.q.value = 'nothing like it'; els.q.listeners.input(); show('none');
+let prevented = false;
+els.search.listeners.submit({preventDefault() { prevented = true; }});
+console.log('submit kept on the page: ' + prevented);
+)");
+    const scenario::Result r = scenario::RunProgram(node, {"run.js"}, dir.Path());
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_EQ(r.strOut,
+              "all: e1.html Target | index.html#e4 Bare | e6.html Source | e1.html to target "
+              "(keyword) | e1.html#p3 to a shown paragraph (keyword) | index.html#e4 to a bare "
+              "heading's paragraph (keyword) | index.html to the title (keyword)\n"
+              "target: e1.html Target | e1.html to target (keyword)\n"
+              "none: \n"
+              "submit kept on the page: true\n");
 }
 
 }   // namespace

@@ -161,6 +161,39 @@ TEST(WritePrintJob, LineForms) {
     }
 }
 
+// A text's preformatted line wider than the paper goes on in further lines that the mark
+// opens, and each piece counts as a line of its page; the contents' lines are cut as before.
+TEST(WritePrintJob, AWideTextLineIsPrintedInMarkedPiecesThatFillThePages) {
+    const std::string yy(60, 'y'), ww(200, 'w');
+    const std::string wide = " " + yy + " " + std::string(46, 'z'), widest = " " + ww;
+    const char *lines[] = {" first", wide.c_str(), widest.c_str()};
+    for (int16_t fUtf8 : {0, 1}) {
+        SCOPED_TRACE(fUtf8 ? "UTF-8" : "code page 437");
+        const std::string mark = fUtf8 ? "\u00BB" : "\xAF";
+        FILE *pf = tmpfile();
+        ASSERT_NE(pf, nullptr);
+        // Ten lines a page: eight of the header, two printed.
+        ASSERT_EQ(WritePrintJob(pf, lines, 3, 10, 0, "T", fUtf8, 1), 0);
+        rewind(pf);
+        std::string out;
+        for (int ch; (ch = getc(pf)) != EOF;) out.push_back((char)ch);
+        fclose(pf);
+        auto pages = Pages(out);
+        ASSERT_EQ(pages.size(), 3u) << out;
+        std::vector<std::string> printed;
+        for (const auto &page : pages)
+            for (size_t i = 8; i < page.size(); i++) printed.push_back(page[i]);
+        EXPECT_EQ(printed, (std::vector<std::string>{
+                               " first", " " + yy, " " + mark + " " + std::string(46, 'z'),
+                               " " + ww.substr(0, 75), " " + mark + " " + ww.substr(75, 73),
+                               " " + mark + " " + ww.substr(148)}));
+    }
+    // Without the wrapping (the contents), a line is cut at 249 characters as it always was.
+    auto pages = Pages(Job({widest + widest}, 59, 0));
+    ASSERT_EQ(pages[0].size(), 9u);
+    EXPECT_EQ(pages[0][8], (widest + widest).substr(0, 249));
+}
+
 TEST(WritePrintJob, FullDeviceReportsTheFailure) {
     if (!dialogs::HaveFullDevice()) GTEST_SKIP() << "no /dev/full device";
     FILE *pf = fopen("/dev/full", "w");

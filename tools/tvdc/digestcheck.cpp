@@ -166,8 +166,19 @@ void CheckLinks(const hdinf &info, EntryFacts &facts, const std::vector<std::str
 size_t ParagraphLines(const hdinf &info, const EntryFacts &facts, size_t i, CheckReport &r) {
     size_t lines = 0;
     for (; i < info.uscEntries && info.phdinfi[i].bType == HDTYPE_PARAGRAPH; ++i) {
-        const DisplayLines wrapped = WrapForDisplay(facts.texts[i], facts.offsets[i]);
+        const bool pre = info.phdinfi[i].ulFlags & HDFLAG_PREFORMATTED;
+        const DisplayLines wrapped = WrapForDisplay(facts.texts[i], facts.offsets[i], pre);
         lines += wrapped.lines.size();
+        for (const std::string &line : wrapped.lines) {
+            // Blanks at the end (the one a line feed shows as among them) are not missed.
+            const size_t shown = line.find_last_not_of(' ') + 1;
+            if (shown + 1 > kMaxShownColumns) {
+                r.warnings.push_back("paragraph " + std::to_string(i) +
+                                     ": a preformatted line of " + std::to_string(shown) +
+                                     " characters; the text window shows its first 254");
+                break;
+            }
+        }
         for (size_t count : wrapped.links)
             if (count > kMaxLineLinks) {
                 r.warnings.push_back("paragraph " + std::to_string(i) + ": a line holds " +

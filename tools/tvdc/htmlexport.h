@@ -1,8 +1,12 @@
-// A digest as a static web site that needs no server and no script: index.html with the title
-// and the contents tree, one page per heading with a text (its paragraphs wrapped as the viewer
-// wraps them), and keywords.html with the keyword index. Every link of the site leads to a
-// page and an anchor of the site. File names and anchors come from entry numbers, never from
-// the digest's texts or identifiers, and every character of the digest is escaped.
+// A digest as a static web site that needs no server: index.html with the title and the
+// contents tree, one page per heading with a text, keywords.html with the keyword index and
+// search.html, which filters an index of the headings and keywords embedded in it (the only
+// script of the site). A paragraph is a p element the browser wraps, a preformatted one
+// (HDFLAG_PREFORMATTED) a pre block of its lines as the viewer shows them. Every link of the
+// site leads to a page and an anchor of the site, but outside addresses in the texts (http,
+// https and mailto only), which lead out. File names and anchors come from entry numbers,
+// never from the digest's texts or identifiers, and every character of the digest is escaped.
+// The pages' language is that of a header line "Language: TAG", else English.
 #pragma once
 
 #include <functional>

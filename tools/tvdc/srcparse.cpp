@@ -504,7 +504,7 @@ void Parser::ParseAttrs(const Toks &inner, Attrs &attrs, unsigned allow, int n) 
             if (!known)
                 diags_.Error(n, first.col,
                              "unknown flag " + Shown(text) +
-                                 "; the flags are .collapsed .text .subheads .hidden .found");
+                                 "; the flags are .collapsed .text .subheads .hidden .found .pre");
             continue;
         }
         const size_t eq = text.find('=');
@@ -809,7 +809,8 @@ void Parser::CheckTextLines(size_t heading) {
     for (; i < entries_.size() && entries_[i].type == HDTYPE_PARAGRAPH; ++i) {
         std::vector<int> offsets;
         for (const tvd::Link &l : entries_[i].links) offsets.push_back(l.offset);
-        const DisplayLines wrapped = WrapForDisplay(entries_[i].text, offsets);
+        const DisplayLines wrapped =
+            WrapForDisplay(entries_[i].text, offsets, entries_[i].flags & HDFLAG_PREFORMATTED);
         lines += wrapped.lines.size();
         for (size_t count : wrapped.links)
             if (count > kMaxLineLinks && !warnedLinks) {

@@ -68,7 +68,7 @@ std::string Attributes(const tvd::Digest &digest, size_t i, uint32_t derived, bo
     if (typeAttr) add("type=" + std::to_string(e.type));
     if (!e.id.empty()) add("#" + Id(e.id));
     if (levelAttr && e.level != 0) add("level=" + std::to_string(e.level));
-    if ((e.flags & derived) == derived && (e.flags & ~0x1Fu) == 0) {
+    if ((e.flags & derived) == derived && (e.flags & ~0x3Fu) == 0) {
         for (const FlagName &f : FlagNames())
             if ((e.flags & ~derived) & f.bit) add(std::string(".") + f.name);
     } else {

@@ -4,6 +4,7 @@
 #include "cp437.h"
 #include "digestrules.h"
 #include "displaylines.h"
+#include "vwrwide.h"
 
 namespace tvdc {
 namespace {
@@ -24,8 +25,13 @@ void HeadingText(const tvd::Digest &d, size_t h, std::string &out) {
     bool any = false;
     for (; i < d.entries.size() && d.entries[i].type == HDTYPE_PARAGRAPH; ++i) {
         any = true;
-        for (const std::string &line : WrapForDisplay(d.entries[i].text).lines)
-            Emit(out, " " + line);
+        // A preformatted line wider than the text goes on in further lines, marked.
+        const bool pre = d.entries[i].flags & HDFLAG_PREFORMATTED;
+        for (const std::string &line : WrapForDisplay(d.entries[i].text, {}, pre).lines) {
+            std::vector<std::string> pieces;
+            WrapWideLine((" " + line).c_str(), CCH_WIDE_LINE_WIDTH, &pieces);
+            for (const std::string &piece : pieces) Emit(out, piece);
+        }
     }
     if (!any) out += "\n\n";
 }
