@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -20,6 +21,7 @@
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "VWRDTEXT.h"
+#include "VWRLINK.h"
 #include "VWRKEYEX.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
@@ -34,7 +36,10 @@
 #include "vwrguide.h"
 #include "vwrscreen.h"
 #include "vwrshelf.h"
+#include "vwrmanpage.h"
+#include "vwroutside.h"
 #include "vwrsource.h"
+#include "vwrstdin.h"
 
 // The contents window's mode: SLWMODE_SHOWFIELD, SLWMODE_KEEPPOS, SLWMODE_CURSORBAR and
 // SLWMODE_SELECT; the screen hook sees every event first (SLWMODE_HOOKFIRST).
@@ -115,6 +120,8 @@ static void PrintHelp() {
     printf(
         "Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
         "       tarvo [OPTIONS] --info NAME\n"
+        "       tarvo [OPTIONS] --man [SECTION] NAME\n"
+        "       COMMAND | tarvo [OPTIONS] [-]\n"
         "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
         "DIGEST named, in the order given, above the digests of the directory.\n"
         "Without DIGEST, opens tarvo.tvd from the current directory when there is one,\n"
@@ -122,13 +129,20 @@ static void PrintHelp() {
         "the program, ../share/tarvo/tarvo.tvd beside the program, then tarvo/tarvo.tvd\n"
         "under each directory of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
         "\n"
-        "A Markdown file (.md, .markdown) or a GNU info manual (.info, .info.gz) is\n"
-        "imported into a digest, which is kept in $XDG_CACHE_HOME/tarvo (default\n"
-        "~/.cache/tarvo) until the file changes.\n"
+        "A Markdown file (.md, .markdown), a GNU info manual (.info, .info.gz) or a\n"
+        "manual page (ls.1, ls.1.gz; formatted by man-db or mandoc) is imported into a\n"
+        "digest, which is kept in $XDG_CACHE_HOME/tarvo (default ~/.cache/tarvo) until\n"
+        "the file changes.\n"
+        "DIGEST \"-\", or no DIGEST with a pipe or a file as the standard input: the\n"
+        "standard input is read (a digest, info, Markdown, a manual page, or plain\n"
+        "text) and the keys come from the terminal; ./- names a file called -.\n"
         "\n"
         "Options:\n"
         "  --info NAME     open the info manual NAME, found in the directories of\n"
         "                  $INFOPATH, then /usr/local/share/info and /usr/share/info\n"
+        "  --man [SECTION] NAME\n"
+        "                  open the manual page NAME, found as man finds it: in the\n"
+        "                  directories of $MANPATH, /usr/local/share/man, /usr/share/man\n"
         "  --strict        refuse a Markdown or info file with characters that code\n"
         "                  page 437 lacks, instead of replacing them\n"
         "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
@@ -171,11 +185,24 @@ static void PrintKeysTable() {
 struct CommandLine {
     std::vector<const char *> digests;   // the names given, in their order
     const char *pszInfo = nullptr;       // --info NAME
+    const char *pszMan = nullptr;        // --man [SECTION] NAME
+    const char *pszManSection = nullptr;
+    bool fDash = false;   // "-": the standard input
     bool fStrict = false;
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
     const char *pszSize = nullptr;
 };
+
+// A word that names a manual section, as in `--man 3 printf` or `--man 3pm File::Temp`: a
+// digit and letters or digits, or n or l.
+static bool IsSectionWord(const char *psz) {
+    if (!strcmp(psz, "n") || !strcmp(psz, "l")) return true;
+    if (!isdigit((unsigned char)psz[0]) || strlen(psz) > 8) return false;
+    for (const char *p = psz; *p; p++)
+        if (!isalnum((unsigned char)*p)) return false;
+    return true;
+}
 
 // Returns -1 to go on, otherwise the exit code.
 static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
@@ -204,6 +231,17 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
                 return 1;
             }
             pcl->pszInfo = argv[++i];
+        } else if (fOptions && strcmp(psz, "--man") == 0) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "tarvo: --man needs the name of a page\n%s\n", szUsage);
+                return 1;
+            }
+            // Two words: the section and the name; one: the name.
+            if (i + 2 < argc && argv[i + 2][0] != '-' && IsSectionWord(argv[i + 1]))
+                pcl->pszManSection = argv[++i];
+            pcl->pszMan = argv[++i];
+        } else if (strcmp(psz, "-") == 0) {
+            pcl->fDash = true;
         } else if (fOptions && (strcmp(psz, "--keys") == 0 || strcmp(psz, "--screen") == 0 ||
                                 strcmp(psz, "--size") == 0)) {
             if (i + 1 >= argc) {
@@ -223,7 +261,17 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             pcl->digests.push_back(psz);
         }
     }
-    // --info names the manual to open: no digest goes beside it.
+    // --info and --man name the manual to open: no digest goes beside them.
+    if (pcl->pszMan && (pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
+        fprintf(stderr, "tarvo: --man opens a page by its name; nothing else goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->fDash && (pcl->pszInfo || !pcl->digests.empty())) {
+        fprintf(stderr, "tarvo: - reads the standard input; no other file goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
     if (pcl->pszInfo && !pcl->digests.empty()) {
         fprintf(stderr,
                 "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
@@ -328,6 +376,45 @@ struct OPENED {
     bool fRetracedOut = false;   // its text was left with nothing to retrace
 };
 
+// A text ended to go into another document: that document is loaded (through the import
+// cache), its contents built, and the heading there shown; again for as long as the texts
+// shown go on into other documents. A heading without a text is revealed on the contents.
+// Gives how the last text ended; liHeading -1 when a document could not be loaded (the
+// error has been shown) or has no heading.
+static TEXTEND ShowInOtherDocuments(VWRCTX *pctx, TEXTEND end) {
+    while (end.fOutside) {
+        TEXTEND from = end;
+        end = TEXTEND();
+        const std::string strLeft = pctx->strDocumentPath;
+        int32_t h = from.liHeadingThere;
+        int32_t liLink = from.liLinkThere;
+        if (OpenDigestFile(pctx, from.strDocument.c_str(), true) != 0 || !pctx->phdinf) {
+            // The other document cannot be shown (the error has been): back to the place
+            // left, which the retrace stack holds on top.
+            if (strLeft.empty() || OpenDigestFile(pctx, strLeft.c_str(), true) != 0) break;
+            h = RetracePop(pctx);
+            liLink = pctx->liSelectedLink;
+            from.strPlace.clear();
+        }
+        hdinf *phdinf = pctx->phdinf;
+        // A place retraced to lies in a digest of the same source: it is taken while it is a
+        // heading still; else the place the link names.
+        if (h < 0 || h >= phdinf->uscEntries || phdinf->phdinfi[h].bType != HDTYPE_HEADING) {
+            h = HeadingOfPlace(pctx->fIn, phdinf, from.strPlace);
+            liLink = -1;
+        }
+        BuildContentsLines(pctx);
+        end.liHeading = h;
+        if (h < 0 || !(phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT)) {
+            if (h >= 0) RevealHeading(phdinf, h);
+            break;
+        }
+        end = DisplayText(pctx, pctx->fIn, phdinf, h, -1, liLink);
+        end.fRebuildContents = 1;
+    }
+    return end;
+}
+
 // The heading h has been chosen on the contents screen; its text opens with paragraph
 // liParagraph on top (-1: from its start).
 static OPENED OpenHeading(VWRCTX *pctx, int32_t h, int32_t liParagraph) {
@@ -339,6 +426,17 @@ static OPENED OpenHeading(VWRCTX *pctx, int32_t h, int32_t liParagraph) {
         int16_t iRemembered = slwContents.iCurLine;
         SetActiveSlw(pctx, ACTIVESLW_TEXT);
         TEXTEND end = DisplayText(pctx, pctx->fIn, phdinf, h, liParagraph);
+        if (end.fOutside) {
+            // Another document is loaded now, or none: the contents follow it.
+            end = ShowInOtherDocuments(pctx, end);
+            SetActiveSlw(pctx, ACTIVESLW_CONTENTS);
+            opened.fRebuild = true;
+            opened.liRestore = end.liHeading;
+            opened.fShelfShow = end.fShelfShow != 0;
+            if (pctx->phdinf && end.liHeading >= 0) RevealHeading(pctx->phdinf, end.liHeading);
+            LimitCursorRow(pctx);
+            return opened;
+        }
         int32_t h2 = end.liHeading;
         opened.fShelfShow = end.fShelfShow != 0;
         opened.fRetracedOut = end.fRetracedOut != 0;
@@ -477,26 +575,51 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
     }
 }
 
+// The document that --info NAME or --man [SECTION] NAME names, or the digest of the standard
+// input, as a file name in *pstrPath (left empty when none of them is asked for). -1 to go
+// on, else the exit code, the message written.
+static int FindNamedDocument(const CommandLine &cl, std::string *pstrPath) {
+    if (cl.pszInfo) {
+        *pstrPath = FindInfoManual(cl.pszInfo, getenv("INFOPATH"));
+        if (pstrPath->empty()) {
+            fprintf(stderr, "tarvo: no info manual named %s\n",
+                    EscapeForMessage(cl.pszInfo).c_str());
+            return 1;
+        }
+        return -1;
+    }
+    if (cl.pszMan) {
+        *pstrPath = FindManPage(cl.pszManSection, cl.pszMan, getenv("MANPATH"));
+        if (!pstrPath->empty()) return -1;
+        if (cl.pszManSection)
+            fprintf(stderr, "tarvo: no manual page %s(%s)\n", EscapeForMessage(cl.pszMan).c_str(),
+                    EscapeForMessage(cl.pszManSection).c_str());
+        else
+            fprintf(stderr, "tarvo: no manual page named %s\n",
+                    EscapeForMessage(cl.pszMan).c_str());
+        return 1;
+    }
+    if (StandardInputIsTheDocument(cl.fDash, !cl.digests.empty(), cl.pszKeys != nullptr))
+        return TakeStandardInput(cl.fStrict, cl.pszKeys != nullptr, pstrPath);
+    return -1;
+}
+
 int VwrMain(int argc, char **argv) {
     CommandLine cl;
     int iExit = ParseCommandLine(argc, argv, &cl);
     if (iExit >= 0) return iExit;
 
-    // --info NAME: the manual's file is found before the screen is touched.
+    // The file that --info or --man names, or the standard input, before the screen is
+    // touched.
     std::string strInfo;
-    if (cl.pszInfo) {
-        strInfo = FindInfoManual(cl.pszInfo, getenv("INFOPATH"));
-        if (strInfo.empty()) {
-            fprintf(stderr, "tarvo: no info manual named %s\n",
-                    EscapeForMessage(cl.pszInfo).c_str());
-            return 1;
-        }
-    }
+    iExit = FindNamedDocument(cl, &strInfo);
+    if (iExit >= 0) return iExit;
+    const bool fNamedSource = cl.pszInfo || cl.pszMan;
 
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
     char szDefaultName[CB_FILENAME] = "";
-    const char *pszInFileName = cl.pszInfo           ? strInfo.c_str()
+    const char *pszInFileName = !strInfo.empty()     ? strInfo.c_str()
                                 : cl.digests.empty() ? nullptr
                                                      : cl.digests[0];
     if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
@@ -546,7 +669,7 @@ int VwrMain(int argc, char **argv) {
 
     if (pszInFileName && !pszInFileName[0])
         ReportOpenFailure(pctx, pszInFileName, ENOENT);   // an empty name opens nothing
-    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName, cl.pszInfo != nullptr) == 0)
+    else if (pszInFileName && OpenDigestFile(pctx, pszInFileName, fNamedSource) == 0)
         BuildContentsLines(pctx);
     if (!pctx->phdinf) {
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);

@@ -90,7 +90,7 @@ void FreeBodyLines(char **ppszLines, lnspig **paplnspig, int16_t cLines) {
 
 int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **paplnspig,
                       int16_t cLines, int16_t iLineToShow, int32_t liHeading, int16_t cVisibleRows,
-                      uint16_t cxWidest, int16_t fCentre, VWRNEXT *pnext) {
+                      uint16_t cxWidest, int16_t fCentre, VWRNEXT *pnext, const char *pszNote) {
     CHECK(phdinf && ppszLines && paplnspig);
     CHECK(liHeading >= 0 && liHeading < phdinf->uscEntries);
     HRHP hRHP = pctx->hRHP;
@@ -99,7 +99,9 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
     FKA &fkaText = main.fkaText;
     SLW &slwBody = pctx->slwBody;
     SetMenuBar(pctx, SAB_TEXT);
-    bool fMouse = RHPmousemask(hRHP) != 0;
+    // A note takes the status line for this once, in place of the buttons.
+    const bool fNote = pszNote && *pszNote;
+    bool fMouse = RHPmousemask(hRHP) != 0 && !fNote;
     if (fMouse) {
         // clang-format off
         CHECK_MSG(pafuf(&fSTATLINE, DEFAULT) == 0, "! pafuf(&fSTATLINE, DEFAULT)");
@@ -118,7 +120,9 @@ int16_t ShowTextPanel(VWRCTX *pctx, hdinf *phdinf, char **ppszLines, lnspig **pa
             fkaText.ausKey[k] = KeyOfCommand(ptab, CommandOfButton(ptab, k));
         PushFka(pctx, &fkaText);
     } else {
-        ShowStatus(pctx, pctx->txinfText.lcTextLinks > 0 ? szStatusLinks : szStatusNoLinks);
+        ShowStatus(pctx, fNote                             ? pszNote
+                         : pctx->txinfText.lcTextLinks > 0 ? szStatusLinks
+                                                           : szStatusNoLinks);
     }
 
     memset(&slwBody, 0, sizeof slwBody);
@@ -202,6 +206,7 @@ struct TEXTVIEW {
     int16_t iFirstShown = 0;          // after the window: the first line it showed
     int16_t cRows = 0;                // after the window: the rows of the text area
     TEXTEND end;                      // what the contents loop is told at the end
+    std::string strNote;              // said on the status line the next time it is shown
 };
 
 // Where the window opens on the text.
@@ -321,9 +326,10 @@ static VWRNEXT ShowText(VWRCTX *pctx, TEXTVIEW *pv, int16_t iLine, int16_t fCent
     // (the screen may have changed its size meanwhile).
     int16_t cRows = pctx->layout.main.fMAIBODY.h;
     VWRNEXT next;
-    pv->iFirstShown =
-        ShowTextPanel(pctx, pv->phdinf, pctx->ppszBodyLines, pctx->paplnspigText, pv->cBodyLines,
-                      iLine, pv->liHeading, cRows, pv->cxWidest, fCentre, &next);
+    pv->iFirstShown = ShowTextPanel(pctx, pv->phdinf, pctx->ppszBodyLines, pctx->paplnspigText,
+                                    pv->cBodyLines, iLine, pv->liHeading, cRows, pv->cxWidest,
+                                    fCentre, &next, pv->strNote.c_str());
+    pv->strNote.clear();
     pv->cRows = pctx->layout.main.fMAIBODY.h;
     if (next.fRebuildContents) pv->end.fRebuildContents = 1;
     if (next.fShelfShow) pv->end.fShelfShow = 1;
@@ -409,14 +415,28 @@ static TEXTSTEP StepFollowLink(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next) 
 // Back along the retrace stack, on the link selected there; with nothing to retrace the text
 // screen ends (a text opened from the result list of a search across a directory goes back to
 // that list).
+// The text screen ends to show heading li of another document, on the link selected there.
+static TEXTSTEP EndInDocument(VWRCTX *pctx, TEXTVIEW *pv, const std::string &strDocument,
+                              int32_t li) {
+    pv->end.fOutside = 1;
+    pv->end.strDocument = strDocument;
+    pv->end.liHeadingThere = li;
+    pv->end.liLinkThere = pctx->liSelectedLink;
+    TEXTSTEP step;
+    step.fEnd = true;
+    return step;
+}
+
 static TEXTSTEP StepRetrace(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
-    int32_t li = RetraceBack(pctx, pv->liHeading);
+    std::string strDocument;
+    int32_t li = RetraceBack(pctx, pv->liHeading, &strDocument);
     TEXTSTEP step;
     if (li < 0) {
         pv->end.fRetracedOut = 1;
         step.fEnd = true;
         return step;
     }
+    if (!strDocument.empty()) return EndInDocument(pctx, pv, strDocument, li);
     pv->liHeading = li;
     step.iPlace = PLACE_SELECTEDLINK;
     return step;
@@ -425,15 +445,30 @@ static TEXTSTEP StepRetrace(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
 // The text comes back on the link that was selected when it was left; with nowhere to go, a
 // beep and the text stays as it is.
 static TEXTSTEP StepForward(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
-    int32_t li = RetraceForward(pctx, pv->liHeading);
+    std::string strDocument;
+    int32_t li = RetraceForward(pctx, pv->liHeading, &strDocument);
     if (li < 0) return StayWithBeep(pctx, pv);
+    if (!strDocument.empty()) return EndInDocument(pctx, pv, strDocument, li);
     pv->liHeading = li;
     TEXTSTEP step;
     step.iPlace = PLACE_SELECTEDLINK;
     return step;
 }
 
-static TEXTSTEP StepShowLink(VWRCTX *, TEXTVIEW *, const VWRNEXT &) {
+// A link to another document: the place shown is recorded, and the text screen ends for the
+// contents loop to open the other document.
+static TEXTSTEP StepOutside(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next) {
+    RetraceFollow(pctx, pv->liHeading);
+    pv->end.fOutside = 1;
+    pv->end.strDocument = next.strDocument;
+    pv->end.strPlace = next.strPlace;
+    TEXTSTEP step;
+    step.fEnd = true;
+    return step;
+}
+
+static TEXTSTEP StepShowLink(VWRCTX *, TEXTVIEW *pv, const VWRNEXT &next) {
+    pv->strNote = next.strNote;
     TEXTSTEP step;
     step.iPlace = PLACE_SELECTEDLINK;
     return step;
@@ -476,11 +511,12 @@ static const PFNTEXTSTEP apfnStep[] = {
     StepSearchHit,     // TEXTCMD_SEARCHHIT
     StepKeepPlace,     // TEXTCMD_KEEPPLACE
     StepForward,       // TEXTCMD_FORWARD
+    StepOutside,       // TEXTCMD_OUTSIDE
 };
 static_assert(sizeof apfnStep / sizeof apfnStep[0] == TEXTCMD_COUNT);
 
 TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLine,
-                    int32_t liParagraphToShow) {
+                    int32_t liParagraphToShow, int32_t liLinkToSelect) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(liSelectedLine >= 0);
@@ -494,6 +530,9 @@ TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
     if (liParagraphToShow >= 0) {
         step.iPlace = PLACE_LINE;
         step.iLine = ParagraphFirstLine(fIn, phdinf, liSelectedLine, liParagraphToShow);
+    } else if (liLinkToSelect >= 0) {
+        pctx->liSelectedLink = liLinkToSelect;
+        step.iPlace = PLACE_SELECTEDLINK;
     }
     while (!step.fEnd) {
         if (step.fReload) LoadText(pctx, &view);
@@ -504,7 +543,8 @@ TEXTEND DisplayText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t liSelectedLi
         step = apfnStep[next.iTextCommand](pctx, &view, next);
     }
     UnloadText(pctx, &view);
-    RetraceClear(pctx);
+    // Into another document, the places to retrace stay.
+    if (!view.end.fOutside) RetraceClear(pctx);
     view.end.liHeading = view.liHeading;
     return view.end;
 }

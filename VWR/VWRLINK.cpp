@@ -6,7 +6,9 @@
 #include "VWRCURLN.h"
 #include "VWRDLG.h"
 #include "check.h"
+#include "outlinks.h"
 #include "vwrcmd.h"
+#include "vwroutside.h"
 
 int32_t SelectedLinkIndex(const VWRCTX *pctx) {
     int32_t liSelectedLink = pctx->liSelectedLink;
@@ -26,6 +28,22 @@ VWRNEXT FollowLink(VWRCTX *pctx, hdinf *phdinf, const char *pszTargetId) {
             next.liLinkTarget = i;
             return next;
         }
+    }
+    // No heading of the digest: a link to another document, when the digest's table names
+    // the identifier; else a link that leads nowhere.
+    const size_t row = OutsideRowOfId(pszTargetId);
+    if (row > 0 && row <= pctx->outsideTargets.size() && !pctx->outsideTargets[row - 1].empty()) {
+        OUTSIDEPLACE place;
+        if (FindOutsidePlace(pctx->outsideTargets[row - 1], pctx->strDocumentPath, &place)) {
+            VWRNEXT next = NextText(TEXTCMD_OUTSIDE);
+            next.strDocument = place.strPath;
+            next.strPlace = place.strPlace;
+            return next;
+        }
+        ErrorBeep(pctx);
+        VWRNEXT next = NextText(TEXTCMD_SHOWLINK);
+        next.strNote = place.strMissing;
+        return next;
     }
     ErrorBeep(pctx);
     return NextText(TEXTCMD_SHOWLINK);
@@ -78,37 +96,59 @@ const char *LinkAtPosition(const VWRCTX *pctx, int16_t iLine, int16_t iColumn,
     return nullptr;
 }
 
+// The index of the document loaded among those the retrace entries lie in.
+static int16_t CurrentDocument(VWRCTX *pctx) {
+    std::vector<std::string> &docs = pctx->retraceDocuments;
+    for (size_t i = 0; i < docs.size(); i++)
+        if (docs[i] == pctx->strDocumentPath) return (int16_t)i;
+    docs.push_back(pctx->strDocumentPath);
+    return (int16_t)(docs.size() - 1);
+}
+
+static void Record(VWRCTX *pctx, RETRACE *pr, int32_t liHeading) {
+    pr->liHeading = liHeading;
+    pr->liSelectedLink = pctx->liSelectedLink;
+    pr->iDocument = CurrentDocument(pctx);
+}
+
+// The document of a retrace entry, when it is not the one loaded.
+static void TellDocument(const VWRCTX *pctx, const RETRACE &r, std::string *pstrDocument) {
+    if (!pstrDocument) return;
+    pstrDocument->clear();
+    if (r.iDocument >= 0 && (size_t)r.iDocument < pctx->retraceDocuments.size() &&
+        pctx->retraceDocuments[(size_t)r.iDocument] != pctx->strDocumentPath)
+        *pstrDocument = pctx->retraceDocuments[(size_t)r.iDocument];
+}
+
 int16_t RetracePush(VWRCTX *pctx, int32_t liHeading) {
     if (pctx->iRetraceTop + 1 >= MAX_RETRACE) return 1;
-    RETRACE &r = pctx->aRetrace[++pctx->iRetraceTop];
-    r.liHeading = liHeading;
-    r.liSelectedLink = pctx->liSelectedLink;
+    Record(pctx, &pctx->aRetrace[++pctx->iRetraceTop], liHeading);
     return 0;
 }
 
-int32_t RetracePop(VWRCTX *pctx) {
+int32_t RetracePop(VWRCTX *pctx, std::string *pstrDocument) {
     if (pctx->iRetraceTop < 0) return -1;
     const RETRACE &r = pctx->aRetrace[pctx->iRetraceTop--];
     pctx->liSelectedLink = r.liSelectedLink;
+    TellDocument(pctx, r, pstrDocument);
     return r.liHeading;
 }
 
-int32_t RetraceBack(VWRCTX *pctx, int32_t liHeading) {
+int32_t RetraceBack(VWRCTX *pctx, int32_t liHeading, std::string *pstrDocument) {
     if (pctx->iRetraceTop < 0) return -1;
     // Every entry of the forward list came off the retrace stack, so the two together never
     // hold more than MAX_RETRACE and there is always room here.
     CHECK(pctx->iForwardTop + 1 < MAX_RETRACE);
-    RETRACE &f = pctx->aForward[++pctx->iForwardTop];
-    f.liHeading = liHeading;
-    f.liSelectedLink = pctx->liSelectedLink;
-    return RetracePop(pctx);
+    Record(pctx, &pctx->aForward[++pctx->iForwardTop], liHeading);
+    return RetracePop(pctx, pstrDocument);
 }
 
-int32_t RetraceForward(VWRCTX *pctx, int32_t liHeading) {
+int32_t RetraceForward(VWRCTX *pctx, int32_t liHeading, std::string *pstrDocument) {
     if (pctx->iForwardTop < 0) return -1;
     CHECK(RetracePush(pctx, liHeading) == 0);
     const RETRACE &f = pctx->aForward[pctx->iForwardTop--];
     pctx->liSelectedLink = f.liSelectedLink;
+    TellDocument(pctx, f, pstrDocument);
     return f.liHeading;
 }
 
@@ -120,4 +160,5 @@ int16_t RetraceFollow(VWRCTX *pctx, int32_t liHeading) {
 void RetraceClear(VWRCTX *pctx) {
     pctx->iRetraceTop = -1;
     pctx->iForwardTop = -1;
+    pctx->retraceDocuments.clear();
 }

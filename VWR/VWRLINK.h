@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "VWRHEADR.h"
 #include "vwrcmd.h"
@@ -36,8 +37,11 @@ const char *LinkAtPosition(const VWRCTX *pctx, int16_t iLine, int16_t iColumn,
 // The retrace stack: the heading shown and its selected link, for every link followed.
 // Push gives 0, or 1 when the stack is full (nothing is recorded). Pop gives the heading and
 // restores its selected link, or gives -1 when the stack is empty.
+// Each entry also holds the document it lies in (VWRCTX::strDocumentPath when recorded); where
+// pstrDocument is given it receives that document when it is not the one loaded now, else
+// it is emptied.
 int16_t RetracePush(VWRCTX *pctx, int32_t liHeading);
-int32_t RetracePop(VWRCTX *pctx);
+int32_t RetracePop(VWRCTX *pctx, std::string *pstrDocument = nullptr);
 
 // Reading history, as a browser keeps it. From the heading shown (liHeading, with the selected
 // link of the context):
@@ -49,7 +53,7 @@ int32_t RetracePop(VWRCTX *pctx);
 // - RetraceFollow records a new link followed: the heading shown is pushed (RetracePush, whose
 //   result it gives) and the forward list is emptied.
 // RetraceClear empties both, as leaving the text screen does.
-int32_t RetraceBack(VWRCTX *pctx, int32_t liHeading);
-int32_t RetraceForward(VWRCTX *pctx, int32_t liHeading);
+int32_t RetraceBack(VWRCTX *pctx, int32_t liHeading, std::string *pstrDocument = nullptr);
+int32_t RetraceForward(VWRCTX *pctx, int32_t liHeading, std::string *pstrDocument = nullptr);
 int16_t RetraceFollow(VWRCTX *pctx, int32_t liHeading);
 void RetraceClear(VWRCTX *pctx);

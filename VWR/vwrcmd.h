@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vwrctx.h"
 #include "vwrkeytab.h"
@@ -81,6 +82,7 @@ enum : int16_t {
     TEXTCMD_KEEPPLACE = 11,     // a search from the text found nothing (or was emptied): the
                                 //   text again, with its marks as they are now, in its place
     TEXTCMD_FORWARD = 12,       // Alt+Right, L: forward again along the texts retraced
+    TEXTCMD_OUTSIDE = 13,       // a link to another document was followed: it opens there
     TEXTCMD_COUNT
 };
 
@@ -108,6 +110,9 @@ struct VWRNEXT {
     // The text loop:
     int16_t iTextCommand = TEXTCMD_CONTENTS;   // what it does next (TEXTCMD_...)
     int32_t liLinkTarget = -1;                 // TEXTCMD_FOLLOWLINK: the heading the link leads to
+    std::string strDocument, strPlace;         // TEXTCMD_OUTSIDE: the other document, and the
+                                               //   heading in it (OUTSIDEPLACE::strPlace)
+    std::string strNote;                       // TEXTCMD_SHOWLINK: said on the status line
 };
 VWRNEXT NextDeclined();
 VWRNEXT NextDone();

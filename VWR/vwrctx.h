@@ -81,6 +81,7 @@ struct txinf {
 struct RETRACE {
     int32_t liHeading;
     int32_t liSelectedLink;
+    int16_t iDocument;   // the document it lies in: an index into VWRCTX::retraceDocuments
 };
 
 // The special-item groups registered for one list window, for the list window's drawing.
@@ -147,6 +148,10 @@ struct VWRCTX {
     int16_t fStrictImport = 0;   // --strict: a Markdown or info file with characters
                                  //   outside code page 437 is refused, not
                                  //   transliterated
+    // -- the document loaded (vwropen): its name as it was opened, and the targets of its
+    //    links to other documents (outlinks.h), by row from 1 --
+    std::string strDocumentPath;
+    std::vector<std::string> outsideTargets;
 
     // -- the contents screen (VWR) --
     SLW slwContents = {};                 // its list window record, on MAICONT
@@ -170,12 +175,13 @@ struct VWRCTX {
     lnspig **paplnspigTextCurrent = nullptr;
 
     // -- links (VWRLINK) --
-    int32_t liSelectedLink = -1;          // the link selected in the text shown, from 0; -1
-                                          //   none (the formatter selects the first)
-    RETRACE aRetrace[MAX_RETRACE] = {};   // the retrace stack ...
-    int16_t iRetraceTop = -1;             // ... and its top, -1 when empty
-    RETRACE aForward[MAX_RETRACE] = {};   // the texts left by retracing, latest on top ...
-    int16_t iForwardTop = -1;             // ... and its top, -1 when empty
+    int32_t liSelectedLink = -1;                 // the link selected in the text shown, from 0; -1
+                                                 //   none (the formatter selects the first)
+    RETRACE aRetrace[MAX_RETRACE] = {};          // the retrace stack ...
+    int16_t iRetraceTop = -1;                    // ... and its top, -1 when empty
+    RETRACE aForward[MAX_RETRACE] = {};          // the texts left by retracing, latest on top ...
+    int16_t iForwardTop = -1;                    // ... and its top, -1 when empty
+    std::vector<std::string> retraceDocuments;   // the documents their entries lie in
 
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys

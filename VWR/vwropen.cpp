@@ -23,8 +23,10 @@
 #include "importdoc.h"
 #include "memalloc.h"
 #include "pathsize.h"
+#include "outlinks.h"
 #include "vwrcache.h"
 #include "vwrerror.h"
+#include "vwrmanpage.h"
 #include "vwrsource.h"
 
 const char szNoDigestsMessage[] =
@@ -32,10 +34,12 @@ const char szNoDigestsMessage[] =
     "Directory menu choice to specify a directory containing digests.";
 const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
 
-// What the list shows: digests, and the Markdown files and info manuals the viewer imports
-// (the further parts of a split manual are read through its main file, not listed).
-static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info",
-                                               "*.info.gz"};
+// What the list shows: digests, and the Markdown files, info manuals and manual pages the
+// viewer imports (the further parts of a split manual are read through its main file, not
+// listed; a name ending in a section is listed only when it holds a page).
+static const char *const apszListPatterns[] = {
+    "*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz", "*.0*", "*.1*",   "*.2*", "*.3*",  "*.4*",
+    "*.5*",  "*.6*", "*.7*",       "*.8*",   "*.9*",      "*.n",  "*.n.gz", "*.l",  "*.l.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
@@ -162,9 +166,13 @@ bool ImportsAsSource(const char *pszFileName, bool fSource) {
     CHECK(pszFileName);
     struct stat st;
     if (stat(pszFileName, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A page compressed in a way the importer does not read is refused by it, with the name
+    // of the compression.
+    if (imp::OtherCompressionOfName(pszFileName)) return true;
     switch (imp::DetectSourceKind(pszFileName)) {
     case imp::SourceKind::Digest: return false;
-    case imp::SourceKind::Info: return true;
+    case imp::SourceKind::Info:
+    case imp::SourceKind::ManPage: return true;
     default: return fSource || SourceKindOfName(pszFileName) != SRCNAME_NONE;
     }
 }
@@ -257,7 +265,11 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     }
     phdinf = LoadDigest(fIn, LoadStep, nullptr);
     RHPsignalkeys(0);
+    pctx->strDocumentPath.clear();
+    pctx->outsideTargets.clear();
     if (phdinf) {
+        pctx->strDocumentPath = pszInFileName;
+        pctx->outsideTargets = ReadOutsideTargets(fileno(fIn));
         SetMenuBar(pctx, SAB_CONTENTS);
         pctx->slwContents.iCurLine = 0;
         return 0;
@@ -351,9 +363,10 @@ void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine)
         if (fDigest) return;
     }
     int iKind = SourceKindOfName(pszFileName);
-    std::string strTitle = iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
-                           : iKind == SRCNAME_INFO   ? InfoManualTitle(pszFileName)
-                                                     : std::string();
+    std::string strTitle = iKind == SRCNAME_MARKDOWN  ? MarkdownTitle(pszFileName)
+                           : iKind == SRCNAME_INFO    ? InfoManualTitle(pszFileName)
+                           : iKind == SRCNAME_MANPAGE ? ManPageTitle(pszFileName)
+                                                      : std::string();
     std::string strLine = Utf8ToCp437(strTitle);
     if (strLine.empty()) {
         // Without a title the import names the digest after the file.
@@ -428,8 +441,10 @@ static bool FileIdentity(const char *pszName, std::pair<dev_t, ino_t> *pid) {
 // The description line of a file of the list: a digest's own (false when it is no digest of
 // a version the viewer reads), a Markdown file's or info manual's title (always listed).
 static bool ReadListDescription(const char *pszName, bool fStrict, char *pszLine) {
-    if (SourceKindOfName(pszName) == SRCNAME_NONE)
-        return ReadDigestDescription(pszName, pszLine) != 0;
+    const int iKind = SourceKindOfName(pszName);
+    if (iKind == SRCNAME_NONE) return ReadDigestDescription(pszName, pszLine) != 0;
+    // A name such as x.1 is listed only when its first roff lines make it a manual page.
+    if (iKind == SRCNAME_MANPAGE && ManPageTitle(pszName).empty()) return false;
     ReadSourceDescription(pszName, fStrict, pszLine);
     return true;
 }

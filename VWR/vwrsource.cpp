@@ -10,6 +10,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "importdoc.h"
 #include "regfile.h"
 
 static const size_t CB_MARKDOWN_SCAN = 64 * 1024;
@@ -28,6 +29,7 @@ int SourceKindOfName(const char *pszName) {
         return SRCNAME_MARKDOWN;
     if (EndsWithNoCase(pszName, ".info") || EndsWithNoCase(pszName, ".info.gz"))
         return SRCNAME_INFO;
+    if (imp::ManPageNameOf(pszName, nullptr, nullptr)) return SRCNAME_MANPAGE;
     return SRCNAME_NONE;
 }
 

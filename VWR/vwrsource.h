@@ -9,7 +9,9 @@
 // What a file name says it holds, by its suffix (letter case ignored): ".md" and ".markdown"
 // a Markdown text, ".info" and ".info.gz" the main file of an info manual. The further parts
 // of a split manual (x.info-1, x.info-2.gz) are none: they are read through their main file.
-enum { SRCNAME_NONE = 0, SRCNAME_MARKDOWN = 1, SRCNAME_INFO = 2 };
+// A name ending in a manual section, plain or .gz (ls.1, ls.1.gz, x.3pm), may be a manual
+// page: what its first roff lines hold tells (vwrmanpage.h).
+enum { SRCNAME_NONE = 0, SRCNAME_MARKDOWN = 1, SRCNAME_INFO = 2, SRCNAME_MANPAGE = 3 };
 int SourceKindOfName(const char *pszName);
 
 // The first level-1 heading of a Markdown file (ATX "# Title" or a Setext title underlined

@@ -21,8 +21,10 @@
 #include "cp437.h"
 #include "digestrules.h"
 #include "displaylines.h"
+#include "gzfile.h"
 #include "importdoc.h"
 #include "msgescape.h"
+#include "outlinks.h"
 #include "regfile.h"
 
 namespace imp {
@@ -43,6 +45,8 @@ constexpr size_t kMaxKeyword = KEYWORD_TEXT_SIZE - 1;
 constexpr size_t kMaxId = HEADID_SIZE - 1;
 constexpr size_t kMaxKeywords = MAX_INDEX_LINES;
 constexpr size_t kMaxEntries = MAX_ENTRIES;
+// The section of a link that leads out of the document (Para::targets).
+constexpr size_t kOutsideTarget = static_cast<size_t>(-1);
 constexpr int kTabWidth = 8;
 constexpr int kMaxLevel = UINT8_MAX;
 
@@ -354,7 +358,19 @@ std::string Plural(size_t n, const char *word) {
 // The keyword index: the document's keywords converted, repeats of a main entry without
 // sub-entries dropped, the first 1000 kept, then sorted without regard to case (a main entry
 // keeps its sub-entries under it, sorted too).
-bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection, Converter &cv,
+// The entry a keyword leads to: its block's first paragraph when it names a block that was
+// stored, else its section's heading; -1 when the section was not stored.
+int32_t KeywordTarget(const KeywordRef &ref, const std::vector<int32_t> &entryOfSection,
+                      const std::vector<std::vector<int32_t>> &entryOfBlock) {
+    if (ref.section >= entryOfSection.size() || entryOfSection[ref.section] < 0) return -1;
+    if (ref.block != kWholeSection && ref.section < entryOfBlock.size() &&
+        ref.block < entryOfBlock[ref.section].size() && entryOfBlock[ref.section][ref.block] >= 0)
+        return entryOfBlock[ref.section][ref.block];
+    return entryOfSection[ref.section];
+}
+
+bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSection,
+                  const std::vector<std::vector<int32_t>> &entryOfBlock, Converter &cv,
                   tvd::Digest &digest, Report &report) {
     std::vector<tvd::Keyword> kept;
     std::unordered_set<std::string> seen;
@@ -362,7 +378,8 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
     const std::vector<KeywordRef> &all = doc.keywords;
     for (size_t k = 0; k < all.size(); ++k) {
         const KeywordRef &ref = all[k];
-        if (ref.section >= entryOfSection.size() || entryOfSection[ref.section] < 0) continue;
+        const int32_t target = KeywordTarget(ref, entryOfSection, entryOfBlock);
+        if (target < 0) continue;
         std::string text;
         if (!cv.Convert(ref.text, Mode::OneLine, "keyword " + Quoted(ref.text), text, nullptr))
             return false;
@@ -370,8 +387,7 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
         CutTo(text, kMaxKeyword);
         if (text.empty()) continue;
         const bool hasSubs = k + 1 < all.size() && all[k + 1].level > 0;
-        if (ref.level == 0 && !hasSubs &&
-            !seen.insert(text + '\0' + std::to_string(ref.section)).second)
+        if (ref.level == 0 && !hasSubs && !seen.insert(text + '\0' + std::to_string(target)).second)
             continue;
         if (kept.size() == kMaxKeywords) {
             ++lost;
@@ -380,7 +396,7 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
         tvd::Keyword kw;
         kw.level = ref.level > 0 ? 1 : 0;
         kw.text = text;
-        kw.target = static_cast<int16_t>(entryOfSection[ref.section]);
+        kw.target = static_cast<int16_t>(target);
         kept.push_back(kw);
     }
     if (lost)
@@ -414,9 +430,14 @@ struct DigestMaking {
     // The sections a reader left unread lie past the entry limit: a link to one is left out
     // as a link to a section not stored is.
     std::unordered_set<std::string> notRead;
-    std::vector<int32_t> entryOfSection;            // per section: its heading, or -1
-    std::vector<std::vector<size_t>> linkTargets;   // per entry: the section of each link
-    size_t firstLeftOut = 0;                        // the first section not stored
+    std::vector<int32_t> entryOfSection;                  // per section: its heading, or -1
+    std::vector<std::vector<int32_t>> entryOfBlock;       // per section and block: its first
+                                                          // paragraph, or -1
+    std::vector<std::vector<size_t>> linkTargets;         // per entry: the section of each link
+    size_t firstLeftOut = 0;                              // the first section not stored
+    std::unordered_map<std::string, size_t> outsideRow;   // outside target -> its row
+    std::vector<std::string> outsideTargets;              // by row, from 1, in code page 437
+    size_t outsideDropped = 0;                            // past the table's size
     size_t cutHeadings = 0, paragraphsLeftOut = 0, linksToNowhere = 0, linksToUnread = 0;
 };
 
@@ -443,9 +464,47 @@ void NameSections(DigestMaking &m) {
 // The links of a block that lead to a stored section, at their offsets in the converted text
 // (map gives them); one that overlaps the last kept, runs past the text or leads nowhere is
 // counted and kept as text.
+// The row of an outside target in the digest's table, made on its first use; 0 when the
+// table is full or the target cannot be stored.
+size_t OutsideRow(DigestMaking &m, const std::string &target) {
+    const auto it = m.outsideRow.find(target);
+    if (it != m.outsideRow.end()) return it->second;
+    std::string stored;
+    if (m.outsideTargets.size() >= kMaxOutsideTargets ||
+        !m.cv.Convert(target, Mode::OneLine, "link target " + Quoted(target), stored, nullptr) ||
+        stored.empty() || stored.find('\n') != std::string::npos || stored.size() > 1000)
+        return 0;
+    m.outsideTargets.push_back(stored);
+    m.outsideRow.emplace(target, m.outsideTargets.size());
+    return m.outsideTargets.size();
+}
+
+// A link out of the document: its reserved identifier, which names a row of the table.
+void ResolveOutsideLink(DigestMaking &m, const LinkSpan &span, const std::vector<size_t> &map,
+                        Para &p) {
+    const size_t row = OutsideRow(m, span.outside);
+    if (row == 0) {
+        ++m.outsideDropped;
+        return;
+    }
+    tvd::Link l;
+    l.offset = static_cast<int>(map[span.offset]);
+    l.length = static_cast<int>(map[span.offset + span.length] - map[span.offset]);
+    l.target = OutsideId(row);
+    p.links.push_back(l);
+    p.targets.push_back(kOutsideTarget);
+}
+
 void ResolveLinks(DigestMaking &m, const Block &block, const std::vector<size_t> &map, Para &p) {
     size_t lastEnd = 0;
     for (const LinkSpan &span : block.links) {
+        if (!span.outside.empty()) {
+            if (span.offset >= lastEnd && span.offset + span.length <= block.text.size()) {
+                ResolveOutsideLink(m, span, map, p);
+                lastEnd = span.offset + span.length;
+            }
+            continue;
+        }
         const auto it = m.sectionOf.find(span.anchor);
         const bool fits = span.offset >= lastEnd && span.offset + span.length <= block.text.size();
         if (it == m.sectionOf.end() && fits && m.notRead.count(span.anchor)) {
@@ -521,10 +580,15 @@ bool AddSection(DigestMaking &m, size_t s, int level) {
                           where, p.text, &map))
             return false;
         ResolveLinks(m, block, map, p);
+        int32_t first = -1;
         for (Para &piece : SplitParagraph(std::move(p), block.preformatted)) {
             piece.verbatim = block.verbatim;
+            const size_t before = m.digest.entries.size();
             AddPiece(m, fill, piece);
+            if (first < 0 && m.digest.entries.size() > before)
+                first = static_cast<int32_t>(m.digest.entries.size() - 1);
         }
+        m.entryOfBlock[s].push_back(first);
     }
     return true;
 }
@@ -537,7 +601,7 @@ size_t DropLinksToLeftOut(DigestMaking &m) {
         std::vector<tvd::Link> &links = m.digest.entries[e].links;
         std::vector<tvd::Link> kept;
         for (size_t k = 0; k < links.size(); ++k)
-            if (m.entryOfSection[m.linkTargets[e][k]] >= 0)
+            if (m.linkTargets[e][k] == kOutsideTarget || m.entryOfSection[m.linkTargets[e][k]] >= 0)
                 kept.push_back(links[k]);
             else
                 ++linksLeftOut;
@@ -593,6 +657,7 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     digest.header.push_back(title);
 
     m.entryOfSection.assign(cSections, -1);
+    m.entryOfBlock.assign(cSections, {});
     m.linkTargets.emplace_back();
     m.firstLeftOut = cSections;
     int prevLevel = -1;
@@ -613,11 +678,17 @@ bool DigestFromDocument(const Document &doc, const Options &options, tvd::Digest
     }
 
     ReportLeftOut(m, DropLinksToLeftOut(m), report);
+    for (size_t row = 1; row <= m.outsideTargets.size(); ++row)
+        digest.header.push_back(OutsideHeaderLine(row, m.outsideTargets[row - 1]));
+    if (m.outsideDropped)
+        report.warnings.push_back(Plural(m.outsideDropped, "link") +
+                                  " to other documents past the first " +
+                                  std::to_string(kMaxOutsideTargets) + " targets kept as text");
 
     const std::vector<uint32_t> derived = tvdc::DerivedFlags(digest.entries);
     for (size_t e = 0; e < digest.entries.size(); ++e) digest.entries[e].flags |= derived[e];
 
-    if (!MakeKeywords(doc, m.entryOfSection, cv, digest, report)) return false;
+    if (!MakeKeywords(doc, m.entryOfSection, m.entryOfBlock, cv, digest, report)) return false;
     cv.Summarise();
     return true;
 }
@@ -645,6 +716,12 @@ SourceKind DetectSourceKind(const std::string &path) {
         const size_t n = std::strlen(suffix);
         return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
     };
+    // A manual page by its name (ls.1, ls.1.gz) and its first roff lines.
+    if (ManPageNameOf(path, nullptr, nullptr)) {
+        std::string text, error;
+        if (IsGzipData(head) ? ReadMaybeCompressedFile(path, text, error) : (text = head, true))
+            if (RoffLooksLikeManPage(text)) return SourceKind::ManPage;
+    }
     if (head.size() >= 2 && static_cast<uint8_t>(head[0]) == 0x1F &&
         static_cast<uint8_t>(head[1]) == 0x8B)
         return endsWith(".md.gz") || endsWith(".markdown.gz") ? SourceKind::Unknown
@@ -745,8 +822,18 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
         report.error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
         return false;
     }
+    if (const char *other = OtherCompressionOfName(path)) {
+        report.error = std::string("a manual page compressed with ") + other +
+                       ": only gzip-compressed pages are read";
+        return false;
+    }
     switch (DetectSourceKind(path)) {
     case SourceKind::Digest: report.error = "is a digest already: open it with tarvo"; return false;
+    case SourceKind::ManPage: {
+        Document doc;
+        if (!ReadManPage(path, doc, report, options.stop)) return false;
+        return DigestFromDocument(doc, options, digest, report);
+    }
     case SourceKind::Unknown:
         report.error = "neither Markdown nor a GNU info manual: the file holds binary data";
         return false;

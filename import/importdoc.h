@@ -19,6 +19,9 @@ struct LinkSpan {
     size_t offset = 0;
     size_t length = 0;
     std::string anchor;
+    // Not empty: the link leads out of the document, to this target (outlinks.h: "man:ls(1)",
+    // "info:(coreutils)ls invocation", "md:other.md#anchor"), and anchor is not used.
+    std::string outside = std::string();
 };
 
 // One paragraph of a section. A preformatted block (code, table, block quote, an info node's
@@ -42,11 +45,14 @@ struct Section {
     std::vector<Block> blocks;
 };
 
-// A keyword of the index, pointing at a section (an index into Document::sections).
+// A keyword of the index, pointing at a section (an index into Document::sections), or at
+// one block of it (an index into its blocks) when `block` is not kWholeSection.
+constexpr size_t kWholeSection = static_cast<size_t>(-1);
 struct KeywordRef {
     std::string text;   // UTF-8
     int level = 0;      // 0 a main entry, 1 a sub-entry
     size_t section = 0;
+    size_t block = kWholeSection;
 };
 
 struct Document {
@@ -98,8 +104,36 @@ std::string MarkdownSlug(const std::string &utf8Title);
 bool ReadInfoManual(const std::string &path, Document &doc, Report &report,
                     const StopCheck &stop = {});
 
+// manimport.cpp: a manual page. ReadManPage formats the roff source at path with the
+// system's formatter (man-db's `man -l`, else mandoc, found in PATH; a time limit,
+// TARVO_FORMAT_TIMEOUT_MS for tests, and the read bound on its output) and reads what it
+// wrote; ReadFormattedManPage reads such output (`man ls | tarvo`), pageName ("ls(1)")
+// naming the page, or empty to take it from the running header.
+bool ReadManPage(const std::string &path, Document &doc, Report &report,
+                 const StopCheck &stop = {});
+bool ReadFormattedManPage(const std::string &output, const std::string &pageName, Document &doc,
+                          Report &report);
+// The formatter's output for the page at path; false with report.error saying which
+// formatter is missing, or what the formatter said.
+bool FormatManPage(const std::string &path, std::string &output, Report &report);
+// A manual page's name and section from its file name: "ls.1.gz" gives ls and 1, "x.3pm" x
+// and 3pm. False when the name ends in no section.
+bool ManPageNameOf(const std::string &path, std::string *pName, std::string *pSection);
+// The compression other than gzip that a manual page's name says ("ls.1.xz": "xz"), or null.
+const char *OtherCompressionOfName(const std::string &path);
+// True when the first lines of a roff text set up a manual page (.TH, .Dd, .Dt) or are a
+// stub naming another page (.so), before any text.
+bool RoffLooksLikeManPage(const std::string &text);
+
+// pipeimport.cpp: what came on standard input, as a digest's bytes: a digest as it came, or
+// the digest of the info manual, manual page (roff or formatted), Markdown or plain text that
+// the bytes hold (gzip data opened first). False with report.error set; empty input is
+// refused.
+bool DigestOfPipedBytes(const std::string &input, const Options &options, std::string &digestBytes,
+                        Report &report);
+
 // importcore.cpp: what a file holds, by its content and name.
-enum class SourceKind { Unknown, Digest, Markdown, Info };
+enum class SourceKind { Unknown, Digest, Markdown, Info, ManPage };
 SourceKind DetectSourceKind(const std::string &path);
 // The digest of a document. False (report.error set) when it cannot be made: under
 // options.strict a character outside code page 437 is refused.

@@ -48,7 +48,8 @@ struct PendingLink {
     size_t block = 0;
     size_t offset = 0;
     size_t length = 0;
-    int target = -1;   // node index
+    int target = -1;       // node index, or -1 for a node of another manual:
+    std::string outside;   // then "info:(manual)Node"
 };
 
 struct InfoNode {
@@ -607,7 +608,26 @@ void Reader::AddLink(InfoNode &node, size_t iBlock, size_t off, size_t len,
         return;
     }
     if (len == 0) return;
-    node.links.push_back({iBlock, off, len, t});
+    node.links.push_back({iBlock, off, len, t, {}});
+}
+
+// "(manual)Node" as an outside target ("info:(manual)Node"; a manual alone names its Top
+// node); empty when the text names no manual.
+std::string InfoOutsideTarget(const std::string &ref) {
+    const size_t close = ref.find(')');
+    if (ref.empty() || ref[0] != '(' || close == std::string::npos || close < 2)
+        return std::string();
+    const std::string manual = ref.substr(1, close - 1);
+    if (manual.find_first_of("( \t\n") != std::string::npos) return std::string();
+    std::string nodeName = NormalizeName(ref.data() + close + 1, ref.size() - close - 1);
+    return "info:(" + manual + ")" + (nodeName.empty() ? std::string("Top") : nodeName);
+}
+
+// A link over [off, off + len) of block iBlock to a node of another manual, named by ref.
+void AddOutsideLink(InfoNode &node, size_t iBlock, size_t off, size_t len, const std::string &ref) {
+    std::string target = InfoOutsideTarget(ref);
+    if (target.empty() || len == 0) return;
+    node.links.push_back({iBlock, off, len, -1, std::move(target)});
 }
 
 // The end of a node name that follows a label: a comma, a tab, or a period followed by white
@@ -648,7 +668,14 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
     const std::string &s = node.blocks[iBlock].text;
     size_t p = lineStart + 2;
     while (p < lineEnd && s[p] == ' ') p++;
-    if (p >= lineEnd || s[p] == '(') return false;   // "* (other)Node::": text only
+    if (p >= lineEnd) return false;
+    if (s[p] == '(') {
+        // "* (manual)Node::": a link over the name to the other manual's node.
+        const size_t end = s.find("::", p);
+        if (end != std::string::npos && end < lineEnd)
+            AddOutsideLink(node, iBlock, p, end - p, s.substr(p, end - p));
+        return true;
+    }
     size_t chosenColon = std::string::npos;
     for (size_t c = s.find(':', p); c != std::string::npos && c < lineEnd; c = s.find(':', c + 1)) {
         if (c + 1 < s.size() && !IsWhite(s[c + 1]) && s[c + 1] != ':') continue;
@@ -664,7 +691,17 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
     if (chosenColon == std::string::npos) return false;
     size_t labelEnd;
     std::string target = MenuEntryTarget(s, p, chosenColon, &labelEnd);
-    if (labelEnd == p || target.empty()) return true;
+    if (labelEnd > p && target.empty()) {
+        // "* Label: (manual)Node.": the label leads to the other manual's node.
+        size_t q = chosenColon + 1;
+        while (q < lineEnd && IsWhite(s[q])) q++;
+        if (q < lineEnd && s[q] == '(') {
+            const size_t e = NodeNameEnd(s, q, lineEnd, true);
+            AddOutsideLink(node, iBlock, p, labelEnd - p, s.substr(q, e - q));
+        }
+        return true;
+    }
+    if (labelEnd == p) return true;
     std::string label = NormalizeName(s.data() + p, labelEnd - p);
     size_t before = node.links.size();
     AddLink(node, iBlock, p, labelEnd - p, target);
@@ -697,7 +734,14 @@ size_t Reader::ParseNote(InfoNode &node, size_t iBlock, size_t at) {
     size_t labelEnd = colon;
     while (labelEnd > p && IsWhite(s[labelEnd - 1])) labelEnd--;
     if (labelEnd == p) return colon + 1;
-    if (s[p] == '(') return colon + 1;   // another manual's node
+    if (s[p] == '(') {
+        // Another manual's node: "*note (manual)Node::" is a link over its name.
+        if (colon + 1 < s.size() && s[colon + 1] == ':') {
+            AddOutsideLink(node, iBlock, p, labelEnd - p, s.substr(p, labelEnd - p));
+            return colon + 2;
+        }
+        return colon + 1;
+    }
     std::string label = NormalizeName(s.data() + p, labelEnd - p);
     std::string target;
     size_t next;
@@ -707,9 +751,14 @@ size_t Reader::ParseNote(InfoNode &node, size_t iBlock, size_t at) {
     } else {
         size_t q = colon + 1;
         while (q < s.size() && IsWhite(s[q])) q++;
-        if (q >= s.size() || s[q] == '(') return q;
+        if (q >= s.size()) return q;
         size_t e = NodeNameEnd(s, q, q + kMaxLabel, false);
         if (e == std::string::npos) return q;
+        if (s[q] == '(') {
+            // "*note Label: (manual)Node.": the label leads to the other manual's node.
+            AddOutsideLink(node, iBlock, p, labelEnd - p, s.substr(q, e - q));
+            return e;
+        }
         target = NormalizeName(s.data() + q, e - q);
         next = e;
     }
@@ -900,8 +949,11 @@ void Reader::AddSections(const Placement &pl) {
         std::vector<size_t> blockEnd(sec.blocks.size(), 0);
         for (const PendingLink &l : nd.links) {
             if (l.offset < blockEnd[l.block]) continue;
-            sec.blocks[l.block].links.push_back(
-                {l.offset, l.length, nodes_[(size_t)l.target].name});
+            if (l.target < 0)
+                sec.blocks[l.block].links.push_back({l.offset, l.length, {}, l.outside});
+            else
+                sec.blocks[l.block].links.push_back(
+                    {l.offset, l.length, nodes_[(size_t)l.target].name, {}});
             blockEnd[l.block] = l.offset + l.length;
         }
         doc_.sections.push_back(std::move(sec));

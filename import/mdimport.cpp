@@ -117,6 +117,28 @@ std::string PercentDecoded(const std::string &s) {
     return out;
 }
 
+// A relative link to another Markdown file ("install.md", "../doc/setup.markdown#build"), as an
+// outside target "md:PATH#ANCHOR"; empty for any other address (a scheme, an absolute path,
+// another kind of file).
+std::string OtherMarkdownTarget(const std::string &address) {
+    const size_t hash = address.find('#');
+    const std::string path = PercentDecoded(address.substr(0, hash));
+    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos ||
+        path.find('?') != std::string::npos)
+        return std::string();
+    std::string lower;
+    for (char c : path) lower += static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
+    bool markdown = false;
+    for (const char *suffix : {".md", ".markdown", ".md.gz", ".markdown.gz"}) {
+        const size_t n = std::strlen(suffix);
+        markdown |= lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
+    }
+    if (!markdown) return std::string();
+    return "md:" + path +
+           (hash == std::string::npos ? std::string()
+                                      : "#" + PercentDecoded(address.substr(hash + 1)));
+}
+
 // Whether a character outside ASCII counts as a letter or digit for a slug: symbols,
 // punctuation, arrows, box drawing and pictographs do not.
 bool IsSlugLetter(char32_t ch) {
@@ -724,7 +746,11 @@ int MarkdownReader::SpanOut(MD_SPANTYPE type) {
     }
     case MD_SPAN_A: {
         if (leaf_ == Leaf::Heading) break;
-        if (!span.address.empty() && span.address[0] == '#') {
+        const std::string other = OtherMarkdownTarget(span.address);
+        if (!other.empty() && size > 0) {
+            if (std::vector<LinkSpan> *links = Links())
+                links->push_back({span.start, size, {}, other});
+        } else if (!span.address.empty() && span.address[0] == '#') {
             if (std::vector<LinkSpan> *links = Links())
                 links->push_back({span.start, size, PercentDecoded(span.address.substr(1))});
         } else if (size == 0) {
@@ -791,7 +817,8 @@ void MarkdownReader::ResolveLinks() {
             size_t copied = 0, shift = 0;
             bool changed = false;
             for (LinkSpan &l : block.links) {
-                bool found = slugs_.count(l.anchor) > 0;
+                // A link to another file is resolved when it is followed.
+                bool found = !l.outside.empty() || slugs_.count(l.anchor) > 0;
                 if (!found) {
                     std::string slug = MarkdownSlug(l.anchor);
                     found = slugs_.count(slug) > 0;

@@ -40,6 +40,11 @@ group_test() {
     # The shape checks: the format of the sources and the size of functions.
     need clang-format       command -v clang-format
     need clang-tidy         command -v clang-tidy
+    # Manual pages are formatted by the system's man-db and groff; setsid leaves a run
+    # without a terminal.
+    need groff-base         command -v groff
+    need man-db             command -v man
+    need util-linux         command -v setsid
     group_package
 }
 

@@ -25,3 +25,10 @@ foreach(case signals esc)
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tvdc>)
   set_tests_properties(tmux_stop_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS tmux)
 endforeach()
+
+# The standard input as the document, the keys from the terminal.
+foreach(case markdown manpage empty)
+  add_test(NAME tmux_pipe_${case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/pipe_test.sh ${case} $<TARGET_FILE:tarvo>)
+  set_tests_properties(tmux_pipe_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS tmux)
+endforeach()

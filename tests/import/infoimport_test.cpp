@@ -126,7 +126,7 @@ std::vector<std::string> Links(const imp::Document &doc) {
         for (const imp::Block &b : s.blocks)
             for (const imp::LinkSpan &l : b.links)
                 v.push_back(s.title + ": [" + b.text.substr(l.offset, l.length) + "] -> " +
-                            l.anchor);
+                            (l.outside.empty() ? l.anchor : l.outside));
     return v;
 }
 
@@ -218,12 +218,15 @@ TEST_P(InfoLayouts, GiveTheTreeTheLinksAndTheKeywordsOfTheManual) {
     std::vector<std::string> links = {
         "Top: [Chapter One] -> Chapter One",
         "Top: [Second] -> Chapter Two",
+        // A node of another manual is a link out of the document.
+        "Top: [Elsewhere] -> info:(other)Far Node",
         "Top: [Index] -> Index",
         "Top: [Section 1.1] -> Section 1.1",
         "Chapter One: [Section 1.1] -> Section 1.1",
         "Section 1.1: [the second\nchapter] -> Chapter Two",
     };
     if (c.anchorsKnown) links.push_back("Section 1.1: [Marked Spot] -> Chapter Two");
+    links.push_back("Section 1.1: [Far] -> info:(other)Far Node");
     std::vector<std::string> indexLinks = {
         "Index: [caf\xc3\xa9] -> Chapter Two",
         "Index: [range: flag] -> Section 1.1",

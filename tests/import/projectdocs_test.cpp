@@ -3,6 +3,8 @@
 // its anchor names, and the digest is sound as the viewer reads it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "VWRHEADR.h"
 #include "digestcheck.h"
+#include "outlinks.h"
 #include "importdoc.h"
 #include "scenario.h"
 
@@ -122,6 +125,15 @@ TEST(ProjectDocs, ImportWithEveryLinkBetweenHeadingsWorking) {
         for (const imp::Section &s : doc.sections)
             for (const imp::Block &b : s.blocks)
                 for (const imp::LinkSpan &l : b.links) {
+                    // A link to another Markdown file of the project leads to a file there.
+                    if (!l.outside.empty()) {
+                        ASSERT_EQ(l.outside.compare(0, 3, "md:"), 0) << l.outside;
+                        const std::string rel = l.outside.substr(3, l.outside.find('#') - 3);
+                        EXPECT_TRUE(
+                            std::filesystem::exists(path.substr(0, path.rfind('/') + 1) + rel))
+                            << l.outside;
+                        continue;
+                    }
                     ++docLinks;
                     EXPECT_TRUE(sectionOf.count(l.anchor)) << l.anchor;
                     anchors.push_back(l.anchor);
@@ -140,6 +152,7 @@ TEST(ProjectDocs, ImportWithEveryLinkBetweenHeadingsWorking) {
         size_t k = 0;
         for (const tvd::Entry &e : digest.entries)
             for (const tvd::Link &l : e.links) {
+                if (OutsideRowOfId(l.target.c_str()) > 0) continue;   // to another file
                 ASSERT_LT(k, anchors.size());
                 ASSERT_TRUE(entryOfId.count(l.target)) << l.target;
                 EXPECT_EQ(entryOfId[l.target], headingOfSection[sectionOf[anchors[k]]]);
@@ -152,7 +165,7 @@ TEST(ProjectDocs, ImportWithEveryLinkBetweenHeadingsWorking) {
         ASSERT_TRUE(tvd::WriteDigestFile(digest, dir.File("doc.tvd")));
         const tvdc::CheckReport check = tvdc::CheckDigest(dir.File("doc.tvd"));
         EXPECT_TRUE(check.faults.empty()) << check.faults.front();
-        EXPECT_EQ(check.links, docLinks);
+        EXPECT_GE(check.links, docLinks);
     }
     // The README links between its own sections, so the check above is never empty.
     EXPECT_GT(totalLinks, 0u);

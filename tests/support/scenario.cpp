@@ -232,10 +232,13 @@ const Screen &Result::Last() const {
 Result RunProgram(const std::string &strProgram, const std::vector<std::string> &args,
                   const std::string &strDir,
                   const std::vector<std::pair<std::string, std::string>> &env, int secTimeout,
-                  const std::vector<std::string> &unset, long cbFileSizeLimit) {
+                  const std::vector<std::string> &unset, long cbFileSizeLimit,
+                  const std::string *pstrStdin) {
     Result r;
     std::string strIo = MakeTempDir("io");
     std::string strOutFile = strIo + "/stdout", strErrFile = strIo + "/stderr";
+    int afdIn[2] = {-1, -1};
+    if (pstrStdin && pipe(afdIn) != 0) ADD_FAILURE() << "pipe: " << strerror(errno);
     pid_t pid = fork();
     if (pid < 0) {
         ADD_FAILURE() << "fork: " << strerror(errno);
@@ -243,7 +246,8 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
     }
     if (pid == 0) {
         if (!strDir.empty() && chdir(strDir.c_str()) != 0) _exit(126);
-        int fdIn = open("/dev/null", O_RDONLY);
+        int fdIn = pstrStdin ? afdIn[0] : open("/dev/null", O_RDONLY);
+        if (pstrStdin) close(afdIn[1]);
         int fdOut = open(strOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int fdErr = open(strErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(126);
@@ -266,6 +270,25 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
         execv(strProgram.c_str(), argv.data());
         _exit(127);
     }
+    // The input is written while the program runs; a program that stops reading ends the
+    // writer with EPIPE, which the writer's blocked SIGPIPE keeps from ending the tests.
+    std::thread writer;
+    if (pstrStdin) {
+        close(afdIn[0]);
+        writer = std::thread([fd = afdIn[1], pstrStdin] {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            size_t cbDone = 0;
+            while (cbDone < pstrStdin->size()) {
+                ssize_t n = write(fd, pstrStdin->data() + cbDone, pstrStdin->size() - cbDone);
+                if (n <= 0) break;
+                cbDone += (size_t)n;
+            }
+            close(fd);
+        });
+    }
     int iStatus = 0;
     int cTicks = secTimeout * 100;
     for (;;) {
@@ -286,6 +309,7 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
         r.iExit = WEXITSTATUS(iStatus);
     else if (WIFSIGNALED(iStatus))
         r.iExit = 128 + WTERMSIG(iStatus);
+    if (writer.joinable()) writer.join();
     r.strOut = ReadFile(strOutFile);
     r.strErr = ReadFile(strErrFile);
     std::error_code ec;
@@ -353,7 +377,7 @@ Result RunViewer(const std::string &strProgram, const std::string &strScript, co
     // colour set unless env asks for another.
     Result r = RunProgram(strProgram, args, strDir, env, opt.secTimeout,
                           {"TARVO_GUIDE", "NO_COLOR", "PNLMONO", "PNLCOLOR", "PNLCOLOUR"},
-                          opt.cbFileSizeLimit);
+                          opt.cbFileSizeLimit, opt.pstrStdin);
     if (reader.joinable()) {
         fEnded = true;
         reader.join();

@@ -57,6 +57,9 @@ struct Options {
     bool fNoGuide = true;
     long cbFileSizeLimit = -1;   // >= 0: the program runs under this file size limit
                                  //   (ulimit -f), so that writes fail with "File too large"
+    // Given: the standard input is a pipe that carries these bytes and then ends (else it is
+    // /dev/null).
+    const std::string *pstrStdin = nullptr;
 };
 
 struct Result {
@@ -82,7 +85,7 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
                   const std::string &strDir,
                   const std::vector<std::pair<std::string, std::string>> &env = {},
                   int secTimeout = 60, const std::vector<std::string> &unset = {},
-                  long cbFileSizeLimit = -1);
+                  long cbFileSizeLimit = -1, const std::string *pstrStdin = nullptr);
 // Runs another build of the viewer (an installed copy, say) with the script, as Run does.
 Result RunViewer(const std::string &strProgram, const std::string &strScript,
                  const Options &opt = Options());

@@ -67,8 +67,9 @@ const Damage kDamages[] = {
          d.entries[4].links.insert(d.entries[4].links.begin(), {20, 2, "first"});
      },
      nullptr, "link 2: it is out of order"},
-    {"KeywordToAParagraph", [](tvd::Digest &d) { d.keywords[1].target = 2; }, nullptr,
-     "keyword 1: it leads to entry 2, which is no heading"},
+    // A keyword may lead to a heading or a paragraph, not to the title.
+    {"KeywordToTheTitle", [](tvd::Digest &d) { d.keywords[1].target = 0; }, nullptr,
+     "keyword 1: it leads to entry 0, which is no heading or paragraph"},
     {"KeywordPastTheEntries", [](tvd::Digest &d) { d.keywords[0].target = 500; }, nullptr,
      "keyword 0: it leads to entry 500, which the digest does not have"},
     {"HeadingTooLongForItsBuffer",

@@ -209,8 +209,9 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     } aCases[] = {
         {{"--", "-odd-name.tvd"}, "CONTENTS - Odd"},
         {{"--", "--help"}, "CONTENTS - Help"},
-        {{"-"}, "CONTENTS - Dash"},
-        {{"--", "-"}, "CONTENTS - Dash"},
+        // "-" alone is the standard input; a file of that name is ./-.
+        {{"./-"}, "CONTENTS - Dash"},
+        {{"--", "./-"}, "CONTENTS - Dash"},
     };
     for (const Case &c : aCases) {
         Options opt;

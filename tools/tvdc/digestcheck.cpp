@@ -1,6 +1,8 @@
 // Checks a digest the way the viewer will read it.
 #include "digestcheck.h"
 
+#include "outlinks.h"
+
 #include <cstring>
 #include <unordered_map>
 
@@ -124,7 +126,8 @@ void CheckLinkPlace(const hdinf &info, int32_t k, LinkOrder &order, EntryFacts &
 }
 
 // Where link k leads: to the first entry with the target identifier, which must be a heading.
-void CheckLinkTarget(const hdinf &info, int32_t k, const EntryFacts &facts, CheckReport &r) {
+void CheckLinkTarget(const hdinf &info, int32_t k, const EntryFacts &facts,
+                     const std::vector<std::string> &outside, CheckReport &r) {
     const lnkinfi &l = info.plnkinfi[k];
     const std::string where = "link " + std::to_string(k);
     if (!std::memchr(l.szTargetId, 0, HEADID_SIZE)) {
@@ -134,6 +137,11 @@ void CheckLinkTarget(const hdinf &info, int32_t k, const EntryFacts &facts, Chec
     }
     const std::string target = l.szTargetId;
     const auto it = target.empty() ? facts.firstWithId.end() : facts.firstWithId.find(target);
+    // A link to another document names a row of the header's table.
+    const size_t row = OutsideRowOfId(target.c_str());
+    if (it == facts.firstWithId.end() && row > 0 && row <= outside.size() &&
+        !outside[row - 1].empty())
+        return;
     if (it == facts.firstWithId.end())
         r.faults.push_back(where + ": it leads to " + Quoted(target) +
                            ", which no entry has as identifier");
@@ -143,12 +151,13 @@ void CheckLinkTarget(const hdinf &info, int32_t k, const EntryFacts &facts, Chec
 }
 
 // Links: where they lie, where they lead, and their order; the faults of one link together.
-void CheckLinks(const hdinf &info, EntryFacts &facts, CheckReport &r) {
+void CheckLinks(const hdinf &info, EntryFacts &facts, const std::vector<std::string> &outside,
+                CheckReport &r) {
     facts.offsets.assign(info.uscEntries, std::vector<int>());
     LinkOrder order;
     for (int32_t k = 0; k < info.lcLinks; ++k) {
         CheckLinkPlace(info, k, order, facts, r);
-        CheckLinkTarget(info, k, facts, r);
+        CheckLinkTarget(info, k, facts, outside, r);
     }
 }
 
@@ -218,9 +227,11 @@ void CheckKeywords(DigestFile &file, CheckReport &r) {
         if (t < 0 || t >= info.uscEntries)
             r.faults.push_back(where + ": it leads to entry " + std::to_string(t) +
                                ", which the digest does not have");
-        else if (info.phdinfi[t].bType != HDTYPE_HEADING)
+        // A keyword may lead to a paragraph, which opens its heading's text there.
+        else if (info.phdinfi[t].bType != HDTYPE_HEADING &&
+                 info.phdinfi[t].bType != HDTYPE_PARAGRAPH)
             r.faults.push_back(where + ": it leads to entry " + std::to_string(t) +
-                               ", which is no heading");
+                               ", which is no heading or paragraph");
     }
 }
 
@@ -241,7 +252,7 @@ CheckReport CheckDigest(const std::string &path) {
     EntryFacts facts;
     CheckHeader(file, r);
     CheckEntries(file, facts, r);
-    CheckLinks(info, facts, r);
+    CheckLinks(info, facts, file.OutsideTargets(), r);
     CheckTextLengths(info, facts, r);
     CheckKeywords(file, r);
     return r;

@@ -1,6 +1,8 @@
 // A digest file opened for the compiler's commands.
 #include "digestfile.h"
 
+#include "outlinks.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -293,6 +295,10 @@ tvd::Digest ModelOf(DigestFile &file, std::vector<std::string> &lost) {
     if (d.header.empty())
         lost.push_back("the header has no description line; the source gives it one");
     return d;
+}
+
+std::vector<std::string> DigestFile::OutsideTargets() const {
+    return file_ ? ReadOutsideTargets(fileno(file_)) : std::vector<std::string>();
 }
 
 }   // namespace tvdc

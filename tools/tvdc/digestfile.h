@@ -39,6 +39,8 @@ public:
 
     const DigestLayout &Layout() const { return layout_; }
     const hdinf &Info() const { return *info_; }
+    // The targets of its links to other documents (outlinks.h), by row from 1.
+    std::vector<std::string> OutsideTargets() const;
 
     // Reads the text record at text-area position loff into text, as the viewer shows it
     // (0x01 read as ':'), provided it is sound and shorter than bufferSize. Otherwise false,
