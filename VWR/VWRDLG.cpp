@@ -148,8 +148,6 @@ int16_t FindTypedLine(const char *const *ppszLines, int16_t cLines, int16_t iFro
 static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
     VWRCTX *pctx = VwrContext(hRHP);
     uint16_t usKey = pslw->usKey;
-    // A new screen size is the layout's business (vwrscreen), no refused key.
-    if (usKey == RK_RESIZE) return 0;
     unsigned char ch = (unsigned char)(usKey >> 8);
     if ((usKey & 0xFF) != 0 || ch < 0x20) {
         ErrorBeep(pctx);

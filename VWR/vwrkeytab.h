@@ -9,8 +9,7 @@
 
 struct VWRBINDING {
     uint8_t bKind;       // BIND_...
-    uint16_t usCode;     // the key, the region, the bar item (from 1) or the button (from 0)
-    uint8_t bPullItem;   // BIND_MENU: the item of the bar item's pull-down, from 1
+    uint16_t usCode;     // the key, the region or the button (from 0)
     int16_t iCommand;    // CMD_...; CMD_NONE: the key is unbound here (a bindings file's
                          //   unbind), the tables further along are not looked up for it
 };

@@ -134,8 +134,8 @@ TEST_F(EditTest, TheCursorStandsInTheFieldBeingEdited) {
     static int16_t sx, sy, sf;
     static uint8_t sAttr;
     sf = 0;
-    auto hook = [](HRHP, uint16_t *pusKey) -> int16_t {
-        if (*pusKey == RK_CHAR('?')) {
+    auto hook = [](HRHP, RHPEVENT *pev) -> int16_t {
+        if (pev->usKey == RK_CHAR('?')) {
             sf = RHPcursor(&sx, &sy);
             RHPreadcell(10, 7, &sAttr);
             return 1;
@@ -161,8 +161,8 @@ TEST_F(EditTest, LongTextScrollsInsideTheField) {
     Dialog("abcdefghij");   // 10 characters in 8 cells
     Feed("\"\x3f\"");
     static std::string strShown;
-    auto hook = [](HRHP, uint16_t *pusKey) -> int16_t {
-        if (*pusKey != RK_CHAR('?')) return 0;
+    auto hook = [](HRHP, RHPEVENT *pev) -> int16_t {
+        if (pev->usKey != RK_CHAR('?')) return 0;
         strShown.clear();
         for (int x = 10; x < 18; x++) strShown += (char)RHPreadcell((int16_t)x, 5, nullptr);
         return 1;

@@ -12,9 +12,9 @@ namespace {
 
 class KeysTest : public ToolkitTest {};
 
-int16_t DropAReplaceB(HRHP, uint16_t *pusKey) {
-    if (*pusKey == RK_CHAR('a')) return 1;
-    if (*pusKey == RK_CHAR('b')) *pusKey = RK_CHAR('c');
+int16_t DropAReplaceB(HRHP, RHPEVENT *pev) {
+    if (pev->usKey == RK_CHAR('a')) return 1;
+    if (pev->usKey == RK_CHAR('b')) pev->usKey = RK_CHAR('c');
     return 0;
 }
 
@@ -29,8 +29,8 @@ TEST_F(KeysTest, HookDropsAndReplacesKeys) {
 
 // A hook that makes Enter keypad Enter while a dialog is open, as the viewer's does.
 bool fDialogOpen = false;
-int16_t EnterOfTheDialog(HRHP, uint16_t *pusKey) {
-    if (fDialogOpen && *pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
+int16_t EnterOfTheDialog(HRHP, RHPEVENT *pev) {
+    if (fDialogOpen && pev->usKey == RK_ENTER) pev->usKey = RK_KP_ENTER;
     return 0;
 }
 
@@ -59,7 +59,7 @@ TEST_F(KeysTest, AKeyGivenBackIsReadAgainAsItWasTyped) {
 }
 
 // The application's pointer reaches the key hook through the instance it is handed.
-int16_t CountThroughAppData(HRHP hRHP, uint16_t *) {
+int16_t CountThroughAppData(HRHP hRHP, RHPEVENT *) {
     ++*static_cast<int *>(RHPappdata(hRHP));
     return 0;
 }
