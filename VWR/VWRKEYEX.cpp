@@ -20,8 +20,7 @@ void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
     pctx->iActiveSlw = Slw;
 }
 
-int16_t ListPositionAt(const RHPEVENT *pev, const FCB *pfcb, const SLW *pslw,
-                       ListPosition *ppos) {
+int16_t ListPositionAt(const RHPEVENT *pev, const FCB *pfcb, const SLW *pslw, ListPosition *ppos) {
     ppos->iRow = (int16_t)(pev->y - pfcb->y);
     ppos->iColumn = (int16_t)(pev->x - pfcb->x);
     ppos->iLine = -1;
@@ -84,8 +83,7 @@ static bool OnCursorLine(VWRCTX *pctx, const RHPEVENT *pev, VWRHIT *phit) {
 // A press on a link of the text shown.
 static bool OnLink(VWRCTX *pctx, const RHPEVENT *pev, VWRHIT *phit) {
     ListPosition pos;
-    if (!ListPositionAt(pev, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) ||
-        pos.iLine < 0)
+    if (!ListPositionAt(pev, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) || pos.iLine < 0)
         return false;
     int32_t liLink = -1;
     const char *pszTarget = LinkAtPosition(pctx, pos.iLine, pos.iColumn, &liLink);

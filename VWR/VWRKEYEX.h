@@ -39,5 +39,4 @@ struct ListPosition {
     int16_t iRow, iColumn, iLine;
     bool fInside;
 };
-int16_t ListPositionAt(const RHPEVENT *pev, const FCB *pfcb, const SLW *pslw,
-                       ListPosition *ppos);
+int16_t ListPositionAt(const RHPEVENT *pev, const FCB *pfcb, const SLW *pslw, ListPosition *ppos);

@@ -24,8 +24,7 @@ const char *RunMenuBar(VWRCTX *pctx, const RHPEVENT *pev);
 // The name of the command (as tarvo --commands names it) that item bPullItem (from 1) of the
 // pull-down of bar item bBarItem (from 1) of the bar variant iMenu (SAB_...) gives: each item
 // carries it (vwrpmenu's MENUITEM rows). Null when there is no such item.
-const char *MenuItemCommand(const VWRCTX *pctx, int16_t iMenu, uint8_t bBarItem,
-                            uint8_t bPullItem);
+const char *MenuItemCommand(const VWRCTX *pctx, int16_t iMenu, uint8_t bBarItem, uint8_t bPullItem);
 // The items of the bar variant iMenu as a list shows them: the bar item's name ("File"), the
 // item's text without its key ("Search all digests..."), its command's name; in the bar's
 // order.

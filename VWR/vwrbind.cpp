@@ -256,13 +256,12 @@ struct MOUSENAME {
     const char *pszName;
 };
 static const MOUSENAME amousename[] = {
-    {RK_MOUSE_RIGHT, "right-button"}, {RK_MOUSE_LEFT, "left-press"},
+    {RK_MOUSE_RIGHT, "right-button"},   {RK_MOUSE_LEFT, "left-press"},
     {RK_MOUSE_MIDDLE, "middle-button"}, {RK_WHEEL_UP, "wheel-up"},
     {RK_WHEEL_DOWN, "wheel-down"},
 };
-static const char *const apszRegionNames[] = {"", "left-press on a triangle",
-                                              "left-press on the cursor line",
-                                              "left-press on a link"};
+static const char *const apszRegionNames[] = {
+    "", "left-press on a triangle", "left-press on the cursor line", "left-press on a link"};
 
 // The mouse actions of a chain of tables up to ptabEnd, each once as the first binding of it
 // holds: the buttons bound as keys, the regions of a left press, the buttons of the row.

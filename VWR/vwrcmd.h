@@ -151,10 +151,10 @@ VWRNEXT CommandExit(VWRCTX *pctx, const VWRHIT *phit);
 
 // What a binding binds.
 enum : uint8_t {
-    BIND_KEY = 1,   // a key code
-    BIND_MOUSE,     // a left-button press in a region of the screen (REGION_...)
+    BIND_KEY = 1,      // a key code
+    BIND_MOUSE,        // a left-button press in a region of the screen (REGION_...)
     BIND_BUTTON = 4,   // a button of the screen's button row (its place, NAVBTN_ order)
-    BIND_MENUBAR,   // the menu bar itself: its items' keys and presses on it
+    BIND_MENUBAR,      // the menu bar itself: its items' keys and presses on it
 };
 // The regions of BIND_MOUSE.
 enum : uint8_t {

@@ -9,10 +9,8 @@
 // the name of the command the item gives (as tarvo --commands names it). The first capital
 // letter of a line is the item's letter; the key names on the right are text only.
 static const MENUITEM amiFiles[] = {
-    {" Open...                     ", "open"},
-    {" Directory...                ", "directory"},
-    {" Search all digests... Alt+G ", "search-all"},
-    {" Print...                    ", "print"},
+    {" Open...                     ", "open"},       {" Directory...                ", "directory"},
+    {" Search all digests... Alt+G ", "search-all"}, {" Print...                    ", "print"},
     {" eXit                  Alt+X ", "exit"},
 };
 static const MENUITEM amiFiles2[] = {
@@ -32,12 +30,9 @@ static const MENUITEM amiLocate[] = {
     {" Clear Search   Alt+C ", "clear-search"},
 };
 static const MENUITEM amiNavigate[] = {
-    {" Next Heading       N   ", "next-heading"},
-    {" Previous Heading   P   ", "prev-heading"},
-    {" next Found Text    F   ", "next-found"},
-    {" Table of Contents  T   ", "contents"},
-    {" Retrace            Esc ", "retrace"},
-    {" forWard      Alt+Right ", "forward"},
+    {" Next Heading       N   ", "next-heading"}, {" Previous Heading   P   ", "prev-heading"},
+    {" next Found Text    F   ", "next-found"},   {" Table of Contents  T   ", "contents"},
+    {" Retrace            Esc ", "retrace"},      {" forWard      Alt+Right ", "forward"},
 };
 static const char szSoundItem[] = " Sound off ";   // the sound line as a run begins
 static_assert(sizeof szSoundItem <= CB_SOUNDITEM);
@@ -66,10 +61,10 @@ struct PULLDEF {
 #define PULLDEF_OF(field, items) \
     { &vwrpmenu::field, items, (int16_t)(sizeof items / sizeof items[0]) }
 static const PULLDEF apulldef[MENU_PULLDOWNS] = {
-    PULLDEF_OF(fFILESM, amiFiles),     PULLDEF_OF(fTREEM, amiTree),
-    PULLDEF_OF(fLOCATESM, amiLocate),  PULLDEF_OF(fOPTIONSM, amiOptions),
-    PULLDEF_OF(fHELPM, amiHelp),       PULLDEF_OF(fNAVGATEM, amiNavigate),
-    PULLDEF_OF(fFILES2M, amiFiles2),   PULLDEF_OF(fFILES3M, amiFiles3),
+    PULLDEF_OF(fFILESM, amiFiles),    PULLDEF_OF(fTREEM, amiTree),
+    PULLDEF_OF(fLOCATESM, amiLocate), PULLDEF_OF(fOPTIONSM, amiOptions),
+    PULLDEF_OF(fHELPM, amiHelp),      PULLDEF_OF(fNAVGATEM, amiNavigate),
+    PULLDEF_OF(fFILES2M, amiFiles2),  PULLDEF_OF(fFILES3M, amiFiles3),
 };
 
 // The bar templates, 78 characters each: the items, then blanks. An underscore on each side
@@ -114,50 +109,14 @@ static const vwrpmenu tplMenu = {
                   .cPull = 3},
     // The pull-downs (OPTIONSM, TREEM and HELPM take their columns from the markers); their
     // lines and heights are those of their items (apulldef), set by Makevwrpmenu.
-    .fFILESM = {.pszName = "FILESM",
-                .x = 2,
-                .y = 3,
-                .sl = 29,
-                .level = 1,
-                .bKind = FK_OUTPUT},
-    .fTREEM = {.pszName = "TREEM",
-               .x = 31,
-               .y = 3,
-               .sl = 25,
-               .level = 1,
-               .bKind = FK_OUTPUT},
-    .fLOCATESM = {.pszName = "LOCATESM",
-                  .x = 10,
-                  .y = 3,
-                  .sl = 22,
-                  .level = 1,
-                  .bKind = FK_OUTPUT},
-    .fOPTIONSM =
-        {.pszName = "OPTIONSM", .x = 20, .y = 3, .sl = 11, .level = 1, .bKind = FK_OUTPUT},
-    .fHELPM = {.pszName = "HELPM",
-               .x = 39,
-               .y = 3,
-               .sl = 16,
-               .level = 1,
-               .bKind = FK_OUTPUT},
-    .fNAVGATEM = {.pszName = "NAVGATEM",
-                  .x = 10,
-                  .y = 3,
-                  .sl = 24,
-                  .level = 1,
-                  .bKind = FK_OUTPUT},
-    .fFILES2M = {.pszName = "FILES2M",
-                 .x = 2,
-                 .y = 3,
-                 .sl = 29,
-                 .level = 1,
-                 .bKind = FK_OUTPUT},
-    .fFILES3M = {.pszName = "FILES3M",
-                 .x = 2,
-                 .y = 3,
-                 .sl = 29,
-                 .level = 1,
-                 .bKind = FK_OUTPUT},
+    .fFILESM = {.pszName = "FILESM", .x = 2, .y = 3, .sl = 29, .level = 1, .bKind = FK_OUTPUT},
+    .fTREEM = {.pszName = "TREEM", .x = 31, .y = 3, .sl = 25, .level = 1, .bKind = FK_OUTPUT},
+    .fLOCATESM = {.pszName = "LOCATESM", .x = 10, .y = 3, .sl = 22, .level = 1, .bKind = FK_OUTPUT},
+    .fOPTIONSM = {.pszName = "OPTIONSM", .x = 20, .y = 3, .sl = 11, .level = 1, .bKind = FK_OUTPUT},
+    .fHELPM = {.pszName = "HELPM", .x = 39, .y = 3, .sl = 16, .level = 1, .bKind = FK_OUTPUT},
+    .fNAVGATEM = {.pszName = "NAVGATEM", .x = 10, .y = 3, .sl = 24, .level = 1, .bKind = FK_OUTPUT},
+    .fFILES2M = {.pszName = "FILES2M", .x = 2, .y = 3, .sl = 29, .level = 1, .bKind = FK_OUTPUT},
+    .fFILES3M = {.pszName = "FILES3M", .x = 2, .y = 3, .sl = 29, .level = 1, .bKind = FK_OUTPUT},
     // Column markers: the column of each marker is where the pull-down of that bar item opens.
     .fABCPOS3 = {.pszName = "ABCPOS3", .x = 20, .y = 12, .sl = 1, .h = 1, .bKind = FK_OUTPUT},
     .fABCPOS4 = {.pszName = "ABCPOS4", .x = 31, .y = 12, .sl = 1, .h = 1, .bKind = FK_OUTPUT},

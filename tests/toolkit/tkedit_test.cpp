@@ -194,6 +194,34 @@ TEST_F(EditTest, EndKeysEndTheProcessing) {
     }
 }
 
+// The application's end keys stand in place of the editor's own: Enter given as one ends the
+// processing before it could move to the next field, keypad Enter not given moves nothing and
+// ends nothing, and null brings the editor's own back.
+TEST_F(EditTest, TheApplicationsEndKeysStandInPlaceOfTheEditorsOwn) {
+    const uint16_t ausEnd[] = {RK_ESC, RK_ENTER};
+    struct Case {
+        const uint16_t *pausEnd;
+        const char *pszKeys;
+        uint16_t usEnd;
+        const char *pszB;   // the second field afterwards
+    } aCases[] = {
+        {ausEnd, "Enter", RK_ENTER, "59"},
+        {ausEnd, "KP-Enter\n\"7\"\nEsc", RK_ESC, "59"},   // typed into the first field
+        {ausEnd, "F12\nEsc", RK_ESC, "59"},
+        {nullptr, "Enter\n\"7\"\nKP-Enter", RK_KP_ENTER, "7"},
+    };
+    for (const Case &c : aCases) {
+        Dialog("abc");
+        RHPsetendkeys(h, c.pausEnd, 2);
+        Feed(c.pszKeys);
+        Feed("\"!\"");   // left over when the end key worked
+        EXPECT_EQ(RHPpaproc(h, pcb, 0x700), c.usEnd) << c.pszKeys;
+        EXPECT_EQ(RHPscriptpending(), 1) << c.pszKeys;
+        EXPECT_EQ(Get(pB), c.pszB) << c.pszKeys;
+        Restart();
+    }
+}
+
 TEST_F(EditTest, ClickChoosesTheFieldAndThePosition) {
     Dialog("abcdef");
     Feed("click 12 5\n\"X\"\nclick 11 7\n\"7\"\nclick 30 20\n");
