@@ -101,6 +101,33 @@ static bool ScreenHasCommand(int16_t iKeys, int16_t iCommand) {
 
 static int16_t CommandOfName(const std::string &strWord) { return CommandNamed(strWord.c_str()); }
 
+void SetKeyTables(VWRCTX *pctx) {
+    CHECK(pctx);
+    VWRKEYS &keys = pctx->keys;
+    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
+        const VWRKEYTABLE *pbuiltIn = BuiltInKeyTable(i);
+        CHECK(keys.abindUser[i].size() <= (size_t)INT16_MAX);
+        keys.tabBuiltIn[i] = *pbuiltIn;
+        keys.tabUser[i] = VWRKEYTABLE{pbuiltIn->pszName, keys.abindUser[i].data(),
+                                      (int16_t)keys.abindUser[i].size(), &keys.tabBuiltIn[i]};
+        // A screen's own keys, then the global ones: the file's before the built-in.
+        if (i != KEYS_GLOBAL) keys.tabBuiltIn[i].pnext = &keys.tabUser[KEYS_GLOBAL];
+    }
+    keys.fInForce = 1;
+    // The toolkit's too-small notice ends the program by the keys that end it here, the
+    // bindings file's included.
+    uint16_t ausQuit[RHP_QUITKEYS_MAX];
+    int16_t cQuit = SmallNoticeQuitKeys(pctx, ausQuit);
+    RHPsetquitkeys(pctx->hRHP, ausQuit, cQuit);
+    // The field editor ends a dialog's fields with the dialog's keys.
+    uint16_t ausEnd[RHP_ENDKEYS_MAX];
+    int16_t cEnd = 0;
+    const VWRKEYTABLE *ptabDialog = KeyTableOf(SCREEN_DIALOG);
+    for (int16_t i = 0; i < ptabDialog->cBindings && cEnd < RHP_ENDKEYS_MAX; i++)
+        ausEnd[cEnd++] = ptabDialog->abind[i].usCode;
+    RHPsetendkeys(pctx->hRHP, ausEnd, cEnd);
+}
+
 int ParseBindingLine(const std::string &strLine, BINDLINE *pline, std::string *pstrWhy) {
     CHECK(pline && pstrWhy);
     std::vector<std::string> w = TkLineWords(strLine);

@@ -243,32 +243,6 @@ int16_t SmallNoticeQuitKeys(const VWRCTX *pctx, uint16_t *ausKeys) {
     return cKeys;
 }
 
-void SetKeyTables(VWRCTX *pctx) {
-    CHECK(pctx);
-    VWRKEYS &keys = pctx->keys;
-    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
-        const VWRKEYTABLE *pbuiltIn = BuiltInKeyTable(i);
-        CHECK(keys.abindUser[i].size() <= (size_t)INT16_MAX);
-        keys.tabBuiltIn[i] = *pbuiltIn;
-        keys.tabUser[i] = VWRKEYTABLE{pbuiltIn->pszName, keys.abindUser[i].data(),
-                                      (int16_t)keys.abindUser[i].size(), &keys.tabBuiltIn[i]};
-        // A screen's own keys, then the global ones: the file's before the built-in.
-        if (i != KEYS_GLOBAL) keys.tabBuiltIn[i].pnext = &keys.tabUser[KEYS_GLOBAL];
-    }
-    keys.fInForce = 1;
-    // The toolkit's too-small notice ends the program by the keys that end it here, the
-    // bindings file's included.
-    uint16_t ausQuit[RHP_QUITKEYS_MAX];
-    int16_t cQuit = SmallNoticeQuitKeys(pctx, ausQuit);
-    RHPsetquitkeys(pctx->hRHP, ausQuit, cQuit);
-    // The field editor ends a dialog's fields with the dialog's keys.
-    uint16_t ausEnd[RHP_ENDKEYS_MAX];
-    int16_t cEnd = 0;
-    for (const VWRBINDING &b : abindDialog)
-        if (cEnd < RHP_ENDKEYS_MAX) ausEnd[cEnd++] = b.usCode;
-    RHPsetendkeys(pctx->hRHP, ausEnd, cEnd);
-}
-
 const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen) {
     CHECK(pctx);
     int16_t iKeys = KeysOfScreen(iScreen);

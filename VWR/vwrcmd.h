@@ -200,11 +200,6 @@ const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen);
 // The built-in table of a bindings file's screen (KEYS_...).
 const VWRKEYTABLE *BuiltInKeyTable(int16_t iKeys);
-// Chains the context's tables (VWRKEYS): each screen's bindings from the file (abindUser, which
-// must not change afterwards) before its built-in ones, then the file's global ones, then the
-// built-in global ones; and gives the toolkit the keys of the too-small notice and the keys
-// that end a dialog's fields.
-void SetKeyTables(VWRCTX *pctx);
 // The keys that end the program from the too-small notice: its own (q, Q), then those bound to
 // the way out on the contents screens as in force (the global keys included), each once, at
 // most RHP_QUITKEYS_MAX into ausKeys; gives their count.
