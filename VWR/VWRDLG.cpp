@@ -81,12 +81,6 @@ void DialogMarkList(VWRCTX *pctx) {
     pctx->aDialogs[pctx->cDialogs - 1].fList = 1;
 }
 
-int16_t InListDialog(const VWRCTX *pctx) {
-    for (int16_t i = 0; i < pctx->cDialogs; i++)
-        if (pctx->aDialogs[i].fList) return 1;
-    return 0;
-}
-
 int16_t DialogTooSmall(const VWRCTX *pctx) {
     return pctx->cDialogs > 0 && pctx->aDialogs[pctx->cDialogs - 1].fTooSmall ? 1 : 0;
 }

@@ -150,9 +150,7 @@ uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
     if (iCommand == CMD_MENU) {
         // The keys read while the bar runs are its own; the command chosen then runs as if its
         // key had been pressed. A menu key is used up whatever the command makes of it.
-        pctx->fMenuActive = 1;
         int16_t iChosen = CommandNamed(RunMenuBar(pctx, &pslw->ev));
-        pctx->fMenuActive = 0;
         next = iChosen == CMD_NONE ? NextDone() : RunCommand(pctx, iChosen, nullptr);
         if (next.iResult == CMDRES_DECLINED) next.iResult = CMDRES_DONE;
     } else {
