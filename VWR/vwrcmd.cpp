@@ -90,31 +90,49 @@ static const VWRBINDING abindNoFile[] = {
 // back to the contents. A letter of either case gives the same command; the first key bound
 // to a button's command is the key the button sends.
 static const VWRBINDING abindText[] = {
-    BindMenuBar(), BindKey(RK_ESC, CMD_RETRACE), BindKey(RK_MOUSE_RIGHT, CMD_RETRACE),
-    BindKey(RK_CHAR('t'), CMD_CONTENTS), BindKey(RK_CHAR('T'), CMD_CONTENTS),
-    BindKey(RK_CHAR('f'), CMD_NEXTFOUND), BindKey(RK_CHAR('F'), CMD_NEXTFOUND),
-    BindKey(RK_CHAR('n'), CMD_NEXTHEADING), BindKey(RK_CHAR('N'), CMD_NEXTHEADING),
-    BindKey(RK_CHAR('p'), CMD_PREVHEADING), BindKey(RK_CHAR('P'), CMD_PREVHEADING),
-    BindKey(RK_ENTER, CMD_FOLLOWLINK), BindKey(RK_KP_ENTER, CMD_FOLLOWLINK),
-    BindMouse(REGION_LINK, CMD_FOLLOWLINK), BindKey(RK_TAB, CMD_NEXTLINK),
+    BindMenuBar(),
+    BindKey(RK_ESC, CMD_RETRACE),
+    BindKey(RK_MOUSE_RIGHT, CMD_RETRACE),
+    BindKey(RK_CHAR('t'), CMD_CONTENTS),
+    BindKey(RK_CHAR('T'), CMD_CONTENTS),
+    BindKey(RK_CHAR('f'), CMD_NEXTFOUND),
+    BindKey(RK_CHAR('F'), CMD_NEXTFOUND),
+    BindKey(RK_CHAR('n'), CMD_NEXTHEADING),
+    BindKey(RK_CHAR('N'), CMD_NEXTHEADING),
+    BindKey(RK_CHAR('p'), CMD_PREVHEADING),
+    BindKey(RK_CHAR('P'), CMD_PREVHEADING),
+    BindKey(RK_ENTER, CMD_FOLLOWLINK),
+    BindKey(RK_KP_ENTER, CMD_FOLLOWLINK),
+    BindMouse(REGION_LINK, CMD_FOLLOWLINK),
+    BindKey(RK_TAB, CMD_NEXTLINK),
     BindKey(RK_SHIFT_TAB, CMD_PREVLINK),
     // The keys of pagers and manual readers, beside the keys above. The letters are lower
     // case only, except G (and L, below); q and Backspace come after Esc, the key of the Retrace
     // button.
-    BindKey(RK_CHAR('q'), CMD_RETRACE), BindKey(RK_BACKSPACE, CMD_RETRACE),
-    BindKey(RK_CHAR(' '), CMD_READON), BindKey(RK_CHAR('b'), CMD_PAGEUP),
-    BindKey(RK_CHAR('j'), CMD_LINEDOWN), BindKey(RK_CHAR('k'), CMD_LINEUP),
-    BindKey(RK_CHAR('g'), CMD_FIRSTLINE), BindKey(RK_CHAR('G'), CMD_LASTLINE),
-    BindKey(RK_CHAR('/'), CMD_SEARCH), BindKey(RK_ALT_S, CMD_SEARCH),
-    BindKey(RK_CHAR(']'), CMD_NEXTTEXT), BindKey(RK_CHAR('['), CMD_PREVTEXT),
+    BindKey(RK_CHAR('q'), CMD_RETRACE),
+    BindKey(RK_BACKSPACE, CMD_RETRACE),
+    BindKey(RK_CHAR(' '), CMD_READON),
+    BindKey(RK_CHAR('b'), CMD_PAGEUP),
+    BindKey(RK_CHAR('j'), CMD_LINEDOWN),
+    BindKey(RK_CHAR('k'), CMD_LINEUP),
+    BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
+    BindKey(RK_CHAR('G'), CMD_LASTLINE),
+    BindKey(RK_CHAR('/'), CMD_SEARCH),
+    BindKey(RK_ALT_S, CMD_SEARCH),
+    BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
+    BindKey(RK_CHAR('['), CMD_PREVTEXT),
     // Reading history as in a browser, with the letters of info readers beside the arrows
     // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
-    BindKey(RK_ALT_LEFT, CMD_RETRACE), BindKey(RK_CHAR('l'), CMD_RETRACE),
-    BindKey(RK_ALT_RIGHT, CMD_FORWARD), BindKey(RK_CHAR('L'), CMD_FORWARD),
-    BindButton(0, CMD_NEXTHEADING),   // [N=Next], NAVBTN_NEXT
-    BindButton(1, CMD_PREVHEADING),   // [P=Prev], NAVBTN_PREV
-    BindButton(2, CMD_CONTENTS),      // [T=Table of Contents], NAVBTN_CONTENTS
-    BindButton(3, CMD_RETRACE),       // [Esc=Retrace], NAVBTN_RETRACE
+    BindKey(RK_ALT_LEFT, CMD_RETRACE),
+    BindKey(RK_CHAR('l'), CMD_RETRACE),
+    BindKey(RK_ALT_RIGHT, CMD_FORWARD),
+    BindKey(RK_CHAR('L'), CMD_FORWARD),
+    // The buttons of the row, in NAVBTN_ order: [N=Next], [P=Prev], [T=Table of Contents],
+    // [Esc=Retrace].
+    BindButton(0, CMD_NEXTHEADING),
+    BindButton(1, CMD_PREVHEADING),
+    BindButton(2, CMD_CONTENTS),
+    BindButton(3, CMD_RETRACE),
 };
 // The General Help's list. The list window scrolls it (arrows, PgUp, PgDn, Home, End, the
 // wheel) and closes it with Esc, F12 or the right button; these keys move as on the text screen.
