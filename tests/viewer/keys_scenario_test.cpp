@@ -184,6 +184,7 @@ const KeyCase kKeyCases[] = {
     {"Open Digest KP-Enter", true, "Alt-F\nEnter\nDown\n", "KP-Enter\n", "Enter\n", true, 0},
     {"Search dialog Enter", true, "Alt-S\n\"needle\"\n", "Enter\n", "KP-Enter\n", true, 0},
     {"Directory dialog Enter", true, "Alt-F\nDown\nEnter\n", "Enter\n", "KP-Enter\n", true, 0},
+    {"pull-down KP-Enter", true, "Alt-H\n", "KP-Enter\n", "Enter\n", true, 0},
 };
 
 class KeyTable : public KeysTest, public ::testing::WithParamInterface<KeyCase> {};
