@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "check.h"
 #include "pathsize.h"
 #include "replacefile.h"
@@ -170,7 +171,7 @@ void ColorDialog(VWRCTX *pctx) {
     DrawColorChart(pctx);
     DialogSetDraw(pctx, DrawColorChart);
     uint16_t usKey = RHPpaproc(pctx->hRHP, &pVWRPCLR, PAPROC_EDIT);
-    if (usKey != RK_ESC) {
+    if (DialogAccepts(usKey)) {
         for (int16_t i = 0; i < NUMCOLORS; i++) {
             int32_t lValue = 0;
             // clang-format off

@@ -81,12 +81,6 @@ void DialogMarkList(VWRCTX *pctx) {
     pctx->aDialogs[pctx->cDialogs - 1].fList = 1;
 }
 
-int16_t InListDialog(const VWRCTX *pctx) {
-    for (int16_t i = 0; i < pctx->cDialogs; i++)
-        if (pctx->aDialogs[i].fList) return 1;
-    return 0;
-}
-
 int16_t DialogTooSmall(const VWRCTX *pctx) {
     return pctx->cDialogs > 0 && pctx->aDialogs[pctx->cDialogs - 1].fTooSmall ? 1 : 0;
 }
@@ -148,8 +142,6 @@ int16_t FindTypedLine(const char *const *ppszLines, int16_t cLines, int16_t iFro
 static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
     VWRCTX *pctx = VwrContext(hRHP);
     uint16_t usKey = pslw->usKey;
-    // A new screen size is the layout's business (vwrscreen), no refused key.
-    if (usKey == RK_RESIZE) return 0;
     unsigned char ch = (unsigned char)(usKey >> 8);
     if ((usKey & 0xFF) != 0 || ch < 0x20) {
         ErrorBeep(pctx);

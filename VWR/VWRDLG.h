@@ -29,8 +29,6 @@ void DialogSetList(VWRCTX *pctx, SLW *pslw);
 void DialogSetDraw(VWRCTX *pctx, void (*pfnDraw)(VWRCTX *pctx));
 // Marks the dialog on top as a list dialog (Keywords, Open, the result list), until it closes.
 void DialogMarkList(VWRCTX *pctx);
-// 1 while a list dialog is open, under other dialogs or on top.
-int16_t InListDialog(const VWRCTX *pctx);
 // 1 while the dialog on top does not fit the screen.
 int16_t DialogTooSmall(const VWRCTX *pctx);
 // Waits for a key of the close keys' table (Enter, Esc, F3, keypad Enter, the right button;

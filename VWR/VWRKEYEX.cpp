@@ -20,13 +20,11 @@ void SetActiveSlw(VWRCTX *pctx, int16_t Slw) {
     pctx->iActiveSlw = Slw;
 }
 
-int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition *ppos) {
-    int16_t px, py;
-    RHPmousepos(hRHP, &px, &py);
-    ppos->iRow = (int16_t)(py - pfcb->y);
-    ppos->iColumn = (int16_t)(px - pfcb->x);
+int16_t ListPositionAt(const RHPEVENT *pev, const FCB *pfcb, const SLW *pslw, ListPosition *ppos) {
+    ppos->iRow = (int16_t)(pev->y - pfcb->y);
+    ppos->iColumn = (int16_t)(pev->x - pfcb->x);
     ppos->iLine = -1;
-    ppos->fInside = ppos->iRow >= 0 && ppos->iColumn >= 0 &&
+    ppos->fInside = pev->fMouse && ppos->iRow >= 0 && ppos->iColumn >= 0 &&
                     ppos->iRow < pfcb->h - (int16_t)pslw->fHScroll &&
                     ppos->iColumn < pfcb->sl - (int16_t)pslw->fVScroll;
     if (!ppos->fInside) return 0;
@@ -37,30 +35,17 @@ int16_t ListPositionAt(HRHP hRHP, const FCB *pfcb, const SLW *pslw, ListPosition
     return 1;
 }
 
-int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
+int16_t KeyHook(HRHP hRHP, RHPEVENT *pev) {
     VWRCTX *pctx = VwrContext(hRHP);
-    // A new screen size: everything is laid out and drawn again, then the key goes on to the
-    // loop reading it (a running pull-down opens again at its new place).
-    if (*pusKey == RK_RESIZE) {
+    // A new screen size: everything is laid out and drawn again, here alone, then the event
+    // goes on to the loop reading it (a running pull-down opens again at its new place).
+    if (IsResizeEvent(pev)) {
         ResizeScreen(pctx);
         return 0;
     }
-    // A dialog that does not fit shows a note in its place: only Esc, which closes it, goes on.
-    if (DialogTooSmall(pctx) && *pusKey != RK_ESC) return 1;
-    // Inside a dialog, Enter arrives as keypad Enter, the key of its [Ok] button; nothing else
-    // is done there. List dialogs take Enter as it is.
-    bool fListDialog = InListDialog(pctx);
-    if (pctx->cDialogs > 0 && !fListDialog) {
-        if (*pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
-        return 0;
-    }
-    // A list dialog chooses with Enter; the Enter of the numeric keypad does the same there
-    // (the list window knows only the one Enter).
-    if (pctx->cDialogs > 0 && fListDialog && *pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
-    // Keys read by the running menu are its own.
-    if (pctx->fMenuActive) return 0;
-    // Outside dialogs the two Enter keys are one.
-    if (*pusKey == RK_KP_ENTER) *pusKey = RK_ENTER;
+    // A dialog that does not fit shows a note in its place: only the note's own keys (Esc,
+    // which closes the dialog) go on.
+    if (DialogTooSmall(pctx) && !IsTooSmallDialogKey(pev->usKey)) return 1;
     return 0;
 }
 
@@ -69,9 +54,9 @@ int16_t KeyHook(HRHP hRHP, uint16_t *pusKey) {
 
 // A press on the triangle of a heading with sub-headings in the contents window; the line
 // and the triangle go into *phit. The column is counted from the line's first character.
-static bool OnTriangle(VWRCTX *pctx, VWRHIT *phit) {
+static bool OnTriangle(VWRCTX *pctx, const RHPEVENT *pev, VWRHIT *phit) {
     ListPosition pos;
-    if (!ListPositionAt(pctx->hRHP, &pctx->layout.main.fMAICONT, &pctx->slwContents, &pos) ||
+    if (!ListPositionAt(pev, &pctx->layout.main.fMAICONT, &pctx->slwContents, &pos) ||
         pos.iLine < 0)
         return false;
     const char *pszLine = pctx->ppszContentsLines[pos.iLine];
@@ -85,10 +70,10 @@ static bool OnTriangle(VWRCTX *pctx, VWRHIT *phit) {
 }
 
 // A press on the cursor's line in the contents window.
-static bool OnCursorLine(VWRCTX *pctx, VWRHIT *phit) {
+static bool OnCursorLine(VWRCTX *pctx, const RHPEVENT *pev, VWRHIT *phit) {
     const SLW &slw = pctx->slwContents;
     ListPosition pos;
-    if (!ListPositionAt(pctx->hRHP, &pctx->layout.main.fMAICONT, &slw, &pos)) return false;
+    if (!ListPositionAt(pev, &pctx->layout.main.fMAICONT, &slw, &pos)) return false;
     if (pos.iRow != slw.iCurRow || slw.cLinesUsed <= 0 || pos.iLine != slw.iCurLine) return false;
     phit->iLine = pos.iLine;
     phit->iColumn = pos.iColumn;
@@ -96,10 +81,9 @@ static bool OnCursorLine(VWRCTX *pctx, VWRHIT *phit) {
 }
 
 // A press on a link of the text shown.
-static bool OnLink(VWRCTX *pctx, VWRHIT *phit) {
+static bool OnLink(VWRCTX *pctx, const RHPEVENT *pev, VWRHIT *phit) {
     ListPosition pos;
-    if (!ListPositionAt(pctx->hRHP, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) ||
-        pos.iLine < 0)
+    if (!ListPositionAt(pev, &pctx->layout.main.fMAIBODY, &pctx->slwBody, &pos) || pos.iLine < 0)
         return false;
     int32_t liLink = -1;
     const char *pszTarget = LinkAtPosition(pctx, pos.iLine, pos.iColumn, &liLink);
@@ -111,11 +95,11 @@ static bool OnLink(VWRCTX *pctx, VWRHIT *phit) {
     return true;
 }
 
-static bool InRegion(VWRCTX *pctx, uint8_t bRegion, VWRHIT *phit) {
+static bool InRegion(VWRCTX *pctx, uint8_t bRegion, const RHPEVENT *pev, VWRHIT *phit) {
     switch (bRegion) {
-    case REGION_TRIANGLE: return OnTriangle(pctx, phit);
-    case REGION_CURSORLINE: return OnCursorLine(pctx, phit);
-    case REGION_LINK: return OnLink(pctx, phit);
+    case REGION_TRIANGLE: return OnTriangle(pctx, pev, phit);
+    case REGION_CURSORLINE: return OnCursorLine(pctx, pev, phit);
+    case REGION_LINK: return OnLink(pctx, pev, phit);
     default: return false;
     }
 }
@@ -123,28 +107,27 @@ static bool InRegion(VWRCTX *pctx, uint8_t bRegion, VWRHIT *phit) {
 // The event being looked up, for the matching of a binding.
 struct EVENTLOOKUP {
     VWRCTX *pctx;
-    uint16_t usKey;
+    const RHPEVENT *pev;
     VWRHIT *phit;
 };
 
 static bool EventMatches(const VWRBINDING &b, void *pv) {
-    EVENTLOOKUP *pev = static_cast<EVENTLOOKUP *>(pv);
-    switch (b.bKind) {
-    case BIND_MENUBAR: return MenuKeyOpensBar(pev->pctx, pev->usKey) != 0;
-    case BIND_KEY: return pev->usKey == b.usCode;
-    case BIND_MOUSE:
-        return pev->usKey == RK_MOUSE_LEFT && InRegion(pev->pctx, (uint8_t)b.usCode, pev->phit);
+    EVENTLOOKUP *plook = static_cast<EVENTLOOKUP *>(pv);
+    switch (BindingMatch(b, plook->pev)) {
+    case MATCH_YES: return true;
+    case MATCH_MENUBAR: return MenuKeyOpensBar(plook->pctx, plook->pev) != 0;
+    case MATCH_REGION: return InRegion(plook->pctx, (uint8_t)b.usCode, plook->pev, plook->phit);
     default: return false;
     }
 }
 
-int16_t ScreenCommand(VWRCTX *pctx, uint16_t usKey, VWRHIT *phit) {
-    CHECK(phit);
+int16_t ScreenCommand(VWRCTX *pctx, const RHPEVENT *pev, VWRHIT *phit) {
+    CHECK(pev && phit);
     *phit = VWRHIT{};
-    phit->usKey = usKey;
+    phit->usKey = pev->usKey;
     // The bindings in table order: the menu bar first, then the keys and the regions.
-    EVENTLOOKUP ev = {pctx, usKey, phit};
-    return FirstBinding(KeysInForce(pctx, CurrentScreen(pctx)), EventMatches, &ev);
+    EVENTLOOKUP look = {pctx, pev, phit};
+    return FirstBinding(KeysInForce(pctx, CurrentScreen(pctx)), EventMatches, &look);
 }
 
 // The window hook's answer to what running a command came to.
@@ -160,16 +143,14 @@ static uint16_t HookResult(int16_t iResult) {
 uint16_t ScreenHook(HRHP hRHP, SLW *pslw) {
     VWRCTX *pctx = VwrContext(hRHP);
     VWRHIT hit;
-    int16_t iCommand = ScreenCommand(pctx, pslw->usKey, &hit);
+    int16_t iCommand = ScreenCommand(pctx, &pslw->ev, &hit);
     if (iCommand == CMD_NONE) return 0;
     hit.pslw = pslw;
     VWRNEXT next;
     if (iCommand == CMD_MENU) {
         // The keys read while the bar runs are its own; the command chosen then runs as if its
         // key had been pressed. A menu key is used up whatever the command makes of it.
-        pctx->fMenuActive = 1;
-        int16_t iChosen = RunMenuBar(pctx, pslw->usKey);
-        pctx->fMenuActive = 0;
+        int16_t iChosen = CommandNamed(RunMenuBar(pctx, &pslw->ev));
         next = iChosen == CMD_NONE ? NextDone() : RunCommand(pctx, iChosen, nullptr);
         if (next.iResult == CMDRES_DECLINED) next.iResult = CMDRES_DONE;
     } else {

@@ -1,5 +1,6 @@
 #include "VWRMENU.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "check.h"
@@ -96,18 +97,83 @@ int16_t SetMenuBar(VWRCTX *pctx, int16_t Menu) {
     return 0;
 }
 
-int16_t MenuKeyOpensBar(VWRCTX *pctx, uint16_t usKey) {
-    return RHPhmkey(pctx->hRHP, &pctx->hm, usKey) > 0 ? 1 : 0;
+int16_t MenuKeyOpensBar(VWRCTX *pctx, const RHPEVENT *pev) {
+    return RHPhmkey(pctx->hRHP, &pctx->hm, pev) > 0 ? 1 : 0;
 }
 
-int16_t RunMenuBar(VWRCTX *pctx, uint16_t usKey) {
+const char *RunMenuBar(VWRCTX *pctx, const RHPEVENT *pev) {
     HRHP hRHP = pctx->hRHP;
     HM &hm = pctx->hm;
-    int16_t iItem = RHPhmkey(hRHP, &hm, usKey);
+    int16_t iItem = RHPhmkey(hRHP, &hm, pev);
     // The toolkit closes the pull-down and shows the bar without its highlight before it
     // gives the choice: the command meets the screen as it was before the menu opened.
-    if (iItem <= 0 || RHPhmrun(hRHP, &hm, iItem) != 1) return CMD_NONE;
-    return CommandOfMenuItem(KeysInForce(pctx, CurrentScreen(pctx)), hm.bBarItem, hm.bPullItem);
+    if (iItem <= 0 || RHPhmrun(hRHP, &hm, iItem) != 1) return nullptr;
+    return MenuItemCommand(pctx, pctx->Menu, hm.bBarItem, hm.bPullItem);
+}
+
+static const FCB *BarTemplateOf(const vwrpmenu &m, int16_t iMenu) {
+    return iMenu == SAB_TEXT             ? &m.fTOPBART
+           : iMenu == SAB_CONTENTSNOFILE ? &m.fTOPBARC2
+                                         : &m.fTOPBARC;
+}
+
+// The items of bar item iBar (from 0) of the bar, null when there is none.
+static const MENUITEM *ItemsOfBarItem(const vwrpmenu &m, const FCB *pfcbBar, int iBar,
+                                      int16_t *pcItems) {
+    *pcItems = 0;
+    if (iBar < 0 || iBar >= pfcbBar->cPull || !pfcbBar->apfcbPull) return nullptr;
+    return MenuItemsOf(&m, pfcbBar->apfcbPull[iBar], pcItems);
+}
+
+const char *MenuItemCommand(const VWRCTX *pctx, int16_t iMenu, uint8_t bBarItem,
+                            uint8_t bPullItem) {
+    CHECK(pctx);
+    const vwrpmenu &m = pctx->layout.menu;
+    int16_t cItems = 0;
+    const MENUITEM *ami = ItemsOfBarItem(m, BarTemplateOf(m, iMenu), bBarItem - 1, &cItems);
+    if (!ami || bPullItem < 1 || bPullItem > cItems) return nullptr;
+    return ami[bPullItem - 1].pszCommand;
+}
+
+// The words of an item's text, without the key it names at its end (after a gap of two
+// blanks, or an Alt key after one).
+static std::string ItemWords(const char *psz) {
+    std::string str(psz);
+    size_t iStart = str.find_first_not_of(' ');
+    if (iStart == std::string::npos) return "";
+    size_t iEnd = std::min(str.find("  ", iStart), str.find(" Alt+", iStart));
+    str = str.substr(iStart, iEnd == std::string::npos ? std::string::npos : iEnd - iStart);
+    size_t iLast = str.find_last_not_of(' ');
+    return str.substr(0, iLast + 1);
+}
+
+// The names of the bar's items: the text between each pair of underscores.
+static std::vector<std::string> BarItemNames(const char *pszBar) {
+    std::vector<std::string> names;
+    const char *psz = pszBar;
+    while ((psz = strchr(psz, '_')) != nullptr) {
+        const char *pszEnd = strchr(psz + 1, '_');
+        if (!pszEnd) break;
+        names.emplace_back(psz + 1, (size_t)(pszEnd - psz - 1));
+        psz = pszEnd + 1;
+    }
+    return names;
+}
+
+std::vector<MENUENTRY> MenuEntries(int16_t iMenu) {
+    vwrpmenu m;
+    Makevwrpmenu(&m);
+    const FCB *pfcbBar = BarTemplateOf(m, iMenu);
+    std::vector<std::string> names = BarItemNames(pfcbBar->pszText);
+    std::vector<MENUENTRY> entries;
+    for (int iBar = 0; iBar < (int)names.size(); iBar++) {
+        int16_t cItems = 0;
+        const MENUITEM *ami = ItemsOfBarItem(m, pfcbBar, iBar, &cItems);
+        for (int16_t k = 0; ami && k < cItems; k++)
+            entries.push_back(
+                MENUENTRY{names[(size_t)iBar], ItemWords(ami[k].pszLine), ami[k].pszCommand});
+    }
+    return entries;
 }
 
 // The sound line names the choice that its next use makes; the run's own copy of the

@@ -19,6 +19,7 @@
 #include "cp437.h"
 #include "VWRBTOC.h"
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "check.h"
 #include "vwrerror.h"
 #include "vwropen.h"
@@ -387,7 +388,7 @@ struct PRINTOUT {
 // Esc while a job runs; another key waits for when the job is over.
 static bool CancelAsked(VWRCTX *pctx) {
     uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
-    if (usKey == RK_ESC) return true;
+    if (IsWorkStopKey(usKey)) return true;
     if (usKey != RK_NONE) RHPungetkey(pctx->hRHP, usKey);
     return false;
 }
@@ -653,7 +654,7 @@ void PrintLines(VWRCTX *pctx, char **ppszLines, int16_t cLines, int16_t fWrapWid
     CHECK_MSG(papd(&pVWRPPRNT, FNOVER, LDOIN) == 0, "! papd(&pVWRPPRNT,FNOVER,LDOIN)");
     // clang-format on
     uint16_t usKey = RHPpaproc(hRHP, &pVWRPPRNT, PAPROC_EDIT);
-    if (usKey != RK_ESC) {
+    if (DialogAccepts(usKey)) {
         int32_t lValue = 0;
         // clang-format off
         CHECK_MSG(RHPnfgl(&fPRTLPP, &lValue) == PPERR_NF_OK, "RHPnfgl (&fPRTLPP, &lValue) == PPERR_NF_OK");

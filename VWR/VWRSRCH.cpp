@@ -5,6 +5,7 @@
 
 #include "PPSTRING.h"
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "check.h"
 
 void SetSearchString(VWRCTX *pctx, const char *psz) {
@@ -111,7 +112,7 @@ int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFo
     uint16_t usKey = RHPpaproc(hRHP, &pVWRPSRCH, PAPROC_EDIT);
 
     int32_t lcHits = -1;
-    if (usKey != RK_ESC) {
+    if (DialogAccepts(usKey)) {
         lcHits = 0;
         // Trailing blanks go, leading ones stay part of the string.
         GetFieldString(hRHP, &fSCHSTRNG, szSearch, sizeof pctx->szSearch);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "VWRCOLOR.h"
+#include "VWRMENU.h"
 #include "check.h"
 #include "msgescape.h"
 #include "pathsize.h"
@@ -64,9 +65,28 @@ static bool IsKeyedCommand(const VWRBINDING &b, void *pv) {
     return b.bKind != BIND_MOUSE && b.iCommand == *static_cast<const int16_t *>(pv);
 }
 
-// Whether the screen carries out the command: its built-in tables bind it to a key, a menu
-// item or a button (a command of a click, the triangle's, needs the click), or it moves the
-// window. A global command is one of every screen.
+// The menu bar variant of a bindings file's screen, 0 for the global table.
+static int16_t MenuOfKeys(int16_t iKeys) {
+    switch (iKeys) {
+    case KEYS_CONTENTS: return SAB_CONTENTS;
+    case KEYS_NODIGEST: return SAB_CONTENTSNOFILE;
+    case KEYS_TEXT: return SAB_TEXT;
+    default: return 0;
+    }
+}
+
+// Whether an item of the screen's menu bar gives the command.
+static bool MenuGivesCommand(int16_t iKeys, int16_t iCommand) {
+    int16_t iMenu = MenuOfKeys(iKeys);
+    if (!iMenu) return false;
+    for (const MENUENTRY &entry : MenuEntries(iMenu))
+        if (CommandNamed(entry.pszCommand) == iCommand) return true;
+    return false;
+}
+
+// Whether the screen carries out the command: its built-in tables bind it to a key or a
+// button, or an item of its menu bar gives it (a command of a click, the triangle's, needs the
+// click), or it moves the window. A global command is one of every screen.
 static bool ScreenHasCommand(int16_t iKeys, int16_t iCommand) {
     // The moves are those of the window that reads the key, on every screen.
     if (iCommand >= CMD_LINEDOWN && iCommand <= CMD_LASTLINE) return true;
@@ -75,15 +95,37 @@ static bool ScreenHasCommand(int16_t iKeys, int16_t iCommand) {
             if (i != KEYS_GLOBAL && !ScreenHasCommand(i, iCommand)) return false;
         return true;
     }
-    return FirstBinding(BuiltInKeyTable(iKeys), IsKeyedCommand, &iCommand) != CMD_NONE;
+    return FirstBinding(BuiltInKeyTable(iKeys), IsKeyedCommand, &iCommand) != CMD_NONE ||
+           MenuGivesCommand(iKeys, iCommand);
 }
 
-static int16_t CommandOfName(const std::string &strWord) {
-    int16_t cRows = 0;
-    const VWRCOMMAND *arow = CommandRows(&cRows);
-    for (int16_t i = 0; i < cRows; i++)
-        if (strWord == arow[i].pszName) return arow[i].iCommand;
-    return CMD_NONE;
+static int16_t CommandOfName(const std::string &strWord) { return CommandNamed(strWord.c_str()); }
+
+void SetKeyTables(VWRCTX *pctx) {
+    CHECK(pctx);
+    VWRKEYS &keys = pctx->keys;
+    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
+        const VWRKEYTABLE *pbuiltIn = BuiltInKeyTable(i);
+        CHECK(keys.abindUser[i].size() <= (size_t)INT16_MAX);
+        keys.tabBuiltIn[i] = *pbuiltIn;
+        keys.tabUser[i] = VWRKEYTABLE{pbuiltIn->pszName, keys.abindUser[i].data(),
+                                      (int16_t)keys.abindUser[i].size(), &keys.tabBuiltIn[i]};
+        // A screen's own keys, then the global ones: the file's before the built-in.
+        if (i != KEYS_GLOBAL) keys.tabBuiltIn[i].pnext = &keys.tabUser[KEYS_GLOBAL];
+    }
+    keys.fInForce = 1;
+    // The toolkit's too-small notice ends the program by the keys that end it here, the
+    // bindings file's included.
+    uint16_t ausQuit[RHP_QUITKEYS_MAX];
+    int16_t cQuit = SmallNoticeQuitKeys(pctx, ausQuit);
+    RHPsetquitkeys(pctx->hRHP, ausQuit, cQuit);
+    // The field editor ends a dialog's fields with the dialog's keys.
+    uint16_t ausEnd[RHP_ENDKEYS_MAX];
+    int16_t cEnd = 0;
+    const VWRKEYTABLE *ptabDialog = KeyTableOf(SCREEN_DIALOG);
+    for (int16_t i = 0; i < ptabDialog->cBindings && cEnd < RHP_ENDKEYS_MAX; i++)
+        ausEnd[cEnd++] = ptabDialog->abind[i].usCode;
+    RHPsetendkeys(pctx->hRHP, ausEnd, cEnd);
 }
 
 int ParseBindingLine(const std::string &strLine, BINDLINE *pline, std::string *pstrWhy) {
@@ -223,6 +265,61 @@ static void ListKeys(const char *pszScreen, const VWRKEYTABLE *ptab, const VWRKE
         }
 }
 
+// A mouse action, a menu item or a button, as a line of the listing: the screen, its kind
+// (mouse, menu), what it is and the command's name.
+static void AddActionLine(const char *pszScreen, const char *pszKind, const std::string &strWhat,
+                          int16_t iCommand, std::string *pstr) {
+    const VWRCOMMAND *prow = CommandRow(iCommand);
+    if (!prow) return;
+    char szLine[120];
+    snprintf(szLine, sizeof szLine, "%-12s %-12s %-32s %s\n", pszScreen, pszKind, strWhat.c_str(),
+             prow->pszName);
+    *pstr += szLine;
+}
+
+// The mouse codes that tables bind as keys, by the names the listing gives them.
+struct MOUSENAME {
+    uint16_t usCode;
+    const char *pszName;
+};
+static const MOUSENAME amousename[] = {
+    {RK_MOUSE_RIGHT, "right-button"},   {RK_MOUSE_LEFT, "left-press"},
+    {RK_MOUSE_MIDDLE, "middle-button"}, {RK_WHEEL_UP, "wheel-up"},
+    {RK_WHEEL_DOWN, "wheel-down"},
+};
+static const char *const apszRegionNames[] = {
+    "", "left-press on a triangle", "left-press on the cursor line", "left-press on a link"};
+
+// The mouse actions of a chain of tables up to ptabEnd, each once as the first binding of it
+// holds: the buttons bound as keys, the regions of a left press, the buttons of the row.
+static void ListMouse(const VWRCTX *pctx, const char *pszScreen, const VWRKEYTABLE *ptabFirst,
+                      const VWRKEYTABLE *ptabEnd, std::string *pstr) {
+    const FKA &fka = pctx->layout.main.fkaText;
+    for (const VWRKEYTABLE *ptab = ptabFirst; ptab && ptab != ptabEnd; ptab = ptab->pnext)
+        for (int16_t i = 0; i < ptab->cBindings; i++) {
+            const VWRBINDING &b = ptab->abind[i];
+            if (b.bKind == BIND_KEY) {
+                for (const MOUSENAME &m : amousename)
+                    if (m.usCode == b.usCode && CommandOfKey(ptabFirst, b.usCode) == b.iCommand)
+                        AddActionLine(pszScreen, "mouse", m.pszName, b.iCommand, pstr);
+            } else if (b.bKind == BIND_MOUSE && b.usCode < 4) {
+                AddActionLine(pszScreen, "mouse", apszRegionNames[b.usCode], b.iCommand, pstr);
+            } else if (b.bKind == BIND_BUTTON && b.usCode < 16 && fka.apfcbButton[b.usCode] &&
+                       fka.apfcbButton[b.usCode]->pszText) {
+                AddActionLine(pszScreen, "mouse",
+                              std::string("click on ") + fka.apfcbButton[b.usCode]->pszText,
+                              b.iCommand, pstr);
+            }
+        }
+}
+
+// The items of the screen's menu bar, "File > Open...", with their commands.
+static void ListMenu(int16_t iMenu, const char *pszScreen, std::string *pstr) {
+    for (const MENUENTRY &entry : MenuEntries(iMenu))
+        AddActionLine(pszScreen, "menu", entry.strBar + " > " + entry.strItem,
+                      CommandNamed(entry.pszCommand), pstr);
+}
+
 std::string KeysTableText(const VWRCTX *pctx) {
     CHECK(pctx);
     std::string str;
@@ -235,6 +332,16 @@ std::string KeysTableText(const VWRCTX *pctx) {
     }
     ListKeys("help", KeysInForce(pctx, SCREEN_HELP), nullptr, &str);
     ListKeys("message-box", KeysInForce(pctx, SCREEN_CLOSEKEYS), nullptr, &str);
+    // Then what the mouse and the menu bars do on each screen.
+    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
+        static const int16_t aiScreen[KEYS_SCREENS] = {SAB_CONTENTS, SAB_CONTENTSNOFILE, SAB_TEXT,
+                                                       SCREEN_GLOBAL};
+        ListMouse(pctx, apszScreenNames[i], KeysInForce(pctx, aiScreen[i]),
+                  i == KEYS_GLOBAL ? nullptr : ptabGlobal, &str);
+    }
+    ListMouse(pctx, "message-box", KeysInForce(pctx, SCREEN_CLOSEKEYS), nullptr, &str);
+    for (int16_t i = 0; i < KEYS_SCREENS; i++)
+        if (MenuOfKeys(i)) ListMenu(MenuOfKeys(i), apszScreenNames[i], &str);
     return str;
 }
 

@@ -35,6 +35,12 @@ int ParseBindingLine(const std::string &strLine, BINDLINE *pline, std::string *p
 // each, "line N: reason", in file order.
 void ApplyBindingsText(VWRCTX *pctx, const std::string &strText, std::vector<std::string> *pbad);
 
+// Chains the context's tables (VWRKEYS, which this module alone writes): each screen's
+// bindings from the file (abindUser, which must not change afterwards) before its built-in
+// ones, then the file's global ones, then the built-in global ones; and gives the toolkit the
+// keys of the too-small notice and the keys that end a dialog's fields.
+void SetKeyTables(VWRCTX *pctx);
+
 // Where the bindings file is: false when there is no home to find it in.
 bool BindingsPath(std::string *pstrPath);
 

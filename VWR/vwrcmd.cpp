@@ -44,12 +44,6 @@ VWRNEXT NextText(int16_t iTextCommand) {
     return next;
 }
 
-// The menu bar's items, by their place on the bar of each screen.
-enum : uint8_t { BAR_FILE = 1 };
-enum : uint8_t { BAR_LOCATE = 2, BAR_OPTIONS = 3, BAR_TREE = 4, BAR_HELP = 5 };   // contents
-enum : uint8_t { BAR_NAVIGATE = 2, BAR_TEXTOPTIONS = 3, BAR_TEXTHELP = 4 };       // text
-enum : uint8_t { BAR_NOFILEOPTIONS = 2, BAR_NOFILEHELP = 3 };                     // no digest
-
 // The keys of every screen with a menu bar (the contents, with a digest or without, and the
 // text), looked up after the screen's own bindings.
 static const VWRBINDING abindGlobal[] = {
@@ -71,6 +65,7 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_ALT_A, CMD_COLLAPSEALL),
     BindKey(RK_CHAR('-'), CMD_COLLAPSESECTION),
     BindKey(RK_ENTER, CMD_OPENHEADING),
+    BindKey(RK_KP_ENTER, CMD_OPENHEADING),
     BindMouse(REGION_TRIANGLE, CMD_TOGGLEHEADING),
     BindMouse(REGION_CURSORLINE, CMD_OPENHEADING),
     // The keys of pagers and manual readers, beside the keys above.
@@ -82,22 +77,6 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
-    BindMenu(BAR_FILE, 1, CMD_OPEN),
-    BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
-    BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
-    BindMenu(BAR_FILE, 4, CMD_PRINT),
-    BindMenu(BAR_FILE, 5, CMD_EXIT),
-    BindMenu(BAR_LOCATE, 1, CMD_KEYWORDS),
-    BindMenu(BAR_LOCATE, 2, CMD_SEARCH),
-    BindMenu(BAR_LOCATE, 3, CMD_CLEARSEARCH),
-    BindMenu(BAR_OPTIONS, 1, CMD_COLORS),
-    BindMenu(BAR_OPTIONS, 2, CMD_SOUND),
-    BindMenu(BAR_TREE, 1, CMD_EXPANDALL),
-    BindMenu(BAR_TREE, 2, CMD_EXPANDSECTION),
-    BindMenu(BAR_TREE, 3, CMD_COLLAPSEALL),
-    BindMenu(BAR_TREE, 4, CMD_COLLAPSESECTION),
-    BindMenu(BAR_HELP, 1, CMD_HELP),
-    BindMenu(BAR_HELP, 2, CMD_ABOUT),
 };
 
 // The contents screen without a digest: an empty list, the bar, and the global keys (the help,
@@ -105,14 +84,6 @@ static const VWRBINDING abindContents[] = {
 static const VWRBINDING abindNoFile[] = {
     BindMenuBar(),
     BindKey(RK_CHAR('q'), CMD_EXIT),
-    BindMenu(BAR_FILE, 1, CMD_OPEN),
-    BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
-    BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
-    BindMenu(BAR_FILE, 4, CMD_EXIT),
-    BindMenu(BAR_NOFILEOPTIONS, 1, CMD_COLORS),
-    BindMenu(BAR_NOFILEOPTIONS, 2, CMD_SOUND),
-    BindMenu(BAR_NOFILEHELP, 1, CMD_HELP),
-    BindMenu(BAR_NOFILEHELP, 2, CMD_ABOUT),
 };
 
 // The text screen. The list window scrolls (arrows, PgUp, PgDn, Home, End); F12 ends it,
@@ -131,6 +102,7 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('p'), CMD_PREVHEADING),
     BindKey(RK_CHAR('P'), CMD_PREVHEADING),
     BindKey(RK_ENTER, CMD_FOLLOWLINK),
+    BindKey(RK_KP_ENTER, CMD_FOLLOWLINK),
     BindMouse(REGION_LINK, CMD_FOLLOWLINK),
     BindKey(RK_TAB, CMD_NEXTLINK),
     BindKey(RK_SHIFT_TAB, CMD_PREVLINK),
@@ -155,28 +127,16 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('l'), CMD_RETRACE),
     BindKey(RK_ALT_RIGHT, CMD_FORWARD),
     BindKey(RK_CHAR('L'), CMD_FORWARD),
-    BindButton(0, CMD_NEXTHEADING),   // [N=Next], NAVBTN_NEXT
-    BindButton(1, CMD_PREVHEADING),   // [P=Prev], NAVBTN_PREV
-    BindButton(2, CMD_CONTENTS),      // [T=Table of Contents], NAVBTN_CONTENTS
-    BindButton(3, CMD_RETRACE),       // [Esc=Retrace], NAVBTN_RETRACE
-    BindMenu(BAR_FILE, 1, CMD_SEARCHALL),
-    BindMenu(BAR_FILE, 2, CMD_PRINT),
-    BindMenu(BAR_FILE, 3, CMD_EXIT),
-    BindMenu(BAR_NAVIGATE, 1, CMD_NEXTHEADING),
-    BindMenu(BAR_NAVIGATE, 2, CMD_PREVHEADING),
-    BindMenu(BAR_NAVIGATE, 3, CMD_NEXTFOUND),
-    BindMenu(BAR_NAVIGATE, 4, CMD_CONTENTS),
-    BindMenu(BAR_NAVIGATE, 5, CMD_RETRACE),
-    BindMenu(BAR_NAVIGATE, 6, CMD_FORWARD),
-    BindMenu(BAR_TEXTOPTIONS, 1, CMD_COLORS),
-    BindMenu(BAR_TEXTOPTIONS, 2, CMD_SOUND),
-    BindMenu(BAR_TEXTHELP, 1, CMD_HELP),
-    BindMenu(BAR_TEXTHELP, 2, CMD_ABOUT),
+    // The buttons of the row, in NAVBTN_ order: [N=Next], [P=Prev], [T=Table of Contents],
+    // [Esc=Retrace].
+    BindButton(0, CMD_NEXTHEADING),
+    BindButton(1, CMD_PREVHEADING),
+    BindButton(2, CMD_CONTENTS),
+    BindButton(3, CMD_RETRACE),
 };
 // The General Help's list. The list window scrolls it (arrows, PgUp, PgDn, Home, End, the
 // wheel) and closes it with Esc, F12 or the right button; these keys move as on the text screen.
-// Enter closes it as Esc does too, and so does keypad Enter (inside a dialog the key hook has
-// made Enter keypad Enter, the key of an [Ok] button, which a list to read has no use for).
+// Enter closes it as Esc does too, and so does keypad Enter.
 static const VWRBINDING abindHelp[] = {
     BindKey(RK_ENTER, CMD_CLOSE),        BindKey(RK_KP_ENTER, CMD_CLOSE),
     BindKey(RK_CHAR('q'), CMD_CLOSE),    BindKey(RK_CHAR(' '), CMD_PAGEDOWN),
@@ -189,6 +149,28 @@ static const VWRBINDING abindHelp[] = {
 static const VWRBINDING abindCloseKeys[] = {
     BindKey(RK_ENTER, CMD_CLOSE),    BindKey(RK_ESC, CMD_CLOSE),         BindKey(RK_F3, CMD_CLOSE),
     BindKey(RK_KP_ENTER, CMD_CLOSE), BindKey(RK_MOUSE_RIGHT, CMD_CLOSE),
+};
+
+// The keys that end the field editing of a dialog (Search, Print, Directory, Colors, Search all
+// digests), given to the field editor in place of its own: Esc leaves the dialog without a
+// change, every other takes what was typed. Enter ends the dialog as its [Ok] button's key
+// does (the field editor's own Enter would go to the next field).
+static const VWRBINDING abindDialog[] = {
+    BindKey(RK_ESC, CMD_CLOSE),       BindKey(RK_ENTER, CMD_ACCEPT),
+    BindKey(RK_KP_ENTER, CMD_ACCEPT), BindKey(RK_MOUSE_RIGHT, CMD_ACCEPT),
+    BindKey(RK_F12, CMD_ACCEPT),      BindKey(RK_F3, CMD_ACCEPT),
+    BindKey(RK_SHIFT_F3, CMD_ACCEPT),
+};
+
+// The keys that stop long work that polls for them: an import, a print job, a search across
+// the digests of a directory.
+static const VWRBINDING abindWork[] = {
+    BindKey(RK_ESC, CMD_CLOSE),
+};
+
+// The keys that reach a dialog too large for the screen, whose note only Esc closes.
+static const VWRBINDING abindTooSmallDialog[] = {
+    BindKey(RK_ESC, CMD_CLOSE),
 };
 
 // The keys of the notice a terminal too small to show anything gives: q, as it says, in either
@@ -213,6 +195,10 @@ static const VWRKEYTABLE tabHelp = KEYTABLE("help", abindHelp, nullptr);
 static const VWRKEYTABLE tabCloseKeys = KEYTABLE("message box", abindCloseKeys, nullptr);
 
 static const VWRKEYTABLE tabSmallNotice = KEYTABLE("too-small notice", abindSmallNotice, nullptr);
+static const VWRKEYTABLE tabDialog = KEYTABLE("dialog", abindDialog, nullptr);
+static const VWRKEYTABLE tabWork = KEYTABLE("work", abindWork, nullptr);
+static const VWRKEYTABLE tabTooSmallDialog =
+    KEYTABLE("dialog too large", abindTooSmallDialog, nullptr);
 
 const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     switch (iScreen) {
@@ -221,6 +207,9 @@ const VWRKEYTABLE *KeyTableOf(int16_t iScreen) {
     case SCREEN_HELP: return &tabHelp;
     case SCREEN_GLOBAL: return &tabGlobal;
     case SCREEN_CLOSEKEYS: return &tabCloseKeys;
+    case SCREEN_DIALOG: return &tabDialog;
+    case SCREEN_WORK: return &tabWork;
+    case SCREEN_TOOSMALLDIALOG: return &tabTooSmallDialog;
     default: return &tabContents;
     }
 }
@@ -239,7 +228,10 @@ static int16_t KeysOfScreen(int16_t iScreen) {
     case SAB_CONTENTSNOFILE: return KEYS_NODIGEST;
     case SCREEN_GLOBAL: return KEYS_GLOBAL;
     case SCREEN_HELP:
-    case SCREEN_CLOSEKEYS: return -1;
+    case SCREEN_CLOSEKEYS:
+    case SCREEN_DIALOG:
+    case SCREEN_WORK:
+    case SCREEN_TOOSMALLDIALOG: return -1;
     default: return KEYS_CONTENTS;
     }
 }
@@ -269,26 +261,6 @@ int16_t SmallNoticeQuitKeys(const VWRCTX *pctx, uint16_t *ausKeys) {
     return cKeys;
 }
 
-void SetKeyTables(VWRCTX *pctx) {
-    CHECK(pctx);
-    VWRKEYS &keys = pctx->keys;
-    for (int16_t i = 0; i < KEYS_SCREENS; i++) {
-        const VWRKEYTABLE *pbuiltIn = BuiltInKeyTable(i);
-        CHECK(keys.abindUser[i].size() <= (size_t)INT16_MAX);
-        keys.tabBuiltIn[i] = *pbuiltIn;
-        keys.tabUser[i] = VWRKEYTABLE{pbuiltIn->pszName, keys.abindUser[i].data(),
-                                      (int16_t)keys.abindUser[i].size(), &keys.tabBuiltIn[i]};
-        // A screen's own keys, then the global ones: the file's before the built-in.
-        if (i != KEYS_GLOBAL) keys.tabBuiltIn[i].pnext = &keys.tabUser[KEYS_GLOBAL];
-    }
-    keys.fInForce = 1;
-    // The toolkit's too-small notice ends the program by the keys that end it here, the
-    // bindings file's included.
-    uint16_t ausQuit[RHP_QUITKEYS_MAX];
-    int16_t cQuit = SmallNoticeQuitKeys(pctx, ausQuit);
-    RHPsetquitkeys(pctx->hRHP, ausQuit, cQuit);
-}
-
 const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen) {
     CHECK(pctx);
     int16_t iKeys = KeysOfScreen(iScreen);
@@ -310,32 +282,47 @@ int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING 
     return CMD_NONE;
 }
 
-// A binding of the kind whose code and pull-down item agree.
+uint8_t BindingMatch(const VWRBINDING &b, const RHPEVENT *pev) {
+    CHECK(pev);
+    switch (b.bKind) {
+    case BIND_MENUBAR: return MATCH_MENUBAR;
+    case BIND_KEY: return pev->usKey == b.usCode ? MATCH_YES : MATCH_NO;
+    case BIND_MOUSE: return pev->fMouse && pev->usKey == RK_MOUSE_LEFT ? MATCH_REGION : MATCH_NO;
+    default: return MATCH_NO;
+    }
+}
+
+bool IsResizeEvent(const RHPEVENT *pev) { return pev->usKey == RK_RESIZE && !pev->fMouse; }
+
+bool IsTooSmallDialogKey(uint16_t usKey) {
+    return CommandOfKey(&tabTooSmallDialog, usKey) == CMD_CLOSE;
+}
+
+bool IsWorkStopKey(uint16_t usKey) { return CommandOfKey(&tabWork, usKey) == CMD_CLOSE; }
+
+bool DialogAccepts(uint16_t usEndKey) { return CommandOfKey(&tabDialog, usEndKey) != CMD_CLOSE; }
+
+// A binding of the kind whose code agrees.
 struct BINDINGWANTED {
     uint8_t bKind;
     uint16_t usCode;
-    uint8_t bPull;
 };
 static bool IsBindingWanted(const VWRBINDING &b, void *pv) {
     const BINDINGWANTED *pw = static_cast<const BINDINGWANTED *>(pv);
-    return b.bKind == pw->bKind && b.usCode == pw->usCode && b.bPullItem == pw->bPull;
+    return b.bKind == pw->bKind && b.usCode == pw->usCode;
 }
 
-static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode, uint8_t bPull) {
-    BINDINGWANTED wanted = {bKind, usCode, bPull};
+static int16_t Lookup(const VWRKEYTABLE *ptab, uint8_t bKind, uint16_t usCode) {
+    BINDINGWANTED wanted = {bKind, usCode};
     return FirstBinding(ptab, IsBindingWanted, &wanted);
 }
 
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey) {
-    return usKey == RK_NONE ? (int16_t)CMD_NONE : Lookup(ptab, BIND_KEY, usKey, 0);
-}
-
-int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPullItem) {
-    return bPullItem == 0 ? (int16_t)CMD_NONE : Lookup(ptab, BIND_MENU, bBarItem, bPullItem);
+    return usKey == RK_NONE ? (int16_t)CMD_NONE : Lookup(ptab, BIND_KEY, usKey);
 }
 
 int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton) {
-    return Lookup(ptab, BIND_BUTTON, iButton, 0);
+    return Lookup(ptab, BIND_BUTTON, iButton);
 }
 
 uint16_t KeyOfCommand(const VWRKEYTABLE *ptab, int16_t iCommand) {
@@ -394,6 +381,10 @@ VWRNEXT CommandLastLine(VWRCTX *pctx, const VWRHIT *phit) {
 }
 
 VWRNEXT CommandClose(VWRCTX *, const VWRHIT *) { return NextEnd(); }
+
+// The dialogs read their end keys themselves (DialogAccepts); as a command it ends the window
+// as the close does.
+VWRNEXT CommandAccept(VWRCTX *, const VWRHIT *) { return NextEnd(); }
 
 VWRNEXT CommandRedraw(VWRCTX *pctx, const VWRHIT *) {
     RHPredraw(pctx->hRHP);

@@ -33,7 +33,8 @@ enum : int16_t {
     CMD_PAGEUP,
     CMD_FIRSTLINE,
     CMD_LASTLINE,
-    CMD_CLOSE,   // the help: close it, as Esc does
+    CMD_CLOSE,    // the help: close it, as Esc does
+    CMD_ACCEPT,   // a dialog: take what its fields hold (its end keys but Esc)
     // The contents screen.
     CMD_OPEN,          // Open Digest
     CMD_DIRECTORY,     // Set File Directory
@@ -149,16 +150,16 @@ VWRNEXT CommandPageUp(VWRCTX *pctx, const VWRHIT *phit);
 VWRNEXT CommandFirstLine(VWRCTX *pctx, const VWRHIT *phit);
 VWRNEXT CommandLastLine(VWRCTX *pctx, const VWRHIT *phit);
 VWRNEXT CommandClose(VWRCTX *pctx, const VWRHIT *phit);
+VWRNEXT CommandAccept(VWRCTX *pctx, const VWRHIT *phit);
 VWRNEXT CommandRedraw(VWRCTX *pctx, const VWRHIT *phit);
 VWRNEXT CommandExit(VWRCTX *pctx, const VWRHIT *phit);
 
 // What a binding binds.
 enum : uint8_t {
-    BIND_KEY = 1,   // a key code
-    BIND_MOUSE,     // a left-button press in a region of the screen (REGION_...)
-    BIND_MENU,      // an item of a pull-down of the screen's menu bar
-    BIND_BUTTON,    // a button of the screen's button row (its place, NAVBTN_ order)
-    BIND_MENUBAR,   // the menu bar itself: its items' keys and presses on it
+    BIND_KEY = 1,      // a key code
+    BIND_MOUSE,        // a left-button press in a region of the screen (REGION_...)
+    BIND_BUTTON = 4,   // a button of the screen's button row (its place, NAVBTN_ order)
+    BIND_MENUBAR,      // the menu bar itself: its items' keys and presses on it
 };
 // The regions of BIND_MOUSE.
 enum : uint8_t {
@@ -168,23 +169,30 @@ enum : uint8_t {
 };
 
 constexpr VWRBINDING BindKey(uint16_t usKey, int16_t iCommand) {
-    return VWRBINDING{BIND_KEY, usKey, 0, iCommand};
+    return VWRBINDING{BIND_KEY, usKey, iCommand};
 }
 constexpr VWRBINDING BindMouse(uint8_t bRegion, int16_t iCommand) {
-    return VWRBINDING{BIND_MOUSE, bRegion, 0, iCommand};
-}
-constexpr VWRBINDING BindMenu(uint8_t bBarItem, uint8_t bPullItem, int16_t iCommand) {
-    return VWRBINDING{BIND_MENU, bBarItem, bPullItem, iCommand};
+    return VWRBINDING{BIND_MOUSE, bRegion, iCommand};
 }
 constexpr VWRBINDING BindButton(uint8_t iButton, int16_t iCommand) {
-    return VWRBINDING{BIND_BUTTON, iButton, 0, iCommand};
+    return VWRBINDING{BIND_BUTTON, iButton, iCommand};
 }
-constexpr VWRBINDING BindMenuBar() { return VWRBINDING{BIND_MENUBAR, 0, 0, CMD_MENU}; }
+constexpr VWRBINDING BindMenuBar() { return VWRBINDING{BIND_MENUBAR, 0, CMD_MENU}; }
 
 // The General Help's list reads keys through a table of its own; it has no menu bar and no
 // global keys. The global table holds the keys every screen with a menu bar shares; the
-// close keys, those that close a message box (CMD_CLOSE).
-enum : int16_t { SCREEN_HELP = 10, SCREEN_GLOBAL = 11, SCREEN_CLOSEKEYS = 12 };
+// close keys, those that close a message box (CMD_CLOSE). The dialog's keys end the field
+// editing of a dialog (Esc CMD_CLOSE, the others CMD_ACCEPT); the work keys stop long work
+// (an import, a print job, a search across files: CMD_CLOSE); the too-small dialog's are the
+// keys that reach a dialog too large for the screen.
+enum : int16_t {
+    SCREEN_HELP = 10,
+    SCREEN_GLOBAL = 11,
+    SCREEN_CLOSEKEYS = 12,
+    SCREEN_DIALOG = 13,
+    SCREEN_WORK = 14,
+    SCREEN_TOOSMALLDIALOG = 15,
+};
 
 // The table of a screen: SAB_CONTENTS, SAB_CONTENTSNOFILE or SAB_TEXT (the screens are the
 // menu bar's variants), SCREEN_HELP, SCREEN_GLOBAL (the global table alone) or
@@ -197,10 +205,6 @@ const VWRKEYTABLE *KeyTableOf(int16_t iScreen);
 const VWRKEYTABLE *KeysInForce(const VWRCTX *pctx, int16_t iScreen);
 // The built-in table of a bindings file's screen (KEYS_...).
 const VWRKEYTABLE *BuiltInKeyTable(int16_t iKeys);
-// Chains the context's tables (VWRKEYS): each screen's bindings from the file (abindUser, which
-// must not change afterwards) before its built-in ones, then the file's global ones, then the
-// built-in global ones; and gives the toolkit the keys of the too-small notice.
-void SetKeyTables(VWRCTX *pctx);
 // The keys that end the program from the too-small notice: its own (q, Q), then those bound to
 // the way out on the contents screens as in force (the global keys included), each once, at
 // most RHP_QUITKEYS_MAX into ausKeys; gives their count.
@@ -213,10 +217,20 @@ int16_t CurrentScreen(const VWRCTX *pctx);
 // CMD_NONE: the one walk through a table, for the lookups below and the screen hook's.
 int16_t FirstBinding(const VWRKEYTABLE *ptab, bool (*pfnMatch)(const VWRBINDING &b, void *pv),
                      void *pv);
-// The command bound in the table, or CMD_NONE: to a key code; to item bPullItem of bar item
-// bBarItem; to button iButton.
+// How a binding meets an event: it does (a key bound, the same key), it does not, or it does
+// if the event opens the menu bar (BIND_MENUBAR) or falls in the binding's region (a left
+// press, BIND_MOUSE), which the caller tells.
+enum : uint8_t { MATCH_NO = 0, MATCH_YES, MATCH_MENUBAR, MATCH_REGION };
+uint8_t BindingMatch(const VWRBINDING &b, const RHPEVENT *pev);
+// A new screen size, not a key.
+bool IsResizeEvent(const RHPEVENT *pev);
+// The keys of the tables of dialogs: one that a dialog too large for the screen takes; one
+// that stops long work; whether the key that ended a dialog's fields accepts them.
+bool IsTooSmallDialogKey(uint16_t usKey);
+bool IsWorkStopKey(uint16_t usKey);
+bool DialogAccepts(uint16_t usEndKey);
+// The command bound in the table, or CMD_NONE: to a key code; to button iButton.
 int16_t CommandOfKey(const VWRKEYTABLE *ptab, uint16_t usKey);
-int16_t CommandOfMenuItem(const VWRKEYTABLE *ptab, uint8_t bBarItem, uint8_t bPullItem);
 int16_t CommandOfButton(const VWRKEYTABLE *ptab, uint8_t iButton);
 // The first key bound to the command (the key a button sends) that no table before it binds
 // to another command, or RK_NONE.

@@ -1,6 +1,8 @@
 // The table of commands and the two commands of the File menu that join features.
 #include "vwrcommands.h"
 
+#include <cstring>
+
 #include "VWRABOUT.h"
 #include "VWRCOLOR.h"
 #include "VWRHELP.h"
@@ -50,6 +52,7 @@ static const VWRCOMMAND acmd[] = {
     {CMD_FIRSTLINE, "first-line", "Go to the first line", CommandFirstLine},
     {CMD_LASTLINE, "last-line", "Go to the last line", CommandLastLine},
     {CMD_CLOSE, "close", "Close the help", CommandClose},
+    {CMD_ACCEPT, "accept", "Take what the fields of a dialog hold", CommandAccept},
     {CMD_OPEN, "open", "Open a digest", CommandOpen},
     {CMD_DIRECTORY, "directory", "Set the file directory", CommandDirectory},
     {CMD_KEYWORDS, "keywords", "Choose a keyword of the digest", CommandKeywords},
@@ -90,6 +93,13 @@ const VWRCOMMAND *CommandRows(int16_t *pcRows) {
     CHECK(pcRows);
     *pcRows = (int16_t)(sizeof acmd / sizeof acmd[0]);
     return acmd;
+}
+
+int16_t CommandNamed(const char *pszName) {
+    if (!pszName) return CMD_NONE;
+    for (const VWRCOMMAND &row : acmd)
+        if (strcmp(row.pszName, pszName) == 0) return row.iCommand;
+    return CMD_NONE;
 }
 
 VWRNEXT RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit) {

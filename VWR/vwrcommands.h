@@ -22,6 +22,8 @@ struct VWRCOMMAND {
 const VWRCOMMAND *CommandRow(int16_t iCommand);
 // The rows in the order of the CMD_ values, CMD_EXIT first; *pcRows receives their count.
 const VWRCOMMAND *CommandRows(int16_t *pcRows);
+// The command of the name (as tarvo --commands lists it), or CMD_NONE.
+int16_t CommandNamed(const char *pszName);
 // Runs the command's handler; phit (may be null: a menu item) is the event that gave it. A
 // command without a row is declined.
 VWRNEXT RunCommand(VWRCTX *pctx, int16_t iCommand, const VWRHIT *phit);

@@ -185,7 +185,6 @@ struct VWRCTX {
 
     // -- the key hook (VWRKEYEX) --
     int16_t iActiveSlw = ACTIVESLW_CONTENTS;   // the list window reading keys
-    int16_t fMenuActive = 0;                   // 1 while the menu bar runs from the key hook
     VWRNEXT *pnextWindow = nullptr;            // while RunScreenWindow runs a screen's window:
                                                //   where the screen hook puts what the command
                                                //   that ends it asks of the loop (the loop's own

@@ -8,11 +8,10 @@
 #include <vector>
 
 struct VWRBINDING {
-    uint8_t bKind;       // BIND_...
-    uint16_t usCode;     // the key, the region, the bar item (from 1) or the button (from 0)
-    uint8_t bPullItem;   // BIND_MENU: the item of the bar item's pull-down, from 1
-    int16_t iCommand;    // CMD_...; CMD_NONE: the key is unbound here (a bindings file's
-                         //   unbind), the tables further along are not looked up for it
+    uint8_t bKind;      // BIND_...
+    uint16_t usCode;    // the key, the region or the button (from 0)
+    int16_t iCommand;   // CMD_...; CMD_NONE: the key is unbound here (a bindings file's
+                        //   unbind), the tables further along are not looked up for it
 };
 
 // A screen's bindings. An event that none of them binds is looked up in the table pnext

@@ -16,6 +16,7 @@
 #include "PPSTRING.h"
 #include "RHPSLW.h"
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "VWRHEADR.h"
 #include "VWRMENU.h"
 #include "check.h"
@@ -123,7 +124,7 @@ int16_t FileDirectoryDialog(VWRCTX *pctx, char *pszBuf, int16_t cbBuf) {
     // clang-format on
     uint16_t usKey = RHPpaproc(hRHP, &pVWRPDIR, PAPROC_EDIT);
     int16_t iResult = 1;
-    if (usKey != RK_ESC) {
+    if (DialogAccepts(usKey)) {
         GetFieldString(hRHP, &fDIRNAME, pszBuf, cbBuf);
         iResult = 0;
     }
@@ -234,7 +235,7 @@ static bool ImportStopAsked(VWRCTX *pctx, uint32_t *pcSteps) {
     RHPactonsignal();
     if (++*pcSteps % IMPORT_STEPS_PER_KEY_LOOK != 0) return false;
     uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
-    if (usKey == RK_ESC) return true;
+    if (IsWorkStopKey(usKey)) return true;
     if (usKey != RK_NONE) RHPungetkey(pctx->hRHP, usKey);
     return false;
 }

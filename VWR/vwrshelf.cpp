@@ -16,6 +16,7 @@
 #include "PPSTRING.h"
 #include "VWRBTOC.h"
 #include "VWRDLG.h"
+#include "vwrcmd.h"
 #include "VWRHEADR.h"
 #include "VWRSRCH.h"
 #include "check.h"
@@ -342,13 +343,11 @@ static void RemoveProgress(VWRCTX *pctx) {
 }
 
 // Esc stops the search. Another key waits for the list (the keys typed ahead are the list's:
-// Enter, which the key hook made the dialog's keypad Enter, goes back as the Enter that
-// chooses there); a change of size has been laid out by the key hook already.
+// Enter chooses there); a change of size has been laid out by the key hook already.
 static bool GoOn(VWRCTX *pctx) {
-    uint16_t usKey = RHPpollkey(pctx->hRHP, 0);
-    if (usKey == RK_ESC) return false;
-    if (usKey == RK_KP_ENTER) usKey = RK_ENTER;
-    if (usKey != RK_NONE && usKey != RK_RESIZE) RHPungetkey(pctx->hRHP, usKey);
+    RHPEVENT ev = RHPkeyevent(RHPpollkey(pctx->hRHP, 0));
+    if (IsWorkStopKey(ev.usKey)) return false;
+    if (ev.usKey != RK_NONE && !IsResizeEvent(&ev)) RHPungetkey(pctx->hRHP, ev.usKey);
     return true;
 }
 
@@ -422,7 +421,7 @@ int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
     CHECK_MSG(papd(&shl.pcb, FNOVER, LDOIN) == 0, "! papd(&pVWRPSHLF,FNOVER,LDOIN)");
     // clang-format on
     uint16_t usKey = RHPpaproc(hRHP, &shl.pcb, PAPROC_EDIT);
-    if (usKey == RK_ESC) {
+    if (!DialogAccepts(usKey)) {
         DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
         return 0;
     }

@@ -873,9 +873,7 @@ static void SlwMouse(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     int fPress = usEvent == RK_MOUSE_LEFT;
     int fMove = usEvent == RK_MOUSE_DRAG;
     int fRepeat = usEvent == RK_MOUSE_REPEAT;
-    int16_t px = 0, py = 0;
-    RHPmousepos(hRHP, &px, &py);
-    SLWHIT hit = SlwHitTest(pslw, px, py);
+    SLWHIT hit = SlwHitTest(pslw, pslw->ev.x, pslw->ev.y);
     int fTrack = hit.iKind == HIT_VTRACK || hit.iKind == HIT_HTRACK;
 
     if (fPress)
@@ -940,8 +938,7 @@ static void SlwMouse(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 static void SlwWheel(HRHP hRHP, SLW *pslw)
 {
     enum { WHEEL_LINES = 3 };
-    int16_t px, py;
-    RHPmousepos(hRHP, &px, &py);
+    int16_t px = pslw->ev.x, py = pslw->ev.y;
     const FINFO *pfi = pslw->pfinfo;
     if (px < pfi->x || px >= pfi->x + pfi->w || py < pfi->y || py >= pfi->y + pfi->h)
         return;
@@ -984,15 +981,15 @@ static int SlwMoveKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     }
 }
 
-// The screen's new size is the application's to lay out, not a wrong key: the hook hears of
-// it (a window shown over others may have to end), and nothing beeps. A window that goes on
+// The screen's new size is the application's to lay out, not a wrong key: nothing beeps. A
+// window shown over others that must be opened again at its new place ends; one that goes on
 // draws its rows again, for a smaller screen may have dropped them, with its last page full.
 static void SlwResize(HRHP hRHP, SLW *pslw, SLWRUN *prun)
 {
-    if (pslw->pfnHook && !(pslw->lMode & SLWMODE_HOOKFIRST))
-        SlwHookResult(prun, pslw->pfnHook(hRHP, pslw));
-    if (prun->fDone)
+    if (pslw->lMode & SLWMODE_ENDONRESIZE) {
+        SlwEnd(prun, SLWRES_RESIZED);
         return;
+    }
     SlwFillLastPage(pslw);
     SlwRecompute(pslw);
     RedrawWindow(hRHP, pslw);
@@ -1010,6 +1007,7 @@ static void SlwKey(HRHP hRHP, SLW *pslw, SLWRUN *prun)
     int fSelect = (pslw->lMode & SLWMODE_SELECT) != 0;
     switch (pslw->usKey) {
     case RK_ENTER:
+    case RK_KP_ENTER:
     case RK_F3:
     case RK_SHIFT_F3:
         if (fSelect)
@@ -1091,7 +1089,8 @@ int16_t RHPslw(HRHP hRHP, SLW *pslw)
         // Taken before the key is read: the application's key hook runs inside the
         // reading and may move the window itself.
         SLWVIEW view = SlwTakeView(pslw);
-        pslw->usKey = RHPgetkey(hRHP);
+        RHPgetevent(hRHP, &pslw->ev);
+        pslw->usKey = pslw->ev.usKey;
         RHPclearmsg(hRHP);
 
         uint16_t usKey = pslw->usKey;

@@ -23,6 +23,8 @@ enum : uint32_t {
     SLWMODE_SELECT = 0x100,          // selection list (else a view list)
     SLWMODE_HOTLETTERS = 0x400,      // hot letters
     SLWMODE_HOOKFIRST = 0x800,       // every key and mouse event goes to the hook first
+    SLWMODE_ENDONRESIZE = 0x1000,    // a new screen size ends RHPslw with SLWRES_RESIZED (a
+                                     //   window placed over others, to be opened again)
     SLWMODE_DISPLAYONLY = 0x40000,   // draw once and end with 0 without reading a key
 };
 
@@ -33,6 +35,7 @@ enum : int16_t {
     SLWRES_RIGHT = 255,
     SLWRES_SHOWFAILED = -2,
     SLWRES_COMMAND = -3,   // the hook ended the window: a command of its own is pending
+    SLWRES_RESIZED = -4,   // SLWMODE_ENDONRESIZE: the screen took a new size
 };
 // RHPslwinit results.
 enum : int16_t { SLWINIT_OK = 0, SLWINIT_BADFIELD = -1 };
@@ -64,8 +67,10 @@ void SlwSetBeep(PFN_BEEP pfn, void *pvContext = nullptr);
 
 // The window hook: called for keys the window does not handle and for presses and held
 // repeats outside the field; with SLWMODE_HOOKFIRST for every event instead, before the
-// window handles it (and not again when the window cannot use it: then it beeps). The event is
-// in usKey; the result is made of SLWHOOK_... bits.
+// window handles it (and not again when the window cannot use it: then it beeps). A new screen
+// size is the window's own (it draws itself again, or ends with SLWMODE_ENDONRESIZE), handed
+// to no hook but a HOOKFIRST one. The event is in ev (its key also in usKey); the result is
+// made of SLWHOOK_... bits.
 typedef uint16_t (*PFN_SLWHOOK)(HRHP hRHP, SLW *pslw);
 
 struct SLW {
@@ -113,7 +118,9 @@ struct SLW {
     int16_t ayArrow[4];               // rows of the same cells, -1
     int16_t cVBefore, cVThumb, cVAfter, iVClick;
     int16_t cHBefore, cHThumb, cHAfter, iHClick;
-    uint16_t usKey;   // the last key or mouse event read
+    uint16_t usKey;   // the key of the last event read (a click on a scroll arrow: the
+                      //   key it stands for, Up or Down)
+    RHPEVENT ev;      // the last event read, whole: the mouse's place is its x and y
 };
 typedef SLW *PSLW;
 
@@ -129,7 +136,8 @@ int16_t RHPslwrefit(HRHP hRHP, SLW *pslw, uint32_t lBars);
 void RHPslwterm(HRHP hRHP, SLW *pslw);
 // Runs the window: n >= 1 line n - 1 chosen, 0 left, 254/255 Left/Right with
 // SLWMODE_LEFTRIGHTEND, -2 the toolkit failed to display the field, -3 (SLWRES_COMMAND) the
-// hook ended it with SLWHOOK_COMMAND.
+// hook ended it with SLWHOOK_COMMAND, -4 (SLWRES_RESIZED) a new screen size ended it.
+// Enter and the keypad's Enter both choose the current line of a selection list.
 int16_t RHPslw(HRHP hRHP, SLW *pslw);
 
 // Drawing. DrawRow draws window row iRow; DRAWROW_NOUPDATE leaves the screen update out.

@@ -46,6 +46,12 @@ int16_t ItemOfKey(const HM *phm, uint16_t usKey) {
     return 0;
 }
 
+// The bar item that the event opens: a left press on it, or its key.
+int16_t ItemOfEvent(const HM *phm, const RHPEVENT *pev) {
+    if (pev->fMouse) return pev->usKey == RK_MOUSE_LEFT ? ItemAt(phm, pev->x, pev->y) : 0;
+    return ItemOfKey(phm, pev->usKey);
+}
+
 // The bar's text as shown: the template with its underscores as blanks, cut to the bar.
 void ShownText(const HM *phm, char *psz, size_t cb) {
     const FCB *pfcbBar = phm->pfcbBar;
@@ -88,21 +94,10 @@ void DrawBar(HRHP hRHP, HM *phm, int16_t iHigh) {
 // handed (other presses outside the pull-down, held repeats, keys the window has no use
 // for) is ignored without a beep.
 uint16_t PullHook(HRHP hRHP, SLW *pslw) {
+    (void)hRHP;
     HM *phm = s_run.phm;
     if (!Installed(phm)) return 0;
-    int16_t iItem = 0;
-    if (pslw->usKey == RK_RESIZE) {
-        s_run.fReopen = 1;
-        s_run.iLine = pslw->iCurLine;
-        return SLWHOOK_END;
-    }
-    if (pslw->usKey == RK_MOUSE_LEFT) {
-        int16_t x, y;
-        RHPmousepos(hRHP, &x, &y);
-        iItem = ItemAt(phm, x, y);
-    } else if (pslw->usKey != RK_MOUSE_REPEAT) {
-        iItem = ItemOfKey(phm, pslw->usKey);
-    }
+    int16_t iItem = pslw->usKey == RK_MOUSE_REPEAT ? 0 : ItemOfEvent(phm, &pslw->ev);
     if (!iItem) return 0;
     s_run.iNext = iItem;
     return SLWHOOK_END;
@@ -132,8 +127,9 @@ int16_t RunPulldown(HRHP hRHP, HM *phm, int16_t iItem) {
     memset(&slw, 0, sizeof slw);
     slw.pfcbList = pfcbPull;
     slw.ppszLines = nullptr;
+    // A new screen size ends it, to be opened again at its new place on the same line.
     slw.lMode = SLWMODE_SHOWFIELD | SLWMODE_KEEPPOS | SLWMODE_CURSORBAR | SLWMODE_SELECT |
-                SLWMODE_HOTLETTERS;
+                SLWMODE_HOTLETTERS | SLWMODE_ENDONRESIZE;
     // With a one-line bar, Left and Right leave the pull-down for its neighbours.
     if (phm->pfcbBar->h <= 1) slw.lMode |= SLWMODE_LEFTRIGHTEND;
     FINFO fi;
@@ -158,6 +154,11 @@ int16_t RunPulldown(HRHP hRHP, HM *phm, int16_t iItem) {
         s_run.iNext = 0;
         s_run.fReopen = 0;
         iResult = RHPslw(hRHP, &slw);
+        if (iResult == SLWRES_RESIZED) {
+            s_run.fReopen = 1;
+            s_run.iLine = slw.iCurLine;
+            iResult = 0;
+        }
         RHPslwterm(hRHP, &slw);
     }
     RHPCHECK(RHPafuf(hRHP, pfcbFrame, DEFAULT) == 0);
@@ -208,14 +209,10 @@ int16_t RHPhminit(HRHP hRHP, HM *phm) {
     return 0;
 }
 
-int16_t RHPhmkey(HRHP hRHP, HM *phm, uint16_t usKey) {
-    if (!Installed(phm)) return 0;
-    if (usKey == RK_MOUSE_LEFT) {
-        int16_t x, y;
-        RHPmousepos(hRHP, &x, &y);
-        return ItemAt(phm, x, y);
-    }
-    return ItemOfKey(phm, usKey);
+int16_t RHPhmkey(HRHP hRHP, HM *phm, const RHPEVENT *pev) {
+    (void)hRHP;
+    if (!Installed(phm) || !pev) return 0;
+    return ItemOfEvent(phm, pev);
 }
 
 int16_t RHPhmrun(HRHP hRHP, HM *phm, int16_t iItem) {

@@ -49,10 +49,11 @@ struct HM {
 // HM_MAXITEMS items, or an item has no pull-down. Clears the choice and draws nothing.
 int16_t RHPhminit(HRHP hRHP, HM *phm);
 
-// Whether the key opens the menu, and at which bar item: an item's key, or a left-button
+// Whether the event opens the menu, and at which bar item: an item's key, or a left-button
 // press on an item of the bar (an item's cells run from its first to its second
-// underscore). Gives the bar item from 1, or 0 when the key does not open the menu.
-int16_t RHPhmkey(HRHP hRHP, HM *phm, uint16_t usKey);
+// underscore), at the event's place. Gives the bar item from 1, or 0 when the event does not
+// open the menu.
+int16_t RHPhmkey(HRHP hRHP, HM *phm, const RHPEVENT *pev);
 
 // Runs the menu from bar item iItem (from 1): the item is highlighted in the cursor colour
 // and its pull-down opens. In a pull-down Up, Down, Home, End, PgUp and PgDn move, Left and

@@ -24,12 +24,8 @@ struct TkScreen {
 
 // An input event of a back end: a key code, and for mouse events the cell under the pointer.
 // RK_RESIZE is the one event that is not a key: the back end has a screen of x columns by y
-// rows for the toolkit to take.
-struct TkEvent {
-    uint16_t usKey;
-    int16_t x, y;
-    uint8_t fMouse;
-};
+// rows for the toolkit to take. The record is the one the toolkit hands on.
+typedef RHPEVENT TkEvent;
 
 class TkBackend {
 public:
@@ -109,12 +105,16 @@ struct RHPS {
     FKA *pfkaCurrent;
     int16_t fOverwrite;          // field editing: overwrite instead of insert
     int16_t fKeyFromFka;         // the last key came from a click on a function-key button
-    uint16_t usUnread;           // a key given back (RHPungetkey), RHPgetkey's next
-    int16_t fUnreadTyped;        // usUnread is a key as typed: the hook sees it again
+    RHPEVENT evUnread;           // a key given back (RHPungetkey), RHPgetevent's next
+    int16_t fUnreadTyped;        // evUnread is a key as typed: the hook sees it again
     uint16_t usTyped, usGiven;   // the last key RHPgetkey gave: as typed, and after the hook
+    RHPEVENT evGiven;            // the last event RHPgetevent gave, whole
     void *pvAppData;             // the application's pointer (RHPsetappdata)
     uint16_t ausQuitKeys[RHP_QUITKEYS_MAX];   // the keys that end the program while the
     int16_t cQuitKeys;                        //   terminal is too small (RHPsetquitkeys)
+    uint16_t ausEndKeys[RHP_ENDKEYS_MAX];     // the keys that end field processing, when the
+    int16_t cEndKeys;                         //   application has given them (RHPsetendkeys)
+    bool fEndKeysGiven;
 };
 
 RHPS *TkInstance();                // the running instance or null

@@ -124,14 +124,28 @@ struct Editor {
 }   // namespace
 
 // The field editor's own table of the keys that end field processing by themselves: each is
-// given back to the caller, which decides what it means.
+// given back to the caller, which decides what it means. An application may give its own
+// (RHPsetendkeys), which then stands in its place.
 static const uint16_t ausEndKeys[] = {RK_ESC, RK_KP_ENTER, RK_MOUSE_RIGHT,
                                       RK_F12, RK_F3,       RK_SHIFT_F3};
 
-bool TkIsEndKey(uint16_t usKey) {
+bool TkIsEndKey(const RHPS *prhps, uint16_t usKey) {
+    if (prhps && prhps->fEndKeysGiven) {
+        for (int16_t i = 0; i < prhps->cEndKeys; i++)
+            if (prhps->ausEndKeys[i] == usKey) return true;
+        return false;
+    }
     for (uint16_t usEnd : ausEndKeys)
         if (usEnd == usKey) return true;
     return false;
+}
+
+void RHPsetendkeys(HRHP hRHP, const uint16_t *ausKeys, int16_t cKeys) {
+    if (!hRHP) return;
+    hRHP->fEndKeysGiven = ausKeys != nullptr;
+    hRHP->cEndKeys = 0;
+    for (int16_t i = 0; ausKeys && i < cKeys && hRHP->cEndKeys < RHP_ENDKEYS_MAX; i++)
+        hRHP->ausEndKeys[hRHP->cEndKeys++] = ausKeys[i];
 }
 
 // The panel's input fields that are shown, in their order, up to the editor's 64.
@@ -158,9 +172,8 @@ static bool MoveBetweenFields(Editor &ed, uint16_t usKey) {
 }
 
 // A left click on a field takes the cursor there, to the character clicked.
-static void ClickField(Editor &ed, HRHP hRHP) {
-    int16_t x, y;
-    RHPmousepos(hRHP, &x, &y);
+static void ClickField(Editor &ed, const RHPEVENT &ev) {
+    int16_t x = ev.x, y = ev.y;
     for (int i = 0; i < ed.cFields; i++) {
         FCB *p = ed.apfcb[i];
         if (y == p->y && x >= p->x && x < p->x + p->sl) {
@@ -173,8 +186,9 @@ static void ClickField(Editor &ed, HRHP hRHP) {
 
 // Keys within a field: the cursor, insert or overwrite, deleting and typing. Any of them but a
 // typed character keeps the text from being cleared by the next character typed.
-static void EditInField(Editor &ed, HRHP hRHP, uint16_t usKey) {
+static void EditInField(Editor &ed, HRHP hRHP, const RHPEVENT &ev) {
     int cch = ed.Len();
+    uint16_t usKey = ev.usKey;
     switch (usKey) {
     case RK_LEFT:
         // Left and Home move within the text, so that a typed text can be corrected; only at
@@ -212,7 +226,7 @@ static void EditInField(Editor &ed, HRHP hRHP, uint16_t usKey) {
         ed.DeleteAt(ed.iCursor);
         ed.fAutoClear = false;
         break;
-    case RK_MOUSE_LEFT: ClickField(ed, hRHP); break;
+    case RK_MOUSE_LEFT: ClickField(ed, ev); break;
     default:
         if ((usKey & 0xFF) == 0 && (usKey >> 8) != 0) ed.Type((uint8_t)(usKey >> 8));
         break;
@@ -228,7 +242,7 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
         // Nothing to edit: wait for a key that ends the processing.
         for (;;) {
             uint16_t usKey = RHPgetkey(hRHP);
-            if (TkIsEndKey(usKey) || hRHP->fKeyFromFka) return usKey;
+            if (TkIsEndKey(hRHP, usKey) || hRHP->fKeyFromFka) return usKey;
         }
     }
     int16_t xOld, yOld;
@@ -236,8 +250,10 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
     ed.Enter(0, -1);
     for (;;) {
         ed.Redraw();
-        uint16_t usKey = RHPgetkey(hRHP);
-        if (TkIsEndKey(usKey) || hRHP->fKeyFromFka) {
+        RHPEVENT ev;
+        RHPgetevent(hRHP, &ev);
+        uint16_t usKey = ev.usKey;
+        if (TkIsEndKey(hRHP, usKey) || hRHP->fKeyFromFka) {
             ed.Leave();
             if (fCursorWas)
                 RHPshowcursor(hRHP, xOld, yOld);
@@ -245,6 +261,6 @@ uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode) {
                 RHPhidecursor(hRHP);
             return usKey;
         }
-        if (!MoveBetweenFields(ed, usKey)) EditInField(ed, hRHP, usKey);
+        if (!MoveBetweenFields(ed, usKey)) EditInField(ed, hRHP, ev);
     }
 }

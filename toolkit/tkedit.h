@@ -3,4 +3,4 @@
 #include "tkcore.h"
 
 // Whether a key ends field processing by itself.
-bool TkIsEndKey(uint16_t usKey);
+bool TkIsEndKey(const RHPS *prhps, uint16_t usKey);

@@ -16,88 +16,98 @@ uint16_t TkFkaKeyAt(RHPS *prhps, int x, int y) {
     return 0;
 }
 
-// Offers the key to the application's hook; true when it drops it. Otherwise the key is the
-// one RHPgetkey gives, and usTyped what it was before the hook.
-static bool DroppedByHooks(HRHP hRHP, uint16_t *pusKey) {
-    uint16_t usTyped = *pusKey;
-    if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, pusKey)) return true;
+// Offers the event to the application's hook; true when it drops it. Otherwise the event is
+// the one RHPgetevent gives, and usTyped the key it had before the hook.
+static bool DroppedByHooks(HRHP hRHP, RHPEVENT *pev) {
+    uint16_t usTyped = pev->usKey;
+    if (hRHP->pfnKeyHook && hRHP->pfnKeyHook(hRHP, pev)) return true;
     hRHP->usTyped = usTyped;
-    hRHP->usGiven = *pusKey;
+    hRHP->usGiven = pev->usKey;
+    hRHP->evGiven = *pev;
     return false;
 }
 
-// The key given back by RHPungetkey, if there is one. True with the key to give in *pusKey;
+// The key given back by RHPungetkey, if there is one. True with the event to give in *pev;
 // false when there is none or the hooks drop it.
-static bool TakeUnreadKey(HRHP hRHP, uint16_t *pusKey) {
-    if (!hRHP->usUnread) return false;
-    uint16_t usKey = hRHP->usUnread;
+static bool TakeUnreadKey(HRHP hRHP, RHPEVENT *pev) {
+    if (!hRHP->evUnread.usKey) return false;
+    RHPEVENT ev = hRHP->evUnread;
     bool fTyped = hRHP->fUnreadTyped != 0;
-    hRHP->usUnread = RK_NONE;
+    hRHP->evUnread = RHPkeyevent(RK_NONE);
     hRHP->fUnreadTyped = 0;
     // A key given back as it was typed is read as if typed now: the hooks that changed it
-    // (Enter made a dialog's keypad Enter, say) see it again in the state of this moment.
+    // see it again in the state of this moment.
     if (!fTyped) {
-        hRHP->usTyped = hRHP->usGiven = usKey;
-        *pusKey = usKey;
+        hRHP->usTyped = hRHP->usGiven = ev.usKey;
+        hRHP->evGiven = ev;
+        *pev = ev;
         return true;
     }
-    if (DroppedByHooks(hRHP, &usKey)) return false;
-    *pusKey = usKey;
+    if (DroppedByHooks(hRHP, &ev)) return false;
+    *pev = ev;
     return true;
 }
 
 // A mouse event of a kind the application asked for: its place and time are kept, and a left
 // click on a function-key button becomes the button's key. False when it is not passed on.
-static bool TakeMouseEvent(HRHP hRHP, TkEvent *pev, uint32_t ulTime, uint16_t *pusKey) {
-    uint16_t usBit = TkMouseBit(*pusKey);
+static bool TakeMouseEvent(HRHP hRHP, RHPEVENT *pev, uint32_t ulTime) {
+    uint16_t usBit = TkMouseBit(pev->usKey);
     if (!hRHP->usMouseMask || !(hRHP->usMouseMask & usBit)) return false;
     // Outside the screen (the back end's size ahead of the buffer's) only a release counts,
     // at the nearest cell, so that a held button is let go.
     if (pev->x < 0 || pev->y < 0 || pev->x >= hRHP->cCols || pev->y >= hRHP->cRows) {
-        if (*pusKey != RK_MOUSE_RELEASE) return false;
+        if (pev->usKey != RK_MOUSE_RELEASE) return false;
         pev->x = pev->x < 0 ? 0 : pev->x >= hRHP->cCols ? (int16_t)(hRHP->cCols - 1) : pev->x;
         pev->y = pev->y < 0 ? 0 : pev->y >= hRHP->cRows ? (int16_t)(hRHP->cRows - 1) : pev->y;
     }
     hRHP->xMouse = pev->x;
     hRHP->yMouse = pev->y;
     hRHP->ulMouseTime = ulTime;
-    if (*pusKey == RK_MOUSE_LEFT) {
+    if (pev->usKey == RK_MOUSE_LEFT) {
         uint16_t usButton = TkFkaKeyAt(hRHP, pev->x, pev->y);
         if (usButton) {
-            *pusKey = usButton;
+            pev->usKey = usButton;
+            pev->fMouse = 0;
             hRHP->fKeyFromFka = 1;
         }
     }
     return true;
 }
 
-uint16_t RHPgetkey(HRHP hRHP) {
-    if (!hRHP) return RK_NONE;
-    uint16_t usUnread = RK_NONE;
-    if (TakeUnreadKey(hRHP, &usUnread)) return usUnread;
+void RHPgetevent(HRHP hRHP, RHPEVENT *pev) {
+    RHPCHECK(pev);
+    *pev = RHPkeyevent(RK_NONE);
+    if (!hRHP) return;
+    if (TakeUnreadKey(hRHP, pev)) return;
     TkBackend *pbe = TkBackendInUse();
     for (;;) {
         if (hRHP->fCursorHidden) RHPhidecursor(hRHP);
         RHPflush(hRHP);   // the one write of the terminal for the event before
         uint32_t ulTime = 0;
-        TkEvent ev = pbe->Next(&ulTime);
-        uint16_t usKey = ev.usKey;
+        RHPEVENT ev = pbe->Next(&ulTime);
         hRHP->fKeyFromFka = 0;
         // The back end has a screen of a new size: the buffer takes it, and the application
         // hears of it once. A size the buffer already has, or cannot take, is no news.
-        if (usKey == RK_RESIZE && !ev.fMouse && !TkResizeScreen(hRHP, ev.x, ev.y)) continue;
-        if (ev.fMouse && !TakeMouseEvent(hRHP, &ev, ulTime, &usKey)) continue;
+        if (ev.usKey == RK_RESIZE && !ev.fMouse && !TkResizeScreen(hRHP, ev.x, ev.y)) continue;
+        if (ev.fMouse && !TakeMouseEvent(hRHP, &ev, ulTime)) continue;
         hRHP->ulKeyTime = ulTime;
-        if (DroppedByHooks(hRHP, &usKey)) continue;
-        return usKey;
+        if (DroppedByHooks(hRHP, &ev)) continue;
+        *pev = ev;
+        return;
     }
+}
+
+uint16_t RHPgetkey(HRHP hRHP) {
+    RHPEVENT ev;
+    RHPgetevent(hRHP, &ev);
+    return ev.usKey;
 }
 
 uint16_t RHPpollkey(HRHP hRHP, int16_t ms) {
     if (!hRHP) return RK_NONE;
     // A key given back is not read again, but the work polling for keys still ends on a
     // signal.
-    if (hRHP->usUnread) {
+    if (hRHP->evUnread.usKey) {
         TkBackendInUse()->ActOnSignal();
         return RK_NONE;
     }
@@ -109,9 +119,12 @@ uint16_t RHPpollkey(HRHP hRHP, int16_t ms) {
 void RHPungetkey(HRHP hRHP, uint16_t usKey) {
     if (!hRHP) return;
     // The key read last, given back as the hooks made it, goes back as it was typed: a key
-    // read ahead while a dialog was open is read after it as the key the user pressed.
-    bool fTyped = usKey != RK_NONE && usKey == hRHP->usGiven && hRHP->usTyped != hRHP->usGiven;
-    hRHP->usUnread = fTyped ? hRHP->usTyped : usKey;
+    // read ahead while a dialog was open is read after it as the key the user pressed. The
+    // key read last keeps the place of its event.
+    bool fLast = usKey != RK_NONE && usKey == hRHP->usGiven;
+    bool fTyped = fLast && hRHP->usTyped != hRHP->usGiven;
+    hRHP->evUnread = fLast ? hRHP->evGiven : RHPkeyevent(usKey);
+    hRHP->evUnread.usKey = fTyped ? hRHP->usTyped : usKey;
     hRHP->fUnreadTyped = fTyped ? 1 : 0;
 }
 

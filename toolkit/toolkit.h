@@ -183,6 +183,7 @@ enum : int16_t {
     RHP_SAVESLOTS = 50,      // saved-screen slots from RHPinit
     RHPLEVEL_ALL = 999,      // the upper bound of the level range from RHPinit: every level
     RHP_QUITKEYS_MAX = 32,   // the keys RHPsetquitkeys keeps at most
+    RHP_ENDKEYS_MAX = 16,    // the keys RHPsetendkeys keeps at most
 };
 
 // Screen sizes: the smallest screen the toolkit runs, the largest it takes (a larger terminal
@@ -202,7 +203,19 @@ enum : int16_t {
 struct RHPS;
 typedef RHPS *HRHP;
 
-typedef int16_t (*PFN_KEYHOOK)(HRHP hRHP, uint16_t *pusKey);   // non-zero drops the key
+// An input event as the toolkit hands it on: a key; a mouse event with the cell under the
+// pointer; or a new screen size (RK_RESIZE, x columns by y rows).
+struct RHPEVENT {
+    uint16_t usKey;   // the key code, the mouse event's RK_MOUSE_ or RK_WHEEL_ code, RK_RESIZE
+    int16_t x, y;     // the mouse: column and row of the pointer; RK_RESIZE: the new size
+    uint8_t fMouse;   // 1 for a mouse event (a click on a button of the function-key row
+                      //   arrives as the button's key, with the place of the click)
+};
+// A key event, with no place.
+constexpr RHPEVENT RHPkeyevent(uint16_t usKey) { return RHPEVENT{usKey, 0, 0, 0}; }
+
+// The application's key hook sees every event RHPgetevent gives; non-zero drops it.
+typedef int16_t (*PFN_KEYHOOK)(HRHP hRHP, RHPEVENT *pev);
 typedef void *(*PFN_ALLOC)(uint16_t cCount, uint16_t cbSize);
 typedef void (*PFN_FREE)(void *pv);
 
@@ -342,6 +355,11 @@ char *RHPfieldline(P_FCB pfcb, int16_t iLine);         // buffer line i of a fie
 //   not beep. While a field is edited it is drawn in the colour set by RHPsetinputattr.
 enum : uint16_t { PAPROC_EDIT = 0x700, PAPROC_EDIT2 = 0x702 };   // RHPpaproc modes
 uint16_t RHPpaproc(HRHP hRHP, P_PCB ppcb, uint16_t usMode);
+// The keys that end field processing, in place of the editor's own (Esc, keypad Enter, the
+// right button, F12, F3, Shift-F3), up to RHP_ENDKEYS_MAX; they are checked before the keys
+// that move between fields, so that an application may end its dialogs with Enter. Null: the
+// editor's own again.
+void RHPsetendkeys(HRHP hRHP, const uint16_t *ausKeys, int16_t cKeys);
 
 // ---------------------------------------------------------------------------------------------
 // Function-key rows: a row field with up to 16 buttons. Applying one draws the row and the
@@ -364,6 +382,9 @@ int RHPfkaapply(HRHP hRHP, FKA *pfka);
 // result drops the code and the next event is read. When the back end has a screen of a new
 // size, the buffer takes it and RK_RESIZE goes the same way (a size the buffer cannot take is
 // not reported).
+// RHPgetevent gives the whole event (the place of a mouse event, the size of a resize);
+// RHPgetkey its key alone.
+void RHPgetevent(HRHP hRHP, RHPEVENT *pev);
 uint16_t RHPgetkey(HRHP hRHP);   // next key, after the key hook has seen it
 // A key if one comes within ms (read as RHPgetkey reads it), else RK_NONE; mouse events
 // that come meanwhile are dropped. For work that goes on while the user may cancel it.

@@ -2,31 +2,70 @@
 
 #include <cstring>
 
+#include "check.h"
 #include "vwrpanel.h"
 
-// Each pull-down holds one line per item, each line the field's width long; the first
-// capital letter of a line is the item's letter. The key names on the right are text only.
-static const char *const apszFiles[] = {
-    " Open...                     ", " Directory...                ",
-    " Search all digests... Alt+G ", " Print...                    ",
-    " eXit                  Alt+X "};
-static const char *const apszFiles2[] = {
-    " Open...                     ", " Directory...                ",
-    " Search all digests... Alt+G ", " eXit                  Alt+X "};
-static const char *const apszFiles3[] = {" Search all digests... Alt+G ",
-                                         " Print...                    ",
-                                         " eXit                  Alt+X "};
-static const char *const apszLocate[] = {" Keywords...          ", " Search...      Alt+S ",
-                                         " Clear Search   Alt+C "};
-static const char *const apszNavigate[] = {" Next Heading       N   ", " Previous Heading   P   ",
-                                           " next Found Text    F   ", " Table of Contents  T   ",
-                                           " Retrace            Esc ", " forWard      Alt+Right "};
-static const char szColorsItem[] = " Colors... ";
+// Each pull-down is a table of its items, one row each: the line, the field's width long, and
+// the name of the command the item gives (as tarvo --commands names it). The first capital
+// letter of a line is the item's letter; the key names on the right are text only.
+static const MENUITEM amiFiles[] = {
+    {" Open...                     ", "open"},       {" Directory...                ", "directory"},
+    {" Search all digests... Alt+G ", "search-all"}, {" Print...                    ", "print"},
+    {" eXit                  Alt+X ", "exit"},
+};
+static const MENUITEM amiFiles2[] = {
+    {" Open...                     ", "open"},
+    {" Directory...                ", "directory"},
+    {" Search all digests... Alt+G ", "search-all"},
+    {" eXit                  Alt+X ", "exit"},
+};
+static const MENUITEM amiFiles3[] = {
+    {" Search all digests... Alt+G ", "search-all"},
+    {" Print...                    ", "print"},
+    {" eXit                  Alt+X ", "exit"},
+};
+static const MENUITEM amiLocate[] = {
+    {" Keywords...          ", "keywords"},
+    {" Search...      Alt+S ", "search"},
+    {" Clear Search   Alt+C ", "clear-search"},
+};
+static const MENUITEM amiNavigate[] = {
+    {" Next Heading       N   ", "next-heading"}, {" Previous Heading   P   ", "prev-heading"},
+    {" next Found Text    F   ", "next-found"},   {" Table of Contents  T   ", "contents"},
+    {" Retrace            Esc ", "retrace"},      {" forWard      Alt+Right ", "forward"},
+};
 static const char szSoundItem[] = " Sound off ";   // the sound line as a run begins
 static_assert(sizeof szSoundItem <= CB_SOUNDITEM);
-static const char *const apszTree[] = {" expand All        Alt+E ", " expand Section    +     ",
-                                       " Collapse all      Alt+A ", " cOllapse section  -     "};
-static const char *const apszHelp[] = {" General...  F1 ", " About...       "};
+// The sound line is the record's own (szSoundItem), set by Makevwrpmenu.
+static const MENUITEM amiOptions[] = {
+    {" Colors... ", "colors"},
+    {szSoundItem, "sound"},
+};
+static const MENUITEM amiTree[] = {
+    {" expand All        Alt+E ", "expand-all"},
+    {" expand Section    +     ", "expand-section"},
+    {" Collapse all      Alt+A ", "collapse-all"},
+    {" cOllapse section  -     ", "collapse-section"},
+};
+static const MENUITEM amiHelp[] = {
+    {" General...  F1 ", "help"},
+    {" About...       ", "about"},
+};
+
+// The pull-down fields and their items; a field's height is its count of items.
+struct PULLDEF {
+    FCB vwrpmenu::*pm;
+    const MENUITEM *ami;
+    int16_t cItems;
+};
+#define PULLDEF_OF(field, items) \
+    { &vwrpmenu::field, items, (int16_t)(sizeof items / sizeof items[0]) }
+static const PULLDEF apulldef[MENU_PULLDOWNS] = {
+    PULLDEF_OF(fFILESM, amiFiles),    PULLDEF_OF(fTREEM, amiTree),
+    PULLDEF_OF(fLOCATESM, amiLocate), PULLDEF_OF(fOPTIONSM, amiOptions),
+    PULLDEF_OF(fHELPM, amiHelp),      PULLDEF_OF(fNAVGATEM, amiNavigate),
+    PULLDEF_OF(fFILES2M, amiFiles2),  PULLDEF_OF(fFILES3M, amiFiles3),
+};
 
 // The bar templates, 78 characters each: the items, then blanks. An underscore on each side
 // marks an item; the pull-downs of the items follow in order.
@@ -68,66 +107,16 @@ static const vwrpmenu tplMenu = {
                   .bKind = FK_OUTPUT,
                   .pszText = szBarNoFile,
                   .cPull = 3},
-    // The pull-downs (OPTIONSM, TREEM and HELPM take their columns from the markers).
-    .fFILESM = {.pszName = "FILESM",
-                .x = 2,
-                .y = 3,
-                .sl = 29,
-                .h = 5,
-                .level = 1,
-                .bKind = FK_OUTPUT,
-                .ppszLines = apszFiles},
-    .fTREEM = {.pszName = "TREEM",
-               .x = 31,
-               .y = 3,
-               .sl = 25,
-               .h = 4,
-               .level = 1,
-               .bKind = FK_OUTPUT,
-               .ppszLines = apszTree},
-    .fLOCATESM = {.pszName = "LOCATESM",
-                  .x = 10,
-                  .y = 3,
-                  .sl = 22,
-                  .h = 3,
-                  .level = 1,
-                  .bKind = FK_OUTPUT,
-                  .ppszLines = apszLocate},
-    // Its lines are the record's own (apszOptions), set by Makevwrpmenu.
-    .fOPTIONSM =
-        {.pszName = "OPTIONSM", .x = 20, .y = 3, .sl = 11, .h = 2, .level = 1, .bKind = FK_OUTPUT},
-    .fHELPM = {.pszName = "HELPM",
-               .x = 39,
-               .y = 3,
-               .sl = 16,
-               .h = 2,
-               .level = 1,
-               .bKind = FK_OUTPUT,
-               .ppszLines = apszHelp},
-    .fNAVGATEM = {.pszName = "NAVGATEM",
-                  .x = 10,
-                  .y = 3,
-                  .sl = 24,
-                  .h = 6,
-                  .level = 1,
-                  .bKind = FK_OUTPUT,
-                  .ppszLines = apszNavigate},
-    .fFILES2M = {.pszName = "FILES2M",
-                 .x = 2,
-                 .y = 3,
-                 .sl = 29,
-                 .h = 4,
-                 .level = 1,
-                 .bKind = FK_OUTPUT,
-                 .ppszLines = apszFiles2},
-    .fFILES3M = {.pszName = "FILES3M",
-                 .x = 2,
-                 .y = 3,
-                 .sl = 29,
-                 .h = 3,
-                 .level = 1,
-                 .bKind = FK_OUTPUT,
-                 .ppszLines = apszFiles3},
+    // The pull-downs (OPTIONSM, TREEM and HELPM take their columns from the markers); their
+    // lines and heights are those of their items (apulldef), set by Makevwrpmenu.
+    .fFILESM = {.pszName = "FILESM", .x = 2, .y = 3, .sl = 29, .level = 1, .bKind = FK_OUTPUT},
+    .fTREEM = {.pszName = "TREEM", .x = 31, .y = 3, .sl = 25, .level = 1, .bKind = FK_OUTPUT},
+    .fLOCATESM = {.pszName = "LOCATESM", .x = 10, .y = 3, .sl = 22, .level = 1, .bKind = FK_OUTPUT},
+    .fOPTIONSM = {.pszName = "OPTIONSM", .x = 20, .y = 3, .sl = 11, .level = 1, .bKind = FK_OUTPUT},
+    .fHELPM = {.pszName = "HELPM", .x = 39, .y = 3, .sl = 16, .level = 1, .bKind = FK_OUTPUT},
+    .fNAVGATEM = {.pszName = "NAVGATEM", .x = 10, .y = 3, .sl = 24, .level = 1, .bKind = FK_OUTPUT},
+    .fFILES2M = {.pszName = "FILES2M", .x = 2, .y = 3, .sl = 29, .level = 1, .bKind = FK_OUTPUT},
+    .fFILES3M = {.pszName = "FILES3M", .x = 2, .y = 3, .sl = 29, .level = 1, .bKind = FK_OUTPUT},
     // Column markers: the column of each marker is where the pull-down of that bar item opens.
     .fABCPOS3 = {.pszName = "ABCPOS3", .x = 20, .y = 12, .sl = 1, .h = 1, .bKind = FK_OUTPUT},
     .fABCPOS4 = {.pszName = "ABCPOS4", .x = 31, .y = 12, .sl = 1, .h = 1, .bKind = FK_OUTPUT},
@@ -167,7 +156,26 @@ void Makevwrpmenu(vwrpmenu *p) {
     WirePulldowns(p, apmPullText, p->apfcbPullText, &p->fTOPBART);
     WirePulldowns(p, apmPullNoFile, p->apfcbPullNoFile, &p->fTOPBARC2);
     memcpy(p->szSoundItem, szSoundItem, sizeof szSoundItem);
-    p->apszOptions[0] = szColorsItem;
-    p->apszOptions[1] = p->szSoundItem;
-    p->fOPTIONSM.ppszLines = p->apszOptions;
+    for (int i = 0; i < MENU_PULLDOWNS; i++) {
+        const PULLDEF &def = apulldef[i];
+        CHECK(def.cItems <= MENU_ITEMS_MAX);
+        FCB &fcb = p->*def.pm;
+        for (int16_t k = 0; k < def.cItems; k++) {
+            const char *pszLine = def.ami[k].pszLine;
+            p->aapszPullLines[i][k] = pszLine == szSoundItem ? p->szSoundItem : pszLine;
+        }
+        fcb.ppszLines = p->aapszPullLines[i];
+        fcb.h = def.cItems;
+        p->apull[i] = vwrpmenu::PULLITEMS{&fcb, def.ami, def.cItems};
+    }
+}
+
+const MENUITEM *MenuItemsOf(const vwrpmenu *p, const FCB *pfcbPull, int16_t *pcItems) {
+    *pcItems = 0;
+    for (const vwrpmenu::PULLITEMS &pull : p->apull)
+        if (pull.pfcb == pfcbPull) {
+            *pcItems = pull.cItems;
+            return pull.ami;
+        }
+    return nullptr;
 }

@@ -8,6 +8,13 @@
 // CB_SOUNDITEM - 1 characters.
 enum { SOUNDITEM_LINE = 1, CB_SOUNDITEM = 12 };
 
+// An item of a pull-down: its line, and the name of the command it gives (tarvo --commands).
+struct MENUITEM {
+    const char *pszLine;
+    const char *pszCommand;
+};
+enum { MENU_PULLDOWNS = 8, MENU_ITEMS_MAX = 8 };
+
 struct vwrpmenu {
     FCB fTOPBAR, fTOPBARC, fTOPBART, fTOPBARC2;
     FCB fFILESM, fTREEM, fLOCATESM, fOPTIONSM, fHELPM, fNAVGATEM, fFILES2M, fFILES3M;
@@ -16,10 +23,19 @@ struct vwrpmenu {
     PCB pcb = {};   // "vwrpmenu"
     // The pull-downs of each bar template's items, in order.
     FCB *apfcbPullContents[5] = {}, *apfcbPullText[4] = {}, *apfcbPullNoFile[3] = {};
-    // The lines of OPTIONSM. The sound line changes at run time: it names the choice that
-    // the next use makes.
+    // The sound line of OPTIONSM changes at run time: it names the choice that the next use
+    // makes.
     char szSoundItem[CB_SOUNDITEM] = {};
-    const char *apszOptions[2] = {};
+    // Each pull-down field with its items, and the lines it shows (the items' lines).
+    struct PULLITEMS {
+        const FCB *pfcb;
+        const MENUITEM *ami;
+        int16_t cItems;
+    };
+    PULLITEMS apull[MENU_PULLDOWNS] = {};
+    const char *aapszPullLines[MENU_PULLDOWNS][MENU_ITEMS_MAX] = {};
 };
 // A run-time copy of the template.
 void Makevwrpmenu(vwrpmenu *p);
+// The items of a pull-down field of the record, or null; *pcItems receives their count.
+const MENUITEM *MenuItemsOf(const vwrpmenu *p, const FCB *pfcbPull, int16_t *pcItems);

@@ -38,6 +38,11 @@ def read(path):
         return f.read()
 
 
+# Keys the lists name by another key's name: the keypad's Enter is named with Enter, for it
+# gives Enter's command wherever both are bound (which the check holds to).
+KEY_ALIASES = {"KP-Enter": "Enter"}
+
+
 def bindings(tarvo):
     """{screen: set of key-script key names} as the built program has them in force."""
     with tempfile.TemporaryDirectory() as cfg:
@@ -45,10 +50,17 @@ def bindings(tarvo):
         out = subprocess.run([tarvo, "--keys-table"], env=env, check=True,
                              stdout=subprocess.PIPE, universal_newlines=True).stdout
     table = {}
+    commands = {}
     for line in out.splitlines():
         words = line.split()
         if len(words) == 3:
-            table.setdefault(words[0], set()).add(words[1])
+            commands[(words[0], words[1])] = words[2]
+    for (screen, key), command in commands.items():
+        alias = KEY_ALIASES.get(key)
+        if alias and commands.get((screen, alias)) not in (None, command):
+            sys.exit("%s: %s gives %s, %s %s" % (screen, key, command, alias,
+                                                commands[(screen, alias)]))
+        table.setdefault(screen, set()).add(alias or key)
     for screen in SCREENS:
         if not table.get(screen):
             sys.exit("tarvo --keys-table lists no binding of the screen " + screen)

@@ -527,11 +527,11 @@ SLW *s_pslwMoved = nullptr;
 
 // An application key hook that scrolls the window itself and hands on a key the window
 // ignores.
-int16_t ScrollingKeyHook(HRHP, uint16_t *pusKey)
+int16_t ScrollingKeyHook(HRHP, RHPEVENT *pev)
 {
-    if (*pusKey == RK_CHAR('j')) {
+    if (pev->usKey == RK_CHAR('j')) {
         s_pslwMoved->iCurLine = (int16_t)(s_pslwMoved->iCurLine + 5);
-        *pusKey = RK_TAB;
+        pev->usKey = RK_TAB;
     }
     return 0;
 }

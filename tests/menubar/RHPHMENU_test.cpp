@@ -185,7 +185,8 @@ TEST_P(HmParse, ItemsAndKeys) {
     ASSERT_EQ(RHPhminit(hRHP, &h), c.iResult);
     if (c.iResult != 0) {
         EXPECT_EQ(h.cItems, 0);
-        EXPECT_EQ(RHPhmkey(hRHP, &h, RK_CHAR('F')), 0);
+        RHPEVENT ev = RHPkeyevent(RK_CHAR('F'));
+        EXPECT_EQ(RHPhmkey(hRHP, &h, &ev), 0);
         EXPECT_EQ(RHPhmrun(hRHP, &h, 1), -1);
         return;
     }
@@ -255,11 +256,13 @@ class HmKey : public HmTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(HmKey, OpensAtItem) {
     const KeyCase &c = GetParam();
+    RHPEVENT ev = RHPkeyevent(c.usKey);
     if (c.pszMouse) {
         ASSERT_EQ(RHPscriptfeed(c.pszMouse), 0);
-        ASSERT_EQ(RHPgetkey(hRHP), RK_MOUSE_LEFT);
+        RHPgetevent(hRHP, &ev);
+        ASSERT_EQ(ev.usKey, RK_MOUSE_LEFT);
     }
-    EXPECT_EQ(RHPhmkey(hRHP, &hm, c.usKey), c.iItem);
+    EXPECT_EQ(RHPhmkey(hRHP, &hm, &ev), c.iItem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HmTest, EndedMenuNeitherOpensNorRuns) {
     EXPECT_EQ(RHPhmend(hRHP, &hm), 0);
-    EXPECT_EQ(RHPhmkey(hRHP, &hm, RK_CHAR('F')), 0);
+    RHPEVENT ev = RHPkeyevent(RK_CHAR('F'));
+    EXPECT_EQ(RHPhmkey(hRHP, &hm, &ev), 0);
     EXPECT_EQ(RHPhmrun(hRHP, &hm, 1), -1);
     EXPECT_EQ(RHPhmshow(hRHP, &hm), -1);
     EXPECT_EQ(g_chosen.calls, 0);

@@ -134,8 +134,8 @@ TEST_F(EditTest, TheCursorStandsInTheFieldBeingEdited) {
     static int16_t sx, sy, sf;
     static uint8_t sAttr;
     sf = 0;
-    auto hook = [](HRHP, uint16_t *pusKey) -> int16_t {
-        if (*pusKey == RK_CHAR('?')) {
+    auto hook = [](HRHP, RHPEVENT *pev) -> int16_t {
+        if (pev->usKey == RK_CHAR('?')) {
             sf = RHPcursor(&sx, &sy);
             RHPreadcell(10, 7, &sAttr);
             return 1;
@@ -161,8 +161,8 @@ TEST_F(EditTest, LongTextScrollsInsideTheField) {
     Dialog("abcdefghij");   // 10 characters in 8 cells
     Feed("\"\x3f\"");
     static std::string strShown;
-    auto hook = [](HRHP, uint16_t *pusKey) -> int16_t {
-        if (*pusKey != RK_CHAR('?')) return 0;
+    auto hook = [](HRHP, RHPEVENT *pev) -> int16_t {
+        if (pev->usKey != RK_CHAR('?')) return 0;
         strShown.clear();
         for (int x = 10; x < 18; x++) strShown += (char)RHPreadcell((int16_t)x, 5, nullptr);
         return 1;
@@ -190,6 +190,34 @@ TEST_F(EditTest, EndKeysEndTheProcessing) {
         EXPECT_EQ(RHPpaproc(h, pcb, 0x700), c.usEnd) << c.pszKeys;
         EXPECT_EQ(RHPscriptpending(), 1) << c.pszKeys;
         EXPECT_EQ(Get(pA), "abc");
+        Restart();
+    }
+}
+
+// The application's end keys stand in place of the editor's own: Enter given as one ends the
+// processing before it could move to the next field, keypad Enter not given moves nothing and
+// ends nothing, and null brings the editor's own back.
+TEST_F(EditTest, TheApplicationsEndKeysStandInPlaceOfTheEditorsOwn) {
+    const uint16_t ausEnd[] = {RK_ESC, RK_ENTER};
+    struct Case {
+        const uint16_t *pausEnd;
+        const char *pszKeys;
+        uint16_t usEnd;
+        const char *pszB;   // the second field afterwards
+    } aCases[] = {
+        {ausEnd, "Enter", RK_ENTER, "59"},
+        {ausEnd, "KP-Enter\n\"7\"\nEsc", RK_ESC, "59"},   // typed into the first field
+        {ausEnd, "F12\nEsc", RK_ESC, "59"},
+        {nullptr, "Enter\n\"7\"\nKP-Enter", RK_KP_ENTER, "7"},
+    };
+    for (const Case &c : aCases) {
+        Dialog("abc");
+        RHPsetendkeys(h, c.pausEnd, 2);
+        Feed(c.pszKeys);
+        Feed("\"!\"");   // left over when the end key worked
+        EXPECT_EQ(RHPpaproc(h, pcb, 0x700), c.usEnd) << c.pszKeys;
+        EXPECT_EQ(RHPscriptpending(), 1) << c.pszKeys;
+        EXPECT_EQ(Get(pB), c.pszB) << c.pszKeys;
         Restart();
     }
 }

@@ -12,9 +12,9 @@ namespace {
 
 class KeysTest : public ToolkitTest {};
 
-int16_t DropAReplaceB(HRHP, uint16_t *pusKey) {
-    if (*pusKey == RK_CHAR('a')) return 1;
-    if (*pusKey == RK_CHAR('b')) *pusKey = RK_CHAR('c');
+int16_t DropAReplaceB(HRHP, RHPEVENT *pev) {
+    if (pev->usKey == RK_CHAR('a')) return 1;
+    if (pev->usKey == RK_CHAR('b')) pev->usKey = RK_CHAR('c');
     return 0;
 }
 
@@ -29,8 +29,8 @@ TEST_F(KeysTest, HookDropsAndReplacesKeys) {
 
 // A hook that makes Enter keypad Enter while a dialog is open, as the viewer's does.
 bool fDialogOpen = false;
-int16_t EnterOfTheDialog(HRHP, uint16_t *pusKey) {
-    if (fDialogOpen && *pusKey == RK_ENTER) *pusKey = RK_KP_ENTER;
+int16_t EnterOfTheDialog(HRHP, RHPEVENT *pev) {
+    if (fDialogOpen && pev->usKey == RK_ENTER) pev->usKey = RK_KP_ENTER;
     return 0;
 }
 
@@ -58,8 +58,36 @@ TEST_F(KeysTest, AKeyGivenBackIsReadAgainAsItWasTyped) {
     EXPECT_EQ(RHPgetkey(h), RK_TAB);
 }
 
+// The whole event goes to the hook and to the reader: a press with its cell, a key without
+// one, a new size with the size; the place is that of the event, not of the last mouse event.
+RHPEVENT evHooked;
+int16_t KeepTheEvent(HRHP, RHPEVENT *pev) {
+    evHooked = *pev;
+    return 0;
+}
+
+TEST_F(KeysTest, TheHookAndTheReaderGetTheWholeEvent) {
+    RHPsetkeyhook(h, KeepTheEvent);
+    Feed("press 7 3\nDown\nresize 100 30\n");
+    struct {
+        uint16_t usKey;
+        int16_t x, y;
+        uint8_t fMouse;
+    } const expect[] = {{RK_MOUSE_LEFT, 7, 3, 1}, {RK_DOWN, 0, 0, 0}, {RK_RESIZE, 100, 30, 0}};
+    for (const auto &e : expect) {
+        RHPEVENT ev;
+        RHPgetevent(h, &ev);
+        for (const RHPEVENT &got : {ev, evHooked}) {
+            EXPECT_EQ(got.usKey, e.usKey);
+            EXPECT_EQ(got.x, e.x) << e.usKey;
+            EXPECT_EQ(got.y, e.y) << e.usKey;
+            EXPECT_EQ(got.fMouse, e.fMouse) << e.usKey;
+        }
+    }
+}
+
 // The application's pointer reaches the key hook through the instance it is handed.
-int16_t CountThroughAppData(HRHP hRHP, uint16_t *) {
+int16_t CountThroughAppData(HRHP hRHP, RHPEVENT *) {
     ++*static_cast<int *>(RHPappdata(hRHP));
     return 0;
 }

@@ -187,8 +187,8 @@ TEST_F(SizedTest, ShrinkAndGrowKeepTheMapAndSavedAreasSound) {
 // The resize key comes once per new size, through the key hook like any key; a resize to the
 // size in use is no news.
 std::vector<uint16_t> aHookKeys;
-int16_t RecordKey(HRHP, uint16_t *pusKey) {
-    aHookKeys.push_back(*pusKey);
+int16_t RecordKey(HRHP, RHPEVENT *pev) {
+    aHookKeys.push_back(pev->usKey);
     return 0;
 }
 

@@ -206,6 +206,30 @@ TEST_F(BindingsTest, KeysTableShowsTheRebinding) {
     EXPECT_NE(strTable.find("text         N            next-heading"), std::string::npos);
 }
 
+// --keys-table also lists what the mouse does on each screen and every menu item with the
+// command it gives; a rebinding of a key leaves them as they are.
+TEST_F(BindingsTest, KeysTableListsTheMouseAndTheMenuItems) {
+    Bindings("text n page-down\n");
+    std::string strTable = KeysTable().strOut;
+    for (const char *psz : {
+             "\ncontents     mouse        left-press on a triangle         toggle-heading\n",
+             "\ncontents     mouse        left-press on the cursor line    open-heading\n",
+             "\ntext         mouse        right-button                     retrace\n",
+             "\ntext         mouse        left-press on a link             follow-link\n",
+             "\ntext         mouse        click on [N=Next]                next-heading\n",
+             "\ncontents     menu         File > Open...                   open\n",
+             "\ncontents     menu         File > Search all digests...     search-all\n",
+             "\ncontents     menu         Tree > cOllapse section          collapse-section\n",
+             "\nno-digest    menu         Help > About...                  about\n",
+             "\ntext         menu         Navigate > Next Heading          next-heading\n",
+             "\ntext         menu         Navigate > forWard               forward\n",
+         })
+        EXPECT_NE(strTable.find(psz), std::string::npos) << psz << strTable;
+    // The text screen's menu has no Open, the one without a digest no Print.
+    EXPECT_EQ(strTable.find("text         menu         File > Open..."), std::string::npos);
+    EXPECT_EQ(strTable.find("no-digest    menu         File > Print..."), std::string::npos);
+}
+
 // The General Help ends with the file's bindings in force; without a file it ends as it
 // always did.
 TEST_F(BindingsTest, TheHelpEndsWithTheBindings) {

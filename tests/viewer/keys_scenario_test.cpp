@@ -175,6 +175,16 @@ const KeyCase kKeyCases[] = {
      true, 0},
     {"wheel down in a pull-down", true, "Alt-F\n", "wheeldown 4 3\n", "Down 3\n", true, 0},
     {"wheel up in a pull-down", true, "Alt-T\nEnd\n", "wheelup 33 4\n", "Up 3\n", true, 0},
+    // The keypad's Enter, bound beside Enter wherever Enter acts: no key is made another.
+    {"contents KP-Enter", true, "Down\n", "KP-Enter\n", "Enter\n", true, 0},
+    {"no digest KP-Enter", false, "", "KP-Enter\n", "Enter\n", false, 0},
+    {"text KP-Enter on a link", true, "Enter\nTab\n", "KP-Enter\n", "Enter\n", true, 0},
+    {"help KP-Enter", true, kHelp, "KP-Enter\n", "Enter\n", true, 0},
+    {"Keywords KP-Enter", true, "Alt-L\nEnter\nDown\n", "KP-Enter\n", "Enter\n", true, 0},
+    {"Open Digest KP-Enter", true, "Alt-F\nEnter\nDown\n", "KP-Enter\n", "Enter\n", true, 0},
+    {"Search dialog Enter", true, "Alt-S\n\"needle\"\n", "Enter\n", "KP-Enter\n", true, 0},
+    {"Directory dialog Enter", true, "Alt-F\nDown\nEnter\n", "Enter\n", "KP-Enter\n", true, 0},
+    {"pull-down KP-Enter", true, "Alt-H\n", "KP-Enter\n", "Enter\n", true, 0},
 };
 
 class KeyTable : public KeysTest, public ::testing::WithParamInterface<KeyCase> {};

@@ -45,16 +45,12 @@ TEST(CommandTables, EveryBindingGivesItsCommandAndNothingIsBoundTwice) {
             std::string what = ScreenName(iScreen) + " binding " + std::to_string(i);
             EXPECT_GT(b.iCommand, CMD_NONE) << what;
             EXPECT_LT(b.iCommand, CMD_COUNT) << what;
-            EXPECT_TRUE(seen.insert({b.bKind, b.usCode * 256 + b.bPullItem}).second)
+            EXPECT_TRUE(seen.insert({b.bKind, b.usCode}).second)
                 << what << " binds what an earlier binding binds";
             switch (b.bKind) {
             case BIND_KEY: EXPECT_EQ(CommandOfKey(ptab, b.usCode), b.iCommand) << what; break;
             case BIND_MOUSE:
                 EXPECT_EQ(CommandOfRegion(ptab, (uint8_t)b.usCode), b.iCommand) << what;
-                break;
-            case BIND_MENU:
-                EXPECT_EQ(CommandOfMenuItem(ptab, (uint8_t)b.usCode, b.bPullItem), b.iCommand)
-                    << what;
                 break;
             case BIND_BUTTON:
                 EXPECT_EQ(CommandOfButton(ptab, (uint8_t)b.usCode), b.iCommand) << what;
@@ -194,7 +190,7 @@ TEST(CommandTables, KeysOfEachScreen) {
         {SAB_CONTENTS, RK_F12, CMD_NONE},
         {SAB_CONTENTS, RK_CHAR('t'), CMD_NONE},
         {SAB_CONTENTS, RK_TAB, CMD_NONE},
-        {SAB_CONTENTS, RK_KP_ENTER, CMD_NONE},   // the key hook makes it Enter first
+        {SAB_CONTENTS, RK_KP_ENTER, CMD_OPENHEADING},   // bound beside Enter, not made Enter
         {SAB_CONTENTS, RK_NONE, CMD_NONE},
         // Without a digest: the help and the way out only.
         {SAB_CONTENTSNOFILE, RK_F1, CMD_HELP},
@@ -306,8 +302,8 @@ TEST(CommandTables, AMenuItemAndTheKeyItNamesGiveTheSameCommand) {
             for (int16_t iItem = 0; iItem < pfcbPull->h; iItem++) {
                 std::string line = pfcbPull->ppszLines[iItem];
                 std::string what = ScreenName(bar.iScreen) + " \"" + line + "\"";
-                int16_t iCommand =
-                    CommandOfMenuItem(ptab, (uint8_t)(iBar + 1), (uint8_t)(iItem + 1));
+                int16_t iCommand = CommandNamed(MenuItemCommand(
+                    run.get(), bar.iScreen, (uint8_t)(iBar + 1), (uint8_t)(iItem + 1)));
                 EXPECT_NE(iCommand, CMD_NONE) << what;
                 uint16_t usKey = KeyNamedBy(line);
                 if (usKey == RK_NONE) continue;
@@ -315,11 +311,13 @@ TEST(CommandTables, AMenuItemAndTheKeyItNamesGiveTheSameCommand) {
                 EXPECT_EQ(CommandOfKey(ptab, usKey), iCommand) << what;
             }
             // No item beyond the pull-down's lines.
-            EXPECT_EQ(CommandOfMenuItem(ptab, (uint8_t)(iBar + 1), (uint8_t)(pfcbPull->h + 1)),
-                      CMD_NONE);
+            EXPECT_EQ(MenuItemCommand(run.get(), bar.iScreen, (uint8_t)(iBar + 1),
+                                      (uint8_t)(pfcbPull->h + 1)),
+                      nullptr);
         }
         EXPECT_EQ(cKeyed, bar.cKeyed) << ScreenName(bar.iScreen);
-        EXPECT_EQ(CommandOfMenuItem(ptab, (uint8_t)(bar.pfcbBar->cPull + 1), 1), CMD_NONE);
+        EXPECT_EQ(MenuItemCommand(run.get(), bar.iScreen, (uint8_t)(bar.pfcbBar->cPull + 1), 1),
+                  nullptr);
     }
 }
 
@@ -363,8 +361,10 @@ protected:
     int16_t PressAt(int16_t x, int16_t y, VWRHIT *phit) {
         std::string ev = "press " + std::to_string(x) + " " + std::to_string(y) + "\n";
         EXPECT_EQ(RHPscriptfeed(ev.c_str()), 0);
-        EXPECT_EQ(RHPgetkey(run_.hRHP()), RK_MOUSE_LEFT);
-        return ScreenCommand(run_.get(), RK_MOUSE_LEFT, phit);
+        RHPEVENT evPress;
+        RHPgetevent(run_.hRHP(), &evPress);
+        EXPECT_EQ(evPress.usKey, RK_MOUSE_LEFT);
+        return ScreenCommand(run_.get(), &evPress, phit);
     }
 
     ViewerRun run_;
@@ -399,8 +399,9 @@ TEST_F(ContentsPress, TrianglesCursorLineAndTheRest) {
     }
     // Keys are looked up as they are.
     VWRHIT hit;
-    EXPECT_EQ(ScreenCommand(run_.get(), RK_ENTER, &hit), CMD_OPENHEADING);
-    EXPECT_EQ(ScreenCommand(run_.get(), RK_CHAR('x'), &hit), CMD_NONE);
+    RHPEVENT evEnter = RHPkeyevent(RK_ENTER), evX = RHPkeyevent(RK_CHAR('x'));
+    EXPECT_EQ(ScreenCommand(run_.get(), &evEnter, &hit), CMD_OPENHEADING);
+    EXPECT_EQ(ScreenCommand(run_.get(), &evX, &hit), CMD_NONE);
 }
 
 }   // namespace

@@ -135,8 +135,8 @@ TEST(ViewerContextDeathTest, AToolkitInstanceWithoutAContextIsAFatalError) {
     auto noContext = [] {
         ASSERT_EQ(RHPusescript(nullptr, nullptr), 0);
         HRHP hRHP = RHPinit(RHPOPT_CELLMAP, nullptr);
-        uint16_t usKey = RK_ENTER;
-        KeyHook(hRHP, &usKey);
+        RHPEVENT ev = RHPkeyevent(RK_ENTER);
+        KeyHook(hRHP, &ev);
     };
     EXPECT_EXIT(noContext(), ::testing::ExitedWithCode(3), "Assertion failed: pctx, file vwrctx");
 }

@@ -283,7 +283,7 @@ TEST(MenuSound, ItemTextAsStored) {
     ASSERT_STREQ(RHPfieldline(pfcbOptions, SOUNDITEM_LINE), " Sound off ");
     ASSERT_EQ(run->fSoundOn, 1);
     // Options > Sound on the bar with a digest (bar item 3, its item 2).
-    int16_t iCommand = CommandOfMenuItem(KeyTableOf(SAB_CONTENTS), 3, 2);
+    int16_t iCommand = CommandNamed(MenuItemCommand(run.get(), SAB_CONTENTS, 3, 2));
     struct {
         const char *pszText;
         int16_t fSoundOn;
