@@ -10,6 +10,7 @@
 #include "VWRSRCH.h"
 #include "check.h"
 #include "pathsize.h"
+#include "vwrgoto.h"
 #include "vwridx.h"
 #include "vwropen.h"
 #include "vwrshelf.h"
@@ -76,6 +77,10 @@ static const VWRCOMMAND acmd[] = {
     {CMD_NEXTTEXT, "next-text", "The next heading with a text", CommandNextText},
     {CMD_PREVTEXT, "prev-text", "The previous heading with a text", CommandPrevText},
     {CMD_READON, "read-on", "A page further, then the next heading with a text", CommandReadOn},
+    {CMD_GOTOHEADING, "goto-heading", "Go to a heading by name", CommandGoToHeading},
+    {CMD_NEXTINDEX, "next-index", "The next keyword that matched the last filter",
+     CommandNextIndex},
+    {CMD_UP, "up", "The text of the heading above", CommandUp},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 

@@ -2,12 +2,13 @@
 #include "vwridx.h"
 
 #include <cstring>
+#include <vector>
 
-#include "RHPSLW.h"
 #include "VWRBTOC.h"
 #include "VWRDLG.h"
 #include "check.h"
 #include "memalloc.h"
+#include "vwrgoto.h"
 
 // Every text record of a digest is shorter than this, so a keyword is always read whole and
 // then cut, never refused as damaged for its length.
@@ -27,71 +28,89 @@ char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
     return pszLine;
 }
 
+// The keywords of the digest in index order, each with the heading it leads to in the Prompts
+// colour (none for a target outside the digest); with fLines clear only their texts, for `,`.
+static void ListKeywords(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, bool fLines, PICKLIST *pl) {
+    int32_t cKeywords = phdinf->lcIndexEntries > 0 ? phdinf->lcIndexEntries : 0;
+    if (cKeywords > MAX_PICK_SHOWN) cKeywords = MAX_PICK_SHOWN;
+    PickListInit(pl, cKeywords);
+    char **ppszHeadings = fLines ? ReadHeadingTexts(fIn, phdinf) : nullptr;
+    uint8_t bAttr = GetColor(pctx, CLR_PROMPTS);
+    char *pszKeyword = (char *)MemAlloc(CB_KEYWORD_READ, "Keywords dialog");
+    for (int32_t i = 0; i < cKeywords; i++) {
+        const iin &in = phdinf->piin[i];
+        // A damaged record reads as an empty keyword (reported once by the reader).
+        ReadText(fIn, pszKeyword, CB_KEYWORD_READ, phdinf, -1, in.loffText, RTOPT_OFFSET);
+        pszKeyword[MAX_KEYWORD_CHARS] = '\0';
+        int32_t h =
+            in.iTargetHeading < phdinf->uscEntries ? HeadingOfEntry(phdinf, in.iTargetHeading) : -1;
+        size_t cchIndent = 2 * (size_t)in.usLevel;
+        if (cchIndent > MAX_INDEX_LINE_CHARS) cchIndent = MAX_INDEX_LINE_CHARS;
+        const char *pszAfter = ppszHeadings && h >= 0 ? ppszHeadings[h] : nullptr;
+        PickListAdd(pl, (uint16_t)cchIndent, pszKeyword, pszAfter, bAttr, in.iTargetHeading);
+    }
+    MemFree(pszKeyword);
+    FreeHeadingTexts(ppszHeadings, phdinf);
+}
+
+// The target of item i, when it is an entry of the digest; else -1, with a beep.
+static int32_t TargetOf(VWRCTX *pctx, const hdinf *phdinf, const PICKLIST &list, int32_t i) {
+    int32_t liTarget = list.paliTarget[i];
+    // An entry whose target lies outside the digest leads nowhere.
+    if (liTarget >= 0 && liTarget < (int32_t)phdinf->uscEntries) return liTarget;
+    ErrorBeep(pctx);
+    return -1;
+}
+
 int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     CHECK(pctx);
     CHECK(fIn);
     CHECK(phdinf);
+    PICKLIST list;
+    ListKeywords(pctx, fIn, phdinf, true, &list);
     VWRPIDX &idx = pctx->layout.idx;
-    PCB &pVWRPIDX = idx.pcb;
-    DialogOpen(pctx, &pVWRPIDX, &idx.fIDXBRDR, &idx.fkaIndex);
-    DialogMarkList(pctx);
-    // clang-format off
-    CHECK_MSG(papd(&pVWRPIDX, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPIDX,FNOVER,LDOIN+LNOLEV)");
-    // clang-format on
-
-    // A larger index shows its first MAX_INDEX_LINES entries.
-    int16_t cLines = phdinf->lcIndexEntries > MAX_INDEX_LINES
-                         ? (int16_t)MAX_INDEX_LINES
-                         : (int16_t)(phdinf->lcIndexEntries > 0 ? phdinf->lcIndexEntries : 0);
-    const char *apszIndexLines[MAX_INDEX_LINES];
-    char *pszKeyword = (char *)MemAlloc(CB_KEYWORD_READ, "Keywords dialog");
-    size_t cchLongest = 0;
-    for (int16_t i = 0; i < cLines; i++) {
-        // A damaged record reads as an empty keyword (reported once by the reader).
-        ReadText(fIn, pszKeyword, CB_KEYWORD_READ, phdinf, -1, phdinf->piin[i].loffText,
-                 RTOPT_OFFSET);
-        char *pszLine = BuildIndexLine(phdinf->piin[i].usLevel, pszKeyword);
-        size_t cch = strlen(pszLine);
-        if (cch > cchLongest) cchLongest = cch;
-        apszIndexLines[i] = pszLine;
-    }
-    MemFree(pszKeyword);
-    SLW slwIndex;
-    int16_t iResult =
-        RunDialogList(pctx, &slwIndex, &idx.fIDXLIST, apszIndexLines, cLines, cchLongest, 1);
-
+    const PICKPANEL panel = {&idx.pcb, &idx.fIDXBRDR, &idx.fIDXFIND, &idx.fIDXLIST, &idx.fkaIndex};
+    char szFilter[CB_PICK_FILTER] = "";
+    int32_t liPlace = -1;
+    int32_t iChosen = RunPickDialog(pctx, &panel, &list, szFilter, &liPlace);
     int32_t liChosen = -1;
-    if (iResult > 0 && iResult <= cLines) {
-        int16_t iTarget = phdinf->piin[iResult - 1].iTargetHeading;
-        // An entry whose target lies outside the digest leads nowhere.
-        if (iTarget >= 0 && iTarget < (int32_t)phdinf->uscEntries)
-            liChosen = iTarget;
-        else
-            ErrorBeep(pctx);
+    if (iChosen >= 0) {
+        memcpy(pctx->szIndexFilter, szFilter, sizeof szFilter);
+        pctx->liIndexPlace = liPlace;
+        liChosen = TargetOf(pctx, phdinf, list, iChosen);
     }
-
-    for (int16_t i = 0; i < cLines; i++) {
-        CHECK(apszIndexLines[i]);
-        MemFree((void *)apszIndexLines[i]);
-        apszIndexLines[i] = nullptr;
-    }
-    DialogClose(pctx, &idx.fkaIndex, &idx.fIDXBRDR);
+    PickListFree(&list);
     return liChosen;
 }
 
 VWRNEXT CommandKeywords(VWRCTX *pctx, const VWRHIT *) {
-    hdinf *phdinf = pctx->phdinf;
-    int32_t t = KeywordsDialog(pctx, pctx->fIn, phdinf);
+    if (!pctx->phdinf || !pctx->fIn) return NextDeclined();
+    int32_t t = KeywordsDialog(pctx, pctx->fIn, pctx->phdinf);
     if (t < 0) return NextDone();
-    int32_t h = t;
-    if (phdinf->phdinfi[t].bType == HDTYPE_PARAGRAPH)
-        while (h >= 0 && phdinf->phdinfi[h].bType != HDTYPE_HEADING) h--;
-    if (h < 0 || phdinf->phdinfi[h].bType != HDTYPE_HEADING) {
-        // A paragraph before the first heading, the title or an entry of no known kind.
+    return NextGoToEntry(pctx, t);
+}
+
+VWRNEXT CommandNextIndex(VWRCTX *pctx, const VWRHIT *) {
+    hdinf *phdinf = pctx->phdinf;
+    if (!phdinf || !pctx->fIn) return NextDeclined();
+    if (pctx->liIndexPlace < 0) {
         ErrorBeep(pctx);
         return NextDone();
     }
-    if (phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT) return NextOpenHeading(pctx, h, h != t ? t : -1);
-    RevealHeading(phdinf, h);
-    return NextRebuild(h);
+    PICKLIST list;
+    ListKeywords(pctx, pctx->fIn, phdinf, false, &list);
+    std::vector<int32_t> aiShown((size_t)(list.cItems > 0 ? list.cItems : 1));
+    int32_t cPrefix = 0;
+    int32_t cShown = NarrowPickList(&list, pctx->szIndexFilter, aiShown.data(), &cPrefix);
+    int32_t liPlace = pctx->liIndexPlace + 1;
+    int32_t liTarget = -1;
+    if (liPlace < cShown) {
+        pctx->liIndexPlace = liPlace;
+        liTarget = TargetOf(pctx, phdinf, list, aiShown[(size_t)liPlace]);
+    } else {
+        ErrorBeep(pctx);
+    }
+    PickListFree(&list);
+    if (liTarget < 0) return NextDone();
+    return NextGoToEntry(pctx, liTarget);
 }

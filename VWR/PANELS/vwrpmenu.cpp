@@ -17,10 +17,11 @@ static const char *const apszFiles3[] = {" Search all digests... Alt+G ",
                                          " Print...                    ",
                                          " eXit                  Alt+X "};
 static const char *const apszLocate[] = {" Keywords...          ", " Search...      Alt+S ",
-                                         " Clear Search   Alt+C "};
+                                         " Clear Search   Alt+C ", " Go to heading...   o "};
 static const char *const apszNavigate[] = {" Next Heading       N   ", " Previous Heading   P   ",
                                            " next Found Text    F   ", " Table of Contents  T   ",
-                                           " Retrace            Esc ", " forWard      Alt+Right "};
+                                           " Retrace            Esc ", " forWard      Alt+Right ",
+                                           " Go to heading...   o   "};
 static const char szColorsItem[] = " Colors... ";
 static const char szSoundItem[] = " Sound off ";   // the sound line as a run begins
 static_assert(sizeof szSoundItem <= CB_SOUNDITEM);
@@ -89,7 +90,7 @@ static const vwrpmenu tplMenu = {
                   .x = 10,
                   .y = 3,
                   .sl = 22,
-                  .h = 3,
+                  .h = 4,
                   .level = 1,
                   .bKind = FK_OUTPUT,
                   .ppszLines = apszLocate},
@@ -108,7 +109,7 @@ static const vwrpmenu tplMenu = {
                   .x = 10,
                   .y = 3,
                   .sl = 24,
-                  .h = 6,
+                  .h = 7,
                   .level = 1,
                   .bKind = FK_OUTPUT,
                   .ppszLines = apszNavigate},
