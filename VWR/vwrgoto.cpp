@@ -143,10 +143,12 @@ size_t CompletePickFilter(const PICKLIST *pl, const int32_t *paiShown, int32_t c
         cchCommon = n;
     }
     size_t cchFilter = strlen(pszFilter);
+    // The letters as the first heading has them, after what was typed (a line cut short
+    // holds less of them).
+    const char *pszText = pl->ppszLines[paiShown[0]] + pl->pcchIndent[paiShown[0]];
+    cchCommon = strnlen(pszText, cchCommon);
     if (cchCommon > cbFilter - 1) cchCommon = cbFilter - 1;
     if (cchCommon <= cchFilter) return 0;
-    // The letters as the first heading has them, after what was typed.
-    const char *pszText = pl->ppszLines[paiShown[0]] + pl->pcchIndent[paiShown[0]];
     memcpy(pszFilter + cchFilter, pszText + cchFilter, cchCommon - cchFilter);
     pszFilter[cchCommon] = '\0';
     return cchCommon - cchFilter;
@@ -216,10 +218,10 @@ enum : int16_t {
     PICK_TYPE,   // a character typed into the filter (not a binding: any printable key)
 };
 static const VWRBINDING abindPick[] = {
-    BindKey(RK_ENTER, PICK_OPEN),        BindKey(RK_KP_ENTER, PICK_OPEN),
-    BindKey(RK_ESC, PICK_CLOSE),         BindKey(RK_TAB, PICK_COMPLETE),
-    BindKey(RK_BACKSPACE, PICK_ERASE),   BindKey(RK_UP, PICK_LINEUP),
-    BindKey(RK_DOWN, PICK_LINEDOWN),     BindKey(RK_PGUP, PICK_PAGEUP),
+    BindKey(RK_ENTER, PICK_OPEN),      BindKey(RK_KP_ENTER, PICK_OPEN),
+    BindKey(RK_ESC, PICK_CLOSE),       BindKey(RK_TAB, PICK_COMPLETE),
+    BindKey(RK_BACKSPACE, PICK_ERASE), BindKey(RK_UP, PICK_LINEUP),
+    BindKey(RK_DOWN, PICK_LINEDOWN),   BindKey(RK_PGUP, PICK_PAGEUP),
     BindKey(RK_PGDN, PICK_PAGEDOWN),
 };
 static const VWRKEYTABLE tabPick = {"narrowing list", abindPick,
@@ -236,7 +238,6 @@ static_assert(offsetof(PICKRUN, slw) == 0);
 // The hook sees every event first: the table's keys and typed characters are the dialog's;
 // anything else (Home, End, the mouse, the wheel, a new screen size) the list window handles.
 static uint16_t PickHook(HRHP hRHP, SLW *pslw) {
-    VWRCTX *pctx = VwrContext(hRHP);
     PICKRUN *prun = reinterpret_cast<PICKRUN *>(pslw);
     uint16_t usKey = pslw->usKey;
     int16_t iAction = CommandOfKey(&tabPick, usKey);
@@ -251,12 +252,11 @@ static uint16_t PickHook(HRHP hRHP, SLW *pslw) {
     case PICK_PAGEUP: PageUp(hRHP, pslw); return SLWHOOK_TAKEN;
     case PICK_PAGEDOWN: PageDown(hRHP, pslw); return SLWHOOK_TAKEN;
     case PICK_CLOSE: return SLWHOOK_END;
-    case PICK_OPEN:
-        if (pslw->cLinesUsed > 0) break;
-        ErrorBeep(pctx);
-        return SLWHOOK_TAKEN;
-    case CMD_NONE: return 0;
-    default: break;
+    case PICK_TYPE:
+    case PICK_ERASE:
+    case PICK_COMPLETE: break;
+    case PICK_OPEN: return 0;   // the window chooses the line under the bar
+    default: return 0;
     }
     prun->iAction = iAction;
     return SLWHOOK_COMMAND;
@@ -299,8 +299,8 @@ static int16_t RunShownList(VWRCTX *pctx, PICKRUN *prun, FCB *pfcbList, const PI
     pslw->pfcbList = pfcbList;
     pslw->ppszLines = shown.apszLines.data();
     pslw->cLines = (int16_t)shown.cShown;
-    pslw->lMode = SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT |
-                  SLWMODE_HOOKFIRST;
+    pslw->lMode =
+        SLWMODE_SHOWFIELD | SLWMODE_UNSHOW | SLWMODE_CURSORBAR | SLWMODE_SELECT | SLWMODE_HOOKFIRST;
     if (shown.cchWidest > (size_t)pfcbList->sl) pslw->lMode |= SLWMODE_HSCROLL;
     if (shown.cShown > pfcbList->h) pslw->lMode |= SLWMODE_VSCROLL;
     pslw->pfnHook = PickHook;

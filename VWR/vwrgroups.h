@@ -16,7 +16,7 @@ void InitSpecialGroups(VWRCTX *pctx);
 
 // Registers paplnspig as the groups of window pslw in slot WhichSLW (RPLSIG_CONTENTS,
 // RPLSIG_TEXT or RPLSIG_DIALOG), replacing the slot's previous pair
-// (a null paplnspig leaves the window without groups). Gives 0.
+// (for the dialog's slot, a null paplnspig leaves the window without groups). Gives 0.
 int16_t SetWindowSpecialGroups(VWRCTX *pctx, SLW *pslw, int16_t WhichSLW, lnspig **paplnspig);
 // The group array registered for pslw (the contents slot first), or null.
 lnspig **GetWindowSpecialGroups(const VWRCTX *pctx, const SLW *pslw);

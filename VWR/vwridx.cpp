@@ -53,11 +53,59 @@ static void ListKeywords(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, bool fLines, PI
     FreeHeadingTexts(ppszHeadings, phdinf);
 }
 
-// The target of item i, when it is an entry of the digest; else -1, with a beep.
+// A byte that may go on a word: a letter, a digit, '-', '_' or a byte above ASCII.
+static bool GoesOnWord(unsigned char ch) {
+    return (ch >= '0' && ch <= '9') || ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z') || ch == '-' ||
+           ch == '_' || ch >= 0x80;
+}
+
+// 1 when the line [psz, pszEnd) begins with the keyword, after blanks and an opening quote, and
+// the keyword ends there as a word.
+static bool LineBeginsWith(const char *psz, const char *pszEnd, const char *pszKeyword,
+                           size_t cchKeyword) {
+    while (psz < pszEnd && *psz == ' ') psz++;
+    if (psz < pszEnd && (*psz == '\'' || *psz == '`' || *psz == '"')) psz++;
+    if ((size_t)(pszEnd - psz) < cchKeyword || memcmp(psz, pszKeyword, cchKeyword) != 0)
+        return false;
+    return psz + cchKeyword == pszEnd || !GoesOnWord((unsigned char)psz[cchKeyword]);
+}
+
+// A keyword that leads to a heading: the first paragraph of its text with a line that begins
+// with the keyword (as an info manual's option lines begin with the option its index names),
+// so that the text opens at that line, as info opens an index entry at its line; else the
+// heading itself.
+static int32_t KeywordLine(VWRCTX *pctx, int32_t h, const char *pszKeyword, size_t cchKeyword) {
+    hdinf *phdinf = pctx->phdinf;
+    if (cchKeyword == 0 || phdinf->phdinfi[h].bType != HDTYPE_HEADING) return h;
+    char *pszText = (char *)MemAlloc(PARAGRAPH_TEXT_SIZE, "Keywords dialog");
+    int32_t liFound = h;
+    for (int32_t i = h + 1;
+         liFound == h && i < phdinf->uscEntries && phdinf->phdinfi[i].bType == HDTYPE_PARAGRAPH;
+         i++) {
+        if (ReadText(pctx->fIn, pszText, PARAGRAPH_TEXT_SIZE, phdinf, i, 0, RTOPT_CUT) != 0)
+            continue;
+        for (const char *psz = pszText; *psz && liFound == h;) {
+            const char *pszEnd = strchr(psz, '\n');
+            if (!pszEnd) pszEnd = psz + strlen(psz);
+            if (LineBeginsWith(psz, pszEnd, pszKeyword, cchKeyword)) liFound = i;
+            psz = *pszEnd ? pszEnd + 1 : pszEnd;
+        }
+    }
+    MemFree(pszText);
+    return liFound;
+}
+
+// The target of item i, when it is an entry of the digest (for a heading, the paragraph where
+// a line begins with the keyword, when there is one); else -1, with a beep.
 static int32_t TargetOf(VWRCTX *pctx, const hdinf *phdinf, const PICKLIST &list, int32_t i) {
     int32_t liTarget = list.paliTarget[i];
     // An entry whose target lies outside the digest leads nowhere.
-    if (liTarget >= 0 && liTarget < (int32_t)phdinf->uscEntries) return liTarget;
+    if (liTarget >= 0 && liTarget < (int32_t)phdinf->uscEntries) {
+        // The keyword as the line shows it (a line cut short holds less of it).
+        const char *pszKeyword = list.ppszLines[i] + list.pcchIndent[i];
+        size_t cch = strnlen(pszKeyword, strlen(list.ppszFolded[i]));
+        return KeywordLine(pctx, liTarget, pszKeyword, cch);
+    }
     ErrorBeep(pctx);
     return -1;
 }
@@ -98,7 +146,7 @@ VWRNEXT CommandNextIndex(VWRCTX *pctx, const VWRHIT *) {
         return NextDone();
     }
     PICKLIST list;
-    ListKeywords(pctx, pctx->fIn, phdinf, false, &list);
+    ListKeywords(pctx, pctx->fIn, phdinf, false, &list);   // without the headings
     std::vector<int32_t> aiShown((size_t)(list.cItems > 0 ? list.cItems : 1));
     int32_t cPrefix = 0;
     int32_t cShown = NarrowPickList(&list, pctx->szIndexFilter, aiShown.data(), &cPrefix);

@@ -6,7 +6,7 @@
 struct VWRPGOTO {
     FCB fGTOBRDR, fGTOPRMT, fGTOFIND, fGTOLIST, fGTOCNCL, fGTOZAPTK;
     FCB *apfcb[6] = {};
-    PCB pcb = {};        // "VWRPGOTO"
+    PCB pcb = {};       // "VWRPGOTO"
     FKA fkaGoto = {};   // [Cancel] sends Esc
 };
 // A run-time copy of the template.
