@@ -50,19 +50,19 @@ TEST(NarrowPickList, PrefixThenWordStartThenInsideEachInOrder) {
         std::vector<std::string> expect;
         int32_t cPrefix;
     } cases[] = {
-        {"sort",
-         {"Sorting", "SORT invocation", "The sort command", "--numeric-sort", "resort"},
-         2},
+        {"sort", {"Sorting", "SORT invocation", "The sort command", "--numeric-sort", "resort"}, 2},
         {"LS", {"ls invocation"}, 1},   // "Lists" holds no "ls"
         {"inv", {"ls invocation", "SORT invocation"}, 0},
-        {"t", {"The sort command", "Sorting", "ls invocation", "resort", "--numeric-sort",
-               "SORT invocation", "Lists", "cut"},
+        {"t",
+         {"The sort command", "Sorting", "ls invocation", "resort", "--numeric-sort",
+          "SORT invocation", "Lists", "cut"},
          1},
         {"in", {"ls invocation", "SORT invocation", "Sorting"}, 0},
         {"-n", {"--numeric-sort"}, 0},
         {"xyz", {}, 0},
-        {"", {"Sorting", "ls invocation", "The sort command", "resort", "--numeric-sort",
-              "SORT invocation", "Lists", "cut"},
+        {"",
+         {"Sorting", "ls invocation", "The sort command", "resort", "--numeric-sort",
+          "SORT invocation", "Lists", "cut"},
          8},
     };
     for (const Case &c : cases) {
@@ -79,11 +79,11 @@ TEST(CompletePickFilter, TheLongestCommonPrefixOfThoseThatStartWithIt) {
         const char *expect;
         size_t cAdded;
     } cases[] = {
-        {"ls ", "ls ", 0},             // "ls invocation" and "ls options" share nothing more
-        {"ls i", "ls invocation", 9},  // one heading: the whole of it
-        {"SO", "SOrt", 2},             // letter case ignored; the letters of the first added
-        {"l", "l", 0},                 // "ls ..." and "Lists" part at once
-        {"q", "q", 0},                 // nothing starts with it
+        {"ls ", "ls ", 0},              // "ls invocation" and "ls options" share nothing more
+        {"ls i", "ls invocation", 9},   // one heading: the whole of it
+        {"SO", "SOrt", 2},              // letter case ignored; the letters of the first added
+        {"l", "l", 0},                  // "ls ..." and "Lists" part at once
+        {"q", "q", 0},                  // nothing starts with it
     };
     for (const Case &c : cases) {
         std::vector<int32_t> ai(8);
@@ -161,9 +161,10 @@ std::string CoreManual(int cEntries) {
     for (int i = 40; i < 70; i++)
         sort += "\n'--opt-" + Pad(i) + "'\n     Option " + std::to_string(i) + " of sort.\n";
     s += Node("sort invocation", "Top", sort);
-    s += Node("cut invocation", "Top", "3 cut invocation\n================\n\n'-f'\n     Fields.\n");
-    std::string index = std::string("\0\b[index\0\b]\n", 12) + "Concept Index\n*************\n\n" +
-                        "* Menu:\n\n";
+    s +=
+        Node("cut invocation", "Top", "3 cut invocation\n================\n\n'-f'\n     Fields.\n");
+    std::string index =
+        std::string("\0\b[index\0\b]\n", 12) + "Concept Index\n*************\n\n" + "* Menu:\n\n";
     const char *apszNode[] = {"cut invocation", "sort invocation", "ls invocation"};
     index += "* -f:                     cut invocation.      (line 6)\n";
     index += "* -f <1>:                 sort invocation.     (line 8)\n";
