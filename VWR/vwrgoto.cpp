@@ -396,11 +396,8 @@ VWRNEXT NextGoToEntry(VWRCTX *pctx, int32_t li) {
     return NextRebuild(h);
 }
 
-// The headings that are not hidden, in digest order, each with its parent in the Prompts
-// colour.
-static void ListHeadings(VWRCTX *pctx, char **ppszTexts, PICKLIST *pl) {
-    hdinf *phdinf = pctx->phdinf;
-    uint8_t bAttr = GetColor(pctx, CLR_PROMPTS);
+void ListHeadings(const hdinf *phdinf, char *const *ppszTexts, uint8_t bAttr, PICKLIST *pl) {
+    CHECK(phdinf && ppszTexts && pl);
     for (int32_t i = 0; i < phdinf->uscEntries; i++) {
         const hdinfi &e = phdinf->phdinfi[i];
         if (e.bType != HDTYPE_HEADING || (e.ulFlags & HDFLAG_HIDDEN)) continue;
@@ -415,7 +412,7 @@ VWRNEXT CommandGoToHeading(VWRCTX *pctx, const VWRHIT *) {
     char **ppszTexts = ReadHeadingTexts(pctx->fIn, phdinf);
     PICKLIST list;
     PickListInit(&list, phdinf->uscEntries);
-    ListHeadings(pctx, ppszTexts, &list);
+    ListHeadings(phdinf, ppszTexts, GetColor(pctx, CLR_PROMPTS), &list);
     FreeHeadingTexts(ppszTexts, phdinf);
     VWRPGOTO &go = pctx->layout.go;
     const PICKPANEL panel = {&go.pcb, &go.fGTOBRDR, &go.fGTOFIND, &go.fGTOLIST, &go.fkaGoto};

@@ -58,6 +58,9 @@ size_t CompletePickFilter(const PICKLIST *pl, const int32_t *paiShown, int32_t c
 // FreeHeadingTexts.
 char **ReadHeadingTexts(FILE *fIn, hdinf *phdinf);
 void FreeHeadingTexts(char **ppszTexts, const hdinf *phdinf);
+// Adds the headings that are not hidden, in digest order, each with its parent (the heading
+// above it) in colour number bAttr; ppszTexts as ReadHeadingTexts gives them.
+void ListHeadings(const hdinf *phdinf, char *const *ppszTexts, uint8_t bAttr, PICKLIST *pl);
 // The heading above h in the tree (the nearest before it of a lower level), -1 none.
 int32_t ParentHeading(const hdinf *phdinf, int32_t h);
 // The heading that holds entry li (li itself when it is a heading), -1 none.

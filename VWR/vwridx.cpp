@@ -28,14 +28,12 @@ char *BuildIndexLine(uint16_t usLevel, const char *pszKeyword) {
     return pszLine;
 }
 
-// The keywords of the digest in index order, each with the heading it leads to in the Prompts
-// colour (none for a target outside the digest); with fLines clear only their texts, for `,`.
-static void ListKeywords(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, bool fLines, PICKLIST *pl) {
+void ListKeywords(FILE *fIn, hdinf *phdinf, uint8_t bAttr, bool fLines, PICKLIST *pl) {
+    CHECK(fIn && phdinf && pl);
     int32_t cKeywords = phdinf->lcIndexEntries > 0 ? phdinf->lcIndexEntries : 0;
     if (cKeywords > MAX_PICK_SHOWN) cKeywords = MAX_PICK_SHOWN;
     PickListInit(pl, cKeywords);
     char **ppszHeadings = fLines ? ReadHeadingTexts(fIn, phdinf) : nullptr;
-    uint8_t bAttr = GetColor(pctx, CLR_PROMPTS);
     char *pszKeyword = (char *)MemAlloc(CB_KEYWORD_READ, "Keywords dialog");
     for (int32_t i = 0; i < cKeywords; i++) {
         const iin &in = phdinf->piin[i];
@@ -115,7 +113,7 @@ int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf) {
     CHECK(fIn);
     CHECK(phdinf);
     PICKLIST list;
-    ListKeywords(pctx, fIn, phdinf, true, &list);
+    ListKeywords(fIn, phdinf, GetColor(pctx, CLR_PROMPTS), true, &list);
     VWRPIDX &idx = pctx->layout.idx;
     const PICKPANEL panel = {&idx.pcb, &idx.fIDXBRDR, &idx.fIDXFIND, &idx.fIDXLIST, &idx.fkaIndex};
     char szFilter[CB_PICK_FILTER] = "";
@@ -146,7 +144,7 @@ VWRNEXT CommandNextIndex(VWRCTX *pctx, const VWRHIT *) {
         return NextDone();
     }
     PICKLIST list;
-    ListKeywords(pctx, pctx->fIn, phdinf, false, &list);   // without the headings
+    ListKeywords(pctx->fIn, phdinf, 0, false, &list);   // without the headings
     std::vector<int32_t> aiShown((size_t)(list.cItems > 0 ? list.cItems : 1));
     int32_t cPrefix = 0;
     int32_t cShown = NarrowPickList(&list, pctx->szIndexFilter, aiShown.data(), &cPrefix);

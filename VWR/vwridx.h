@@ -17,6 +17,11 @@ enum {
     MAX_INDEX_LINE_CHARS = 255,   // a display line (indent and keyword) at most
 };
 
+struct PICKLIST;
+// The keywords of the digest in index order into a new list (PickListInit; the first
+// MAX_PICK_SHOWN), each with the heading it leads to in colour number bAttr (none for a target
+// outside the digest); with fLines clear without the headings (only the texts are matched).
+void ListKeywords(FILE *fIn, hdinf *phdinf, uint8_t bAttr, bool fLines, PICKLIST *pl);
 // Runs the dialog on the open digest. Gives the target of the entry chosen when it is an
 // entry of the digest; -1 when none was chosen, or when its target lies outside the digest
 // (which beeps). The filter and the entry's place among those it matched are kept for `,`.
