@@ -19,10 +19,12 @@
 
 // File > Open: the marks of the last search go whatever the dialog gives; the contents are
 // rebuilt either way, so that no heading stays drawn as found once its mark is gone. The
-// result list of a search across a directory goes with them.
+// result list of a search across a directory goes with them, and so does the keyword `,` would
+// go on from.
 static VWRNEXT CommandOpen(VWRCTX *pctx, const VWRHIT *) {
     ClearSearch(pctx, pctx->phdinf);
     ShelfClear(pctx);
+    pctx->liIndexPlace = -1;
     char szFileName[CB_PATH];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);

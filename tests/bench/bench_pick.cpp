@@ -19,9 +19,9 @@
 namespace {
 
 const char *const apszWords[] = {"file",    "directory", "option",  "sort",   "invocation",
-                                  "numeric", "block",     "size",    "common", "link",
-                                  "mode",    "time",      "format",  "output", "input",
-                                  "signal",  "process",   "network", "user",   "group"};
+                                 "numeric", "block",     "size",    "common", "link",
+                                 "mode",    "time",      "format",  "output", "input",
+                                 "signal",  "process",   "network", "user",   "group"};
 const size_t cWords = sizeof apszWords / sizeof apszWords[0];
 
 // 30 chapters of 1,000 headings each: a chapter and one section in 30 with a paragraph, the
@@ -31,8 +31,8 @@ tvd::Digest LargeDigest() {
     d.header = {"Pick", "bench"};
     d.entries.push_back(tvd::Title("Thirty thousand headings"));
     for (int c = 0; c < 30; c++) {
-        d.entries.push_back(tvd::Heading(0, "Chapter " + std::to_string(c) + " " + apszWords[c % cWords],
-                                         "", 0x04));
+        d.entries.push_back(tvd::Heading(
+            0, "Chapter " + std::to_string(c) + " " + apszWords[c % cWords], "", 0x04));
         for (int i = 1; i < 1000; i++) {
             std::string text = std::string(apszWords[(i * 7 + c) % cWords]) + " " +
                                apszWords[(i * 3) % cWords] + " " + std::to_string(c * 1000 + i);
@@ -43,9 +43,9 @@ tvd::Digest LargeDigest() {
     }
     int16_t cEntries = (int16_t)d.entries.size();
     for (int k = 0; k < 30000; k++) {
-        std::string text = k % 2 ? "--" + std::string(apszWords[k % cWords]) + "-" + std::to_string(k)
-                                 : std::string(apszWords[k % cWords]) + " " +
-                                       apszWords[(k / cWords) % cWords];
+        std::string text =
+            k % 2 ? "--" + std::string(apszWords[k % cWords]) + "-" + std::to_string(k)
+                  : std::string(apszWords[k % cWords]) + " " + apszWords[(k / cWords) % cWords];
         d.keywords.push_back({0, text, (int16_t)(1 + (k * 37) % (cEntries - 1))});
     }
     return d;
