@@ -39,13 +39,16 @@ void ListKeywords(FILE *fIn, hdinf *phdinf, uint8_t bAttr, bool fLines, PICKLIST
         const iin &in = phdinf->piin[i];
         // A damaged record reads as an empty keyword (reported once by the reader).
         ReadText(fIn, pszKeyword, CB_KEYWORD_READ, phdinf, -1, in.loffText, RTOPT_OFFSET);
-        pszKeyword[MAX_KEYWORD_CHARS] = '\0';
         int32_t h =
             in.iTargetHeading < phdinf->uscEntries ? HeadingOfEntry(phdinf, in.iTargetHeading) : -1;
-        size_t cchIndent = 2 * (size_t)in.usLevel;
-        if (cchIndent > MAX_INDEX_LINE_CHARS) cchIndent = MAX_INDEX_LINE_CHARS;
+        // The indent and the keyword as BuildIndexLine lays them out, then its heading.
+        char *pszLine = BuildIndexLine(in.usLevel, pszKeyword);
+        size_t cchIndent = strspn(pszLine, " ");
+        if (cchIndent > 2 * (size_t)in.usLevel) cchIndent = 2 * (size_t)in.usLevel;
         const char *pszAfter = ppszHeadings && h >= 0 ? ppszHeadings[h] : nullptr;
-        PickListAdd(pl, (uint16_t)cchIndent, pszKeyword, pszAfter, bAttr, in.iTargetHeading);
+        PickListAdd(pl, (uint16_t)cchIndent, pszLine + cchIndent, pszAfter, bAttr,
+                    in.iTargetHeading);
+        MemFree(pszLine);
     }
     MemFree(pszKeyword);
     FreeHeadingTexts(ppszHeadings, phdinf);

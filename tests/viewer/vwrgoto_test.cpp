@@ -11,6 +11,7 @@
 
 #include "dialogs_fixture.h"
 #include "digestwriter.h"
+#include "importdoc.h"
 #include "scenario.h"
 
 namespace {
@@ -247,6 +248,26 @@ TEST(ManualIndex, EveryEntryWithItsTarget) {
     // Past the last: a beep, and the text stays.
     EXPECT_EQ(Title(r.screens[5]), "ls invocation");
     EXPECT_EQ(r.screens[5].cBeeps, 1u);
+}
+
+// The import keeps every one of the 2,640 entries: the three -f to their three nodes too.
+TEST(ManualIndex, TheImportKeepsEveryEntry) {
+    TempDir dir;
+    dir.Write("cu.info", CoreManual(2640));
+    tvd::Digest digest;
+    imp::Report report;
+    ASSERT_TRUE(imp::ImportFile(dir.File("cu.info"), imp::Options(), digest, report))
+        << report.error;
+    EXPECT_EQ(digest.keywords.size(), 2640u);
+    std::vector<int16_t> targets;
+    for (const tvd::Keyword &k : digest.keywords)
+        if (k.text == "-f") targets.push_back(k.target);
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_NE(targets[0], targets[1]);
+    EXPECT_NE(targets[1], targets[2]);
+    EXPECT_NE(targets[0], targets[2]);
+    for (const std::string &w : report.warnings)
+        EXPECT_EQ(w.find("keyword"), std::string::npos) << w;
 }
 
 // ---------------------------------------------------------------------------------------------
