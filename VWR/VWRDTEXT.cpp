@@ -18,6 +18,7 @@
 #include "memalloc.h"
 #include "vwrerror.h"
 #include "vwrfmt.h"
+#include "vwrgoto.h"
 #include "vwrgroups.h"
 #include "vwrscreen.h"
 
@@ -495,6 +496,39 @@ static TEXTSTEP StepNextFound(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
     return step;
 }
 
+// A heading chosen by name or keyword: followed as a link is, so that retracing comes back;
+// a heading without a text ends the screen with the contents cursor on it.
+static TEXTSTEP StepGoTo(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next) {
+    TEXTSTEP step;
+    int32_t h = next.liLinkTarget;
+    CHECK(h >= 0 && h < pv->phdinf->uscEntries);
+    if (!(pv->phdinf->phdinfi[h].ulFlags & HDFLAG_TEXT)) {
+        pv->liHeading = h;
+        step.fEnd = true;
+        return step;
+    }
+    RetraceFollow(pctx, pv->liHeading);
+    ClearSelectedLink(pctx);
+    pv->liHeading = h;
+    if (next.liParagraphToShow >= 0) {
+        step.iPlace = PLACE_LINE;
+        step.iLine = ParagraphFirstLine(pv->fIn, pv->phdinf, h, next.liParagraphToShow);
+    }
+    return step;
+}
+
+// u: up the tree, leaving the retrace stack as it is (as N and P do). A heading above without
+// a text, or none above, ends the screen with the contents cursor on it (on the heading shown,
+// at the top level).
+static TEXTSTEP StepUp(VWRCTX *, TEXTVIEW *pv, const VWRNEXT &) {
+    int32_t p = ParentHeading(pv->phdinf, pv->liHeading);
+    if (p >= 0 && (pv->phdinf->phdinfi[p].ulFlags & HDFLAG_TEXT)) return GoTo(pv, p);
+    if (p >= 0) pv->liHeading = p;
+    TEXTSTEP step;
+    step.fEnd = true;
+    return step;
+}
+
 typedef TEXTSTEP (*PFNTEXTSTEP)(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next);
 // By TEXTCMD_ value.
 static const PFNTEXTSTEP apfnStep[] = {
@@ -511,6 +545,8 @@ static const PFNTEXTSTEP apfnStep[] = {
     StepSearchHit,     // TEXTCMD_SEARCHHIT
     StepKeepPlace,     // TEXTCMD_KEEPPLACE
     StepForward,       // TEXTCMD_FORWARD
+    StepGoTo,          // TEXTCMD_GOTO
+    StepUp,            // TEXTCMD_UP
     StepOutside,       // TEXTCMD_OUTSIDE
 };
 static_assert(sizeof apfnStep / sizeof apfnStep[0] == TEXTCMD_COUNT);

@@ -77,6 +77,10 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
+    // Finding by name, as in info: go to a heading, the index, its next match.
+    BindKey(RK_CHAR('o'), CMD_GOTOHEADING),
+    BindKey(RK_CHAR('i'), CMD_KEYWORDS),
+    BindKey(RK_CHAR(','), CMD_NEXTINDEX),
 };
 
 // The contents screen without a digest: an empty list, the bar, and the global keys (the help,
@@ -107,9 +111,9 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_TAB, CMD_NEXTLINK),
     BindKey(RK_SHIFT_TAB, CMD_PREVLINK),
     // The keys of pagers and manual readers, beside the keys above. The letters are lower
-    // case only, except G (and L, below); q and Backspace come after Esc, the key of the Retrace
-    // button.
-    BindKey(RK_CHAR('q'), CMD_RETRACE),
+    // case only, except G (and L, below); Backspace comes after Esc, the key of the Retrace
+    // button. q ends the program, as in less, man and info.
+    BindKey(RK_CHAR('q'), CMD_EXIT),
     BindKey(RK_BACKSPACE, CMD_RETRACE),
     BindKey(RK_CHAR(' '), CMD_READON),
     BindKey(RK_CHAR('b'), CMD_PAGEUP),
@@ -121,6 +125,10 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_ALT_S, CMD_SEARCH),
     BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
     BindKey(RK_CHAR('['), CMD_PREVTEXT),
+    BindKey(RK_CHAR('o'), CMD_GOTOHEADING),
+    BindKey(RK_CHAR('i'), CMD_KEYWORDS),
+    BindKey(RK_CHAR(','), CMD_NEXTINDEX),
+    BindKey(RK_CHAR('u'), CMD_UP),
     // Reading history as in a browser, with the letters of info readers beside the arrows
     // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
     BindKey(RK_ALT_LEFT, CMD_RETRACE),

@@ -61,6 +61,10 @@ enum : int16_t {
     CMD_NEXTTEXT,     // the next heading with a text in the order of the digest, any level
     CMD_PREVTEXT,     // the previous one
     CMD_READON,       // a page further; on the last page, the next heading with a text
+    // Finding by name (vwrgoto, vwridx).
+    CMD_GOTOHEADING,   // the Go to heading dialog (either screen)
+    CMD_NEXTINDEX,     // the next keyword that matched the last filter (either screen)
+    CMD_UP,            // the text of the heading above the one shown
     CMD_COUNT
 };
 
@@ -83,7 +87,11 @@ enum : int16_t {
     TEXTCMD_KEEPPLACE = 11,     // a search from the text found nothing (or was emptied): the
                                 //   text again, with its marks as they are now, in its place
     TEXTCMD_FORWARD = 12,       // Alt+Right, L: forward again along the texts retraced
-    TEXTCMD_OUTSIDE = 13,       // a link to another document was followed: it opens there
+    TEXTCMD_GOTO = 13,          // o, i, `,`: the heading liLinkTarget (with paragraph
+                                //   liParagraphToShow on top), as a link goes to it; one
+                                //   without a text ends the screen with the cursor there
+    TEXTCMD_UP = 14,            // u: the heading above the one shown
+    TEXTCMD_OUTSIDE = 15,       // a link to another document was followed: it opens there
     TEXTCMD_COUNT
 };
 
@@ -110,7 +118,8 @@ struct VWRNEXT {
                                       //   directory (once the text screen ends)
     // The text loop:
     int16_t iTextCommand = TEXTCMD_CONTENTS;   // what it does next (TEXTCMD_...)
-    int32_t liLinkTarget = -1;                 // TEXTCMD_FOLLOWLINK: the heading the link leads to
+    int32_t liLinkTarget = -1;                 // TEXTCMD_FOLLOWLINK, TEXTCMD_GOTO: the heading
+                                               //   it leads to (GOTO: liParagraphToShow too)
     std::string strDocument, strPlace;         // TEXTCMD_OUTSIDE: the other document, and the
                                                //   heading in it (OUTSIDEPLACE::strPlace)
     std::string strNote;                       // TEXTCMD_SHOWLINK: said on the status line

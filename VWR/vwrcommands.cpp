@@ -12,6 +12,7 @@
 #include "VWRSRCH.h"
 #include "check.h"
 #include "pathsize.h"
+#include "vwrgoto.h"
 #include "vwridx.h"
 #include "vwropen.h"
 #include "vwrshelf.h"
@@ -20,10 +21,12 @@
 
 // File > Open: the marks of the last search go whatever the dialog gives; the contents are
 // rebuilt either way, so that no heading stays drawn as found once its mark is gone. The
-// result list of a search across a directory goes with them.
+// result list of a search across a directory goes with them, and so does the keyword `,` would
+// go on from.
 static VWRNEXT CommandOpen(VWRCTX *pctx, const VWRHIT *) {
     ClearSearch(pctx, pctx->phdinf);
     ShelfClear(pctx);
+    pctx->liIndexPlace = -1;
     char szFileName[CB_PATH];
     if (OpenDigestDialog(pctx, szFileName, sizeof szFileName) == 0 && szFileName[0])
         OpenDigestFile(pctx, szFileName);
@@ -79,6 +82,10 @@ static const VWRCOMMAND acmd[] = {
     {CMD_NEXTTEXT, "next-text", "The next heading with a text", CommandNextText},
     {CMD_PREVTEXT, "prev-text", "The previous heading with a text", CommandPrevText},
     {CMD_READON, "read-on", "A page further, then the next heading with a text", CommandReadOn},
+    {CMD_GOTOHEADING, "goto-heading", "Go to a heading by name", CommandGoToHeading},
+    {CMD_NEXTINDEX, "next-index", "The next keyword that matched the last filter",
+     CommandNextIndex},
+    {CMD_UP, "up", "The text of the heading above", CommandUp},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 

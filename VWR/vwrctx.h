@@ -33,6 +33,8 @@ enum {
     MAX_DIALOGS = 8,            // dialogs open over each other at most
     CB_TITLE = 81,              // the title line's text with its terminator
     CB_TYPEAHEAD = 256,         // what type-ahead in a list dialog holds, with its terminator
+    CB_PICK_FILTER = 58,        // the filter field of Go to heading and Keywords, with its
+                                //   terminator (the field's width and one)
 };
 
 // The entries of the colour table (VWRCTX::abColors): the colour number of each screen element.
@@ -211,7 +213,13 @@ struct VWRCTX {
     char szCaseSensitive[2] = "N";            // "Y": letter case must agree
 
     // -- the special-item groups registered for the list window's drawing (vwrgroups) --
-    RPLSIG arplsig[2] = {};   // [0] the contents window, [1] the text window
+    RPLSIG arplsig[3] = {};   // [0] the contents window, [1] the text window, [2] the list
+                              //   of a dialog that narrows it as the user types (vwrgoto)
+
+    // -- the Keywords dialog (vwridx): what the last entry opened was chosen by, for `,` --
+    char szIndexFilter[CB_PICK_FILTER] = {};   // the filter then in force
+    int32_t liIndexPlace = -1;                 // the entry's place among those it matched, -1:
+                                               //   no entry opened from the dialog yet
 
     // -- the search across a directory (vwrshelf) --
     SHELF shelf = {};   // the result list

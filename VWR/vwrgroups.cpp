@@ -14,9 +14,9 @@ void InitSpecialGroups(VWRCTX *pctx) {
 }
 
 int16_t SetWindowSpecialGroups(VWRCTX *pctx, SLW *pslw, int16_t WhichSLW, lnspig **paplnspig) {
-    CHECK(WhichSLW == RPLSIG_CONTENTS || WhichSLW == RPLSIG_TEXT);
+    CHECK(WhichSLW == RPLSIG_CONTENTS || WhichSLW == RPLSIG_TEXT || WhichSLW == RPLSIG_DIALOG);
     CHECK(pslw);
-    CHECK(paplnspig);
+    CHECK(paplnspig || WhichSLW == RPLSIG_DIALOG);
     pctx->arplsig[WhichSLW - 1].pslw = pslw;
     pctx->arplsig[WhichSLW - 1].paplnspig = paplnspig;
     return 0;

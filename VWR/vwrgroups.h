@@ -9,13 +9,14 @@
 #include "lnspig.h"
 #include "vwrctx.h"
 
-enum : int16_t { RPLSIG_CONTENTS = 1, RPLSIG_TEXT = 2 };
+enum : int16_t { RPLSIG_CONTENTS = 1, RPLSIG_TEXT = 2, RPLSIG_DIALOG = 3 };
 
 // Installs the context's registry as the list window's highlight lookup (at start-up).
 void InitSpecialGroups(VWRCTX *pctx);
 
-// Registers paplnspig as the groups of window pslw in slot WhichSLW (RPLSIG_CONTENTS or
-// RPLSIG_TEXT), replacing the slot's previous pair. Gives 0.
+// Registers paplnspig as the groups of window pslw in slot WhichSLW (RPLSIG_CONTENTS,
+// RPLSIG_TEXT or RPLSIG_DIALOG), replacing the slot's previous pair
+// (for the dialog's slot, a null paplnspig leaves the window without groups). Gives 0.
 int16_t SetWindowSpecialGroups(VWRCTX *pctx, SLW *pslw, int16_t WhichSLW, lnspig **paplnspig);
 // The group array registered for pslw (the contents slot first), or null.
 lnspig **GetWindowSpecialGroups(const VWRCTX *pctx, const SLW *pslw);

@@ -1,5 +1,6 @@
-// The Keywords dialog: the digest's keyword index as an indented list; the heading of the
-// entry chosen is the one the contents screen opens.
+// The Keywords dialog: the digest's keyword index as an indented list, each keyword with the
+// heading it leads to, narrowed by a filter field as the user types (vwrgoto); the entry
+// chosen opens. `,` goes on to the next keyword that matched the filter of the last choice.
 #pragma once
 
 #include <cstddef>
@@ -10,21 +11,28 @@
 #include "vwrcmd.h"
 #include "vwrctx.h"
 
-// The keywords listed at most are the first MAX_INDEX_LINES (VWRHEADR) of the index.
+// Every keyword is listed, up to the lines a list window holds (MAX_PICK_SHOWN).
 enum {
     MAX_KEYWORD_CHARS = 99,       // characters of a keyword shown; a longer one is cut
     MAX_INDEX_LINE_CHARS = 255,   // a display line (indent and keyword) at most
 };
 
+struct PICKLIST;
+// The keywords of the digest in index order into a new list (PickListInit; the first
+// MAX_PICK_SHOWN), each with the heading it leads to in colour number bAttr (none for a target
+// outside the digest); with fLines clear without the headings (only the texts are matched).
+void ListKeywords(FILE *fIn, hdinf *phdinf, uint8_t bAttr, bool fLines, PICKLIST *pl);
 // Runs the dialog on the open digest. Gives the target of the entry chosen when it is an
 // entry of the digest; -1 when none was chosen, or when its target lies outside the digest
-// (which beeps).
+// (which beeps). The filter and the entry's place among those it matched are kept for `,`.
 int32_t KeywordsDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf);
-// Locate > Keywords. A keyword's target: a heading with text is opened; a paragraph opens the
-// text of the heading that holds it, with the paragraph on top; a heading without text (or one
-// whose text holds the paragraph but is not shown as a text) gets the contents cursor,
-// revealed.
+// Locate > Keywords, i (either screen). A keyword's target: a heading with text is opened; a
+// paragraph opens the text of the heading that holds it, with the paragraph's first line on
+// top; a heading without text gets the contents cursor, revealed.
 VWRNEXT CommandKeywords(VWRCTX *pctx, const VWRHIT *phit);
+// `,`: the keyword after the last one chosen among those its filter matched, opened as the
+// dialog opens it; a beep when there is none (nothing chosen yet, or the last one).
+VWRNEXT CommandNextIndex(VWRCTX *pctx, const VWRHIT *phit);
 
 // The display line of one keyword: 2 blanks per level, then the keyword cut to
 // MAX_KEYWORD_CHARS, the whole cut to MAX_INDEX_LINE_CHARS. A new block (MemAlloc, tag

@@ -24,10 +24,9 @@ enum : uint32_t {
     HDFLAG_PREFORMATTED = 0x20,
 };
 enum {
-    HEADID_SIZE = 21,         // an identifier slot: 20 characters and the terminator
-    MAX_ENTRIES = 32767,      // entry indexes are 16-bit signed
-    MAX_INDEX_LINES = 1000,   // keywords the Keywords dialog lists: the first 1000
-    DIGEST_TITLE_MAX = 80,    // characters kept of the digest title
+    HEADID_SIZE = 21,        // an identifier slot: 20 characters and the terminator
+    MAX_ENTRIES = 32767,     // entry indexes are 16-bit signed
+    DIGEST_TITLE_MAX = 80,   // characters kept of the digest title
     // The longest texts the viewer shows whole, in characters: a heading or the title in its
     // contents line (a longer one is listed cut), a paragraph (a longer one is damage). The
     // digest compiler builds and checks digests to the same bounds (LongestWholeText).

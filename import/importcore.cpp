@@ -4,7 +4,7 @@
 // (Cp437FromUnicode), link offsets following the conversion byte by byte. Anchors become
 // heading identifiers of at most 20 characters, paragraphs too long for the viewer's buffer
 // are split, the heading tree is stored expanded (the contents list every heading), and the
-// keywords are capped and sorted. Only the format's entry limit drops content, with a warning.
+// keywords are sorted. Only the format's entry limit drops content, with a warning.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -43,7 +43,7 @@ constexpr size_t kMaxFeeds = 2000;
 constexpr size_t kMaxHeading = MAX_HEADING_CHARS;
 constexpr size_t kMaxKeyword = KEYWORD_TEXT_SIZE - 1;
 constexpr size_t kMaxId = HEADID_SIZE - 1;
-constexpr size_t kMaxKeywords = MAX_INDEX_LINES;
+constexpr size_t kMaxKeywords = INT16_MAX;   // the lines of the Keywords dialog
 constexpr size_t kMaxEntries = MAX_ENTRIES;
 // The section of a link that leads out of the document (Para::targets).
 constexpr size_t kOutsideTarget = static_cast<size_t>(-1);
@@ -355,8 +355,9 @@ std::string Plural(size_t n, const char *word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-// The keyword index: the document's keywords converted, repeats of a main entry without
-// sub-entries dropped, the first 1000 kept, then sorted without regard to case (a main entry
+// The keyword index: the document's keywords converted, exact repeats (text and target)
+// of a main entry without sub-entries dropped, every other one kept up to the lines of the
+// Keywords dialog, then sorted without regard to case (a main entry
 // keeps its sub-entries under it, sorted too).
 // The entry a keyword leads to: its block's first paragraph when it names a block that was
 // stored, else its section's heading; -1 when the section was not stored.
@@ -386,6 +387,8 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
         text = Trimmed(text);
         CutTo(text, kMaxKeyword);
         if (text.empty()) continue;
+        // Only an exact repeat (the same text and target) of a main entry says nothing new; a
+        // main entry with sub-entries stays, for they go under it.
         const bool hasSubs = k + 1 < all.size() && all[k + 1].level > 0;
         if (ref.level == 0 && !hasSubs && !seen.insert(text + '\0' + std::to_string(target)).second)
             continue;
@@ -401,7 +404,8 @@ bool MakeKeywords(const Document &doc, const std::vector<int32_t> &entryOfSectio
     }
     if (lost)
         report.warnings.push_back(Plural(kept.size() + lost, "keyword") +
-                                  "; the Keywords dialog lists 1000: the first 1000 are kept");
+                                  "; the Keywords dialog lists " + std::to_string(kMaxKeywords) +
+                                  ": the first " + std::to_string(kMaxKeywords) + " are kept");
     std::vector<std::vector<tvd::Keyword>> groups;
     for (const tvd::Keyword &kw : kept) {
         if (kw.level == 0 || groups.empty()) groups.emplace_back();

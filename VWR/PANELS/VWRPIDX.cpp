@@ -11,12 +11,29 @@ static const VWRPIDX tplIndex = {
                  .level = 1,
                  .bKind = FK_BOX,
                  .pszText = "[ Keywords ]"},
+    // What has been typed narrows the list (vwrgoto).
+    .fIDXPRMT = {.pszName = "IDXPRMT",
+                 .x = 8,
+                 .y = 4,
+                 .sl = 5,
+                 .h = 1,
+                 .level = 2,
+                 .bKind = FK_LABEL,
+                 .pszText = "Find:"},
+    .fIDXFIND = {.pszName = "IDXFIND",
+                 .x = 14,
+                 .y = 4,
+                 .sl = 57,
+                 .h = 1,
+                 .level = 2,
+                 .bKind = FK_OUTPUT,
+                 .pszText = ""},
     // A press on another line of the list only moves the bar there.
     .fIDXLIST = {.pszName = "IDXLIST",
                  .x = 7,
-                 .y = 4,
+                 .y = 5,
                  .sl = 65,
-                 .h = 17,
+                 .h = 16,
                  .level = 2,
                  .bKind = FK_LIST,
                  .bFlags1 = FF1_MOVEONLY},
@@ -37,8 +54,9 @@ static const VWRPIDX tplIndex = {
                   .bKind = FK_BUTTONROW},
 };
 
-static FCB VWRPIDX::*const apmIndex[] = {&VWRPIDX::fIDXBRDR, &VWRPIDX::fIDXLIST, &VWRPIDX::fIDXCNCL,
-                                         &VWRPIDX::fIDXZAPTK};
+static FCB VWRPIDX::*const apmIndex[] = {&VWRPIDX::fIDXBRDR, &VWRPIDX::fIDXPRMT,
+                                         &VWRPIDX::fIDXFIND, &VWRPIDX::fIDXLIST,
+                                         &VWRPIDX::fIDXCNCL, &VWRPIDX::fIDXZAPTK};
 static const FKATPL<VWRPIDX> fkaIndex = {.pmRow = &VWRPIDX::fIDXZAPTK,
                                          .apmButton = {&VWRPIDX::fIDXCNCL},
                                          .usMask = 1,

@@ -1,11 +1,11 @@
-// The Keywords dialog: the keyword list with the [Cancel] button.
+// The Keywords dialog: the filter field, the keyword list and the [Cancel] button.
 #pragma once
 
 #include "toolkit.h"
 
 struct VWRPIDX {
-    FCB fIDXBRDR, fIDXLIST, fIDXCNCL, fIDXZAPTK;
-    FCB *apfcb[4] = {};
+    FCB fIDXBRDR, fIDXPRMT, fIDXFIND, fIDXLIST, fIDXCNCL, fIDXZAPTK;
+    FCB *apfcb[6] = {};
     PCB pcb = {};        // "VWRPIDX"
     FKA fkaIndex = {};   // [Cancel] sends Esc
 };

@@ -10,6 +10,7 @@ void MakeLayout(VWRLAYOUT *pl) {
     MakeVWRPOPEN(&pl->open);
     MakeVWRPDIR(&pl->dir);
     MakeVWRPIDX(&pl->idx);
+    MakeVWRPGOTO(&pl->go);
     MakeVWRPSRCH(&pl->srch);
     MakeVWRPSHLF(&pl->shelf);
     MakeVWRPPRNT(&pl->prnt);
@@ -81,7 +82,8 @@ void PlaceDialog(P *p, const P *ptpl, FCB P::*pmFirst, int cFields, int16_t cCol
 static_assert(offsetof(VWRPERR, apfcb) == 4 * sizeof(FCB));
 static_assert(offsetof(VWRPOPEN, apfcb) == 5 * sizeof(FCB));
 static_assert(offsetof(VWRPDIR, apfcb) == 6 * sizeof(FCB));
-static_assert(offsetof(VWRPIDX, apfcb) == 4 * sizeof(FCB));
+static_assert(offsetof(VWRPIDX, apfcb) == 6 * sizeof(FCB));
+static_assert(offsetof(VWRPGOTO, apfcb) == 6 * sizeof(FCB));
 static_assert(offsetof(VWRPSRCH, apfcb) == 16 * sizeof(FCB));
 static_assert(offsetof(VWRPPRNT, apfcb) == 13 * sizeof(FCB));
 static_assert(offsetof(VWRPSHLF, apfcb) ==
@@ -157,7 +159,8 @@ void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     PlaceDialog(&pl->err, &tpl.err, &VWRPERR::fERRBODY, 4, cCols, cRows);
     PlaceDialog(&pl->open, &tpl.open, &VWRPOPEN::fOPNBRDR, 5, cCols, cRows);
     PlaceDialog(&pl->dir, &tpl.dir, &VWRPDIR::fDIRBRDR, 6, cCols, cRows);
-    PlaceDialog(&pl->idx, &tpl.idx, &VWRPIDX::fIDXBRDR, 4, cCols, cRows);
+    PlaceDialog(&pl->idx, &tpl.idx, &VWRPIDX::fIDXBRDR, 6, cCols, cRows);
+    PlaceDialog(&pl->go, &tpl.go, &VWRPGOTO::fGTOBRDR, 6, cCols, cRows);
     PlaceDialog(&pl->srch, &tpl.srch, &VWRPSRCH::fSCHBRDR, 16, cCols, cRows);
     // The search across a directory: the dialog, its progress box and the result list each
     // keep their own place.

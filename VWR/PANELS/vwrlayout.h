@@ -5,6 +5,7 @@
 #include "VWRPCLR.h"
 #include "VWRPDIR.h"
 #include "VWRPERR.h"
+#include "VWRPGOTO.h"
 #include "VWRPHELP.h"
 #include "VWRPIDX.h"
 #include "VWRPMAIN.h"
@@ -24,6 +25,7 @@ struct VWRLAYOUT {
     VWRPOPEN open;                        // Open Digest
     VWRPDIR dir;                          // Set File Directory
     VWRPIDX idx;                          // Keywords
+    VWRPGOTO go;                          // Go to heading
     VWRPSRCH srch;                        // Search
     VWRPSHLF shelf;                       // Search All Digests and its result list
     VWRPPRNT prnt;                        // Print

@@ -28,11 +28,13 @@ static const MENUITEM amiLocate[] = {
     {" Keywords...          ", "keywords"},
     {" Search...      Alt+S ", "search"},
     {" Clear Search   Alt+C ", "clear-search"},
+    {" Go to heading...   o ", "goto-heading"},
 };
 static const MENUITEM amiNavigate[] = {
     {" Next Heading       N   ", "next-heading"}, {" Previous Heading   P   ", "prev-heading"},
     {" next Found Text    F   ", "next-found"},   {" Table of Contents  T   ", "contents"},
     {" Retrace            Esc ", "retrace"},      {" forWard      Alt+Right ", "forward"},
+    {" Go to heading...   o   ", "goto-heading"},
 };
 static const char szSoundItem[] = " Sound off ";   // the sound line as a run begins
 static_assert(sizeof szSoundItem <= CB_SOUNDITEM);

@@ -273,8 +273,9 @@ TEST(DigestFromDocument, TreesStoredExpandedHoweverLarge) {
     }
 }
 
-// The keywords: converted, repeats dropped, the first 1000 in document order kept, then sorted
-// without regard to case, sub-entries staying under their main entry.
+// The keywords: converted, exact repeats dropped, every other one kept up to the 32767 lines of
+// the Keywords dialog in document order, then sorted without regard to case, sub-entries
+// staying under their main entry.
 TEST(DigestFromDocument, KeywordsCappedThenSortedWithoutRegardToCase) {
     imp::Document doc;
     doc.title = "T";
@@ -287,21 +288,22 @@ TEST(DigestFromDocument, KeywordsCappedThenSortedWithoutRegardToCase) {
                     {"beta", 0, 0},
                     {"  \xE2\x80\x9Cq\xE2\x80\x9D ", 0, 1},
                     {"  ", 0, 1}};
-    for (int i = 0; i < 1200; ++i) doc.keywords.push_back({"k" + std::to_string(i), 0, 1});
+    for (int i = 0; i < 32800; ++i) doc.keywords.push_back({"k" + std::to_string(i), 0, 1});
     imp::Report report;
     const tvd::Digest d = Make(doc, report);
-    ASSERT_EQ(d.keywords.size(), 1000u);
+    ASSERT_EQ(d.keywords.size(), 32767u);
     std::vector<std::string> first;
     for (size_t i = 0; i < 6; ++i)
         first.push_back(std::to_string(d.keywords[i].level) + d.keywords[i].text + ">" +
                         std::to_string(d.keywords[i].target));
     EXPECT_EQ(first, (std::vector<std::string>{"0\"q\">2", "0Alpha>2", "1eta>1", "1zeta>2",
                                                "0alpha>1", "0beta>1"}));
-    // Of k0..k1199 those before the cap are kept: 1000 - 6 of them, k0 to k993.
+    // Of k0..k32799 those before the cap are kept: 32767 - 6 of them, k0 to k32760.
     std::set<std::string> ks;
     for (const tvd::Keyword &k : d.keywords) ks.insert(k.text);
-    EXPECT_TRUE(ks.count("k993"));
-    EXPECT_FALSE(ks.count("k994"));
+    EXPECT_TRUE(ks.count("k1000"));
+    EXPECT_TRUE(ks.count("k32760"));
+    EXPECT_FALSE(ks.count("k32761"));
     for (size_t i = 1; i < d.keywords.size(); ++i)
         if (d.keywords[i].level == 0 && d.keywords[i - 1].level == 0) {
             std::string a = d.keywords[i - 1].text, b = d.keywords[i].text;
@@ -311,7 +313,7 @@ TEST(DigestFromDocument, KeywordsCappedThenSortedWithoutRegardToCase) {
         }
     bool warned = false;
     for (const std::string &w : report.warnings)
-        warned |= w.find("first 1000") != std::string::npos;
+        warned |= w.find("first 32767") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 

@@ -94,7 +94,9 @@ def readme_table_keys(section):
     rows = [l for l in section.splitlines() if l.startswith("| ")]
     for row in rows[1:]:                               # past the header
         cell = row.split("|")[1]
-        for word in re.split(r",\s*|;\s*| or ", cell):
+        # Commas and semicolons outside backticks part the keys (the comma key is `,`).
+        pieces = re.findall(r"`[^`]+`|[^,;`]+", cell)
+        for word in (w for piece in pieces for w in re.split(r"\bor\b", piece)):
             word = word.strip()
             if word and not NOT_A_KEY.match(word):
                 keys.add(canonical(word))

@@ -82,9 +82,9 @@ const Damage kDamages[] = {
      "100-byte buffer"},
     {"TooManyKeywords",
      [](tvd::Digest &d) {
-         d.keywords.assign(1001, {0, "k", 1});
+         d.keywords.assign(32768, {0, "k", 1});
      },
-     nullptr, "1001 keywords; the Keywords dialog holds at most 1000"},
+     nullptr, "32768 keywords; the Keywords dialog holds at most 32767"},
     {"NoDescriptionLine", [](tvd::Digest &d) { d.header.clear(); }, nullptr,
      "the header has no description line"},
     // A source cannot hold a NUL, so the source of such a digest would not build.

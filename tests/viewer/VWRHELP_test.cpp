@@ -18,7 +18,7 @@ std::vector<std::string> Lines() {
 
 TEST(HelpText, TitleIntroductionAndEnd) {
     auto lines = Lines();
-    ASSERT_EQ(lines.size(), 318u);
+    ASSERT_EQ(lines.size(), 349u);
     EXPECT_EQ(lines[0], "TARVO QUICK HELP");
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
@@ -93,6 +93,10 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
                                              "/",
                                              "?/h",
                                              "q",
+                                             "o",
+                                             "i",
+                                             ",",
+                                             "u",
                                              "]/[",
                                              "Alt-Left/Alt-Right",
                                              "l/L",
@@ -108,6 +112,7 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
                                              "  Keywords",
                                              "  Search (Alt-S)",
                                              "  Clear (Alt-C)",
+                                             "  Go to heading (o)",
                                              "Navigate (Alt-N)",
                                              "  Next Heading (N)",
                                              "  Previous Heading (P)",
@@ -115,6 +120,7 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
                                              "  Table of Contents (T)",
                                              "  Retrace (Esc)",
                                              "  forWard (Alt-Right)",
+                                             "  Go to heading (o)",
                                              "Options (Alt-O)",
                                              "  Colors",
                                              "  Sound on/off",

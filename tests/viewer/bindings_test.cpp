@@ -85,8 +85,14 @@ TEST_F(BindingsTest, AKeyBoundDrivesItsCommand) {
         {"Enter\n", "\"d\"\n", "PgDn\n"},
         {"", "Ctrl-R\n", "Down\n"},
         {"Enter\n", "F10\n", "Alt-X\n"},
+        // The finding keys are commands of their own too.
+        {"", "\"x\"\n", "\"o\"\n"},
+        {"\"o\"\n\"Beta\"\nEnter\n", "\"y\"\n", "\"u\"\n"},
+        {"", "\"w\"\n", "\"i\"\n"},
     };
-    Bindings("text  d  page-down\ncontents  Ctrl-R  line-down\nglobal  F10  exit\n");
+    Bindings(
+        "text  d  page-down\ncontents  Ctrl-R  line-down\nglobal  F10  exit\n"
+        "contents x goto-heading\ntext y up\ncontents w keywords\n");
     for (const Case &c : aCases) {
         scenario::Result rKey = Run(std::string(c.pszBefore) + "screen\n" + c.pszKey + "screen\n");
         scenario::Result rSame = Run(std::string(c.pszBefore) + c.pszSame + "screen\n");
@@ -113,8 +119,8 @@ TEST_F(BindingsTest, AMoveOnTheScreenWithoutADigest) {
     EXPECT_EQ(r.screens[0].cells, r.screens[1].cells);
 }
 
-// unbind takes the built-in key away on that screen alone: q on the text no longer goes back
-// (the text stays), q on the contents still ends the program.
+// unbind takes the built-in key away on that screen alone: q on the text no longer ends the
+// program (the text stays), q on the contents still does.
 TEST_F(BindingsTest, UnbindTakesAKeyAway) {
     Bindings("unbind text q\n");
     scenario::Result r = Run("Enter\nscreen\n\"q\"\nscreen\n");

@@ -122,7 +122,10 @@ const KeyCase kKeyCases[] = {
     {"contents Ctrl-L", true, "Down 2\n", "Ctrl-L\n", "", false, 0},
     {"contents J is no key", true, "", "\"J\"\n", "", false, 1},
     // The text screen (Alpha).
-    {"text q", true, kText, "\"q\"\n", "Esc\n", true, 0},
+    // q ends the program, as in less, man and info.
+    {"text q", true, kText, "\"q\"\n", "Alt-X\n", false, 0},
+    // u on a heading of the top level: the contents with the cursor on it.
+    {"text u at the top level", true, kText, "\"u\"\n", "\"T\"\n", true, 0},
     {"text Backspace", true, kText, "Backspace\n", "Esc\n", true, 0},
     {"text Backspace after a link", true, "Enter\nEnter\n", "Backspace\n", "Esc\n", true, 0},
     {"text Space", true, kText, "Space\n", "PgDn\n", true, 0},
@@ -380,33 +383,42 @@ std::string CursorLine(const Screen &s, int yFirst) {
     return "";
 }
 
-TEST_F(KeysTest, TypeAheadInTheKeywords) {
+// The cursor line of the Keywords list without the heading the keyword leads to.
+std::string CursorKeyword(const Screen &s) {
+    std::string str = CursorLine(s, 5);
+    return str.substr(0, str.find("  ("));
+}
+
+// Typing narrows the Keywords list to the keywords that hold the text, letter case ignored:
+// those that start with it first (a sub-keyword's indent does not count), then those where a
+// word starts with it, then the rest, each in index order; the bar on the first.
+TEST_F(KeysTest, TheFilterNarrowsTheKeywords) {
     struct Step {
         const char *keys;
         const char *line;   // under the cursor afterwards
         int cBeeps;         // beeps so far
+        int cListed;        // lines listed
     } steps[] = {
-        {"\"b\"", "banana", 0},
-        {"\"l\"", "  blueberry", 0},           // "bl": the indent does not count
-        {"wait 150\n\"a\"", "apple", 0},       // a pause: "a" anew, from blueberry round to apple
-        {"\"P\"", "apple", 0},                 // "ap", letter case ignored: the cursor line first
-        {"\"r\"", "  apricot", 0},             // "apr"
-        {"\"x\"", "  apricot", 1},             // "aprx": no line, a beep, nothing moves ...
-        {"\"i\"", "  apricot", 1},             // ... and the x is not kept: "apri"
-        {"wait 100\n\"b\"", "  apricot", 2},   // "aprib" within the second: no line, a beep
-        {"wait 101\n\"c\"", "Cherry", 2},      // after more than a second, "c" anew
-        {"\"r\"", "  cranberry", 2},
-        {"wait 200\n\"b\"", "banana", 2},   // round past the end
+        {"\"b\"", "banana", 0, 3},                             // banana, blueberry, then cranberry
+        {"\"l\"", "  blueberry", 0, 1}, {"\"x\"", "", 0, 0},   // nothing holds "blx"
+        {"Backspace 3", "apple", 0, 6},                        // the whole index again
+        {"Backspace", "apple", 1, 6},                          // nothing left to erase: a beep
+        {"\"R\"", "  apricot", 1, 4},     // apricot, blueberry, Cherry, cranberry
+        {"\"a\"", "  cranberry", 1, 1},   // "ra"
     };
     std::string script = "Alt-L\nEnter\n";
     for (const Step &st : steps) script += std::string(st.keys) + "\nscreen\n";
     scenario::Result r = Run(script);
     ASSERT_EQ(r.screens.size(), std::size(steps) + 1);
     for (size_t i = 0; i < std::size(steps); i++) {
-        EXPECT_EQ(CursorLine(r.screens[i], 4), steps[i].line) << steps[i].keys << "\n"
-                                                              << r.screens[i].Dump();
-        EXPECT_EQ(r.screens[i].cBeeps, (uint32_t)steps[i].cBeeps) << steps[i].keys;
+        const Screen &s = r.screens[i];
+        EXPECT_EQ(CursorKeyword(s), steps[i].line) << steps[i].keys << "\n" << s.Dump();
+        EXPECT_EQ(s.cBeeps, (uint32_t)steps[i].cBeeps) << steps[i].keys;
+        int cListed = 0;
+        for (int y = 5; y < 21; y++) cListed += s.Text(7, y, 10) != std::string(10, ' ');
+        EXPECT_EQ(cListed, steps[i].cListed) << steps[i].keys;
     }
+    EXPECT_EQ(r.screens[0].Text(8, 4, 7), "Find: b");
 }
 
 TEST_F(KeysTest, TypeAheadInTheOpenDigestList) {

@@ -144,11 +144,11 @@ TEST(CommandTables, TheGlobalKeysReachEveryScreenWithAMenuBarButNotTheHelp) {
     EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_F1), CMD_NONE);
     EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_ALT_X), CMD_NONE);
     EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_CHAR('h')), CMD_NONE);
-    // q ends the program on the contents, retraces on the text and closes the help: it is
-    // each screen's own.
+    // q ends the program on the contents and on the text, as in less, man and info, and
+    // closes the help: it is each screen's own.
     EXPECT_EQ(CommandOfKey(ptabGlobal, RK_CHAR('q')), CMD_NONE);
     EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_CONTENTS), RK_CHAR('q')), CMD_EXIT);
-    EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_TEXT), RK_CHAR('q')), CMD_RETRACE);
+    EXPECT_EQ(CommandOfKey(KeyTableOf(SAB_TEXT), RK_CHAR('q')), CMD_EXIT);
     EXPECT_EQ(CommandOfKey(KeyTableOf(SCREEN_HELP), RK_CHAR('q')), CMD_CLOSE);
 }
 

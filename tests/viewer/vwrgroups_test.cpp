@@ -51,7 +51,7 @@ TEST(SpecialGroupsDeath, RegistrationNeedsAKnownSlotAndBothPointers) {
     VWRCTX *pctx = &ctx;
     SLW slw{};
     lnspig *ap[1] = {};
-    EXPECT_DEATH(SetWindowSpecialGroups(pctx, &slw, 3, ap), "WhichSLW");
+    EXPECT_DEATH(SetWindowSpecialGroups(pctx, &slw, 4, ap), "WhichSLW");
     EXPECT_DEATH(SetWindowSpecialGroups(pctx, nullptr, RPLSIG_TEXT, ap), "pslw");
     EXPECT_DEATH(SetWindowSpecialGroups(pctx, &slw, RPLSIG_CONTENTS, nullptr), "paplnspig");
 }

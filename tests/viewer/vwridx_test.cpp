@@ -46,10 +46,10 @@ using dialogs::WriteDigest;
 
 const char kKeywords[] = "Alt-L\n\"K\"\n";
 
-// The rows of the list area IDXLIST (column 7, rows 4 to 20, 65 wide), trailing blanks cut.
+// The rows of the list area IDXLIST (column 7, rows 5 to 20, 65 wide), trailing blanks cut.
 std::vector<std::string> ListRows(const scenario::Screen &s) {
     std::vector<std::string> rows;
-    for (int y = 4; y <= 20; y++) {
+    for (int y = 5; y <= 20; y++) {
         std::string str = s.Text(7, y, 65);
         rows.push_back(str.substr(0, str.find_last_not_of(' ') + 1));
     }
@@ -68,7 +68,10 @@ TEST(KeywordsDialog, IndentedList) {
     EXPECT_EQ(s.Text(33, 3, 12), "[ Keywords ]") << s.Dump();
     auto rows = ListRows(s);
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5),
-              (std::vector<std::string>{"alpha", "  beta", "      gamma", "delta", ""}));
+              (std::vector<std::string>{"alpha  (Chapter One)", "  beta  (Section A)",
+                                        "      gamma  (Chapter Two)", "delta  (Chapter Two)", ""}));
+    // The filter field above the list, empty.
+    EXPECT_EQ(s.Text(8, 4, 6), "Find: ");
     EXPECT_EQ(s.Text(8, 21, 8), "[Cancel]");
 }
 
@@ -88,7 +91,7 @@ TEST(KeywordsDialog, NoKeywordsGivesAnEmptyListThatEscCloses) {
     }
 }
 
-TEST(KeywordsDialog, LongKeywordsAreCutAndALargeIndexShowsItsFirstThousand) {
+TEST(KeywordsDialog, LongKeywordsAreCutAndALargeIndexShowsEveryKeyword) {
     scenario::TempDir dir;
     std::vector<tvd::Keyword> keywords;
     keywords.push_back({0, std::string(120, 'L'), 1});
@@ -101,11 +104,10 @@ TEST(KeywordsDialog, LongKeywordsAreCutAndALargeIndexShowsItsFirstThousand) {
     // No format message: the long keyword is read whole and shown cut.
     EXPECT_FALSE(r.screens[0].Contains("not in the correct format")) << r.screens[0].Dump();
     EXPECT_FALSE(r.screens[0].Contains("damaged")) << r.screens[0].Dump();
-    EXPECT_EQ(r.screens[0].Text(7, 4, 64), std::string(64, 'L'));
-    // The last line listed is the 1000th keyword, kw999, on the last data row.
+    EXPECT_EQ(r.screens[0].Text(7, 5, 64), std::string(64, 'L'));
+    // The last line listed is the last keyword, kw1004, on the last data row.
     const scenario::Screen &s = r.screens[1];
-    EXPECT_EQ(s.Text(7, 19, 5), "kw999") << s.Dump();
-    EXPECT_FALSE(s.Contains("kw1000"));
+    EXPECT_EQ(s.Text(7, 19, 6), "kw1004") << s.Dump();
 }
 
 TEST(KeywordsDialog, ChosenKeywordUnderCollapsedHeadingsOpensItsText) {

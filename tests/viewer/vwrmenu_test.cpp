@@ -35,10 +35,11 @@ const std::vector<std::string> kFilesText = {" Search all digests... Alt+G ",
                                              " Print...                    ",
                                              " eXit                  Alt+X "};
 const std::vector<std::string> kLocate = {" Keywords...          ", " Search...      Alt+S ",
-                                          " Clear Search   Alt+C "};
+                                          " Clear Search   Alt+C ", " Go to heading...   o "};
 const std::vector<std::string> kNavigate = {" Next Heading       N   ", " Previous Heading   P   ",
                                             " next Found Text    F   ", " Table of Contents  T   ",
-                                            " Retrace            Esc ", " forWard      Alt+Right "};
+                                            " Retrace            Esc ", " forWard      Alt+Right ",
+                                            " Go to heading...   o   "};
 const std::vector<std::string> kOptions = {" Colors... ", " Sound off "};
 const std::vector<std::string> kTree = {" expand All        Alt+E ", " expand Section    +     ",
                                         " Collapse all      Alt+A ", " cOllapse section  -     "};
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, MenuVariant,
 // the contents screen's help key, so it is left out here).
 TEST(MenuKeys, PlainLettersDoNotOpenTheBar) {
     std::string script = "screen\n";
-    for (const char *psz : {"f", "F", "l", "L", "o", "O", "t", "T", "x", "H"})
+    for (const char *psz : {"f", "F", "l", "L", "O", "t", "T", "x", "H", "E"})
         script += std::string("\"") + psz + "\"\nscreen\n";
     script += "Alt-X\n";
     scenario::TempDir dir;

@@ -215,7 +215,8 @@ void CheckKeywords(DigestFile &file, CheckReport &r) {
     const hdinf &info = file.Info();
     if (info.lcIndexEntries > static_cast<int32_t>(kMaxKeywords))
         r.faults.push_back(std::to_string(info.lcIndexEntries) +
-                           " keywords; the Keywords dialog holds at most 1000");
+                           " keywords; the Keywords dialog holds at most " +
+                           std::to_string(kMaxKeywords));
     for (int32_t k = 0; k < info.lcIndexEntries; ++k) {
         const iin &in = info.piin[k];
         const std::string where = "keyword " + std::to_string(k);

@@ -928,9 +928,10 @@ void Parser::CheckLinkTarget(const IdMap &ids, const LinkSrc &ls) {
 // The keywords with their targets as entry numbers (-1 for a keyword without one).
 void Parser::ResolveKeywords(const IdMap &ids, tvd::Digest &digest) {
     if (keywords_.size() > kMaxKeywords)
-        diags_.Error(
-            keywords_[kMaxKeywords].line, 0,
-            std::to_string(keywords_.size()) + " keywords; the Keywords dialog lists at most 1000");
+        diags_.Error(keywords_[kMaxKeywords].line, 0,
+                     std::to_string(keywords_.size()) +
+                         " keywords; the Keywords dialog lists at most " +
+                         std::to_string(kMaxKeywords));
     for (KeywordSrc &kw : keywords_) {
         if (kw.keyword.text.size() > kMaxKeywordText)
             diags_.Error(kw.line, kw.col,
