@@ -3,6 +3,9 @@
 
 #include <termios.h>
 
+#include <cstdint>
+#include <cstring>
+
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
@@ -156,6 +159,15 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strCnorm = Str("cnorm");
     caps.strSmam = Str("smam");
     caps.strRmam = Str("rmam");
+    caps.strCsr = Str("csr");
+    caps.strInd = Str("ind");
+    caps.strRi = Str("ri");
+    caps.strIndn = Str("indn");
+    caps.strRin = Str("rin");
+    caps.strIl1 = Str("il1");
+    caps.strDl1 = Str("dl1");
+    caps.strIl = Str("il");
+    caps.strDl = Str("dl");
     caps.fBce = tigetflag("bce") > 0;
     caps.fAm = tigetflag("am") > 0;
     caps.fXenl = tigetflag("xenl") > 0;
@@ -375,25 +387,40 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     const size_t cCells = (size_t)cCols * (size_t)cRows;
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
-    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch}) Param1(*pstr, iMost);
+    Param2(caps.strCsr, iMost, iMost);
+    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch, &caps.strIndn,
+                                    &caps.strRin, &caps.strIl, &caps.strDl})
+        Param1(*pstr, iMost);
     Param1(caps.strSetaf, 255);
     Param1(caps.strSetab, 255);
     Param2(caps.strRep, 'x', iMost);
     if (caps.strRep.size() > 5) Param2(caps.strRep.substr(5), 0, iMost);
     const size_t cbFrame = cCells * CB_CELL_RESERVED + CB_FRAME_RESERVED;
     if (!buf.pByColour) buf.pByColour = std::make_unique<TkWriter>();
-    TkWriter &wByColour = *buf.pByColour;
-    for (Buffers *pb : {&buf, &wByColour.buf}) {
+    if (!buf.pScrolled) buf.pScrolled = std::make_unique<TkWriter>();
+    TkWriter &wScrolled = *buf.pScrolled;
+    if (!wScrolled.buf.pByColour) wScrolled.buf.pByColour = std::make_unique<TkWriter>();
+    TkWriter *apWriters[] = {this, buf.pByColour.get(), &wScrolled, wScrolled.buf.pByColour.get()};
+    for (TkWriter *pw : apWriters) {
+        Buffers *pb = &pw->buf;
         pb->strCells.reserve(cbFrame);
         pb->aiPass.reserve(cCells);
         pb->aPasses.reserve(257);
         pb->aRuns.reserve((size_t)cCols);
         pb->strRunBytes.reserve((size_t)cCols * CB_CELL_RESERVED);
+        if (pw != this) {
+            pw->aShown.reserve(cCells);
+            pw->afKnown.reserve(cCells);
+        }
     }
     buf.strOut.reserve(cbFrame);
     buf.strLeave.reserve(CB_FRAME_RESERVED);
-    wByColour.aShown.reserve(cCells);
-    wByColour.afKnown.reserve(cCells);
+    // A scroll: the region and the moves, an attribute change, and a line feed (two bytes at
+    // most) for each row.
+    wScrolled.buf.strScroll.reserve(CB_FRAME_RESERVED + 2 * (size_t)cRows);
+    for (std::vector<uint64_t> *pah : {&buf.ahFrame, &buf.ahShown}) pah->reserve((size_t)cRows);
+    buf.afRowKnown.reserve((size_t)cRows);
+    buf.acSame.reserve((size_t)cRows + 1);
 }
 
 // The cell at k of what the terminal shows is not known to look like c.
@@ -621,6 +648,218 @@ void TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, 
     }
 }
 
+// The changed cells row by row, and colour by colour; the shorter is kept, and its bytes
+// given. The pass colour by colour starts from a copy of the state, which takes the place of
+// this writer's state when it wins (the buffers stay where they are).
+const std::string &TkWriter::Body(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
+    TkWriter &wByColour = *buf.pByColour;
+    wByColour = *this;
+    Cells(caps, pCells, cStride, false);
+    wByColour.Cells(caps, pCells, cStride, true);
+    if (wByColour.buf.strCells.size() < buf.strCells.size()) {
+        std::swap(*this, wByColour);
+        return wByColour.buf.strCells;
+    }
+    return buf.strCells;
+}
+
+// A hash of a row as it looks: cells that look alike (Alike) hash alike.
+uint64_t TkWriter::RowHash(const TkTermCaps &caps, const TkCell *pRow) const {
+    uint64_t h = 14695981039346656037ull;
+    for (int x = 0; x < cColsShown; x++) {
+        const Rendition r = RenditionOf(caps, pRow[x].attr);
+        uint32_t uLook = (uint32_t)(r.bg + 1) << 4 | (uint32_t)r.fRev;
+        if (!Blank(caps, pRow[x].ch))
+            uLook |= 1u << 31 | (uint32_t)pRow[x].ch << 16 | (uint32_t)(r.fg + 1) << 9 |
+                     (uint32_t)r.fBold << 1;
+        h = (h ^ uLook) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The hashes of the frame's rows and of the rows shown, which rows are wholly known, and how
+// many rows before each are shown as the frame has them (buf.acSame[y], for y rows).
+void TkWriter::HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
+    const int cRows = cRowsShown;
+    buf.ahFrame.resize((size_t)cRows);
+    buf.ahShown.resize((size_t)cRows);
+    buf.afRowKnown.resize((size_t)cRows);
+    buf.acSame.resize((size_t)cRows + 1);
+    buf.acSame[0] = 0;
+    for (int y = 0; y < cRows; y++) {
+        const size_t k = (size_t)y * (size_t)cColsShown;
+        buf.ahFrame[(size_t)y] = RowHash(caps, pCells + (size_t)y * (size_t)cStride);
+        buf.ahShown[(size_t)y] = RowHash(caps, aShown.data() + k);
+        bool fKnown = true;
+        for (int x = 0; x < cColsShown && fKnown; x++) fKnown = afKnown[k + (size_t)x] != 0;
+        buf.afRowKnown[(size_t)y] = fKnown;
+        bool fSame = fKnown && buf.ahShown[(size_t)y] == buf.ahFrame[(size_t)y];
+        buf.acSame[(size_t)y + 1] = buf.acSame[(size_t)y] + (fSame ? 1 : 0);
+    }
+}
+
+// The band of rows whose scroll saves the most rows from being written: for each distance n
+// and each way, the frame's rows y taken from the rows shown at y + n (up) or y - n (down);
+// a row gains where it is taken and was not shown right, loses where it was shown right and
+// is not taken, and the rows the scroll brings in lose where they were shown right. The best
+// run of rows is found in one pass for each distance. False when no band gains a row.
+bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc) {
+    const int cRows = cRowsShown;
+    if (cRows < 2) return false;
+    HashRows(caps, pCells, cStride);
+    const std::vector<int> &acSame = buf.acSame;
+    auto same = [&](int y) { return acSame[(size_t)y + 1] != acSame[(size_t)y]; };
+    auto taken = [&](int y, int ySrc) {
+        return buf.afRowKnown[(size_t)ySrc] && buf.ahShown[(size_t)ySrc] == buf.ahFrame[(size_t)y];
+    };
+    int iBest = 0;
+    for (int n = 1; n < cRows; n++)
+        for (int iWay : {1, -1}) {
+            const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
+            int iSum = 0, yStart = yFirst;
+            for (int y = yFirst; y <= yLast; y++) {
+                if (iSum <= 0) {
+                    iSum = 0;
+                    yStart = y;
+                }
+                const bool fTaken = taken(y, y + iWay * n), fSame = same(y);
+                iSum += fTaken ? (fSame ? 0 : 1) : (fSame ? -1 : 0);
+                if (iSum <= iBest) continue;
+                // The rows brought in: below the band scrolled up, above it scrolled down.
+                const int yIn = iWay > 0 ? y + 1 : yStart - n;
+                const int iScore = iSum - (acSame[(size_t)(yIn + n)] - acSame[(size_t)yIn]);
+                if (iScore <= iBest) continue;
+                iBest = iScore;
+                sc = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
+            }
+        }
+    return iBest > 0;
+}
+
+// The bytes of a scroll, the shorter of a scrolling region (set back to the whole terminal
+// after) with line feeds at its bottom or reverse ones at its top, and lines deleted and
+// inserted (the rows below the band put back in place); false when the terminal has neither.
+// Each piece is measured first and appended straight to out: no string is made on the way.
+bool TkWriter::ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const {
+    const int cRowsTerm = caps.cRowsTerminal > cRowsShown ? caps.cRowsTerminal : cRowsShown;
+    const int n = sc.n > 0 ? sc.n : -sc.n;
+    // n times the one-line string or the string with the count, whichever is shorter: its
+    // size (0: neither), and its bytes appended when fEmit.
+    auto times = [&](const std::string &str1, const std::string &strN, bool fEmit, std::string &o) {
+        const size_t cbN = Param1(strN, n).size(), cb1 = str1.size() * (size_t)n;
+        const bool fOnes = !str1.empty() && (cbN == 0 || cb1 < cbN);
+        if (fEmit && fOnes)
+            for (int i = 0; i < n; i++) o += str1;
+        else if (fEmit)
+            o += Param1(strN, n);
+        return fOnes ? cb1 : cbN;
+    };
+    const std::string &strFeed1 = sc.n > 0 ? caps.strInd : caps.strRi;
+    const std::string &strFeedN = sc.n > 0 ? caps.strIndn : caps.strRin;
+    const int yFeed = sc.n > 0 ? sc.yBot : sc.yTop;
+    std::string strNone;
+    size_t cbRegion = 0;
+    const size_t cbFeeds = times(strFeed1, strFeedN, false, strNone);
+    if (!caps.strCsr.empty() && cbFeeds > 0)
+        cbRegion = Param2(caps.strCsr, sc.yTop, sc.yBot).size() +
+                   Param2(caps.strCup, yFeed, 0).size() + cbFeeds +
+                   Param2(caps.strCsr, 0, cRowsTerm - 1).size();
+    const bool fBelow = sc.yBot < cRowsTerm - 1;   // rows below the band to put back
+    const int yCut = sc.yBot - n + 1;
+    const size_t cbDel = times(caps.strDl1, caps.strDl, false, strNone),
+                 cbIns = times(caps.strIl1, caps.strIl, false, strNone);
+    size_t cbLines = 0;
+    if (cbDel > 0 && cbIns > 0)
+        cbLines = Param2(caps.strCup, sc.yTop, 0).size() + cbDel + cbIns +
+                  (fBelow ? Param2(caps.strCup, yCut, 0).size() : 0);
+    if (cbRegion == 0 && cbLines == 0) return false;
+    if (cbRegion > 0 && (cbLines == 0 || cbRegion <= cbLines)) {
+        out += Param2(caps.strCsr, sc.yTop, sc.yBot);
+        out += Param2(caps.strCup, yFeed, 0);
+        times(strFeed1, strFeedN, true, out);
+        out += Param2(caps.strCsr, 0, cRowsTerm - 1);
+        return true;
+    }
+    // Up: the top rows deleted, blank rows inserted under the band; down: the bottom rows of
+    // the band deleted, blank rows inserted at its top.
+    if (sc.n < 0 && fBelow) {
+        out += Param2(caps.strCup, yCut, 0);
+        times(caps.strDl1, caps.strDl, true, out);
+    }
+    out += Param2(caps.strCup, sc.yTop, 0);
+    times(sc.n > 0 ? caps.strDl1 : caps.strIl1, sc.n > 0 ? caps.strDl : caps.strIl, true, out);
+    if (sc.n > 0 && fBelow) {
+        out += Param2(caps.strCup, yCut, 0);
+        times(caps.strIl1, caps.strIl, true, out);
+    }
+    return true;
+}
+
+// The scroll's bytes, and what the terminal shows after it: the rows moved, and those brought
+// in blank. Where an erase makes blanks in colour, the attributes are first set to the blanks
+// most of the rows brought in have, so that those are shown already; elsewhere the rows brought
+// in are unknown (a terminal without back-colour erase may still fill them in the colour in
+// force). The cursor is unknown after.
+void TkWriter::ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                          const Scroll &sc, std::string &out) {
+    const int n = sc.n > 0 ? sc.n : -sc.n, cCols = cColsShown;
+    const int yIn = sc.n > 0 ? sc.yBot - n + 1 : sc.yTop;
+    int acLook[256] = {}, iFill = -1;
+    for (int y = yIn; y < yIn + n; y++)
+        for (int x = 0; x < cCols; x++) {
+            const TkCell &c = pCells[(size_t)y * (size_t)cStride + (size_t)x];
+            if (!Blank(caps, c.ch) || !Erasable(caps, c.attr)) continue;
+            if (++acLook[c.attr] > (iFill < 0 ? 0 : acLook[iFill])) iFill = c.attr;
+        }
+    const TkCell cFill{' ', (uint8_t)(iFill < 0 ? 0x07 : iFill)};
+    if (iFill >= 0) SetSgr(caps, cFill, nullptr, out);
+    ScrollBytes(caps, sc, out);
+    const size_t cbRow = (size_t)cCols * sizeof(TkCell);
+    auto moveRow = [&](int yTo, int yFrom) {
+        memmove(aShown.data() + (size_t)yTo * (size_t)cCols,
+                aShown.data() + (size_t)yFrom * (size_t)cCols, cbRow);
+        memmove(afKnown.data() + (size_t)yTo * (size_t)cCols,
+                afKnown.data() + (size_t)yFrom * (size_t)cCols, (size_t)cCols);
+    };
+    if (sc.n > 0)
+        for (int y = sc.yTop; y + n <= sc.yBot; y++) moveRow(y, y + n);
+    else
+        for (int y = sc.yBot; y - n >= sc.yTop; y--) moveRow(y, y - n);
+    for (int y = yIn; y < yIn + n; y++)
+        for (int x = 0; x < cCols; x++) {
+            const size_t k = (size_t)y * (size_t)cCols + (size_t)x;
+            aShown[k] = cFill;
+            afKnown[k] = iFill >= 0 && SgrFits(caps, cFill);
+        }
+    xCur = yCur = -1;
+}
+
+// The frame's cells after a scroll, when the scroll and the cells then to write are fewer
+// bytes than the cells without it: the bytes appended to out and the scrolled state taken;
+// false, with nothing appended and the state as it was, otherwise.
+bool TkWriter::FrameScrolled(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                             std::string &out) {
+    Scroll sc;
+    if (!FindScroll(caps, pCells, cStride, sc)) return false;
+    TkWriter &wScrolled = *buf.pScrolled;
+    std::string &strScroll = wScrolled.buf.strScroll;
+    strScroll.clear();
+    if (!ScrollBytes(caps, sc, strScroll)) return false;   // no way to scroll this way
+    strScroll.clear();
+    wScrolled = *this;
+    wScrolled.ScrollRows(caps, pCells, cStride, sc, strScroll);
+    const std::string &strAfter = wScrolled.Body(caps, pCells, cStride);
+    const std::string &strPlain = Body(caps, pCells, cStride);
+    if (strScroll.size() + strAfter.size() >= strPlain.size()) {
+        out += strPlain;
+        return true;
+    }
+    out += strScroll;
+    out += strAfter;
+    std::swap(*this, wScrolled);
+    return true;
+}
+
 const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride,
                                    int cCols, int cRows, bool fWhole, bool fCursor, int xCursor,
                                    int yCursor) {
@@ -670,20 +909,9 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
             }
         }
     }
-    // The changed cells row by row, and colour by colour; the shorter is sent. The pass
-    // colour by colour starts from a copy of the state, which takes the place of this
-    // writer's state when it wins (the buffers stay where they are).
-    TkWriter &wByColour = *buf.pByColour;
-    wByColour = *this;
-    Cells(caps, pCells, cStride, false);
-    wByColour.Cells(caps, pCells, cStride, true);
-    const std::string &strRows = buf.strCells, &strColours = wByColour.buf.strCells;
-    if (strColours.size() < strRows.size()) {
-        out += strColours;
-        std::swap(*this, wByColour);
-    } else {
-        out += strRows;
-    }
+    // The rows scrolled by the terminal where that is shorter, else the cells as they are.
+    if (fWhole || !fAnyKnown || !FrameScrolled(caps, pCells, cStride, out))
+        out += Body(caps, pCells, cStride);
     if (fCursor && xCursor >= 0 && yCursor >= 0 && xCursor < cCols && yCursor < cRows) {
         MoveTo(caps, pCells + (size_t)yCursor * (size_t)cStride, xCursor, yCursor, out);
         if (!fCursorKnown || !fCursorShown) out += caps.strCnorm;

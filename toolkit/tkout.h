@@ -8,6 +8,11 @@
 // next, in the order the renditions first appear), whichever is shorter: a screen whose rows
 // each hold several colours costs one change of attributes per colour instead of several per
 // row. A change of attributes is one sequence, a reset included.
+// Where a band of rows shows what the terminal shows already, moved up or down by fewer rows
+// than the band has (a list window scrolled), the rows are scrolled by the terminal (a
+// scrolling region, or lines deleted and inserted) when that and the cells then still to write
+// are fewer bytes than writing the cells: a scroll moves whole rows, and what it moves beside
+// the window is written again like any other cell that differs.
 // The writer is pure: it keeps what it has sent, and the back end writes the bytes.
 #pragma once
 
@@ -24,6 +29,12 @@ struct TkTermCaps {
     std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
     std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
     std::string strSmam, strRmam;
+    // Scrolling: the region (its rows) and the line feed and reverse one at its edges, by one
+    // or by n; or lines inserted and deleted, by one or by n.
+    std::string strCsr, strInd, strRi, strIndn, strRin, strIl1, strDl1, strIl, strDl;
+    // The terminal's rows, when it has more than the frames (0: as many): a scrolling region is
+    // set back to all of them.
+    int cRowsTerminal = 0;
     bool fBce = false;    // an erase fills with the background colour in force
     bool fAm = false;     // writing the last column moves the cursor on ...
     bool fXenl = false;   // ... only with the next character
@@ -99,14 +110,24 @@ private:
         std::string strOut, strCells, strLeave;
         std::vector<Rendition> aPasses;
         std::vector<int> aiPass;
-        std::vector<Run> aRuns;                // the runs of the row being written
-        std::string strRunBytes;               // their bytes
-        std::unique_ptr<TkWriter> pByColour;   // the writer of the pass colour by colour
+        std::vector<Run> aRuns;                   // the runs of the row being written
+        std::string strRunBytes;                  // their bytes
+        std::unique_ptr<TkWriter> pByColour;      // the writer of the pass colour by colour
+        std::unique_ptr<TkWriter> pScrolled;      // the writer of the frame after a scroll
+        std::string strScroll;                    // the bytes of the scroll
+        std::vector<uint64_t> ahFrame, ahShown;   // the rows' hashes, of the frame and shown
+        std::vector<uint8_t> afRowKnown;          // every cell of the row shown is known
+        std::vector<int> acSame;                  // rows up to y shown as in the frame
         Buffers() = default;
         Buffers(const Buffers &) {}
         Buffers &operator=(const Buffers &) { return *this; }
     };
     Buffers buf;
+
+    // Rows yTop to yBot (inclusive) scrolled by n: up (their content moves up) when n > 0.
+    struct Scroll {
+        int yTop = 0, yBot = 0, n = 0;
+    };
 
     Rendition RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const;
     bool Blank(const TkTermCaps &caps, uint8_t ch) const;
@@ -118,6 +139,15 @@ private:
     void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank,
                 std::string &out);
     void Reserve(const TkTermCaps &caps, int cCols, int cRows);
+    const std::string &Body(const TkTermCaps &caps, const TkCell *pCells, int cStride);
+    // Scrolling: the band of rows to scroll, its bytes, and what the terminal shows after it.
+    uint64_t RowHash(const TkTermCaps &caps, const TkCell *pRow) const;
+    void HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride);
+    bool FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc);
+    bool ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const;
+    void ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride, const Scroll &sc,
+                    std::string &out);
+    bool FrameScrolled(const TkTermCaps &caps, const TkCell *pCells, int cStride, std::string &out);
     // The planner: which cells each pass writes, and how each run of a row goes out.
     bool Differs(const TkTermCaps &caps, const TkCell &c, size_t k) const;
     int PassOf(const Rendition &r);
