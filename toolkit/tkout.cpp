@@ -26,6 +26,9 @@ const int aiPcToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // The longest run of unchanged cells written again instead of moving over them.
 const int CCH_THROUGH_MAX = 8;
 
+// The distances of a scroll looked at closely in a frame: those with the most rows that match.
+const size_t CSCROLL_CANDIDATES = 4;
+
 // The room the writer keeps for a frame: bytes per cell (a move, a change of attributes and
 // a glyph), and bytes beside the cells (the clear, the cursor, leaving).
 const size_t CB_CELL_RESERVED = 24;
@@ -420,7 +423,9 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     wScrolled.buf.strScroll.reserve(CB_FRAME_RESERVED + 2 * (size_t)cRows);
     for (std::vector<uint64_t> *pah : {&buf.ahFrame, &buf.ahShown}) pah->reserve((size_t)cRows);
     buf.afRowKnown.reserve((size_t)cRows);
-    buf.acSame.reserve((size_t)cRows + 1);
+    buf.acDiffer.reserve((size_t)cRows);
+    buf.acRight.reserve((size_t)cRows + 1);
+    buf.aCandidates.reserve(CSCROLL_CANDIDATES);
 }
 
 // The cell at k of what the terminal shows is not known to look like c.
@@ -677,62 +682,103 @@ uint64_t TkWriter::RowHash(const TkTermCaps &caps, const TkCell *pRow) const {
     return h;
 }
 
-// The hashes of the frame's rows and of the rows shown, which rows are wholly known, and how
-// many rows before each are shown as the frame has them (buf.acSame[y], for y rows).
+// The cells of row y of the frame that differ from row ySrc of what the terminal shows.
+int TkWriter::RowDiffers(const TkTermCaps &caps, const TkCell *pRow, int ySrc) const {
+    const size_t kSrc = (size_t)ySrc * (size_t)cColsShown;
+    int c = 0;
+    for (int x = 0; x < cColsShown; x++) c += Differs(caps, pRow[x], kSrc + (size_t)x) ? 1 : 0;
+    return c;
+}
+
+// The hashes of the frame's rows and of the rows shown, which rows are wholly known, the cells
+// of each row that differ from the row shown there (buf.acDiffer), and the cells shown right
+// in the rows before each (buf.acRight[y], for y rows).
 void TkWriter::HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
     const int cRows = cRowsShown;
     buf.ahFrame.resize((size_t)cRows);
     buf.ahShown.resize((size_t)cRows);
     buf.afRowKnown.resize((size_t)cRows);
-    buf.acSame.resize((size_t)cRows + 1);
-    buf.acSame[0] = 0;
+    buf.acDiffer.resize((size_t)cRows);
+    buf.acRight.resize((size_t)cRows + 1);
+    buf.acRight[0] = 0;
     for (int y = 0; y < cRows; y++) {
         const size_t k = (size_t)y * (size_t)cColsShown;
-        buf.ahFrame[(size_t)y] = RowHash(caps, pCells + (size_t)y * (size_t)cStride);
+        const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+        buf.ahFrame[(size_t)y] = RowHash(caps, pRow);
         buf.ahShown[(size_t)y] = RowHash(caps, aShown.data() + k);
         bool fKnown = true;
         for (int x = 0; x < cColsShown && fKnown; x++) fKnown = afKnown[k + (size_t)x] != 0;
         buf.afRowKnown[(size_t)y] = fKnown;
-        bool fSame = fKnown && buf.ahShown[(size_t)y] == buf.ahFrame[(size_t)y];
-        buf.acSame[(size_t)y + 1] = buf.acSame[(size_t)y] + (fSame ? 1 : 0);
+        const int cDiffer = RowDiffers(caps, pRow, y);
+        buf.acDiffer[(size_t)y] = cDiffer;
+        buf.acRight[(size_t)y + 1] = buf.acRight[(size_t)y] + cColsShown - cDiffer;
     }
 }
 
-// The band of rows whose scroll saves the most rows from being written: for each distance n
-// and each way, the frame's rows y taken from the rows shown at y + n (up) or y - n (down);
-// a row gains where it is taken and was not shown right, loses where it was shown right and
-// is not taken, and the rows the scroll brings in lose where they were shown right. The best
-// run of rows is found in one pass for each distance. False when no band gains a row.
+// The distances worth a closer look: for each distance n and each way, the frame's rows y
+// that are the rows shown at y + n (up) or y - n (down) and not those shown at y; the ones
+// with the most such rows, in buf.aCandidates.
+void TkWriter::ScrollCandidates() {
+    const int cRows = cRowsShown;
+    buf.aCandidates.clear();
+    int acBest[CSCROLL_CANDIDATES] = {};
+    for (int n = 1; n < cRows; n++)
+        for (int iWay : {1, -1}) {
+            const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
+            int cTaken = 0;
+            for (int y = yFirst; y <= yLast; y++) {
+                const size_t ySrc = (size_t)(y + iWay * n);
+                if (buf.afRowKnown[ySrc] && buf.ahShown[ySrc] == buf.ahFrame[(size_t)y] &&
+                    buf.acDiffer[(size_t)y] > 0)
+                    cTaken++;
+            }
+            if (cTaken == 0) continue;
+            size_t i = buf.aCandidates.size();
+            if (i < CSCROLL_CANDIDATES) {
+                buf.aCandidates.push_back(iWay * n);
+            } else {
+                i = 0;
+                for (size_t j = 1; j < CSCROLL_CANDIDATES; j++)
+                    if (acBest[j] < acBest[i]) i = j;
+                if (acBest[i] >= cTaken) continue;
+                buf.aCandidates[i] = iWay * n;
+            }
+            acBest[i] = cTaken;
+        }
+}
+
+// The band of rows whose scroll saves the most cells from being written: for each distance
+// worth a look, the frame's rows y taken from the rows shown at y + n (up) or y - n (down); a
+// row gains the cells that differ from the row shown there less those that differ from the row
+// it is taken from, and the rows the scroll brings in lose the cells they showed right. The
+// best run of rows is found in one pass for each distance. False when no band gains a cell.
 bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc) {
     const int cRows = cRowsShown;
     if (cRows < 2) return false;
     HashRows(caps, pCells, cStride);
-    const std::vector<int> &acSame = buf.acSame;
-    auto same = [&](int y) { return acSame[(size_t)y + 1] != acSame[(size_t)y]; };
-    auto taken = [&](int y, int ySrc) {
-        return buf.afRowKnown[(size_t)ySrc] && buf.ahShown[(size_t)ySrc] == buf.ahFrame[(size_t)y];
-    };
+    ScrollCandidates();
+    const std::vector<int> &acRight = buf.acRight;
     int iBest = 0;
-    for (int n = 1; n < cRows; n++)
-        for (int iWay : {1, -1}) {
-            const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
-            int iSum = 0, yStart = yFirst;
-            for (int y = yFirst; y <= yLast; y++) {
-                if (iSum <= 0) {
-                    iSum = 0;
-                    yStart = y;
-                }
-                const bool fTaken = taken(y, y + iWay * n), fSame = same(y);
-                iSum += fTaken ? (fSame ? 0 : 1) : (fSame ? -1 : 0);
-                if (iSum <= iBest) continue;
-                // The rows brought in: below the band scrolled up, above it scrolled down.
-                const int yIn = iWay > 0 ? y + 1 : yStart - n;
-                const int iScore = iSum - (acSame[(size_t)(yIn + n)] - acSame[(size_t)yIn]);
-                if (iScore <= iBest) continue;
-                iBest = iScore;
-                sc = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
+    for (int iShift : buf.aCandidates) {
+        const int n = iShift > 0 ? iShift : -iShift, iWay = iShift > 0 ? 1 : -1;
+        const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
+        int iSum = 0, yStart = yFirst;
+        for (int y = yFirst; y <= yLast; y++) {
+            if (iSum <= 0) {
+                iSum = 0;
+                yStart = y;
             }
+            const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+            iSum += buf.acDiffer[(size_t)y] - RowDiffers(caps, pRow, y + iWay * n);
+            if (iSum <= iBest) continue;
+            // The rows brought in: below the band scrolled up, above it scrolled down.
+            const int yIn = iWay > 0 ? y + 1 : yStart - n;
+            const int iScore = iSum - (acRight[(size_t)(yIn + n)] - acRight[(size_t)yIn]);
+            if (iScore <= iBest) continue;
+            iBest = iScore;
+            sc = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
         }
+    }
     return iBest > 0;
 }
 

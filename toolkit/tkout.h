@@ -117,7 +117,9 @@ private:
         std::string strScroll;                    // the bytes of the scroll
         std::vector<uint64_t> ahFrame, ahShown;   // the rows' hashes, of the frame and shown
         std::vector<uint8_t> afRowKnown;          // every cell of the row shown is known
-        std::vector<int> acSame;                  // rows up to y shown as in the frame
+        std::vector<int> acDiffer;                // cells of each row to write, unscrolled
+        std::vector<int> acRight;                 // cells shown right in the rows up to y
+        std::vector<int> aCandidates;             // the distances looked at (< 0: down)
         Buffers() = default;
         Buffers(const Buffers &) {}
         Buffers &operator=(const Buffers &) { return *this; }
@@ -142,7 +144,9 @@ private:
     const std::string &Body(const TkTermCaps &caps, const TkCell *pCells, int cStride);
     // Scrolling: the band of rows to scroll, its bytes, and what the terminal shows after it.
     uint64_t RowHash(const TkTermCaps &caps, const TkCell *pRow) const;
+    int RowDiffers(const TkTermCaps &caps, const TkCell *pRow, int ySrc) const;
     void HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride);
+    void ScrollCandidates();
     bool FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc);
     bool ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const;
     void ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride, const Scroll &sc,

@@ -1,11 +1,12 @@
 // Bytes written to the terminal: the viewer's terminal back end in a pseudo-terminal of 80 by
 // 24 and of 200 by 60, under xterm-256color and tmux-256color, for start-up on the bundled
 // guide (the contents drawn), one Down on the contents, a Down with the bar on the contents
-// window's last row (a long list, so that the window scrolls), and one Down, one Up and one PgDn
-// on a long text; against what less writes under the same terminal for its first screen, one
-// Down, one Up and one PgDn on the guide's plain text. Each figure is a count of bytes read from
-// the pseudo-terminal after the program has gone quiet; the ratios are printed beside them, with
-// no pass mark. Without less, its figures and ratios are skipped.
+// window's last row (a long list, so that the window scrolls), and one PgDn, one Down and one
+// Up on a long text (PgDn first, from the text's top); against what less writes under the same
+// terminal for its first screen, one PgDn, one Down and one Up on the guide's plain text. Each
+// figure is a count of bytes read from the pseudo-terminal after the program has gone quiet;
+// the ratios are printed beside them, with no pass mark. Without less, its figures and ratios
+// are skipped.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -208,7 +209,7 @@ bool MeasureGuide(Figures &fig, const char *pszTerm, int cCols, int cRows) {
     return fContents;
 }
 
-// One Down, one Up and one PgDn on the guide's plain text, which the viewer reads as one
+// One PgDn, one Down and one Up on the guide's plain text, which the viewer reads as one
 // heading of a Markdown file with the text as its code block (its lines as they are).
 bool MeasureText(Figures &fig, const char *pszTerm, int cCols, int cRows) {
     Scratch &s = TheScratch();
@@ -220,12 +221,13 @@ bool MeasureText(Figures &fig, const char *pszTerm, int cCols, int cRows) {
     prog.Send("\r");
     prog.ReadQuiet();
     bool fText = prog.Take().find("The TARVO Guide") != std::string::npos;
+    // PgDn first, from the text as it was opened; Down and Up from there.
+    prog.Send(pszPgDn);
+    fig.acb[ACT_PGDN] = (double)prog.ReadQuiet();
     prog.Send(pszDown);
     fig.acb[ACT_TEXT_DOWN] = (double)prog.ReadQuiet();
     prog.Send(pszUp);
     fig.acb[ACT_TEXT_UP] = (double)prog.ReadQuiet();
-    prog.Send(pszPgDn);
-    fig.acb[ACT_PGDN] = (double)prog.ReadQuiet();
     prog.Stop("\033x");
     return fText;
 }
@@ -280,12 +282,12 @@ Figures MeasureLess(const char *pszTerm, int cCols, int cRows) {
     }
     fig.acb[ACT_STARTUP] = (double)prog.ReadQuiet();
     bool fShown = prog.Take().find("TARVO") != std::string::npos;
+    prog.Send(pszPgDn);
+    fig.acb[ACT_PGDN] = (double)prog.ReadQuiet();
     prog.Send(pszDown);
     fig.acb[ACT_TEXT_DOWN] = (double)prog.ReadQuiet();
     prog.Send(pszUp);
     fig.acb[ACT_TEXT_UP] = (double)prog.ReadQuiet();
-    prog.Send(pszPgDn);
-    fig.acb[ACT_PGDN] = (double)prog.ReadQuiet();
     prog.Stop("q");
     fig.fOk = fShown;
     if (!fig.fOk) fig.strError = "less did not show the text";
