@@ -752,13 +752,15 @@ void TkWriter::ScrollCandidates() {
 // row gains the cells that differ from the row shown there less those that differ from the row
 // it is taken from, and the rows the scroll brings in lose the cells they showed right. The
 // best run of rows is found in one pass for each distance. False when no band gains a cell.
+// A band found is only tried: the bytes decide whether it is scrolled.
 bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc) {
     const int cRows = cRowsShown;
     if (cRows < 2) return false;
     HashRows(caps, pCells, cStride);
     ScrollCandidates();
     const std::vector<int> &acRight = buf.acRight;
-    int iBest = 0;
+    int iBest = 0, iBestSum = 0;
+    Scroll scBySum;
     for (int iShift : buf.aCandidates) {
         const int n = iShift > 0 ? iShift : -iShift, iWay = iShift > 0 ? 1 : -1;
         const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
@@ -770,16 +772,25 @@ bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStr
             }
             const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
             iSum += buf.acDiffer[(size_t)y] - RowDiffers(caps, pRow, y + iWay * n);
+            const Scroll scHere = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
+            if (iSum > iBestSum) {
+                iBestSum = iSum;
+                scBySum = scHere;
+            }
             if (iSum <= iBest) continue;
             // The rows brought in: below the band scrolled up, above it scrolled down.
             const int yIn = iWay > 0 ? y + 1 : yStart - n;
             const int iScore = iSum - (acRight[(size_t)(yIn + n)] - acRight[(size_t)yIn]);
             if (iScore <= iBest) continue;
             iBest = iScore;
-            sc = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
+            sc = scHere;
         }
     }
-    return iBest > 0;
+    // Cells are not bytes: a row brought in that showed nearly right may cost few bytes to
+    // write again (its blanks come with the scroll), so the band that gains the most before
+    // them is tried too, when none gains after them; the bytes decide.
+    if (iBest <= 0 && iBestSum > 0) sc = scBySum;
+    return iBest > 0 || iBestSum > 0;
 }
 
 // The bytes of a scroll, the shorter of a scrolling region (set back to the whole terminal
