@@ -243,11 +243,14 @@ bool TkWriter::Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) c
     return a.ch == b.ch && ra == rb;
 }
 
-// An erase can make a blank of this attribute: with back-colour erase any background, else
-// only the terminal's own (no colours, not reversed).
+// An erase can make a blank of this attribute: a blank in the terminal's own colours (none
+// set, not reversed) on every terminal, with or without back-colour erase, since the blank's
+// attributes are set before the erase and leave no background in force; with back-colour
+// erase a blank of any background colour too.
 bool TkWriter::Erasable(const TkTermCaps &caps, uint8_t bAttr) const {
-    if (caps.iColors > 0) return caps.fBce;
-    return !RenditionOf(caps, bAttr).fRev;
+    const Rendition r = RenditionOf(caps, bAttr);
+    if (r.bg < 0 && !r.fRev) return true;
+    return caps.iColors > 0 && caps.fBce;
 }
 
 // The cell shows as it should in the rendition: a blank needs only its background.
