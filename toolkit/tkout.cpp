@@ -207,7 +207,19 @@ void TkWriter::AssumePlain() {
     fCursorKnown = true;
 }
 
+// The renditions of the attributes and the blanks among the characters, for the terminal.
+void TkWriter::MakeLooks(const TkTermCaps &caps) {
+    looks.iColors = -1;
+    for (int i = 0; i < 256; i++) {
+        looks.aRendition[i] = RenditionOf(caps, (uint8_t)i);
+        looks.afBlank[i] = Blank(caps, (uint8_t)i);
+    }
+    looks.iColors = caps.iColors;
+    looks.fUtf8 = caps.fUtf8;
+}
+
 TkWriter::Rendition TkWriter::RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const {
+    if (looks.iColors == caps.iColors) return looks.aRendition[bAttr];
     int fg = bAttr & 15, bg = bAttr >> 4;
     Rendition r;
     switch (caps.iColors) {
@@ -232,6 +244,7 @@ TkWriter::Rendition TkWriter::RenditionOf(const TkTermCaps &caps, uint8_t bAttr)
 }
 
 bool TkWriter::Blank(const TkTermCaps &caps, uint8_t ch) const {
+    if (looks.iColors == caps.iColors && looks.fUtf8 == caps.fUtf8) return looks.afBlank[ch];
     return caps.fUtf8 ? TkGlyphUnicode(ch) == U' ' : TkGlyphAscii(ch) == ' ';
 }
 
@@ -671,23 +684,23 @@ const std::string &TkWriter::Body(const TkTermCaps &caps, const TkCell *pCells, 
     return buf.strCells;
 }
 
-// A hash of a row as it looks: cells that look alike (Alike) hash alike.
-uint64_t TkWriter::RowHash(const TkTermCaps &caps, const TkCell *pRow) const {
+// A hash of a row's cells as they are (character and attribute): rows that hash alike are
+// taken to look alike. Blanks that look alike in other attributes hash apart, which only
+// loses a scroll, never shows a wrong cell: what a scroll brings is compared cell by cell.
+uint64_t TkWriter::RowHash(const TkTermCaps &, const TkCell *pRow) const {
     uint64_t h = 14695981039346656037ull;
-    for (int x = 0; x < cColsShown; x++) {
-        const Rendition r = RenditionOf(caps, pRow[x].attr);
-        uint32_t uLook = (uint32_t)(r.bg + 1) << 4 | (uint32_t)r.fRev;
-        if (!Blank(caps, pRow[x].ch))
-            uLook |= 1u << 31 | (uint32_t)pRow[x].ch << 16 | (uint32_t)(r.fg + 1) << 9 |
-                     (uint32_t)r.fBold << 1;
-        h = (h ^ uLook) * 1099511628211ull;
-    }
+    for (int x = 0; x < cColsShown; x++)
+        h = (h ^ ((uint64_t)pRow[x].ch << 8 | pRow[x].attr)) * 1099511628211ull;
     return h;
 }
 
 // The cells of row y of the frame that differ from row ySrc of what the terminal shows.
 int TkWriter::RowDiffers(const TkTermCaps &caps, const TkCell *pRow, int ySrc) const {
     const size_t kSrc = (size_t)ySrc * (size_t)cColsShown;
+    // Most rows are shown as they are: the same bytes, every cell known.
+    if (memcmp(pRow, aShown.data() + kSrc, (size_t)cColsShown * sizeof(TkCell)) == 0 &&
+        !memchr(afKnown.data() + kSrc, 0, (size_t)cColsShown))
+        return 0;
     int c = 0;
     for (int x = 0; x < cColsShown; x++) c += Differs(caps, pRow[x], kSrc + (size_t)x) ? 1 : 0;
     return c;
@@ -695,7 +708,8 @@ int TkWriter::RowDiffers(const TkTermCaps &caps, const TkCell *pRow, int ySrc) c
 
 // The hashes of the frame's rows and of the rows shown, which rows are wholly known, the cells
 // of each row that differ from the row shown there (buf.acDiffer), and the cells shown right
-// in the rows before each (buf.acRight[y], for y rows).
+// in the rows before each that a scroll bringing the rows in would lose (buf.acRight[y], for
+// y rows).
 void TkWriter::HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
     const int cRows = cRowsShown;
     buf.ahFrame.resize((size_t)cRows);
@@ -704,17 +718,22 @@ void TkWriter::HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStrid
     buf.acDiffer.resize((size_t)cRows);
     buf.acRight.resize((size_t)cRows + 1);
     buf.acRight[0] = 0;
+    const bool fFills = caps.iColors > 0 ? caps.fBce : true;
     for (int y = 0; y < cRows; y++) {
         const size_t k = (size_t)y * (size_t)cColsShown;
         const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
         buf.ahFrame[(size_t)y] = RowHash(caps, pRow);
         buf.ahShown[(size_t)y] = RowHash(caps, aShown.data() + k);
-        bool fKnown = true;
-        for (int x = 0; x < cColsShown && fKnown; x++) fKnown = afKnown[k + (size_t)x] != 0;
-        buf.afRowKnown[(size_t)y] = fKnown;
+        buf.afRowKnown[(size_t)y] = !memchr(afKnown.data() + k, 0, (size_t)cColsShown);
         const int cDiffer = RowDiffers(caps, pRow, y);
         buf.acDiffer[(size_t)y] = cDiffer;
-        buf.acRight[(size_t)y + 1] = buf.acRight[(size_t)y] + cColsShown - cDiffer;
+        // Where an erase fills in colour, the blanks shown right come back with the scroll
+        // (its rows brought in are filled): only the characters shown right are lost.
+        int cRight = cColsShown - cDiffer;
+        if (fFills)
+            for (int x = 0; x < cColsShown; x++)
+                if (Blank(caps, pRow[x].ch) && !Differs(caps, pRow[x], k + (size_t)x)) cRight--;
+        buf.acRight[(size_t)y + 1] = buf.acRight[(size_t)y] + cRight;
     }
 }
 
@@ -776,7 +795,7 @@ bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStr
             const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
             iSum += buf.acDiffer[(size_t)y] - RowDiffers(caps, pRow, y + iWay * n);
             const Scroll scHere = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
-            if (iSum > iBestSum) {
+            if (iSum > iBestSum && y - yStart + 1 >= n) {   // as many rows kept as brought in
                 iBestSum = iSum;
                 scBySum = scHere;
             }
@@ -789,9 +808,9 @@ bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStr
             sc = scHere;
         }
     }
-    // Cells are not bytes: a row brought in that showed nearly right may cost few bytes to
-    // write again (its blanks come with the scroll), so the band that gains the most before
-    // them is tried too, when none gains after them; the bytes decide.
+    // Cells are not bytes: rows brought in that showed nearly right may cost few bytes to write
+    // again, so the band that gains the most before them is tried too, when none gains after
+    // them and it keeps as many rows as it brings in; the bytes decide.
     if (iBest <= 0 && iBestSum > 0) sc = scBySum;
     return iBest > 0 || iBestSum > 0;
 }
@@ -926,6 +945,7 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
     std::string &out = buf.strOut;
     out.clear();
     if (cCols < 1 || cRows < 1) return out;
+    if (looks.iColors != caps.iColors || looks.fUtf8 != caps.fUtf8) MakeLooks(caps);
     size_t cCells = (size_t)cCols * (size_t)cRows;
     bool fAnyKnown = false;
     if (cCols != cColsShown || cRows != cRowsShown || !buf.pByColour) {

@@ -93,6 +93,15 @@ private:
         RunKind kind = RUN_GLYPH;
         size_t offBytes = 0, cbBytes = 0;
     };
+    // The renditions of the 256 attributes and which characters are blanks, for the colours
+    // and glyphs of the terminal of the frame: worked out once, then looked up for each cell.
+    struct Looks {
+        int iColors = -1;   // -1: none worked out yet
+        bool fUtf8 = false;
+        Rendition aRendition[256];
+        bool afBlank[256] = {};
+    };
+    Looks looks;
     std::vector<TkCell> aShown;
     std::vector<uint8_t> afKnown;
     int cColsShown = 0, cRowsShown = 0;
@@ -131,6 +140,7 @@ private:
         int yTop = 0, yBot = 0, n = 0;
     };
 
+    void MakeLooks(const TkTermCaps &caps);
     Rendition RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const;
     bool Blank(const TkTermCaps &caps, uint8_t ch) const;
     bool Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) const;
