@@ -1,9 +1,11 @@
 // The terminal writer: the bytes that take a terminal from what it shows to the cells of a
 // frame, in the terminal's own control strings. Only the cells that differ are sent; a run of
 // one character goes out as one character and a repeat where the terminal can repeat and the
-// character is one byte (an ASCII one: not every terminal repeats more), blanks
-// as an erase where the terminal erases in the background colour (back-colour erase) and as
-// characters where it does not; the cursor takes the shortest of the moves the terminal has.
+// character is one byte (an ASCII one: not every terminal repeats more), blanks as an erase
+// where the terminal erases in the background colour (back-colour erase) or the blanks are in
+// the terminal's own colours, and as characters otherwise (a terminal without back-colour
+// erase, tmux's description among them, erases only to its own colours); the cursor takes the
+// shortest of the moves the terminal has.
 // The cells go out row by row, or colour by colour (all the cells of one rendition, then the
 // next, in the order the renditions first appear), whichever is shorter: a screen whose rows
 // each hold several colours costs one change of attributes per colour instead of several per
@@ -12,7 +14,9 @@
 // than the band has (a list window scrolled), the rows are scrolled by the terminal (a
 // scrolling region, or lines deleted and inserted) when that and the cells then still to write
 // are fewer bytes than writing the cells: a scroll moves whole rows, and what it moves beside
-// the window is written again like any other cell that differs.
+// the window is written again like any other cell that differs. The band is found from the
+// rows alone (a hash of each row, then the cells each shift would save), so the caller says
+// nothing of its windows.
 // The writer is pure: it keeps what it has sent, and the back end writes the bytes.
 #pragma once
 
