@@ -3,6 +3,9 @@
 
 #include <termios.h>
 
+#include <cstdint>
+#include <cstring>
+
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
@@ -22,6 +25,9 @@ const int aiPcToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The longest run of unchanged cells written again instead of moving over them.
 const int CCH_THROUGH_MAX = 8;
+
+// The distances of a scroll looked at closely in a frame: those with the most rows that match.
+const size_t CSCROLL_CANDIDATES = 4;
 
 // The room the writer keeps for a frame: bytes per cell (a move, a change of attributes and
 // a glyph), and bytes beside the cells (the clear, the cursor, leaving).
@@ -156,6 +162,15 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strCnorm = Str("cnorm");
     caps.strSmam = Str("smam");
     caps.strRmam = Str("rmam");
+    caps.strCsr = Str("csr");
+    caps.strInd = Str("ind");
+    caps.strRi = Str("ri");
+    caps.strIndn = Str("indn");
+    caps.strRin = Str("rin");
+    caps.strIl1 = Str("il1");
+    caps.strDl1 = Str("dl1");
+    caps.strIl = Str("il");
+    caps.strDl = Str("dl");
     caps.fBce = tigetflag("bce") > 0;
     caps.fAm = tigetflag("am") > 0;
     caps.fXenl = tigetflag("xenl") > 0;
@@ -192,7 +207,19 @@ void TkWriter::AssumePlain() {
     fCursorKnown = true;
 }
 
+// The renditions of the attributes and the blanks among the characters, for the terminal.
+void TkWriter::MakeLooks(const TkTermCaps &caps) {
+    looks.iColors = -1;
+    for (int i = 0; i < 256; i++) {
+        looks.aRendition[i] = RenditionOf(caps, (uint8_t)i);
+        looks.afBlank[i] = Blank(caps, (uint8_t)i);
+    }
+    looks.iColors = caps.iColors;
+    looks.fUtf8 = caps.fUtf8;
+}
+
 TkWriter::Rendition TkWriter::RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const {
+    if (looks.iColors == caps.iColors) return looks.aRendition[bAttr];
     int fg = bAttr & 15, bg = bAttr >> 4;
     Rendition r;
     switch (caps.iColors) {
@@ -217,6 +244,7 @@ TkWriter::Rendition TkWriter::RenditionOf(const TkTermCaps &caps, uint8_t bAttr)
 }
 
 bool TkWriter::Blank(const TkTermCaps &caps, uint8_t ch) const {
+    if (looks.iColors == caps.iColors && looks.fUtf8 == caps.fUtf8) return looks.afBlank[ch];
     return caps.fUtf8 ? TkGlyphUnicode(ch) == U' ' : TkGlyphAscii(ch) == ' ';
 }
 
@@ -228,11 +256,14 @@ bool TkWriter::Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) c
     return a.ch == b.ch && ra == rb;
 }
 
-// An erase can make a blank of this attribute: with back-colour erase any background, else
-// only the terminal's own (no colours, not reversed).
+// An erase can make a blank of this attribute: a blank in the terminal's own colours (none
+// set, not reversed) on every terminal, with or without back-colour erase, since the blank's
+// attributes are set before the erase and leave no background in force; with back-colour
+// erase a blank of any background colour too.
 bool TkWriter::Erasable(const TkTermCaps &caps, uint8_t bAttr) const {
-    if (caps.iColors > 0) return caps.fBce;
-    return !RenditionOf(caps, bAttr).fRev;
+    const Rendition r = RenditionOf(caps, bAttr);
+    if (r.bg < 0 && !r.fRev) return true;
+    return caps.iColors > 0 && caps.fBce;
 }
 
 // The cell shows as it should in the rendition: a blank needs only its background.
@@ -375,25 +406,42 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     const size_t cCells = (size_t)cCols * (size_t)cRows;
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
-    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch}) Param1(*pstr, iMost);
+    Param2(caps.strCsr, iMost, iMost);
+    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch, &caps.strIndn,
+                                    &caps.strRin, &caps.strIl, &caps.strDl})
+        Param1(*pstr, iMost);
     Param1(caps.strSetaf, 255);
     Param1(caps.strSetab, 255);
     Param2(caps.strRep, 'x', iMost);
     if (caps.strRep.size() > 5) Param2(caps.strRep.substr(5), 0, iMost);
     const size_t cbFrame = cCells * CB_CELL_RESERVED + CB_FRAME_RESERVED;
     if (!buf.pByColour) buf.pByColour = std::make_unique<TkWriter>();
-    TkWriter &wByColour = *buf.pByColour;
-    for (Buffers *pb : {&buf, &wByColour.buf}) {
+    if (!buf.pScrolled) buf.pScrolled = std::make_unique<TkWriter>();
+    TkWriter &wScrolled = *buf.pScrolled;
+    if (!wScrolled.buf.pByColour) wScrolled.buf.pByColour = std::make_unique<TkWriter>();
+    TkWriter *apWriters[] = {this, buf.pByColour.get(), &wScrolled, wScrolled.buf.pByColour.get()};
+    for (TkWriter *pw : apWriters) {
+        Buffers *pb = &pw->buf;
         pb->strCells.reserve(cbFrame);
         pb->aiPass.reserve(cCells);
         pb->aPasses.reserve(257);
         pb->aRuns.reserve((size_t)cCols);
         pb->strRunBytes.reserve((size_t)cCols * CB_CELL_RESERVED);
+        if (pw != this) {
+            pw->aShown.reserve(cCells);
+            pw->afKnown.reserve(cCells);
+        }
     }
     buf.strOut.reserve(cbFrame);
     buf.strLeave.reserve(CB_FRAME_RESERVED);
-    wByColour.aShown.reserve(cCells);
-    wByColour.afKnown.reserve(cCells);
+    // A scroll: the region and the moves, an attribute change, and a line feed (two bytes at
+    // most) for each row.
+    wScrolled.buf.strScroll.reserve(CB_FRAME_RESERVED + 2 * (size_t)cRows);
+    for (std::vector<uint64_t> *pah : {&buf.ahFrame, &buf.ahShown}) pah->reserve((size_t)cRows);
+    buf.afRowKnown.reserve((size_t)cRows);
+    buf.acDiffer.reserve((size_t)cRows);
+    buf.acRight.reserve((size_t)cRows + 1);
+    buf.aCandidates.reserve(CSCROLL_CANDIDATES);
 }
 
 // The cell at k of what the terminal shows is not known to look like c.
@@ -621,12 +669,283 @@ void TkWriter::Cells(const TkTermCaps &caps, const TkCell *pCells, int cStride, 
     }
 }
 
+// The changed cells row by row, and colour by colour; the shorter is kept, and its bytes
+// given. The pass colour by colour starts from a copy of the state, which takes the place of
+// this writer's state when it wins (the buffers stay where they are).
+const std::string &TkWriter::Body(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
+    TkWriter &wByColour = *buf.pByColour;
+    wByColour = *this;
+    Cells(caps, pCells, cStride, false);
+    wByColour.Cells(caps, pCells, cStride, true);
+    if (wByColour.buf.strCells.size() < buf.strCells.size()) {
+        std::swap(*this, wByColour);
+        return wByColour.buf.strCells;
+    }
+    return buf.strCells;
+}
+
+// A hash of a row's cells as they are (character and attribute): rows that hash alike are
+// taken to look alike. Blanks that look alike in other attributes hash apart, which only
+// loses a scroll, never shows a wrong cell: what a scroll brings is compared cell by cell.
+uint64_t TkWriter::RowHash(const TkTermCaps &, const TkCell *pRow) const {
+    uint64_t h = 14695981039346656037ull;
+    for (int x = 0; x < cColsShown; x++)
+        h = (h ^ ((uint64_t)pRow[x].ch << 8 | pRow[x].attr)) * 1099511628211ull;
+    return h;
+}
+
+// The cells of row y of the frame that differ from row ySrc of what the terminal shows.
+int TkWriter::RowDiffers(const TkTermCaps &caps, const TkCell *pRow, int ySrc) const {
+    const size_t kSrc = (size_t)ySrc * (size_t)cColsShown;
+    // Most rows are shown as they are: the same bytes, every cell known.
+    if (memcmp(pRow, aShown.data() + kSrc, (size_t)cColsShown * sizeof(TkCell)) == 0 &&
+        !memchr(afKnown.data() + kSrc, 0, (size_t)cColsShown))
+        return 0;
+    int c = 0;
+    for (int x = 0; x < cColsShown; x++) c += Differs(caps, pRow[x], kSrc + (size_t)x) ? 1 : 0;
+    return c;
+}
+
+// The hashes of the frame's rows and of the rows shown, which rows are wholly known, the cells
+// of each row that differ from the row shown there (buf.acDiffer), and the cells shown right
+// in the rows before each that a scroll bringing the rows in would lose (buf.acRight[y], for
+// y rows).
+void TkWriter::HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride) {
+    const int cRows = cRowsShown;
+    buf.ahFrame.resize((size_t)cRows);
+    buf.ahShown.resize((size_t)cRows);
+    buf.afRowKnown.resize((size_t)cRows);
+    buf.acDiffer.resize((size_t)cRows);
+    buf.acRight.resize((size_t)cRows + 1);
+    buf.acRight[0] = 0;
+    const bool fFills = caps.iColors > 0 ? caps.fBce : true;
+    for (int y = 0; y < cRows; y++) {
+        const size_t k = (size_t)y * (size_t)cColsShown;
+        const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+        buf.ahFrame[(size_t)y] = RowHash(caps, pRow);
+        buf.ahShown[(size_t)y] = RowHash(caps, aShown.data() + k);
+        buf.afRowKnown[(size_t)y] = !memchr(afKnown.data() + k, 0, (size_t)cColsShown);
+        const int cDiffer = RowDiffers(caps, pRow, y);
+        buf.acDiffer[(size_t)y] = cDiffer;
+        // Where an erase fills in colour, the blanks shown right come back with the scroll
+        // (its rows brought in are filled): only the characters shown right are lost.
+        int cRight = cColsShown - cDiffer;
+        if (fFills)
+            for (int x = 0; x < cColsShown; x++)
+                if (Blank(caps, pRow[x].ch) && !Differs(caps, pRow[x], k + (size_t)x)) cRight--;
+        buf.acRight[(size_t)y + 1] = buf.acRight[(size_t)y] + cRight;
+    }
+}
+
+// The distances worth a closer look: for each distance n and each way, the frame's rows y
+// that are the rows shown at y + n (up) or y - n (down) and not those shown at y; the ones
+// with the most such rows, in buf.aCandidates.
+void TkWriter::ScrollCandidates() {
+    const int cRows = cRowsShown;
+    buf.aCandidates.clear();
+    int acBest[CSCROLL_CANDIDATES] = {};
+    for (int n = 1; n < cRows; n++)
+        for (int iWay : {1, -1}) {
+            const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
+            int cTaken = 0;
+            for (int y = yFirst; y <= yLast; y++) {
+                const size_t ySrc = (size_t)(y + iWay * n);
+                if (buf.afRowKnown[ySrc] && buf.ahShown[ySrc] == buf.ahFrame[(size_t)y] &&
+                    buf.acDiffer[(size_t)y] > 0)
+                    cTaken++;
+            }
+            if (cTaken == 0) continue;
+            size_t i = buf.aCandidates.size();
+            if (i < CSCROLL_CANDIDATES) {
+                buf.aCandidates.push_back(iWay * n);
+            } else {
+                i = 0;
+                for (size_t j = 1; j < CSCROLL_CANDIDATES; j++)
+                    if (acBest[j] < acBest[i]) i = j;
+                if (acBest[i] >= cTaken) continue;
+                buf.aCandidates[i] = iWay * n;
+            }
+            acBest[i] = cTaken;
+        }
+}
+
+// The band of rows whose scroll saves the most cells from being written: for each distance
+// worth a look, the frame's rows y taken from the rows shown at y + n (up) or y - n (down); a
+// row gains the cells that differ from the row shown there less those that differ from the row
+// it is taken from, and the rows the scroll brings in lose the cells they showed right. The
+// best run of rows is found in one pass for each distance. False when no band gains a cell.
+// A band found is only tried: the bytes decide whether it is scrolled.
+bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc) {
+    const int cRows = cRowsShown;
+    if (cRows < 2) return false;
+    HashRows(caps, pCells, cStride);
+    ScrollCandidates();
+    const std::vector<int> &acRight = buf.acRight;
+    int iBest = 0, iBestSum = 0;
+    Scroll scBySum;
+    for (int iShift : buf.aCandidates) {
+        const int n = iShift > 0 ? iShift : -iShift, iWay = iShift > 0 ? 1 : -1;
+        const int yFirst = iWay > 0 ? 0 : n, yLast = iWay > 0 ? cRows - 1 - n : cRows - 1;
+        int iSum = 0, yStart = yFirst;
+        for (int y = yFirst; y <= yLast; y++) {
+            if (iSum <= 0) {
+                iSum = 0;
+                yStart = y;
+            }
+            const TkCell *pRow = pCells + (size_t)y * (size_t)cStride;
+            iSum += buf.acDiffer[(size_t)y] - RowDiffers(caps, pRow, y + iWay * n);
+            const Scroll scHere = iWay > 0 ? Scroll{yStart, y + n, n} : Scroll{yStart - n, y, -n};
+            if (iSum > iBestSum && y - yStart + 1 >= n) {   // as many rows kept as brought in
+                iBestSum = iSum;
+                scBySum = scHere;
+            }
+            if (iSum <= iBest) continue;
+            // The rows brought in: below the band scrolled up, above it scrolled down.
+            const int yIn = iWay > 0 ? y + 1 : yStart - n;
+            const int iScore = iSum - (acRight[(size_t)(yIn + n)] - acRight[(size_t)yIn]);
+            if (iScore <= iBest) continue;
+            iBest = iScore;
+            sc = scHere;
+        }
+    }
+    // Cells are not bytes: rows brought in that showed nearly right may cost few bytes to write
+    // again, so the band that gains the most before them is tried too, when none gains after
+    // them and it keeps as many rows as it brings in; the bytes decide.
+    if (iBest <= 0 && iBestSum > 0) sc = scBySum;
+    return iBest > 0 || iBestSum > 0;
+}
+
+// The bytes of a scroll, the shorter of a scrolling region (set back to the whole terminal
+// after) with line feeds at its bottom or reverse ones at its top, and lines deleted and
+// inserted (the rows below the band put back in place); false when the terminal has neither.
+// Each piece is measured first and appended straight to out: no string is made on the way.
+bool TkWriter::ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const {
+    const int cRowsTerm = caps.cRowsTerminal > cRowsShown ? caps.cRowsTerminal : cRowsShown;
+    const int n = sc.n > 0 ? sc.n : -sc.n;
+    // n times the one-line string or the string with the count, whichever is shorter: its
+    // size (0: neither), and its bytes appended when fEmit.
+    auto times = [&](const std::string &str1, const std::string &strN, bool fEmit, std::string &o) {
+        const size_t cbN = Param1(strN, n).size(), cb1 = str1.size() * (size_t)n;
+        const bool fOnes = !str1.empty() && (cbN == 0 || cb1 < cbN);
+        if (fEmit && fOnes)
+            for (int i = 0; i < n; i++) o += str1;
+        else if (fEmit)
+            o += Param1(strN, n);
+        return fOnes ? cb1 : cbN;
+    };
+    const std::string &strFeed1 = sc.n > 0 ? caps.strInd : caps.strRi;
+    const std::string &strFeedN = sc.n > 0 ? caps.strIndn : caps.strRin;
+    const int yFeed = sc.n > 0 ? sc.yBot : sc.yTop;
+    std::string strNone;
+    size_t cbRegion = 0;
+    const size_t cbFeeds = times(strFeed1, strFeedN, false, strNone);
+    if (!caps.strCsr.empty() && cbFeeds > 0)
+        cbRegion = Param2(caps.strCsr, sc.yTop, sc.yBot).size() +
+                   Param2(caps.strCup, yFeed, 0).size() + cbFeeds +
+                   Param2(caps.strCsr, 0, cRowsTerm - 1).size();
+    const bool fBelow = sc.yBot < cRowsTerm - 1;   // rows below the band to put back
+    const int yCut = sc.yBot - n + 1;
+    const size_t cbDel = times(caps.strDl1, caps.strDl, false, strNone),
+                 cbIns = times(caps.strIl1, caps.strIl, false, strNone);
+    size_t cbLines = 0;
+    if (cbDel > 0 && cbIns > 0)
+        cbLines = Param2(caps.strCup, sc.yTop, 0).size() + cbDel + cbIns +
+                  (fBelow ? Param2(caps.strCup, yCut, 0).size() : 0);
+    if (cbRegion == 0 && cbLines == 0) return false;
+    if (cbRegion > 0 && (cbLines == 0 || cbRegion <= cbLines)) {
+        out += Param2(caps.strCsr, sc.yTop, sc.yBot);
+        out += Param2(caps.strCup, yFeed, 0);
+        times(strFeed1, strFeedN, true, out);
+        out += Param2(caps.strCsr, 0, cRowsTerm - 1);
+        return true;
+    }
+    // Up: the top rows deleted, blank rows inserted under the band; down: the bottom rows of
+    // the band deleted, blank rows inserted at its top.
+    if (sc.n < 0 && fBelow) {
+        out += Param2(caps.strCup, yCut, 0);
+        times(caps.strDl1, caps.strDl, true, out);
+    }
+    out += Param2(caps.strCup, sc.yTop, 0);
+    times(sc.n > 0 ? caps.strDl1 : caps.strIl1, sc.n > 0 ? caps.strDl : caps.strIl, true, out);
+    if (sc.n > 0 && fBelow) {
+        out += Param2(caps.strCup, yCut, 0);
+        times(caps.strIl1, caps.strIl, true, out);
+    }
+    return true;
+}
+
+// The scroll's bytes, and what the terminal shows after it: the rows moved, and those brought
+// in blank. Where an erase makes blanks in colour, the attributes are first set to the blanks
+// most of the rows brought in have, so that those are shown already; elsewhere the rows brought
+// in are unknown (a terminal without back-colour erase may still fill them in the colour in
+// force). The cursor is unknown after.
+void TkWriter::ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                          const Scroll &sc, std::string &out) {
+    const int n = sc.n > 0 ? sc.n : -sc.n, cCols = cColsShown;
+    const int yIn = sc.n > 0 ? sc.yBot - n + 1 : sc.yTop;
+    int acLook[256] = {}, iFill = -1;
+    for (int y = yIn; y < yIn + n; y++)
+        for (int x = 0; x < cCols; x++) {
+            const TkCell &c = pCells[(size_t)y * (size_t)cStride + (size_t)x];
+            if (!Blank(caps, c.ch) || !Erasable(caps, c.attr)) continue;
+            if (++acLook[c.attr] > (iFill < 0 ? 0 : acLook[iFill])) iFill = c.attr;
+        }
+    const TkCell cFill{' ', (uint8_t)(iFill < 0 ? 0x07 : iFill)};
+    if (iFill >= 0) SetSgr(caps, cFill, nullptr, out);
+    ScrollBytes(caps, sc, out);
+    const size_t cbRow = (size_t)cCols * sizeof(TkCell);
+    auto moveRow = [&](int yTo, int yFrom) {
+        memmove(aShown.data() + (size_t)yTo * (size_t)cCols,
+                aShown.data() + (size_t)yFrom * (size_t)cCols, cbRow);
+        memmove(afKnown.data() + (size_t)yTo * (size_t)cCols,
+                afKnown.data() + (size_t)yFrom * (size_t)cCols, (size_t)cCols);
+    };
+    if (sc.n > 0)
+        for (int y = sc.yTop; y + n <= sc.yBot; y++) moveRow(y, y + n);
+    else
+        for (int y = sc.yBot; y - n >= sc.yTop; y--) moveRow(y, y - n);
+    for (int y = yIn; y < yIn + n; y++)
+        for (int x = 0; x < cCols; x++) {
+            const size_t k = (size_t)y * (size_t)cCols + (size_t)x;
+            aShown[k] = cFill;
+            afKnown[k] = iFill >= 0 && SgrFits(caps, cFill);
+        }
+    xCur = yCur = -1;
+}
+
+// The frame's cells after a scroll, when the scroll and the cells then to write are fewer
+// bytes than the cells without it: the bytes appended to out and the scrolled state taken;
+// false, with nothing appended and the state as it was, otherwise.
+bool TkWriter::FrameScrolled(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+                             std::string &out) {
+    Scroll sc;
+    if (!FindScroll(caps, pCells, cStride, sc)) return false;
+    TkWriter &wScrolled = *buf.pScrolled;
+    std::string &strScroll = wScrolled.buf.strScroll;
+    strScroll.clear();
+    if (!ScrollBytes(caps, sc, strScroll)) return false;   // no way to scroll this way
+    strScroll.clear();
+    wScrolled = *this;
+    wScrolled.ScrollRows(caps, pCells, cStride, sc, strScroll);
+    const std::string &strAfter = wScrolled.Body(caps, pCells, cStride);
+    const std::string &strPlain = Body(caps, pCells, cStride);
+    if (strScroll.size() + strAfter.size() >= strPlain.size()) {
+        out += strPlain;
+        return true;
+    }
+    out += strScroll;
+    out += strAfter;
+    std::swap(*this, wScrolled);
+    return true;
+}
+
 const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride,
                                    int cCols, int cRows, bool fWhole, bool fCursor, int xCursor,
                                    int yCursor) {
     std::string &out = buf.strOut;
     out.clear();
     if (cCols < 1 || cRows < 1) return out;
+    if (looks.iColors != caps.iColors || looks.fUtf8 != caps.fUtf8) MakeLooks(caps);
     size_t cCells = (size_t)cCols * (size_t)cRows;
     bool fAnyKnown = false;
     if (cCols != cColsShown || cRows != cRowsShown || !buf.pByColour) {
@@ -670,20 +989,9 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
             }
         }
     }
-    // The changed cells row by row, and colour by colour; the shorter is sent. The pass
-    // colour by colour starts from a copy of the state, which takes the place of this
-    // writer's state when it wins (the buffers stay where they are).
-    TkWriter &wByColour = *buf.pByColour;
-    wByColour = *this;
-    Cells(caps, pCells, cStride, false);
-    wByColour.Cells(caps, pCells, cStride, true);
-    const std::string &strRows = buf.strCells, &strColours = wByColour.buf.strCells;
-    if (strColours.size() < strRows.size()) {
-        out += strColours;
-        std::swap(*this, wByColour);
-    } else {
-        out += strRows;
-    }
+    // The rows scrolled by the terminal where that is shorter, else the cells as they are.
+    if (fWhole || !fAnyKnown || !FrameScrolled(caps, pCells, cStride, out))
+        out += Body(caps, pCells, cStride);
     if (fCursor && xCursor >= 0 && yCursor >= 0 && xCursor < cCols && yCursor < cRows) {
         MoveTo(caps, pCells + (size_t)yCursor * (size_t)cStride, xCursor, yCursor, out);
         if (!fCursorKnown || !fCursorShown) out += caps.strCnorm;

@@ -1,13 +1,22 @@
 // The terminal writer: the bytes that take a terminal from what it shows to the cells of a
 // frame, in the terminal's own control strings. Only the cells that differ are sent; a run of
 // one character goes out as one character and a repeat where the terminal can repeat and the
-// character is one byte (an ASCII one: not every terminal repeats more), blanks
-// as an erase where the terminal erases in the background colour (back-colour erase) and as
-// characters where it does not; the cursor takes the shortest of the moves the terminal has.
+// character is one byte (an ASCII one: not every terminal repeats more), blanks as an erase
+// where the terminal erases in the background colour (back-colour erase) or the blanks are in
+// the terminal's own colours, and as characters otherwise (a terminal without back-colour
+// erase, tmux's description among them, erases only to its own colours); the cursor takes the
+// shortest of the moves the terminal has.
 // The cells go out row by row, or colour by colour (all the cells of one rendition, then the
 // next, in the order the renditions first appear), whichever is shorter: a screen whose rows
 // each hold several colours costs one change of attributes per colour instead of several per
 // row. A change of attributes is one sequence, a reset included.
+// Where a band of rows shows what the terminal shows already, moved up or down by fewer rows
+// than the band has (a list window scrolled), the rows are scrolled by the terminal (a
+// scrolling region, or lines deleted and inserted) when that and the cells then still to write
+// are fewer bytes than writing the cells: a scroll moves whole rows, and what it moves beside
+// the window is written again like any other cell that differs. The band is found from the
+// rows alone (a hash of each row, then the cells each shift would save), so the caller says
+// nothing of its windows.
 // The writer is pure: it keeps what it has sent, and the back end writes the bytes.
 #pragma once
 
@@ -24,6 +33,12 @@ struct TkTermCaps {
     std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
     std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
     std::string strSmam, strRmam;
+    // Scrolling: the region (its rows) and the line feed and reverse one at its edges, by one
+    // or by n; or lines inserted and deleted, by one or by n.
+    std::string strCsr, strInd, strRi, strIndn, strRin, strIl1, strDl1, strIl, strDl;
+    // The terminal's rows, when it has more than the frames (0: as many): a scrolling region is
+    // set back to all of them.
+    int cRowsTerminal = 0;
     bool fBce = false;    // an erase fills with the background colour in force
     bool fAm = false;     // writing the last column moves the cursor on ...
     bool fXenl = false;   // ... only with the next character
@@ -82,6 +97,15 @@ private:
         RunKind kind = RUN_GLYPH;
         size_t offBytes = 0, cbBytes = 0;
     };
+    // The renditions of the 256 attributes and which characters are blanks, for the colours
+    // and glyphs of the terminal of the frame: worked out once, then looked up for each cell.
+    struct Looks {
+        int iColors = -1;   // -1: none worked out yet
+        bool fUtf8 = false;
+        Rendition aRendition[256];
+        bool afBlank[256] = {};
+    };
+    Looks looks;
     std::vector<TkCell> aShown;
     std::vector<uint8_t> afKnown;
     int cColsShown = 0, cRowsShown = 0;
@@ -99,15 +123,28 @@ private:
         std::string strOut, strCells, strLeave;
         std::vector<Rendition> aPasses;
         std::vector<int> aiPass;
-        std::vector<Run> aRuns;                // the runs of the row being written
-        std::string strRunBytes;               // their bytes
-        std::unique_ptr<TkWriter> pByColour;   // the writer of the pass colour by colour
+        std::vector<Run> aRuns;                   // the runs of the row being written
+        std::string strRunBytes;                  // their bytes
+        std::unique_ptr<TkWriter> pByColour;      // the writer of the pass colour by colour
+        std::unique_ptr<TkWriter> pScrolled;      // the writer of the frame after a scroll
+        std::string strScroll;                    // the bytes of the scroll
+        std::vector<uint64_t> ahFrame, ahShown;   // the rows' hashes, of the frame and shown
+        std::vector<uint8_t> afRowKnown;          // every cell of the row shown is known
+        std::vector<int> acDiffer;                // cells of each row to write, unscrolled
+        std::vector<int> acRight;                 // cells shown right in the rows up to y
+        std::vector<int> aCandidates;             // the distances looked at (< 0: down)
         Buffers() = default;
         Buffers(const Buffers &) {}
         Buffers &operator=(const Buffers &) { return *this; }
     };
     Buffers buf;
 
+    // Rows yTop to yBot (inclusive) scrolled by n: up (their content moves up) when n > 0.
+    struct Scroll {
+        int yTop = 0, yBot = 0, n = 0;
+    };
+
+    void MakeLooks(const TkTermCaps &caps);
     Rendition RenditionOf(const TkTermCaps &caps, uint8_t bAttr) const;
     bool Blank(const TkTermCaps &caps, uint8_t ch) const;
     bool Alike(const TkTermCaps &caps, const TkCell &a, const TkCell &b) const;
@@ -118,6 +155,17 @@ private:
     void SetSgr(const TkTermCaps &caps, const TkCell &c, const Rendition *prBlank,
                 std::string &out);
     void Reserve(const TkTermCaps &caps, int cCols, int cRows);
+    const std::string &Body(const TkTermCaps &caps, const TkCell *pCells, int cStride);
+    // Scrolling: the band of rows to scroll, its bytes, and what the terminal shows after it.
+    uint64_t RowHash(const TkTermCaps &caps, const TkCell *pRow) const;
+    int RowDiffers(const TkTermCaps &caps, const TkCell *pRow, int ySrc) const;
+    void HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride);
+    void ScrollCandidates();
+    bool FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc);
+    bool ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const;
+    void ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride, const Scroll &sc,
+                    std::string &out);
+    bool FrameScrolled(const TkTermCaps &caps, const TkCell *pCells, int cStride, std::string &out);
     // The planner: which cells each pass writes, and how each run of a row goes out.
     bool Differs(const TkTermCaps &caps, const TkCell &c, size_t k) const;
     int PassOf(const Rendition &r);

@@ -524,6 +524,7 @@ public:
         // the toolkit by a resize not yet taken.
         int cCols = cColsBuf < COLS ? cColsBuf : COLS, cRows = cRowsBuf < LINES ? cRowsBuf : LINES;
         bool fCursor = fCursorWanted && xCursor < cCols && yCursor < cRows;
+        caps.cRowsTerminal = LINES;   // a scrolling region is set back to all of them
         Emit(writer.Frame(caps, pWanted, cColsBuf, cCols, cRows, fFullRedraw, fCursor, xCursor,
                           yCursor));
         fFullRedraw = false;

@@ -1,9 +1,12 @@
 // Bytes written to the terminal: the viewer's terminal back end in a pseudo-terminal of 80 by
-// 24, for start-up on the bundled guide (the contents drawn), one Down on the contents and one
-// PgDn on a long text, against what less writes for its first screen, one Down and one PgDn on
-// the guide's plain text, and the viewer under tmux-256color against itself under
-// xterm-256color. Each figure is a count of bytes read from the pseudo-terminal after the
-// program has gone quiet; the ratios are printed beside them, with no pass mark.
+// 24 and of 200 by 60, under xterm-256color and tmux-256color, for start-up on the bundled
+// guide (the contents drawn), one Down on the contents, a Down with the bar on the contents
+// window's last row (a long list, so that the window scrolls), and one PgDn, one Down and one
+// Up on a long text (PgDn first, from the text's top); against what less writes under the same
+// terminal for its first screen, one PgDn, one Down and one Up on the guide's plain text. Each
+// figure is a count of bytes read from the pseudo-terminal after the program has gone quiet;
+// the ratios are printed beside them, with no pass mark. Without less, its figures and ratios
+// are skipped.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -29,26 +32,25 @@ namespace {
 const char *const pszTarvo = TARVO_PATH;
 const char *const pszTvdc = TVDC_PATH;
 const char *const pszGuide = GUIDE_PATH;
+const char *const pszLess = "/usr/bin/less";
 
 // Keys as the terminals send them with the keypad in application mode (both terminal
 // descriptions give the same strings).
 const char *const pszDown = "\033OB";
+const char *const pszUp = "\033OA";
 const char *const pszPgDn = "\033[6~";
-// The guide's longest text: the bar is moved down until its heading is drawn in the bar's
-// colours (the Down that reaches the line writes its characters again), at most this often.
-const char *const pszLongHeading = "Quick keys";
-const int cDownsMax = 80;
 
-// A program running on a pseudo-terminal of 80 by 24.
+// A program running on a pseudo-terminal.
 struct PtyProgram {
     pid_t pid = -1;
     int fd = -1;
     std::string strOut;   // everything read since the last Take
 
-    bool Start(const std::vector<std::string> &aArgs, const char *pszTerm, const char *pszDir) {
+    bool Start(const std::vector<std::string> &aArgs, const char *pszTerm, const char *pszDir,
+               int cCols, int cRows) {
         struct winsize ws {};
-        ws.ws_row = 24;
-        ws.ws_col = 80;
+        ws.ws_row = (unsigned short)cRows;
+        ws.ws_col = (unsigned short)cCols;
         pid = forkpty(&fd, nullptr, nullptr, &ws);
         if (pid < 0) return false;
         if (pid == 0) {
@@ -134,17 +136,33 @@ struct PtyProgram {
     }
 };
 
-// Bytes for each of the three actions.
+// The actions measured, and the bytes for each (the contents ones for the viewer alone).
+enum Action {
+    ACT_STARTUP,
+    ACT_DOWN,        // on the contents, the bar at the top
+    ACT_DOWN_LAST,   // on the contents, the bar on the window's last row
+    ACT_TEXT_DOWN,
+    ACT_TEXT_UP,
+    ACT_PGDN,
+    ACT_COUNT
+};
+const char *const apszActions[ACT_COUNT] = {"startup",   "down",    "down_last_row",
+                                            "text_down", "text_up", "text_pgdn"};
+
 struct Figures {
-    double cbStartup = 0, cbDown = 0, cbPgDn = 0;
+    double acb[ACT_COUNT] = {};
     bool fOk = false;
     std::string strError;
 };
 
-// A scratch directory that holds the plain text and serves as the programs' home.
+// The headings of the long list: more than any window holds.
+const int cListHeadings = 300;
+
+// A scratch directory that holds the plain text and a Markdown file of many headings, and
+// serves as the programs' home.
 struct Scratch {
     char szDir[64];
-    std::string strText;
+    std::string strText, strTextMd, strList;
     Scratch() {
         snprintf(szDir, sizeof szDir, "/tmp/bench_term_XXXXXX");
         if (!mkdtemp(szDir)) szDir[0] = '\0';
@@ -152,6 +170,19 @@ struct Scratch {
         std::string strCmd =
             std::string("'") + pszTvdc + "' text '" + pszGuide + "' > '" + strText + "'";
         if (szDir[0] && system(strCmd.c_str()) != 0) strText.clear();
+        strTextMd = strText.empty() ? std::string() : std::string(szDir) + "/text.md";
+        strCmd = "{ printf '# A long text\\n\\n~~~~\\n'; cat '" + strText +
+                 "'; printf '~~~~\\n'; } > '" + strTextMd + "'";
+        if (!strTextMd.empty() && system(strCmd.c_str()) != 0) strTextMd.clear();
+        strList = std::string(szDir) + "/list.md";
+        FILE *pf = szDir[0] ? fopen(strList.c_str(), "w") : nullptr;
+        if (!pf) {
+            strList.clear();
+            return;
+        }
+        for (int i = 1; i <= cListHeadings; i++)
+            fprintf(pf, "# Section %03d\n\nParagraph %d of the text.\n\n", i, i);
+        if (fclose(pf) != 0) strList.clear();
     }
     ~Scratch() {
         if (!szDir[0]) return;
@@ -165,104 +196,162 @@ Scratch &TheScratch() {
     return scratch;
 }
 
-Figures MeasureViewer(const char *pszTerm) {
-    Figures fig;
+// Start-up and one Down on the guide's contents.
+bool MeasureGuide(Figures &fig, const char *pszTerm, int cCols, int cRows) {
     Scratch &s = TheScratch();
     PtyProgram prog;
-    if (!prog.Start({pszTarvo, pszGuide}, pszTerm, s.szDir)) {
-        fig.strError = "forkpty failed";
-        return fig;
-    }
-    fig.cbStartup = (double)prog.ReadQuiet();
+    if (!prog.Start({pszTarvo, pszGuide}, pszTerm, s.szDir, cCols, cRows)) return false;
+    fig.acb[ACT_STARTUP] = (double)prog.ReadQuiet();
     bool fContents = prog.Take().find("Welcome to TARVO") != std::string::npos;
     prog.Send(pszDown);
-    fig.cbDown = (double)prog.ReadQuiet();
-    bool fOnLong = prog.Take().find(pszLongHeading) != std::string::npos;
-    for (int i = 1; i < cDownsMax && !fOnLong; i++) {
-        prog.Send(pszDown);
-        prog.ReadQuiet(100);
-        fOnLong = prog.Take().find(pszLongHeading) != std::string::npos;
-    }
+    fig.acb[ACT_DOWN] = (double)prog.ReadQuiet();
+    prog.Stop("\033x");
+    return fContents;
+}
+
+// One PgDn, one Down and one Up on the guide's plain text, which the viewer reads as one
+// heading of a Markdown file with the text as its code block (its lines as they are).
+bool MeasureText(Figures &fig, const char *pszTerm, int cCols, int cRows) {
+    Scratch &s = TheScratch();
+    if (s.strTextMd.empty()) return false;
+    PtyProgram prog;
+    if (!prog.Start({pszTarvo, s.strTextMd}, pszTerm, s.szDir, cCols, cRows)) return false;
+    prog.ReadQuiet();
+    prog.Take();
     prog.Send("\r");
     prog.ReadQuiet();
-    bool fText = prog.Take().find("On either screen:") != std::string::npos;
+    bool fText = prog.Take().find("The TARVO Guide") != std::string::npos;
+    // PgDn first, from the text as it was opened; Down and Up from there.
     prog.Send(pszPgDn);
-    fig.cbPgDn = (double)prog.ReadQuiet();
+    fig.acb[ACT_PGDN] = (double)prog.ReadQuiet();
+    prog.Send(pszDown);
+    fig.acb[ACT_TEXT_DOWN] = (double)prog.ReadQuiet();
+    prog.Send(pszUp);
+    fig.acb[ACT_TEXT_UP] = (double)prog.ReadQuiet();
     prog.Stop("\033x");
-    fig.fOk = fContents && fText;
-    if (!fig.fOk) fig.strError = "the viewer did not show the contents and the long text";
+    return fText;
+}
+
+// A Down with the bar on the last row of the contents window, on a list longer than it: the
+// bar is taken there by more Downs than the window has rows.
+bool MeasureList(Figures &fig, const char *pszTerm, int cCols, int cRows) {
+    Scratch &s = TheScratch();
+    if (s.strList.empty()) return false;
+    PtyProgram prog;
+    if (!prog.Start({pszTarvo, s.strList}, pszTerm, s.szDir, cCols, cRows)) return false;
+    prog.ReadQuiet();
+    bool fShown = prog.Take().find("Section 001") != std::string::npos;
+    for (int i = 0; i < cRows; i++) {
+        prog.Send(pszDown);
+        prog.ReadQuiet(100);
+    }
+    prog.Take();
+    prog.Send(pszDown);
+    fig.acb[ACT_DOWN_LAST] = (double)prog.ReadQuiet();
+    prog.Stop("\033x");
+    return fShown && fig.acb[ACT_DOWN_LAST] > 0;
+}
+
+Figures MeasureViewer(const char *pszTerm, int cCols, int cRows) {
+    Figures fig;
+    bool fGuide = MeasureGuide(fig, pszTerm, cCols, cRows);
+    bool fText = MeasureText(fig, pszTerm, cCols, cRows);
+    bool fList = MeasureList(fig, pszTerm, cCols, cRows);
+    fig.fOk = fGuide && fText && fList;
+    if (!fList) fig.strError = "the viewer did not show the long list";
+    if (!fText) fig.strError = "the viewer did not show the long text";
+    if (!fGuide) fig.strError = "the viewer did not show the guide's contents";
     return fig;
 }
 
-Figures MeasureLess() {
+Figures MeasureLess(const char *pszTerm, int cCols, int cRows) {
     Figures fig;
     Scratch &s = TheScratch();
+    if (access(pszLess, X_OK) != 0) {
+        fig.strError = "less is not installed";
+        return fig;
+    }
     if (s.strText.empty()) {
         fig.strError = "no plain text of the guide";
         return fig;
     }
     PtyProgram prog;
-    if (!prog.Start({"/usr/bin/less", s.strText}, "xterm-256color", s.szDir)) {
+    if (!prog.Start({pszLess, s.strText}, pszTerm, s.szDir, cCols, cRows)) {
         fig.strError = "forkpty failed";
         return fig;
     }
-    fig.cbStartup = (double)prog.ReadQuiet();
+    fig.acb[ACT_STARTUP] = (double)prog.ReadQuiet();
     bool fShown = prog.Take().find("TARVO") != std::string::npos;
-    prog.Send(pszDown);
-    fig.cbDown = (double)prog.ReadQuiet();
     prog.Send(pszPgDn);
-    fig.cbPgDn = (double)prog.ReadQuiet();
+    fig.acb[ACT_PGDN] = (double)prog.ReadQuiet();
+    prog.Send(pszDown);
+    fig.acb[ACT_TEXT_DOWN] = (double)prog.ReadQuiet();
+    prog.Send(pszUp);
+    fig.acb[ACT_TEXT_UP] = (double)prog.ReadQuiet();
     prog.Stop("q");
     fig.fOk = fShown;
     if (!fig.fOk) fig.strError = "less did not show the text";
     return fig;
 }
 
-enum Action { ACT_STARTUP, ACT_DOWN, ACT_PGDN };
+const char *const apszTerms[2] = {"xterm-256color", "tmux-256color"};
+const int acColsOfSize[2] = {80, 200}, acRowsOfSize[2] = {24, 60};
 
-double Of(const Figures &fig, int iAction) {
-    return iAction == ACT_STARTUP ? fig.cbStartup : iAction == ACT_DOWN ? fig.cbDown : fig.cbPgDn;
-}
-
-// The three programs are run once, and each action's benchmark reports its part.
+// The programs are run once for each terminal and size, and each action's benchmark reports
+// its part.
 struct Measures {
-    Figures figXterm, figTmux, figLess;
+    Figures afigViewer[2][2], afigLess[2][2];   // [size][terminal]
 };
 
 const Measures &TheMeasures() {
     static Measures m = [] {
         Measures mm;
-        mm.figXterm = MeasureViewer("xterm-256color");
-        mm.figTmux = MeasureViewer("tmux-256color");
-        mm.figLess = MeasureLess();
+        for (int iSize = 0; iSize < 2; iSize++)
+            for (int iTerm = 0; iTerm < 2; iTerm++) {
+                const int cCols = acColsOfSize[iSize], cRows = acRowsOfSize[iSize];
+                mm.afigViewer[iSize][iTerm] = MeasureViewer(apszTerms[iTerm], cCols, cRows);
+                mm.afigLess[iSize][iTerm] = MeasureLess(apszTerms[iTerm], cCols, cRows);
+            }
         return mm;
     }();
     return m;
 }
 
+// The viewer's bytes under both terminals and, for the actions less has, less's and the ratio.
 void BM_TerminalBytes(benchmark::State &state) {
-    int iAction = (int)state.range(0);
+    const int iSize = (int)state.range(0), iAction = (int)state.range(1);
     for (auto _ : state) benchmark::DoNotOptimize(&TheMeasures());
     const Measures &m = TheMeasures();
-    for (const Figures *p : {&m.figXterm, &m.figTmux, &m.figLess})
-        if (!p->fOk) {
-            state.SkipWithError(p->strError.c_str());
+    for (int iTerm = 0; iTerm < 2; iTerm++)
+        if (!m.afigViewer[iSize][iTerm].fOk) {
+            state.SkipWithError(m.afigViewer[iSize][iTerm].strError.c_str());
             return;
         }
-    double cbX = Of(m.figXterm, iAction), cbT = Of(m.figTmux, iAction),
-           cbL = Of(m.figLess, iAction);
-    state.counters["viewer_xterm"] = cbX;
-    state.counters["viewer_tmux"] = cbT;
-    state.counters["less_xterm"] = cbL;
-    state.counters["xterm/less"] = cbL > 0 ? cbX / cbL : 0;
-    state.counters["tmux/xterm"] = cbX > 0 ? cbT / cbX : 0;
+    const bool fLessAction = iAction != ACT_DOWN && iAction != ACT_DOWN_LAST;
+    std::string strLabel = apszActions[iAction];
+    for (int iTerm = 0; iTerm < 2; iTerm++) {
+        const char *pszTerm = iTerm ? "tmux" : "xterm";
+        const Figures &figV = m.afigViewer[iSize][iTerm], &figL = m.afigLess[iSize][iTerm];
+        double cbV = figV.acb[iAction];
+        state.counters[std::string("viewer_") + pszTerm] = cbV;
+        if (iAction == ACT_DOWN_LAST && figV.acb[ACT_TEXT_DOWN] > 0)
+            state.counters[std::string(pszTerm) + "/text_down"] = cbV / figV.acb[ACT_TEXT_DOWN];
+        if (!fLessAction) continue;
+        if (!figL.fOk) {
+            strLabel += std::string(" (no less figures: ") + figL.strError + ")";
+            continue;
+        }
+        double cbL = figL.acb[iAction];
+        state.counters[std::string("less_") + pszTerm] = cbL;
+        state.counters[std::string(pszTerm) + "/less"] = cbL > 0 ? cbV / cbL : 0;
+    }
+    state.SetLabel(strLabel);
 }
 
 BENCHMARK(BM_TerminalBytes)
-    ->ArgName("startup0_down1_pgdn2")
-    ->Arg(ACT_STARTUP)
-    ->Arg(ACT_DOWN)
-    ->Arg(ACT_PGDN)
+    ->ArgNames({"size_80x24_200x60", "action"})
+    ->ArgsProduct({{0, 1},
+                   {ACT_STARTUP, ACT_DOWN, ACT_DOWN_LAST, ACT_TEXT_DOWN, ACT_TEXT_UP, ACT_PGDN}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

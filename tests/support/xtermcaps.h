@@ -1,5 +1,5 @@
 // xterm's strings as terminfo has them, for the tests and the benchmark of the terminal writer:
-// positions, erases, the repeat, colours and modes, with back-colour erase. A test that wants a
+// positions, erases, the repeat, colours and modes, scrolling, with back-colour erase. A test that wants a
 // terminal without some of them clears those fields of the copy it gets.
 #pragma once
 
@@ -24,6 +24,15 @@ inline TkTermCaps XtermTermCaps() {
     c.strCnorm = "\033[?12l\033[?25h";
     c.strSmam = "\033[?7h";
     c.strRmam = "\033[?7l";
+    c.strCsr = "\033[%i%p1%d;%p2%dr";
+    c.strInd = "\n";
+    c.strRi = "\033M";
+    c.strIndn = "\033[%p1%dS";
+    c.strRin = "\033[%p1%dT";
+    c.strIl1 = "\033[L";
+    c.strDl1 = "\033[M";
+    c.strIl = "\033[%p1%dL";
+    c.strDl = "\033[%p1%dM";
     c.fBce = c.fAm = c.fXenl = true;
     c.strNextRow = "\r\n";
     return c;

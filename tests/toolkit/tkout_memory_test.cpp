@@ -1,6 +1,6 @@
 // The terminal writer and the screen file when memory has run out: once a frame of a size has
-// been drawn, drawing other frames of that size (the out-of-memory panel over the screen) and
-// leaving allocate nothing; once the script's screen has its size, its dump allocates nothing.
+// been drawn, drawing other frames of that size (the out-of-memory panel over the screen, the
+// screen scrolled) and leaving allocate nothing; once the script's screen has its size, its dump allocates nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,9 +70,23 @@ TEST(WriterMemoryDeathTest, FramesOfASizeDrawnBeforeAndLeavingAllocateNothing) {
     const int cCols = 80, cRows = 25;
     const std::vector<TkCell> aScreen = Screen(cCols, cRows, false);
     const std::vector<TkCell> aPanel = Screen(cCols, cRows, true);
+    // The screen's rows inside the frame scrolled up by one, a new row coming in: the
+    // terminal scrolls them.
+    std::vector<TkCell> aScrolled = aScreen;
+    for (int y = 1; y + 2 < cRows; y++)
+        for (int x = 0; x < cCols; x++)
+            aScrolled[(size_t)y * cCols + x] = aScreen[(size_t)(y + 1) * cCols + x];
+    for (int x = 1; x < 30; x++) aScrolled[(size_t)(cRows - 2) * cCols + x] = TkCell{'n', 0x1F};
     for (bool fRepeat : {true, false}) {
         SCOPED_TRACE(fRepeat ? "xterm" : "without repeat and erases");
         const TkTermCaps caps = Xterm(fRepeat);
+        {   // the scrolled screen is scrolled by the terminal: a few bytes, not its rows
+            TkWriter w;
+            w.Frame(caps, aScreen.data(), cCols, cCols, cRows, true, false, 0, 0);
+            EXPECT_LT(
+                w.Frame(caps, aScrolled.data(), cCols, cCols, cRows, false, false, 0, 0).size(),
+                150u);
+        }
         auto run = [&](bool fDrawnBefore) {
             TkWriter writer;
             if (fDrawnBefore)
@@ -81,6 +95,10 @@ TEST(WriterMemoryDeathTest, FramesOfASizeDrawnBeforeAndLeavingAllocateNothing) {
             size_t cb = 0;
             cb += writer.Frame(caps, aPanel.data(), cCols, cCols, cRows, false, false, 0, 0).size();
             cb += writer.Frame(caps, aScreen.data(), cCols, cCols, cRows, false, true, 3, 4).size();
+            cb += writer.Frame(caps, aScrolled.data(), cCols, cCols, cRows, false, false, 0, 0)
+                      .size();
+            cb +=
+                writer.Frame(caps, aScreen.data(), cCols, cCols, cRows, false, false, 0, 0).size();
             cb += writer.Frame(caps, aPanel.data(), cCols, cCols, cRows, true, false, 0, 0).size();
             cb += writer.Leave(caps, cRows - 1).size();
             fprintf(stderr, "drawn%s\n", cb > 0 ? "" : " nothing");

@@ -3,6 +3,7 @@
 // characters and the held margin, with 16, 8 and no colours; and it sends only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -16,8 +17,9 @@
 namespace {
 
 // A model of an ANSI terminal: the sequences the writer can be given (cursor moves, erases,
-// repeat, colours, bold, reverse, automatic margins), with or without back-colour erase and
-// the held margin.
+// repeat, colours, bold, reverse, automatic margins, a scrolling region, line feeds and reverse
+// ones at its edges, scrolls by n, lines inserted and deleted), with or without back-colour
+// erase and the held margin.
 struct ModelTerm {
     struct Cell {
         char32_t wc = U' ';
@@ -28,15 +30,18 @@ struct ModelTerm {
     bool fBce, fAm, fXenl;
     std::vector<Cell> aCells;
     int x = 0, y = 0;
-    bool fHeld = false;       // the cursor at the margin, waiting for the next character
-    bool fMargins = true;     // automatic margins on (?7h)
-    bool fScrolled = false;   // something made the screen scroll: never wanted
+    bool fHeld = false;        // the cursor at the margin, waiting for the next character
+    bool fMargins = true;      // automatic margins on (?7h)
+    bool fScrolled = false;    // something made the screen scroll: never wanted
+    int yTop = 0, yBot = 0;    // the scrolling region
+    bool fRegionSet = false;   // a region was set in the bytes played last
+    int cRegionScrolls = 0;    // scrolls of a region, lines inserted or deleted
     bool fCursorShown = true;
     Cell pen;   // the attributes in force (wc unused)
     char32_t wcLast = U' ';
 
     ModelTerm(int c, int r, bool bce, bool am, bool xenl)
-        : cCols(c), cRows(r), fBce(bce), fAm(am), fXenl(xenl), aCells((size_t)c * r) {}
+        : cCols(c), cRows(r), fBce(bce), fAm(am), fXenl(xenl), aCells((size_t)c * r), yBot(r - 1) {}
 
     Cell &At(int cx, int cy) { return aCells[(size_t)cy * cCols + cx]; }
 
@@ -53,7 +58,7 @@ struct ModelTerm {
         if (fHeld) {
             fHeld = false;
             x = 0;
-            LineFeed();
+            LineFeed(true);
         }
         Cell c = pen;
         c.wc = wc;
@@ -66,16 +71,31 @@ struct ModelTerm {
                 fHeld = true;
             } else {
                 x = 0;
-                LineFeed();
+                LineFeed(true);
             }
         }
     }
 
-    void LineFeed() {
-        if (y + 1 < cRows)
+    // Rows y0 to y1 moved up by n (down when n < 0), the rows that come in blank.
+    void ScrollRows(int y0, int y1, int n) {
+        cRegionScrolls++;
+        std::vector<Cell> aOld(aCells);
+        for (int r = y0; r <= y1; r++) {
+            int ySrc = r + n;
+            for (int cx = 0; cx < cCols; cx++)
+                At(cx, r) = ySrc >= y0 && ySrc <= y1 ? aOld[(size_t)ySrc * cCols + cx] : Blank();
+        }
+    }
+
+    // A line feed at the region's bottom scrolls the region: wanted only where the bytes set
+    // a region (never from a character written at the margin).
+    void LineFeed(bool fFromWrap = false) {
+        if (y == yBot) {
+            if (fFromWrap || !fRegionSet) fScrolled = true;
+            ScrollRows(yTop, yBot, 1);
+        } else if (y + 1 < cRows) {
             y++;
-        else
-            fScrolled = true;
+        }
     }
 
     void Sgr(const std::vector<int> &aParams) {
@@ -105,6 +125,7 @@ struct ModelTerm {
     }
 
     void Play(const std::string &str) {
+        fRegionSet = false;
         size_t i = 0;
         while (i < str.size()) {
             unsigned char b = (unsigned char)str[i];
@@ -112,6 +133,15 @@ struct ModelTerm {
                 ASSERT_LT(i + 1, str.size());
                 if (str[i + 1] == '(') {   // a character set: plain
                     i += 3;
+                    continue;
+                }
+                if (str[i + 1] == 'M') {   // reverse line feed
+                    fHeld = false;
+                    if (y == yTop)
+                        ScrollRows(yTop, yBot, -1);
+                    else if (y > 0)
+                        y--;
+                    i += 2;
                     continue;
                 }
                 ASSERT_EQ(str[i + 1], '[') << "at " << i << " of " << str;
@@ -204,6 +234,26 @@ struct ModelTerm {
         case 'b':
             for (int k = 0; k < p1; k++) Put(wcLast);
             break;
+        case 'r':
+            yTop = (a.size() > 0 && a[0] ? a[0] : 1) - 1;
+            yBot = (a.size() > 1 && a[1] ? a[1] : cRows) - 1;
+            ASSERT_LT(yTop, yBot);
+            ASSERT_LT(yBot, cRows);
+            fRegionSet = true;
+            x = y = 0;
+            fHeld = false;
+            break;
+        case 'S': ScrollRows(yTop, yBot, p1); break;
+        case 'T': ScrollRows(yTop, yBot, -p1); break;
+        case 'L':
+        case 'M':
+            // Inside the region only, from the cursor's row to the region's bottom.
+            ASSERT_GE(y, yTop);
+            ASSERT_LE(y, yBot);
+            ScrollRows(y, yBot, f == 'M' ? p1 : -p1);
+            x = 0;
+            fHeld = false;
+            break;
         case 'm': Sgr(a); break;
         default: ADD_FAILURE() << "sequence ending in " << f << " not expected";
         }
@@ -222,6 +272,9 @@ TkTermCaps XtermCaps() {
     return c;
 }
 
+// Scrolling as each kind has it: xterm and tmux every way, "no held margin" a region with
+// line feeds by one, "bare" lines inserted and deleted by one, "8 colours" by n, "no colours"
+// no way at all.
 std::vector<CapsCase> AllCaps() {
     std::vector<CapsCase> a;
     a.push_back({"xterm", XtermCaps()});
@@ -233,20 +286,35 @@ std::vector<CapsCase> AllCaps() {
     a.push_back({"tmux", tmux});
     TkTermCaps wrap = XtermCaps();   // the margin moves the cursor on at once
     wrap.fXenl = false;
+    wrap.strIndn.clear();
+    wrap.strRin.clear();
+    wrap.strIl.clear();
+    wrap.strDl.clear();
+    wrap.strIl1.clear();
+    wrap.strDl1.clear();
     a.push_back({"no held margin", wrap});
     TkTermCaps bare = wrap;   // ... and the margin cannot be held off; no row feed
     bare.strSmam.clear();
     bare.strRmam.clear();
     bare.strNextRow.clear();
     bare.strCuf.clear();
+    bare.strCsr.clear();
+    bare.strIl1 = "\033[L";
+    bare.strDl1 = "\033[M";
     a.push_back({"bare", bare});
     TkTermCaps eight = XtermCaps();
     eight.strSetaf = "\033[3%p1%dm";
     eight.strSetab = "\033[4%p1%dm";
     eight.iColors = 8;
+    eight.strCsr.clear();
+    eight.strIl1.clear();
+    eight.strDl1.clear();
     a.push_back({"8 colours", eight});
     TkTermCaps mono = tmux;
     mono.iColors = 0;
+    for (std::string *pstr : {&mono.strCsr, &mono.strInd, &mono.strRi, &mono.strIndn, &mono.strRin,
+                              &mono.strIl1, &mono.strDl1, &mono.strIl, &mono.strDl})
+        pstr->clear();
     a.push_back({"no colours", mono});
     TkTermCaps monobce = XtermCaps();
     monobce.iColors = 0;
@@ -698,4 +766,222 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
     EXPECT_EQ(iRecorded, sizeof aRecorded / sizeof aRecorded[0]);
 }
 
+// A list window over a screen, as the viewer scrolls it: the window (columns x0 to x1, rows y0
+// to y1) shows lines of a document from line iTop, with a scroll bar in its last column, and
+// a bar on one line at times; around it, rows that each differ, so that a scroll of whole
+// rows disturbs them and they must be written again.
+struct ListScreen {
+    int cCols, cRows, x0, x1, y0, y1;
+    std::mt19937 rng;
+    std::vector<std::vector<TkCell>> aLines;
+    std::vector<TkCell> a;
+    ListScreen(int c, int r, int wx0, int wx1, int wy0, int wy1, unsigned uSeed)
+        : cCols(c), cRows(r), x0(wx0), x1(wx1), y0(wy0), y1(wy1), rng(uSeed), a((size_t)c * r) {
+        static const uint8_t abAttr[] = {0x1F, 0x1F, 0x1F, 0x1E, 0x07, 0xF1};
+        const int cWidth = x1 - x0;   // the text's columns, the scroll bar's beside them
+        for (int i = 0; i < 120; i++) {
+            std::vector<TkCell> line((size_t)cWidth, TkCell{' ', 0x1F});
+            int cch = (int)(rng() % 4) == 0 ? 0 : (int)(rng() % (unsigned)cWidth);
+            uint8_t attr = 0x1F;
+            for (int x = 0; x < cch; x++) {
+                if (rng() % 6 == 0) attr = abAttr[rng() % sizeof abAttr];
+                line[(size_t)x] = TkCell{(uint8_t)(rng() % 5 ? 'a' + rng() % 26 : ' '), attr};
+            }
+            aLines.push_back(line);
+        }
+        for (int y = 0; y < r; y++)
+            for (int x = 0; x < c; x++)
+                a[(size_t)y * c + x] =
+                    TkCell{(uint8_t)('A' + (x * 7 + y * 3) % 26), (uint8_t)(y % 3 == 0   ? 0x70
+                                                                            : y % 3 == 1 ? 0x30
+                                                                                         : 0x4E)};
+    }
+    void Draw(int iTop, int iBar) {
+        const int cHeight = y1 - y0 + 1, cLines = (int)aLines.size();
+        const int yThumb = y0 + iTop * (cHeight - 1) / (cLines - cHeight);
+        for (int y = y0; y <= y1; y++) {
+            const std::vector<TkCell> &line = aLines[(size_t)(iTop + y - y0)];
+            for (int x = x0; x < x1; x++) {
+                TkCell c = line[(size_t)(x - x0)];
+                if (iTop + y - y0 == iBar) c.attr = 0x4E;
+                a[(size_t)y * cCols + x] = c;
+            }
+            a[(size_t)y * cCols + x1] = TkCell{(uint8_t)(y == yThumb ? 0xDB : 0xB1), 0x13};
+        }
+    }
+};
+
+// Where each kind of terminal scrolls a window: the window spans the screen, or sits at its
+// left or right edge or in its middle; its rows take the top, the bottom or the middle.
+struct Placement {
+    const char *pszName;
+    int x0, x1, y0, y1;   // for a screen of 50 by 16; the scroll bar in column x1
+};
+const Placement aPlacements[] = {
+    {"whole width, middle rows", 0, 49, 3, 13},
+    {"whole width, top rows", 0, 49, 0, 9},
+    {"whole width, bottom rows", 0, 49, 6, 15},
+    {"whole screen", 0, 49, 0, 15},
+    {"left edge", 0, 24, 2, 14},
+    {"right edge", 25, 49, 1, 15},
+    {"middle", 10, 39, 4, 12},
+};
+
+// Frames that scroll a window by 1 to its height less one, up and down, with a bar moving and
+// some of them with a change elsewhere: after each the terminal shows exactly the frame, the
+// region is the whole screen again, and nothing scrolled the screen itself. Where the window
+// spans the screen, the terminal's scrolling is used (a terminal without any way to scroll
+// never scrolls).
+TEST(TerminalWriter, ScrolledWindowsShowExactlyOnEveryKindOfTerminal) {
+    const int cCols = 50, cRows = 16;
+    for (const CapsCase &cc : AllCaps()) {
+        const TkTermCaps &caps = cc.caps;
+        const bool fCanScroll = !caps.strCsr.empty() || !caps.strIl1.empty() || !caps.strIl.empty();
+        bool fSkipLast = caps.fAm && !caps.fXenl && caps.strRmam.empty();
+        for (const Placement &pl : aPlacements) {
+            SCOPED_TRACE(std::string(cc.pszName) + ", " + pl.pszName);
+            ListScreen screen(cCols, cRows, pl.x0, pl.x1, pl.y0, pl.y1, 11);
+            ModelTerm term(cCols, cRows, caps.fBce, caps.fAm, caps.fXenl);
+            TkWriter writer;
+            const int cHeight = pl.y1 - pl.y0 + 1, iTopMost = (int)screen.aLines.size() - cHeight;
+            int iTop = 40, cScrolledFrames = 0;
+            for (int iFrame = 0; iFrame < 60; iFrame++) {
+                int n = 1 + (int)(screen.rng() % (unsigned)(cHeight - 1));
+                if (screen.rng() % 2) n = -n;
+                iTop = std::max(0, std::min(iTopMost, iTop + n));
+                screen.Draw(iTop, iTop + (int)(screen.rng() % (unsigned)cHeight));
+                if (iFrame % 7 == 3)
+                    screen.a[(size_t)(iFrame % cRows) * cCols + 5] = TkCell{'#', 0x0E};
+                int cBefore = term.cRegionScrolls;
+                std::string out = writer.Frame(caps, screen.a.data(), cCols, cCols, cRows,
+                                               iFrame == 0, false, 0, 0);
+                term.Play(out);
+                if (term.cRegionScrolls > cBefore) cScrolledFrames++;
+                ASSERT_FALSE(term.fScrolled) << "frame " << iFrame;
+                ASSERT_EQ(Difference(caps, term, screen.a, fSkipLast), "") << "frame " << iFrame;
+                ASSERT_EQ(term.yTop, 0);
+                ASSERT_EQ(term.yBot, cRows - 1);
+            }
+            if (!fCanScroll) {
+                EXPECT_EQ(cScrolledFrames, 0);
+            } else if (pl.x0 == 0 && pl.x1 == cCols - 1) {
+                EXPECT_GT(cScrolledFrames, 10);
+            }
+        }
+    }
+}
+
+// A scroll is sent only where it is shorter: from the same state, the bytes of a frame are
+// never more than those of a writer on the same terminal without any way to scroll.
+TEST(TerminalWriter, AScrollIsNeverLongerThanWritingTheRows) {
+    const int cCols = 50, cRows = 16;
+    for (const CapsCase &cc : AllCaps()) {
+        TkTermCaps plain = cc.caps;
+        for (std::string *pstr :
+             {&plain.strCsr, &plain.strInd, &plain.strRi, &plain.strIndn, &plain.strRin,
+              &plain.strIl1, &plain.strDl1, &plain.strIl, &plain.strDl})
+            pstr->clear();
+        for (const Placement &pl : aPlacements) {
+            SCOPED_TRACE(std::string(cc.pszName) + ", " + pl.pszName);
+            const int cHeight = pl.y1 - pl.y0 + 1;
+            for (int n = -(cHeight - 1); n < cHeight; n++) {
+                if (n == 0) continue;
+                ListScreen screen(cCols, cRows, pl.x0, pl.x1, pl.y0, pl.y1, 5);
+                TkWriter wScrolls, wWrites;
+                screen.Draw(40, 42);
+                std::string strFirst = wScrolls.Frame(cc.caps, screen.a.data(), cCols, cCols, cRows,
+                                                      true, false, 0, 0);
+                ASSERT_EQ(strFirst, wWrites.Frame(plain, screen.a.data(), cCols, cCols, cRows, true,
+                                                  false, 0, 0));
+                screen.Draw(40 + n, 42);
+                size_t cbScrolls =
+                    wScrolls
+                        .Frame(cc.caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0)
+                        .size();
+                size_t cbWrites =
+                    wWrites.Frame(plain, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0)
+                        .size();
+                EXPECT_LE(cbScrolls, cbWrites) << "by " << n;
+            }
+        }
+    }
+}
+
+// A text window of the whole width of 200 by 60 scrolled by one line down and back up: the
+// terminal scrolls, and the bytes are the line that came in and the scroll bar, a small part
+// of what writing the rows takes (on xterm the line's blanks come with the scroll, in the
+// colour set before it; tmux has no back-colour erase, and its blanks are written).
+TEST(TerminalWriter, AWindowScrolledByOneLineSendsTheLineThatCameIn) {
+    const int cCols = 200, cRows = 60;
+    struct Case {
+        const char *pszCaps;
+        size_t cbMost;
+    } aCases[] = {{"xterm", 300}, {"tmux", 450}, {"8 colours", 300}, {"bare", 300}};
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(k.pszCaps);
+        TkTermCaps caps, plain;
+        for (const CapsCase &cc : AllCaps())
+            if (std::string(cc.pszName) == k.pszCaps) caps = cc.caps;
+        plain = caps;
+        plain.strCsr = plain.strIl1 = plain.strIl = "";
+        ListScreen screen(cCols, cRows, 1, cCols - 2, 3, cRows - 3, 3);
+        for (int y = 0; y < cRows; y++) {   // a frame around the window
+            screen.a[(size_t)y * cCols] = TkCell{0xB3, 0x70};
+            screen.a[(size_t)y * cCols + cCols - 1] = TkCell{0xB3, 0x70};
+        }
+        for (int x = 0; x < cCols; x++)
+            for (int y : {0, 1, 2, cRows - 2, cRows - 1})
+                screen.a[(size_t)y * cCols + x] = TkCell{0xC4, 0x70};
+        ModelTerm term(cCols, cRows, caps.fBce, caps.fAm, caps.fXenl);
+        TkWriter writer, wPlain;
+        screen.Draw(20, -1);
+        term.Play(writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, true, false, 0, 0));
+        wPlain.Frame(plain, screen.a.data(), cCols, cCols, cRows, true, false, 0, 0);
+        for (int iTop : {21, 20}) {
+            SCOPED_TRACE(iTop == 21 ? "down" : "up");
+            screen.Draw(iTop, -1);
+            int cBefore = term.cRegionScrolls;
+            std::string out =
+                writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0);
+            term.Play(out);
+            bool fSkipLast = caps.fAm && !caps.fXenl && caps.strRmam.empty();
+            EXPECT_EQ(Difference(caps, term, screen.a, fSkipLast), "");
+            EXPECT_GT(term.cRegionScrolls, cBefore);
+            EXPECT_LE(out.size(), k.cbMost) << out;
+            size_t cbPlain =
+                wPlain.Frame(plain, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0)
+                    .size();
+            EXPECT_LT(out.size() * 5, cbPlain);
+        }
+    }
+}
+
+// On a terminal with more rows than the frame, the region is set back to all of them, and
+// the rows below the frame stay as they were.
+TEST(TerminalWriter, ARegionIsSetBackToTheWholeTerminal) {
+    const int cCols = 50, cRows = 16;
+    TkTermCaps caps = XtermCaps();
+    caps.cRowsTerminal = cRows + 4;
+    for (bool fLines : {false, true}) {
+        SCOPED_TRACE(fLines ? "lines deleted and inserted" : "a region");
+        if (fLines) caps.strCsr.clear();
+        ListScreen screen(cCols, cRows, 0, cCols - 1, 2, cRows - 1, 9);
+        ModelTerm term(cCols, cRows + 4, caps.fBce, caps.fAm, caps.fXenl);
+        TkWriter writer;
+        screen.Draw(10, -1);
+        term.Play(writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0));
+        for (int x = 0; x < cCols; x++) term.At(x, cRows + 1).wc = U'z';
+        screen.Draw(13, -1);
+        term.Play(writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0));
+        EXPECT_GT(term.cRegionScrolls, 0);
+        EXPECT_EQ(term.yBot, cRows + 3);
+        for (int x = 0; x < cCols; x++) ASSERT_EQ(term.At(x, cRows + 1).wc, U'z') << x;
+        for (int y = 0; y < cRows; y++)
+            for (int x = 0; x < cCols; x++) {
+                ModelTerm::Cell e = Expected(caps, screen.a[(size_t)y * cCols + x]);
+                ASSERT_EQ(term.At(x, y).wc, e.wc) << x << "," << y;
+                ASSERT_EQ(term.At(x, y).bg, e.bg) << x << "," << y;
+            }
+    }
+}
 }   // namespace

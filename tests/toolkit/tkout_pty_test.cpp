@@ -1,0 +1,134 @@
+// The terminal writer in the viewer on a pseudo-terminal of 200 by 60 under xterm-256color: one
+// Down on a long text scrolls it by the terminal and sends only the line that came in and what
+// the scroll moved beside the text, not the text's rows.
+//
+// The end of a key's frame is found without a clock: each key is followed by one that only
+// beeps (Up at the top of the contents, N on a text without a next heading), and the bell
+// comes after everything the key before it sent.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int cCols = 200, cRows = 60;
+
+class WriterPtyTest : public ::testing::Test {
+protected:
+    char szDir[64] = "/tmp/tkout_pty_XXXXXX";
+    pid_t pid = -1;
+    int fd = -1;
+    std::string strOut;   // read and not yet taken
+
+    void SetUp() override {
+        if (system("infocmp xterm-256color >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no terminal description xterm-256color";
+        ASSERT_NE(mkdtemp(szDir), nullptr) << strerror(errno);
+        // One heading whose text is 300 numbered lines, as they are (a code block).
+        std::string strMd = std::string(szDir) + "/long.md";
+        FILE *pf = fopen(strMd.c_str(), "w");
+        ASSERT_NE(pf, nullptr) << strerror(errno);
+        fputs("# A long text\n\n~~~~\n", pf);
+        // Lines of other words each, so that a row shown differs from the one below it.
+        static const char *const apszWords[] = {"scroll", "window", "terminal", "region",
+                                                "line",   "bytes",  "frame",    "cell"};
+        for (int i = 1; i <= 300; i++) {
+            fprintf(pf, "Line %03d", i);
+            for (int w = 0; w < 8; w++) fprintf(pf, " %s", apszWords[(i * 5 + w * 3) % 8]);
+            fputc('\n', pf);
+        }
+        fputs("~~~~\n", pf);
+        ASSERT_EQ(fclose(pf), 0);
+        struct winsize ws {};
+        ws.ws_row = cRows;
+        ws.ws_col = cCols;
+        fflush(nullptr);
+        pid = forkpty(&fd, nullptr, nullptr, &ws);
+        ASSERT_GE(pid, 0) << strerror(errno);
+        if (pid == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            setenv("HOME", szDir, 1);
+            setenv("XDG_CONFIG_HOME", szDir, 1);
+            setenv("XDG_CACHE_HOME", szDir, 1);
+            setenv("TARVO_GUIDE", "", 1);
+            unsetenv("PNLMONO");
+            execl(TARVO_BIN, TARVO_BIN, strMd.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            Send("\033x");
+            int iStatus = 0;
+            for (int i = 0; i < 100 && waitpid(pid, &iStatus, WNOHANG) != pid; i++) ReadSome(50);
+            if (waitpid(pid, &iStatus, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &iStatus, 0);
+            }
+            close(fd);
+        }
+        if (szDir[0] == '/') {
+            std::string strCmd = std::string("rm -rf '") + szDir + "'";
+            EXPECT_EQ(system(strCmd.c_str()), 0);
+        }
+    }
+
+    void Send(const char *psz) { ASSERT_EQ(write(fd, psz, strlen(psz)), (ssize_t)strlen(psz)); }
+
+    // Reads what is there within ms; false when the program has closed the terminal.
+    bool ReadSome(int ms) {
+        struct pollfd pfd {
+            fd, POLLIN, 0
+        };
+        if (poll(&pfd, 1, ms) <= 0) return true;
+        char ab[65536];
+        ssize_t cb = read(fd, ab, sizeof ab);
+        if (cb <= 0) return false;
+        strOut.append(ab, (size_t)cb);
+        return true;
+    }
+
+    // What the terminal was sent for pszKey: everything up to the bell of pszBeep after it.
+    std::string KeyBytes(const char *pszKey, const char *pszBeep) {
+        Send(pszKey);
+        Send(pszBeep);
+        for (int i = 0; i < 400; i++) {   // a generous bound for a busy machine, not a timing
+            size_t off = strOut.find('\a');
+            if (off != std::string::npos) {
+                std::string str = strOut.substr(0, off);
+                strOut.erase(0, off + 1);
+                return str;
+            }
+            if (!ReadSome(50)) break;
+        }
+        ADD_FAILURE() << "no bell after " << pszKey << "; got: " << strOut;
+        return std::string();
+    }
+};
+
+TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan300Bytes) {
+    std::string strStart = KeyBytes("", "\033OA");   // the contents, Up at the top
+    ASSERT_NE(strStart.find("A long text"), std::string::npos) << strStart;
+    std::string strText = KeyBytes("\r", "N");   // the text, N with no next heading
+    ASSERT_NE(strText.find("Line 001"), std::string::npos) << strText;
+    // A line comes in (the rows beside it may take only the digits that differ); writing the
+    // rows would take several thousand bytes.
+    std::string strDown = KeyBytes("\033OB", "N");
+    EXPECT_NE(strDown.find("Line 0"), std::string::npos) << strDown;
+    EXPECT_LT(strDown.size(), 300u) << strDown;
+    std::string strUp = KeyBytes("\033OA", "N");
+    EXPECT_NE(strUp.find("Line 0"), std::string::npos) << strUp;
+    EXPECT_LT(strUp.size(), 300u) << strUp;
+}
+
+}   // namespace
