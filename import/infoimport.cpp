@@ -648,7 +648,9 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
     const std::string &s = node.blocks[iBlock].text;
     size_t p = lineStart + 2;
     while (p < lineEnd && s[p] == ' ') p++;
-    if (p >= lineEnd || s[p] == '(') return false;   // "* (other)Node::": text only
+    // "* (other)Node::" names another manual's node: text only. An index entry "* ():" (the
+    // label "()", as find's index has it) is an entry all the same.
+    if (p >= lineEnd || (s[p] == '(' && s.compare(p, 3, "():") != 0)) return false;
     size_t chosenColon = std::string::npos;
     for (size_t c = s.find(':', p); c != std::string::npos && c < lineEnd; c = s.find(':', c + 1)) {
         if (c + 1 < s.size() && !IsWhite(s[c + 1]) && s[c + 1] != ':') continue;
@@ -659,7 +661,9 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
             chosenColon = c;
             break;
         }
-        if (c + 1 < s.size() && s[c + 1] == ':') break;   // "Name::" ends the label
+        // "Name::" ends the label, unless the label would be empty: "* ::  Node." is the
+        // index entry of the label ":" (bash's builtin), whose second colon ends it.
+        if (c + 1 < s.size() && s[c + 1] == ':' && c > p) break;
     }
     if (chosenColon == std::string::npos) return false;
     size_t labelEnd;

@@ -814,6 +814,21 @@ struct TableLayout {
     bool unpadded = false;
 };
 
+// The columns of the longest word (a run without blanks) of each column's cells.
+static std::vector<size_t> LongestWords(const std::vector<std::vector<Cell>> &rows,
+                                        size_t cColumns) {
+    std::vector<size_t> words(cColumns, 0);
+    for (const auto &row : rows)
+        for (size_t c = 0; c < row.size() && c < cColumns; ++c) {
+            size_t run = 0;
+            for (char ch : row[c].text) {
+                if (ch == ' ') run = 0;
+                else if ((static_cast<uint8_t>(ch) & 0xC0) != 0x80) words[c] = std::max(words[c], ++run);
+            }
+        }
+    return words;
+}
+
 // The cells made one line each (a tab or a line feed in a cell would break the row), and the
 // column widths they need, narrowed, widest first, until the table fits beside its prefix.
 static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPrefix) {
@@ -838,12 +853,19 @@ static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPre
     size_t total = 0;
     for (size_t w : widths) total += w;
     layout.unpadded = total > available && available < kMinTableColumn * cColumns;
+    const std::vector<size_t> words = LongestWords(rows, cColumns);
     while (!layout.unpadded && total > available) {
-        // Narrow the widest column by one; the loop ends because every column stays at least
-        // kMinTableColumn wide and those together fit.
-        size_t widest = 0;
-        for (size_t c = 1; c < cColumns; ++c)
-            if (widths[c] > widths[widest]) widest = c;
+        // Narrow by one the widest column that still holds its longest word when narrowed,
+        // so that cells wrap at their blanks; only when none is left, the widest column. The
+        // loop ends because every column stays at least kMinTableColumn wide and those
+        // together fit.
+        size_t widest = cColumns;
+        for (size_t c = 0; c < cColumns; ++c)
+            if (widths[c] > std::max(words[c], kMinTableColumn) &&
+                (widest == cColumns || widths[c] > widths[widest]))
+                widest = c;
+        for (size_t c = 0; widest == cColumns && c < cColumns; ++c)
+            if (c == 0 || widths[c] > widths[widest]) widest = c;
         --widths[widest];
         --total;
     }
