@@ -386,7 +386,7 @@ private:
     // heading being read, and those of an HTML block that shows nothing, which lead to the
     // heading that follows it (or to the section where the next text stands).
     std::unordered_map<std::string, size_t> htmlAnchors_;
-    std::vector<std::string> headingAnchors_, pendingAnchors_;
+    std::vector<std::string> headingAnchors_, pendingAnchors_, blockAnchors_;
     bool lastTightItem_ = false;   // the last block is the lines of a tight list's items
 };
 
@@ -497,7 +497,11 @@ void MarkdownReader::EndLeaf() {
         pendingAnchors_.insert(pendingAnchors_.end(), anchors.begin(), anchors.end());
         if (!TrimmedBlanks(shown).empty()) AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
     } else {
-        AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
+        // A paragraph of nothing but an anchor (`<a name="x"></a>`) names the heading after it.
+        pendingAnchors_.insert(pendingAnchors_.end(), blockAnchors_.begin(), blockAnchors_.end());
+        blockAnchors_.clear();
+        if (!TrimmedBlanks(block_.text).empty())
+            AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
     }
     if (TrimmedBlanks(block_.text).empty()) return;
     PushBlock(tightItem);
@@ -1046,10 +1050,9 @@ void MarkdownReader::TextIn(MD_TEXTTYPE type, const char *text, size_t size) {
             std::string tag(text, size);
             if (leaf_ == Leaf::Heading) {
                 TagAnchors(tag, true, headingAnchors_);
-            } else if (!doc_.sections.empty()) {
-                std::vector<std::string> anchors;
-                TagAnchors(tag, false, anchors);
-                AttachAnchors(anchors, doc_.sections.size() - 1);
+            } else {
+                TagAnchors(tag, false, blockAnchors_);
+                if (leaf_ == Leaf::Cell) AttachAnchors(blockAnchors_, doc_.sections.size() - 1);
             }
             for (char &c : tag) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
             tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
