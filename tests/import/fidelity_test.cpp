@@ -154,11 +154,13 @@ const FileCase kMarkdownCases[] = {
      {},
      ""},
     {"TableCellsWrapAtBlanksWhileAColumnCanBeNarrowedWithoutCuttingAWord", "table.md",
-     "# T\n\n| Method | What it does |\n|---|---|\n"
+     "# T\n\n| Method | What it does | Where |\n|---|---|---|\n"
      "| `String.prototype.normalize()` | returns the Unicode Normalization Form of the string "
-     "it is called on, as the form argument names it, https://tc39.es/ecma262/#sec-normalize |\n",
-     {"String.prototype.normalize()", "https://tc39.es/ecma262/#sec-normalize"},
-     {"String.prototype.normal \xE2\x94\x82", "String.prototype.normali "},
+     "it is called on, as the form argument names it | https://tc39.es/#normalize "
+     "in the standard, and the forms NFC, NFD, NFKC and NFKD |\n",
+     {" String.prototype.normalize() \xE2\x94\x82 returns the ",
+      "\xE2\x94\x82 https://tc39.es/#normalize\n", "\xE2\x94\x82 argument names \xE2\x94\x82"},
+     {},
      ""},
 };
 
