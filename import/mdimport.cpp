@@ -868,8 +868,11 @@ static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPre
             if (widths[c] > std::max(words[c], kMinTableColumn) &&
                 (widest == cColumns || widths[c] > widths[widest]))
                 widest = c;
-        for (size_t c = 0; widest == cColumns && c < cColumns; ++c)
-            if (c == 0 || widths[c] > widths[widest]) widest = c;
+        if (widest == cColumns) {
+            widest = 0;
+            for (size_t c = 1; c < cColumns; ++c)
+                if (widths[c] > widths[widest]) widest = c;
+        }
         --widths[widest];
         --total;
     }

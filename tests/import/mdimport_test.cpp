@@ -171,6 +171,22 @@ TEST(MarkdownTable, TooManyColumnsGivesOneLinePerRow) {
     EXPECT_NE(table.text.find("value0 \xE2\x94\x82 value1 \xE2\x94\x82 value2"), std::string::npos);
 }
 
+// Where every column holds a word longer than the column can stay, the widest column is
+// narrowed, one column at a time, and the words are cut.
+TEST(MarkdownTable, WordsLongerThanEveryColumnAreCutInTheWidestColumn) {
+    imp::Document doc;
+    imp::Report report;
+    ASSERT_TRUE(imp::ReadMarkdown("# T\n| a | b |\n|---|---|\n| " + std::string(50, 'x') + " | " +
+                                      std::string(45, 'y') + " |\n",
+                                  "notes.md", doc, report));
+    const imp::Block &table = doc.sections[0].blocks[0];
+    EXPECT_NE(table.text.find("\n" + std::string(35, 'x') + " \xE2\x94\x82 " +
+                              std::string(36, 'y') + "\n" + std::string(15, 'x') +
+                              std::string(21, ' ') + "\xE2\x94\x82 " + std::string(9, 'y')),
+              std::string::npos)
+        << table.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Markdown, MarkdownTest, testing::ValuesIn(kMdCases),
                          [](const testing::TestParamInfo<MdCase> &i) { return i.param.name; });
 
