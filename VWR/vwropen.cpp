@@ -34,7 +34,7 @@ const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified dr
 
 // What the list shows: digests, and the Markdown files and info manuals the viewer imports
 // (the further parts of a split manual are read through its main file, not listed).
-static const char *const apszListPatterns[] = {"*.tvd", "*.md", "*.markdown", "*.info",
+static const char *const apszListPatterns[] = {"*.tvd",     "*.md",    "*.markdown",   "*.info",
                                                "*.info.gz", "*.md.gz", "*.markdown.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
@@ -360,7 +360,8 @@ void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine)
         std::string strName = pszFileName;
         size_t iSlash = strName.rfind('/');
         if (iSlash != std::string::npos) strName.erase(0, iSlash + 1);
-        for (const char *pszSuffix : {".info.gz", ".info", ".markdown.gz", ".md.gz", ".markdown", ".md"}) {
+        for (const char *pszSuffix :
+             {".info.gz", ".info", ".markdown.gz", ".md.gz", ".markdown", ".md"}) {
             size_t cch = strlen(pszSuffix);
             if (strName.size() > cch &&
                 strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0) {

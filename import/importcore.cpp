@@ -786,7 +786,8 @@ bool CheckStrict(const std::string &text, Report &report) {
         size_t cb = 1;
         std::string what;
         uint8_t composed = 0;
-        if (const size_t cbPair = Cp437ComposedPairAt(text.data() + i, text.size() - i, &composed)) {
+        if (const size_t cbPair =
+                Cp437ComposedPairAt(text.data() + i, text.size() - i, &composed)) {
             cb = cbPair;   // a letter and its accent that the code page has as one letter
         } else if (c == '\n') {
             ++line, column = 0;

@@ -743,8 +743,7 @@ std::string MarkdownReader::HeadingTitle(std::string &plain) {
     if (headingAddresses_.empty() || Columns(title) <= kMaxHeading) return title;
     size_t cut = 0;   // the byte where the heading's 254th character ends
     for (size_t cols = 0; cut < title.size() && cols < kMaxHeading; ++cols)
-        for (++cut; cut < title.size() && (static_cast<uint8_t>(title[cut]) & 0xC0) == 0x80;)
-            ++cut;
+        for (++cut; cut < title.size() && (static_cast<uint8_t>(title[cut]) & 0xC0) == 0x80;) ++cut;
     bool inside = false, lost = false;
     for (const auto &[from, to] : headingAddresses_) {
         lost = lost || to - lead > cut;
@@ -826,8 +825,10 @@ static std::vector<size_t> LongestWords(const std::vector<std::vector<Cell>> &ro
         for (size_t c = 0; c < row.size() && c < cColumns; ++c) {
             size_t run = 0;
             for (char ch : row[c].text) {
-                if (ch == ' ') run = 0;
-                else if ((static_cast<uint8_t>(ch) & 0xC0) != 0x80) words[c] = std::max(words[c], ++run);
+                if (ch == ' ')
+                    run = 0;
+                else if ((static_cast<uint8_t>(ch) & 0xC0) != 0x80)
+                    words[c] = std::max(words[c], ++run);
             }
         }
     return words;
@@ -1080,7 +1081,8 @@ void MarkdownReader::ResolveLinks() {
             bool changed = false;
             for (LinkSpan &l : block.links) {
                 bool found = slugs_.count(l.anchor) > 0;
-                if (const auto it = htmlAnchors_.find(l.anchor); !found && it != htmlAnchors_.end()) {
+                if (const auto it = htmlAnchors_.find(l.anchor);
+                    !found && it != htmlAnchors_.end()) {
                     l.anchor = doc_.sections[it->second].anchor;
                     found = true;
                 }

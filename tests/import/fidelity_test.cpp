@@ -40,12 +40,12 @@ std::string Joined(const std::vector<std::string> &lines) {
 
 struct FileCase {
     const char *name;
-    const char *file;          // the file's name
-    std::string content;       // what it holds
+    const char *file;      // the file's name
+    std::string content;   // what it holds
     std::vector<std::string> holds;
     std::vector<std::string> lacks;
-    const char *warning;       // a part of the warnings; "" none at all
-    const char *error = "";    // a part of the error: the import fails
+    const char *warning;      // a part of the warnings; "" none at all
+    const char *error = "";   // a part of the error: the import fails
 };
 
 void PrintTo(const FileCase &c, std::ostream *os) { *os << c.name; }
@@ -63,8 +63,10 @@ void CheckImport(const FileCase &c) {
     }
     ASSERT_TRUE(ok) << report.error;
     const std::string shown = Shown(digest), warnings = Joined(report.warnings);
-    for (const std::string &h : c.holds) EXPECT_NE(shown.find(h), std::string::npos) << h << "\n" << shown;
-    for (const std::string &l : c.lacks) EXPECT_EQ(shown.find(l), std::string::npos) << l << "\n" << shown;
+    for (const std::string &h : c.holds)
+        EXPECT_NE(shown.find(h), std::string::npos) << h << "\n" << shown;
+    for (const std::string &l : c.lacks)
+        EXPECT_EQ(shown.find(l), std::string::npos) << l << "\n" << shown;
     if (*c.warning)
         EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
     else
@@ -76,34 +78,43 @@ std::string LongHeadingWithLink() {
 }
 
 const FileCase kMarkdownCases[] = {
-    {"CompressedMarkdownIsReadAsMarkdown", "README.md.gz",
+    {"CompressedMarkdownIsReadAsMarkdown",
+     "README.md.gz",
      infofix::Gzip("# Packed notes\n\nA *compressed* text.\n\n## Part\n"),
      {"Packed notes", "\n A compressed text.\n", "Part"},
      {},
      ""},
-    {"CompressedMarkdownWithoutATitleIsNamedWithoutGz", "notes.markdown.gz",
+    {"CompressedMarkdownWithoutATitleIsNamedWithoutGz",
+     "notes.markdown.gz",
      infofix::Gzip("Text only.\n"),
      {"notes.markdown\n", "Text only."},
      {".gz"},
      ""},
-    {"CompressedBinaryIsRefusedAsCompressed", "data.md.gz",
+    {"CompressedBinaryIsRefusedAsCompressed",
+     "data.md.gz",
      infofix::Gzip(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f", 10) +
                    std::string(200, '\x01')),
      {},
      {},
      "",
      "gzip-compressed and holds neither Markdown nor a GNU info manual"},
-    {"BaseLettersAndCombiningMarksComposed", "names.md",
-     "# Jose\xCC\x81\n\nJose\xCC\x81, Mu\xCC\x88ller, Nin\xCC\x83o, c\xCC\xA7" "a, A\xCC\x8A.\n",
-     {"Jos\xC3\xA9\n", "Jos\xC3\xA9, M\xC3\xBCller, Ni\xC3\xB1o, \xC3\xA7" "a, \xC3\x85."},
+    {"BaseLettersAndCombiningMarksComposed",
+     "names.md",
+     "# Jose\xCC\x81\n\nJose\xCC\x81, Mu\xCC\x88ller, Nin\xCC\x83o, c\xCC\xA7"
+     "a, A\xCC\x8A.\n",
+     {"Jos\xC3\xA9\n",
+      "Jos\xC3\xA9, M\xC3\xBCller, Ni\xC3\xB1o, \xC3\xA7"
+      "a, \xC3\x85."},
      {"?"},
      ""},
-    {"AMarkWithoutALetterOfThePageLeavesTheBaseLetter", "marks.md",
+    {"AMarkWithoutALetterOfThePageLeavesTheBaseLetter",
+     "marks.md",
      "# M\n\nr\xCC\x8C and z\xCC\x8C.\n",
      {" r and z."},
      {"?"},
      "transliterated 2 characters"},
-    {"StandInsBeforeQuestionMarks", "signs.md",
+    {"StandInsBeforeQuestionMarks",
+     "signs.md",
      "# S\n\n\xE2\x87\x92 \xE2\x86\x92 \xE2\x86\x90 \xE2\x8A\xA3 \xE2\x86\xA6 \xC2\xA9 \xC2\xAE "
      "\xE2\x84\xA2 \xE2\x80\xA6 \xE2\x82\xAC \xE2\x80\xA0 \xE2\x80\xA1 \xE2\x80\xA2 \xC5\x82 "
      "\xC4\x91 \xCE\xAC \xCE\xAD \xCF\x8C \xCE\x8F \xC5\xBF.\n",
@@ -111,49 +122,57 @@ const FileCase kMarkdownCases[] = {
       "\xCE\xA9 s."},
      {"?"},
      "transliterated 17 characters"},
-    {"QuestionMarksNamedMostFrequentFirst", "marks.md",
+    {"QuestionMarksNamedMostFrequentFirst",
+     "marks.md",
      "# Q\n\n\xE2\x9C\x93 \xE2\x98\x85 \xE2\x9C\x93 \xE2\x9C\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D\n",
      {" ? ? ? ? \"quoted\""},
      {},
      "4 characters written as '?', for which code page 437 has no stand-in: "
      "'\xE2\x9C\x93' (U+2713) 3 times, '\xE2\x98\x85' (U+2605) once"},
-    {"CommentsDroppedWhereverTheyStandCodeKeepsThem", "comments.md",
+    {"CommentsDroppedWhereverTheyStandCodeKeepsThem",
+     "comments.md",
      "<!-- Licence: MIT -->\n<!-- DO NOT EDIT: generated -->\n# C\n\n<div>\n<!-- inner -->\n"
      "kept <!-- mid --> too\n</div>\n\nText <!-- inline\nover lines --> on.\n\n"
      "```\n<!-- code -->\n```\n",
      {"<div>\n kept  too\n </div>", " Text  on.", " <!-- code -->"},
      {"Licence", "DO NOT EDIT", "inner", "mid", "inline"},
      ""},
-    {"HtmlAnchorsAreLinkTargets", "anchors.md",
+    {"HtmlAnchorsAreLinkTargets",
+     "anchors.md",
      "# Top\n\n[up](#start) [tip](#tip) [span](#sp) [name](#para)\n\n"
      "<a name=\"start\"></a>\n\n## Begin\n\n### <a id=\"tip\"></a>Tips\n\n"
      "## <span id=\"sp\">Spanned</span>\n\n## Last\n\nA <a name='para'>spot</a>.\n",
      {"[up>Begin]", "[tip>Tips]", "[span>Spanned]", "[name>Last]"},
      {"(#start)", "(#tip)", "(#sp)", "(#para)"},
      ""},
-    {"LinksInHeadingsKeepTheirAddress", "heads.md",
+    {"LinksInHeadingsKeepTheirAddress",
+     "heads.md",
      "# [libcbor](https://github.com/PJK/libcbor)\n\n[back](#libcbor)\n\n"
      "## See <https://x.org> and [mail](mailto:a@b.c)\n",
      {"libcbor (https://github.com/PJK/libcbor)", "See https://x.org and mail (mailto:a@b.c)",
       "[back>libcbor (https://github.com/PJK/libcbor)]"},
      {},
      ""},
-    {"AnAddressCutInAHeadingIsSaid", "long.md", LongHeadingWithLink(),
+    {"AnAddressCutInAHeadingIsSaid",
+     "long.md",
+     LongHeadingWithLink(),
      {"\n  " + std::string(230, 'w') + " site (https://examp...)\n"},
      {},
      "1 heading too long for the addresses of its links: cut at 254 characters"},
-    {"TabsInCodeGoToStopsOf8AtTheStartOfALine", "tabs.md",
+    {"TabsInCodeGoToStopsOf8AtTheStartOfALine",
+     "tabs.md",
      "# T\n\n```\n\tone\n  \ttwo\nx\tthree\n```\n\n    \tfour\n    five\n\n\tsix\n",
-     {"\n         one\n         two\n x       three\n",
-      "\n         four\n five\n\n six\n"},
+     {"\n         one\n         two\n x       three\n", "\n         four\n five\n\n six\n"},
      {},
      ""},
-    {"TightListsAreLinesOfOneParagraphLooseOnesKeepTheirEmptyLines", "lists.md",
+    {"TightListsAreLinesOfOneParagraphLooseOnesKeepTheirEmptyLines",
+     "lists.md",
      "# L\n\n- one\n- two\n  1. inner\n  2. more\n- three\n\nBetween.\n\n- loose\n\n- list\n",
      {"\n - one\n - two\n   1. inner\n   2. more\n - three\n\n Between.\n\n - loose\n\n - list\n"},
      {},
      ""},
-    {"TableCellsWrapAtBlanksWhileAColumnCanBeNarrowedWithoutCuttingAWord", "table.md",
+    {"TableCellsWrapAtBlanksWhileAColumnCanBeNarrowedWithoutCuttingAWord",
+     "table.md",
      "# T\n\n| Method | What it does | Where |\n|---|---|---|\n"
      "| `String.prototype.normalize()` | returns the Unicode Normalization Form of the string "
      "it is called on, as the form argument names it | https://tc39.es/#normalize "
@@ -174,7 +193,8 @@ std::string ManualWithIndex(const std::string &entries,
                             const std::string &text = "Parentheses group.") {
     infofix::Manual m;
     m.nodes = {
-        {"Top", "(dir)",
+        {"Top",
+         "(dir)",
          "\nSample\n******\n\n* Menu:\n\n* Operators::  Combining.\n* Builtins::   Shell.\n"
          "* Index::      Words.\n",
          {}},
@@ -186,14 +206,16 @@ std::string ManualWithIndex(const std::string &entries,
 }
 
 const FileCase kInfoCases[] = {
-    {"IndexEntriesOfParenthesesAndColonAreKeywordsAndLinks", "sample.info",
+    {"IndexEntriesOfParenthesesAndColonAreKeywordsAndLinks",
+     "sample.info",
      ManualWithIndex("* ():                                    Operators.           (line 6)\n"
                      "* ::                                     Builtins.            (line 6)\n"
                      "* -a:                                    Operators.           (line 6)\n"),
      {"[()>Operators]", "[:>Builtins]", "[-a>Operators]", "\n()\n-a\n:\n"},
      {},
      ""},
-    {"CompressedManualWithTheStandInsOfMakeinfo", "signs.info.gz",
+    {"CompressedManualWithTheStandInsOfMakeinfo",
+     "signs.info.gz",
      infofix::Gzip(ManualWithIndex("* -a:  Operators.  (line 6)\n",
                                    "(f) \xE2\x87\x92 1 \xE2\x8A\xA3 out \xC2\xA9 Y")),
      {"(f) => 1 -| out (C) Y"},

@@ -131,16 +131,20 @@ TEST(InstalledFiles, QuestionMarksAreTheCharactersWithoutAStandIn) {
     size_t listed = 0, agreed = 0;
     for (const std::string &path : manuals) {
         const std::string why = CheckFile(path, false);
-        if (why.empty()) ++agreed;
-        else std::cout << "listed: " << path << ": " << why << "\n", ++listed;
+        if (why.empty())
+            ++agreed;
+        else
+            std::cout << "listed: " << path << ": " << why << "\n", ++listed;
     }
     for (const std::string &path : markdown) {
         const std::string why = CheckFile(path, true);
-        if (why.empty()) ++agreed;
-        else std::cout << "listed: " << path << ": " << why << "\n", ++listed;
+        if (why.empty())
+            ++agreed;
+        else
+            std::cout << "listed: " << path << ": " << why << "\n", ++listed;
     }
-    std::cout << manuals.size() << " manuals and " << markdown.size() << " Markdown files: "
-              << agreed << " agree, " << listed << " listed\n";
+    std::cout << manuals.size() << " manuals and " << markdown.size()
+              << " Markdown files: " << agreed << " agree, " << listed << " listed\n";
     RecordProperty("listed", static_cast<int>(listed));
 }
 

@@ -79,12 +79,12 @@ TEST(OpenImportList, MarkdownAndInfoFilesWithTheirTitlesAndNoPartsOfSplitManuals
     const scenario::Screen &s = r.screens[0];
     ASSERT_TRUE(s.Contains("[ Open Digest ]")) << s.Dump();
     // Names in order without regard to case, padded to the longest (14) and three.
-    EXPECT_EQ(ListRows(s), (std::vector<std::string>{
-                               "Cached.md        From the cache", "find.info.gz     Finding Files",
-                               "guide.tvd        Digest line", "notes.markdown   notes",
-                               "Packed.md.gz     Packed title", "plain.info       Plain Manual",
-                               "README.md        Read Me", "Stale.md         New title, longer",
-                               "", "", ""}))
+    EXPECT_EQ(ListRows(s),
+              (std::vector<std::string>{
+                  "Cached.md        From the cache", "find.info.gz     Finding Files",
+                  "guide.tvd        Digest line", "notes.markdown   notes",
+                  "Packed.md.gz     Packed title", "plain.info       Plain Manual",
+                  "README.md        Read Me", "Stale.md         New title, longer", "", "", ""}))
         << s.Dump();
 }
 

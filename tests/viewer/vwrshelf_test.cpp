@@ -414,10 +414,9 @@ TEST(ShelfScenario, MarkdownFilesAreSearchedAndOpenedToo) {
     s.dir.Write("notes.md", "# Notes\n\nSome text.\n\n## Tools\n\nA needle and a pin.\n");
     // A compressed one too, as File > Open lists it.
     WriteGzipFile(s.dir.File("packed.md.gz"), "# Packed\n\nA needle, compressed.\n");
-    scenario::Result r =
-        scenario::Run(std::string("nomouse\n") + kSearch +
-                          "screen\nEnd\nUp\nEnter\nscreen\nAlt-X\n",
-                      InDir(s.dir.Path()));
+    scenario::Result r = scenario::Run(
+        std::string("nomouse\n") + kSearch + "screen\nEnd\nUp\nEnter\nscreen\nAlt-X\n",
+        InDir(s.dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
     const Screen &list = r.screens[0];
