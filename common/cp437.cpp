@@ -208,8 +208,11 @@ std::string Utf8ToCp437(const std::string &strUtf8) {
             continue;
         }
         char32_t ch = Utf8Decode(strUtf8.data() + i, strUtf8.size() - i, &cbUsed, &fMalformed);
-        const uint8_t b = fMalformed ? '?' : Cp437FromUnicode(ch);
-        if (b != '?' || ch == '?' || !Cp437StandIn(ch, &out)) out += static_cast<char>(b);
+        uint8_t b = fMalformed ? '?' : Cp437FromUnicode(ch);
+        // One character, one cell: a stand-in of one byte only (a Greek letter with tonos).
+        if (std::string standIn; b == '?' && Cp437StandIn(ch, &standIn) && standIn.size() == 1)
+            b = static_cast<uint8_t>(standIn[0]);
+        out += static_cast<char>(b);
         i += cbUsed > 0 ? cbUsed : 1;
     }
     return out;

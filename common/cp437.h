@@ -52,9 +52,10 @@ size_t Cp437ComposedPairAt(const char *pch, size_t cb, uint8_t *pbByte);
 // stays as it is). False, with nothing appended, when the table has none: '?' then stands
 // for it.
 bool Cp437StandIn(char32_t ch, std::string *pstrOut);
-// A UTF-8 text in code page 437: each character's glyph, a base letter and a combining mark
-// composed where the code page has their letter, otherwise the stand-in Cp437StandIn gives,
-// otherwise '?'; a malformed sequence gives one '?'.
+// A UTF-8 text in code page 437, one byte for each character shown (as the Open Digest list
+// shows names, a character to a cell): a base letter and a combining mark composed where the
+// code page has their letter, else the character as Cp437FromUnicode has it, a stand-in of
+// one byte where that gives '?' (U+03AC gives 0xE0); a malformed sequence gives one '?'.
 std::string Utf8ToCp437(const std::string &strUtf8);
 // A code page 437 text as UTF-8, each byte as the screen shows it (control bytes as their
 // pictures, 0x00 and 0xFF as a blank).
