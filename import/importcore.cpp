@@ -1,7 +1,8 @@
 // The import core: what a file holds, and the digest of a document that an importer read.
 //
 // Texts go from UTF-8 into code page 437 through the one mapping of the common library
-// (Cp437FromUnicode), link offsets following the conversion byte by byte. Anchors become
+// (a letter and its combining mark composed, Cp437StandIn where the page lacks a character),
+// link offsets following the conversion byte by byte. Anchors become
 // heading identifiers of at most 20 characters, paragraphs too long for the viewer's buffer
 // are split, sub-trees are stored collapsed as far as the contents list needs it, and the
 // keywords are capped and sorted. Only the format's entry limit drops content, with a warning.
