@@ -188,6 +188,25 @@ TEST_P(MarkdownFidelity, ShowsWhatTheSourceSays) { CheckImport(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Import, MarkdownFidelity, testing::ValuesIn(kMarkdownCases),
                          [](const testing::TestParamInfo<FileCase> &i) { return i.param.name; });
 
+// Under --strict a letter and a combining mark are taken where the code page has the letter
+// they make, and refused where it has not, at the mark.
+TEST(StrictImport, TakesALetterAndItsMarkWhereThePageHasTheirLetter) {
+    scenario::TempDir dir;
+    dir.Write("ok.md", "# Jose\xCC\x81\n\nMu\xCC\x88ller.\n");
+    dir.Write("no.md", "# T\n\nr\xCC\x8C\n");
+    imp::Options strict;
+    strict.strict = true;
+    imp::Report report;
+    tvd::Digest digest;
+    ASSERT_TRUE(imp::ImportFile(dir.File("ok.md"), strict, digest, report)) << report.error;
+    EXPECT_NE(Shown(digest).find(" M\xC3\xBCller."), std::string::npos) << Shown(digest);
+    report = imp::Report();
+    EXPECT_FALSE(imp::ImportFile(dir.File("no.md"), strict, digest, report));
+    EXPECT_EQ(report.error, "character '\xCC\x8C' (U+030C) is not in code page 437");
+    EXPECT_EQ(report.line, 3);
+    EXPECT_EQ(report.column, 2);
+}
+
 // A small manual whose index has the entries makeinfo writes for "()" and ":".
 std::string ManualWithIndex(const std::string &entries,
                             const std::string &text = "Parentheses group.") {
