@@ -129,19 +129,18 @@ int Cp437ComposedByte(char32_t base, char32_t mark) {
 }
 
 size_t Cp437ComposedPairAt(const char *pch, size_t cb, uint8_t *pbByte) {
-    size_t cbBase = 0, cbMark = 0;
+    // Every base letter of the table is ASCII, and every mark takes two bytes (CC 80 to
+    // CD AF): the first three bytes tell, as cheaply as a text of plain letters needs.
+    const auto *pb = reinterpret_cast<const unsigned char *>(pch);
+    if (cb < 3 || pb[0] >= 0x80 || (pb[1] != 0xCC && pb[1] != 0xCD)) return 0;
+    size_t cbMark = 0;
     bool fMalformed = false;
-    const char32_t base = Utf8Decode(pch, cb, &cbBase, &fMalformed);
-    // Every base letter of the table is ASCII, and every mark takes two bytes (CC or CD ..).
-    if (fMalformed || base >= 0x80 || cbBase + 2 > cb) return 0;
-    const auto lead = static_cast<uint8_t>(pch[cbBase]);
-    if (lead != 0xCC && lead != 0xCD) return 0;
-    const char32_t mark = Utf8Decode(pch + cbBase, cb - cbBase, &cbMark, &fMalformed);
+    const char32_t mark = Utf8Decode(pch + 1, cb - 1, &cbMark, &fMalformed);
     if (fMalformed || !IsCombiningMark(mark)) return 0;
-    const int b = Cp437ComposedByte(base, mark);
+    const int b = Cp437ComposedByte(pb[0], mark);
     if (b < 0) return 0;
     *pbByte = static_cast<uint8_t>(b);
-    return cbBase + cbMark;
+    return 1 + cbMark;
 }
 
 bool Cp437StandIn(char32_t ch, std::string *pstrOut) {

@@ -122,6 +122,7 @@ public:
                 col += n;
             } else if (c == '\r') {
             } else if (uint8_t composed = 0;
+                       i + 1 < in.size() && (static_cast<uint8_t>(in[i + 1]) & 0xFE) == 0xCC &&
                        (cb = Cp437ComposedPairAt(in.data() + i, in.size() - i, &composed))) {
                 out += static_cast<char>(composed);
                 ++col;
