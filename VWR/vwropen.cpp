@@ -35,12 +35,13 @@ const char szNoDigestsMessage[] =
     "Directory menu choice to specify a directory containing digests.";
 const char szChangeDirMessage[] = "Tarvo is unable to switch to the specified drive/path.";
 
-// What the list shows: digests, and the Markdown files, info manuals and manual pages the
-// viewer imports (the further parts of a split manual are read through its main file, not
-// listed; a name ending in a section is listed only when it holds a page).
+// What the list shows: digests, and the Markdown files (plain or compressed), info manuals
+// and manual pages the viewer imports (the further parts of a split manual are read through
+// its main file, not listed; a name ending in a section is listed only when it holds a page).
 static const char *const apszListPatterns[] = {
-    "*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz", "*.0*", "*.1*",   "*.2*", "*.3*",  "*.4*",
-    "*.5*",  "*.6*", "*.7*",       "*.8*",   "*.9*",      "*.n",  "*.n.gz", "*.l",  "*.l.gz"};
+    "*.tvd", "*.md", "*.markdown", "*.info", "*.info.gz", "*.md.gz", "*.markdown.gz",
+    "*.0*",  "*.1*", "*.2*",       "*.3*",   "*.4*",      "*.5*",    "*.6*",
+    "*.7*",  "*.8*", "*.9*",       "*.n",    "*.n.gz",    "*.l",     "*.l.gz"};
 
 static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
@@ -374,7 +375,8 @@ void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine)
         std::string strName = pszFileName;
         size_t iSlash = strName.rfind('/');
         if (iSlash != std::string::npos) strName.erase(0, iSlash + 1);
-        for (const char *pszSuffix : {".info.gz", ".info", ".markdown", ".md"}) {
+        for (const char *pszSuffix :
+             {".info.gz", ".info", ".markdown.gz", ".md.gz", ".markdown", ".md"}) {
             size_t cch = strlen(pszSuffix);
             if (strName.size() > cch &&
                 strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0) {

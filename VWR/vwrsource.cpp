@@ -25,7 +25,8 @@ static bool EndsWithNoCase(const char *pszName, const char *pszSuffix) {
 
 int SourceKindOfName(const char *pszName) {
     if (!pszName) return SRCNAME_NONE;
-    if (EndsWithNoCase(pszName, ".md") || EndsWithNoCase(pszName, ".markdown"))
+    if (EndsWithNoCase(pszName, ".md") || EndsWithNoCase(pszName, ".markdown") ||
+        EndsWithNoCase(pszName, ".md.gz") || EndsWithNoCase(pszName, ".markdown.gz"))
         return SRCNAME_MARKDOWN;
     if (EndsWithNoCase(pszName, ".info") || EndsWithNoCase(pszName, ".info.gz"))
         return SRCNAME_INFO;
@@ -165,7 +166,8 @@ static std::string PlainInline(const std::string &str) {
 }
 
 std::string MarkdownTitle(const std::string &strPath) {
-    std::string strText = ReadStart(strPath, CB_MARKDOWN_SCAN, false);
+    // Through zlib, which reads a plain file as it is and a README.md.gz decompressed.
+    std::string strText = ReadStart(strPath, CB_MARKDOWN_SCAN, true);
     if (strText.compare(0, 3, "\xEF\xBB\xBF") == 0) strText.erase(0, 3);
     std::vector<std::string> lines = Lines(strText, strText.size() < CB_MARKDOWN_SCAN);
     char chFence = 0;

@@ -7,14 +7,14 @@
 #include <vector>
 
 // What a file name says it holds, by its suffix (letter case ignored): ".md" and ".markdown"
-// a Markdown text, ".info" and ".info.gz" the main file of an info manual. The further parts
+// a Markdown text (".md.gz" and ".markdown.gz" one compressed), ".info" and ".info.gz" the main file of an info manual. The further parts
 // of a split manual (x.info-1, x.info-2.gz) are none: they are read through their main file.
 // A name ending in a manual section, plain or .gz (ls.1, ls.1.gz, x.3pm), may be a manual
 // page: what its first roff lines hold tells (vwrmanpage.h).
 enum { SRCNAME_NONE = 0, SRCNAME_MARKDOWN = 1, SRCNAME_INFO = 2, SRCNAME_MANPAGE = 3 };
 int SourceKindOfName(const char *pszName);
 
-// The first level-1 heading of a Markdown file (ATX "# Title" or a Setext title underlined
+// The first level-1 heading of a Markdown file, plain or gzip-compressed (ATX "# Title" or a Setext title underlined
 // with "="), outside code blocks, within its first 64 KB, with backticks, asterisks and link
 // addresses dropped: UTF-8, one line. Empty when there is none or the file cannot be read.
 std::string MarkdownTitle(const std::string &strPath);

@@ -76,7 +76,96 @@ const LookAlike aSourceAliases[] = {
     {0x03B2, 0xE1}, {0x2126, 0xEA}, {0x2205, 0xED}, {0x03D5, 0xED}, {0x2208, 0xEE},
 };
 
+// The usual stand-ins of characters the code page lacks, or shows only as the picture of a
+// control byte (a printer given the digest's own bytes would act on 0x07, 0x1A or 0x1B):
+// arrows and the signs of manuals, the legal signs, the ellipsis, the euro, the daggers.
+struct StandIn {
+    char32_t ch;
+    const char *text;
+};
+const StandIn aStandIns[] = {
+    {0x21D2, "=>"},  {0x21D0, "<="},  {0x21D4, "<=>"}, {0x2192, "->"},  {0x2190, "<-"},
+    {0x22A3, "-|"},  {0x21A6, "|->"}, {0x00A9, "(C)"}, {0x00AE, "(R)"}, {0x2122, "(TM)"},
+    {0x2026, "..."}, {0x20AC, "EUR"}, {0x2020, "+"},   {0x2021, "++"},  {0x2022, "\xF9"},
+};
+
+// The Greek letters with tonos (and dialytika), U+0386 to U+03CE: the code page's letter
+// where it has one (alpha, epsilon, capital omega), else the Latin letter; 0 where none.
+const uint8_t abGreekTonos[] = {
+    'A', 0,   'E',  'I',  'I', 0,   'O', 0, 'Y', 0xEA, 'i', 0,     // U+0386
+    0,   0,   0,    0,    0,   0,   0,   0, 0,   0,    0,   0,     // U+0392
+    0,   0,   0,    0,    0,   0,   0,   0, 0,   0,    0,   0,     // U+039E
+    'I', 'Y', 0xE0, 0xEE, 'i', 'i', 'y', 0, 0,   0,    0,   0,     // U+03AA
+    0,   0,   0,    0,    0,   0,   0,   0, 0,   0,    0,   0,     // U+03B6
+    0,   0,   0,    0,    0,   0,   0,   0, 'i', 'y',  'o', 'y',   // U+03C2
+    'o',                                                           // U+03CE
+};
+constexpr char32_t chGreekTonosFirst = 0x0386;
+
+// The letters of the code page that a base letter and a combining mark make.
+struct Composition {
+    char32_t base, mark;
+    uint8_t byte;
+};
+const Composition aCompositions[] = {
+    {'a', 0x300, 0x85}, {'e', 0x300, 0x8A}, {'i', 0x300, 0x8D}, {'o', 0x300, 0x95},
+    {'u', 0x300, 0x97}, {'a', 0x301, 0xA0}, {'e', 0x301, 0x82}, {'E', 0x301, 0x90},
+    {'i', 0x301, 0xA1}, {'o', 0x301, 0xA2}, {'u', 0x301, 0xA3}, {'a', 0x302, 0x83},
+    {'e', 0x302, 0x88}, {'i', 0x302, 0x8C}, {'o', 0x302, 0x93}, {'u', 0x302, 0x96},
+    {'n', 0x303, 0xA4}, {'N', 0x303, 0xA5}, {'a', 0x308, 0x84}, {'A', 0x308, 0x8E},
+    {'e', 0x308, 0x89}, {'i', 0x308, 0x8B}, {'o', 0x308, 0x94}, {'O', 0x308, 0x99},
+    {'u', 0x308, 0x81}, {'U', 0x308, 0x9A}, {'y', 0x308, 0x98}, {'a', 0x30A, 0x86},
+    {'A', 0x30A, 0x8F}, {'c', 0x327, 0x87}, {'C', 0x327, 0x80},
+};
+
 }   // namespace
+
+bool IsCombiningMark(char32_t ch) { return ch >= 0x300 && ch <= 0x36F; }
+
+int Cp437ComposedByte(char32_t base, char32_t mark) {
+    for (const Composition &c : aCompositions)
+        if (c.base == base && c.mark == mark) return c.byte;
+    return -1;
+}
+
+size_t Cp437ComposedPairAt(const char *pch, size_t cb, uint8_t *pbByte) {
+    // Every base letter of the table is ASCII, and every mark takes two bytes (CC 80 to
+    // CD AF): the first three bytes tell, as cheaply as a text of plain letters needs.
+    const auto *pb = reinterpret_cast<const unsigned char *>(pch);
+    if (cb < 3 || pb[0] >= 0x80 || (pb[1] != 0xCC && pb[1] != 0xCD)) return 0;
+    size_t cbMark = 0;
+    bool fMalformed = false;
+    const char32_t mark = Utf8Decode(pch + 1, cb - 1, &cbMark, &fMalformed);
+    if (fMalformed || !IsCombiningMark(mark)) return 0;
+    const int b = Cp437ComposedByte(pb[0], mark);
+    if (b < 0) return 0;
+    *pbByte = static_cast<uint8_t>(b);
+    return 1 + cbMark;
+}
+
+bool Cp437StandIn(char32_t ch, std::string *pstrOut) {
+    for (const StandIn &s : aStandIns)
+        if (s.ch == ch) {
+            *pstrOut += s.text;
+            return true;
+        }
+    for (const LookAlike &l : aLookAlikes)
+        if (l.ch == ch) {
+            *pstrOut += static_cast<char>(l.byte);
+            return true;
+        }
+    if (ch >= chLatinBaseFirst && ch < chLatinBaseFirst + sizeof szLatinBase - 1 &&
+        szLatinBase[ch - chLatinBaseFirst] != '?') {
+        *pstrOut += szLatinBase[ch - chLatinBaseFirst];
+        return true;
+    }
+    if (ch >= chGreekTonosFirst && ch < chGreekTonosFirst + sizeof abGreekTonos &&
+        abGreekTonos[ch - chGreekTonosFirst] != 0) {
+        *pstrOut += static_cast<char>(abGreekTonos[ch - chGreekTonosFirst]);
+        return true;
+    }
+    return IsCombiningMark(ch);
+}
 
 int Cp437GlyphByte(char32_t ch) {
     if (ch < 0x80) return static_cast<int>(ch);
@@ -110,8 +199,19 @@ std::string Utf8ToCp437(const std::string &strUtf8) {
     while (i < strUtf8.size()) {
         size_t cbUsed = 0;
         bool fMalformed = false;
+        uint8_t bComposed = 0;
+        if (const size_t cbPair =
+                Cp437ComposedPairAt(strUtf8.data() + i, strUtf8.size() - i, &bComposed)) {
+            out += static_cast<char>(bComposed);
+            i += cbPair;
+            continue;
+        }
         char32_t ch = Utf8Decode(strUtf8.data() + i, strUtf8.size() - i, &cbUsed, &fMalformed);
-        out += static_cast<char>(fMalformed ? '?' : Cp437FromUnicode(ch));
+        uint8_t b = fMalformed ? '?' : Cp437FromUnicode(ch);
+        // One character, one cell: a stand-in of one byte only (a Greek letter with tonos).
+        if (std::string standIn; b == '?' && Cp437StandIn(ch, &standIn) && standIn.size() == 1)
+            b = static_cast<uint8_t>(standIn[0]);
+        out += static_cast<char>(b);
         i += cbUsed > 0 ? cbUsed : 1;
     }
     return out;

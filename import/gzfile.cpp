@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "regfile.h"
@@ -120,6 +121,27 @@ bool GunzipBytes(const std::string &compressed, std::string &out, std::string &e
     }
     if (!fOk) out.clear();
     return fOk;
+}
+
+std::string GunzipStart(const std::string &compressed, size_t cbMax) {
+    std::string out;
+    z_stream zs;
+    memset(&zs, 0, sizeof zs);
+    if (compressed.size() > (size_t(1) << 30) || inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+        return out;
+    zs.next_in = reinterpret_cast<unsigned char *>(const_cast<char *>(compressed.data()));
+    zs.avail_in = static_cast<uInt>(compressed.size());
+    char abOut[16384];
+    while (out.size() < cbMax) {
+        zs.next_out = reinterpret_cast<unsigned char *>(abOut);
+        zs.avail_out = static_cast<uInt>(std::min(sizeof abOut, cbMax - out.size()));
+        const int rc = inflate(&zs, Z_SYNC_FLUSH);
+        out.append(abOut, static_cast<size_t>(reinterpret_cast<char *>(zs.next_out) - abOut));
+        // A member's end is as far as the first bytes of a file need to be read.
+        if (rc != Z_OK) break;
+    }
+    inflateEnd(&zs);
+    return out;
 }
 
 bool ReadMaybeCompressedFile(const std::string &path, std::string &out, std::string &error) {

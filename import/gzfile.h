@@ -14,6 +14,10 @@ bool IsGzipData(const std::string &bytes);
 // no gzip member, or would give more than the read bound (RegFileReadLimit, common/regfile.h):
 // a document larger than that is refused rather than read into memory.
 bool GunzipBytes(const std::string &compressed, std::string &out, std::string &error);
+// As much of what the gzip stream in `compressed` gives as it can, up to cbMax bytes: a
+// stream cut short (the first bytes of a file) gives what its bytes hold, a damaged one what
+// comes before the damage. Empty when nothing can be decompressed.
+std::string GunzipStart(const std::string &compressed, size_t cbMax);
 // The content of the file at path, decompressed when it is gzip data (whatever its name).
 // False with `error` set (without the path) when it cannot be read or decompressed, is not a
 // regular file, or is larger than the read bound.

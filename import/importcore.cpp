@@ -1,7 +1,8 @@
 // The import core: what a file holds, and the digest of a document that an importer read.
 //
 // Texts go from UTF-8 into code page 437 through the one mapping of the common library
-// (Cp437FromUnicode), link offsets following the conversion byte by byte. Anchors become
+// (a letter and its combining mark composed, Cp437StandIn where the page lacks a character),
+// link offsets following the conversion byte by byte. Anchors become
 // heading identifiers of at most 20 characters, paragraphs too long for the viewer's buffer
 // are split, the heading tree is stored expanded (the contents list every heading), and the
 // keywords are sorted. Only the format's entry limit drops content, with a warning.
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -120,28 +123,19 @@ public:
                 out.append(n, ' ');
                 col += n;
             } else if (c == '\r') {
+            } else if (uint8_t composed = 0;
+                       i + 1 < in.size() && (static_cast<uint8_t>(in[i + 1]) & 0xFE) == 0xCC &&
+                       (cb = Cp437ComposedPairAt(in.data() + i, in.size() - i, &composed))) {
+                out += static_cast<char>(composed);
+                ++col;
             } else if (c >= 0x20 && c < 0x7F) {
+                cb = 1;
                 out += static_cast<char>(c);
                 ++col;
             } else {
-                bool malformed = false;
-                const char32_t ch = Utf8Decode(in.data() + i, in.size() - i, &cb, &malformed);
-                if (cb == 0) cb = 1;
-                if (malformed) {
-                    if (options_.strict)
-                        return Fail("invalid UTF-8 (byte 0x" + Hex(c, 2) + ")", where);
-                    if (malformed_++ == 0) firstMalformed_ = where;
-                    out += '?';
-                } else if (const int b = StoredByte(ch); b >= 0) {
-                    out += static_cast<char>(b);
-                } else {
-                    if (options_.strict)
-                        return Fail("character " + NameOf(ch) + " is not in code page 437", where);
-                    if (transliterated_++ == 0) firstTransliterated_ = NameOf(ch) + " in " + where;
-                    const uint8_t b2 = ch < 0x20 || ch == 0x7F ? '?' : Cp437FromUnicode(ch);
-                    out += static_cast<char>(b2 == 0x01 || b2 == 0x0A || b2 == 0 ? '?' : b2);
-                }
-                ++col;
+                const size_t before = out.size();
+                if (!ConvertCharacter(in, i, where, out, &cb)) return false;
+                col += out.size() - before;
             }
             if (map)
                 for (size_t k = i + 1; k < i + cb && k < in.size(); ++k) (*map)[k] = out.size();
@@ -151,14 +145,18 @@ public:
         return true;
     }
 
-    // The warnings on what was transliterated; the count goes into the report.
+    // The warnings on what was transliterated, the characters written as '?' named most
+    // frequent first; the counts go into the report.
     void Summarise() {
         report_.transliterated = transliterated_ + malformed_;
+        report_.questionMarks = 0;
+        for (const auto &[ch, n] : unknown_) report_.questionMarks += n;
         if (transliterated_)
             report_.warnings.push_back(
                 "transliterated " + std::to_string(transliterated_) + " character" +
                 (transliterated_ == 1 ? "" : "s") +
                 " outside code page 437 (the first: " + firstTransliterated_ + ")");
+        if (!unknown_.empty()) report_.warnings.push_back(UnknownWarning());
         if (malformed_)
             report_.warnings.push_back(std::to_string(malformed_) + " invalid UTF-8 sequence" +
                                        (malformed_ == 1 ? "" : "s") +
@@ -171,10 +169,65 @@ private:
         return false;
     }
 
+    // A character outside ASCII (or a control character) at in[i] into out, and the bytes
+    // it takes in *pcb: its byte where the code page shows it, else its stand-in, else '?'.
+    bool ConvertCharacter(const std::string &in, size_t i, const std::string &where,
+                          std::string &out, size_t *pcb) {
+        bool malformed = false;
+        const char32_t ch = Utf8Decode(in.data() + i, in.size() - i, pcb, &malformed);
+        if (*pcb == 0) *pcb = 1;
+        std::string standIn;
+        if (malformed) {
+            if (options_.strict)
+                return Fail("invalid UTF-8 (byte 0x" + Hex(static_cast<uint8_t>(in[i]), 2) + ")",
+                            where);
+            if (malformed_++ == 0) firstMalformed_ = where;
+            out += '?';
+        } else if (const int b = StoredByte(ch); b >= 0) {
+            // A glyph the code page keeps among its control bytes is written as its stand-in
+            // where it has one, so that no control byte reaches a printer.
+            if (b >= 0x20 || !Cp437StandIn(ch, &out)) out += static_cast<char>(b);
+        } else {
+            if (options_.strict)
+                return Fail("character " + NameOf(ch) + " is not in code page 437", where);
+            if (transliterated_++ == 0) firstTransliterated_ = NameOf(ch) + " in " + where;
+            if (ch >= 0x20 && ch != 0x7F && Cp437StandIn(ch, &standIn) &&
+                standIn.find_first_of(std::string("\x01\x0A\0", 3)) == std::string::npos) {
+                out += standIn;
+            } else {
+                out += '?';
+                ++unknown_[ch];
+            }
+        }
+        return true;
+    }
+
+    // The characters written as '?', most frequent first (the first eight named).
+    std::string UnknownWarning() const {
+        std::vector<std::pair<char32_t, size_t>> byCount(unknown_.begin(), unknown_.end());
+        std::stable_sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        size_t total = 0;
+        for (const auto &[ch, n] : byCount) total += n;
+        std::string what = std::to_string(total) + " character" + (total == 1 ? "" : "s") +
+                           " written as '?', for which code page 437 has no stand-in: ";
+        const size_t kNamed = 8;
+        for (size_t k = 0; k < byCount.size() && k < kNamed; ++k)
+            what += (k ? ", " : "") + NameOf(byCount[k].first) + " " +
+                    (byCount[k].second == 1 ? std::string("once")
+                                            : std::to_string(byCount[k].second) + " times");
+        if (byCount.size() > kNamed)
+            what += " and " + std::to_string(byCount.size() - kNamed) + " other" +
+                    (byCount.size() - kNamed == 1 ? "" : "s");
+        return what;
+    }
+
     const Options &options_;
     Report &report_;
     size_t transliterated_ = 0, malformed_ = 0;
     std::string firstTransliterated_, firstMalformed_;
+    std::map<char32_t, size_t> unknown_;   // the characters written as '?', with their counts
 };
 
 // Heading identifiers: an anchor's letters, digits and - _ . (blanks as hyphens), at most 20
@@ -720,16 +773,13 @@ SourceKind DetectSourceKind(const std::string &path) {
         const size_t n = std::strlen(suffix);
         return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
     };
+    // A gzip file is told by what it holds, as a plain one is; one that gives nothing is
+    // damaged, and the info reader names the damage.
+    const bool compressed = IsGzipData(head);
+    if (compressed && (head = GunzipStart(head, 65536)).empty()) return SourceKind::Info;
     // A manual page by its name (ls.1, ls.1.gz) and its first roff lines.
-    if (ManPageNameOf(path, nullptr, nullptr)) {
-        std::string text, error;
-        if (IsGzipData(head) ? ReadMaybeCompressedFile(path, text, error) : (text = head, true))
-            if (RoffLooksLikeManPage(text)) return SourceKind::ManPage;
-    }
-    if (head.size() >= 2 && static_cast<uint8_t>(head[0]) == 0x1F &&
-        static_cast<uint8_t>(head[1]) == 0x8B)
-        return endsWith(".md.gz") || endsWith(".markdown.gz") ? SourceKind::Unknown
-                                                              : SourceKind::Info;
+    if (ManPageNameOf(path, nullptr, nullptr) && RoffLooksLikeManPage(head))
+        return SourceKind::ManPage;
     // An info file's nodes (and a split manual's tables) follow a line holding only 0x1F. This
     // comes before the test for NUL bytes: the index marks of an info file hold NULs
     // ("\0\b[index\0\b]"), and the info reader refuses binary data of its own.
@@ -755,6 +805,10 @@ SourceKind DetectSourceKind(const std::string &path) {
         i += cb;
     }
     if (bad >= 4 && bad * 20 > head.size()) return SourceKind::Unknown;
+    // Compressed text is Markdown unless its name says it is (part of) an info manual.
+    if (compressed && !endsWith(".md.gz") && !endsWith(".markdown.gz") &&
+        name.find(".info") != std::string::npos)
+        return SourceKind::Info;
     return SourceKind::Markdown;
 }
 
@@ -786,7 +840,11 @@ bool CheckStrict(const std::string &text, Report &report) {
         const auto c = static_cast<uint8_t>(text[i]);
         size_t cb = 1;
         std::string what;
-        if (c == '\n') {
+        uint8_t composed = 0;
+        if (const size_t cbPair =
+                Cp437ComposedPairAt(text.data() + i, text.size() - i, &composed)) {
+            cb = cbPair;   // a letter and its accent that the code page has as one letter
+        } else if (c == '\n') {
             ++line, column = 0;
         } else if (c >= 0x80) {
             bool malformed = false;
@@ -811,6 +869,17 @@ bool CheckStrict(const std::string &text, Report &report) {
         i += cb;
     }
     return true;
+}
+
+// Whether the file begins as gzip data does.
+bool IsGzipFile(const std::string &path) {
+    REGFILEFAULT fault;
+    const int fd = OpenRegularFile(path.c_str(), &fault);
+    if (fd < 0) return false;
+    char ab[2];
+    const bool gzip = read(fd, ab, 2) == 2 && IsGzipData(std::string(ab, 2));
+    close(fd);
+    return gzip;
 }
 
 }   // namespace
@@ -839,7 +908,10 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
         return DigestFromDocument(doc, options, digest, report);
     }
     case SourceKind::Unknown:
-        report.error = "neither Markdown nor a GNU info manual: the file holds binary data";
+        report.error = IsGzipFile(path) ? "the file is gzip-compressed and holds neither Markdown "
+                                          "nor a GNU info manual: it holds binary data"
+                                        : "neither Markdown nor a GNU info manual: the file "
+                                          "holds binary data";
         return false;
     case SourceKind::Info: {
         Document doc;
@@ -850,10 +922,19 @@ bool ImportFile(const std::string &path, const Options &options, tvd::Digest &di
     }
     std::string text;
     if (!ReadWholeFile(path, text, report)) return false;
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (IsGzipData(text)) {
+        std::string error;
+        if (!GunzipBytes(std::string(std::move(text)), text, error)) {
+            report.error = "the file is gzip-compressed, but " + error;
+            return false;
+        }
+        if (name.size() > 3 && strcasecmp(name.c_str() + name.size() - 3, ".gz") == 0)
+            name.resize(name.size() - 3);   // README.md.gz is the Markdown text README.md
+    }
     if (options.strict && !CheckStrict(text, report)) return false;
     Document doc;
-    if (!ReadMarkdown(text, path.substr(path.find_last_of('/') + 1), doc, report, options.stop))
-        return false;
+    if (!ReadMarkdown(text, name, doc, report, options.stop)) return false;
     return DigestFromDocument(doc, options, digest, report);
 }
 

@@ -78,10 +78,11 @@ struct Options {
 };
 
 // What an import found: warnings (each one line, no trailing newline), the number of
-// characters transliterated, and on failure the error.
+// characters transliterated and of those written as '?', and on failure the error.
 struct Report {
     std::vector<std::string> warnings;
     size_t transliterated = 0;
+    size_t questionMarks = 0;   // of those, the characters written as '?' (no stand-in)
     std::string error;
     int line = 0;     // where in the input the error lies, when a reader knows:
     int column = 0;   // line and column from 1 (column in characters); 0 unknown

@@ -669,8 +669,9 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
     size_t p = lineStart + 2;
     while (p < lineEnd && s[p] == ' ') p++;
     if (p >= lineEnd) return false;
-    if (s[p] == '(') {
-        // "* (manual)Node::": a link over the name to the other manual's node.
+    // "* (manual)Node::" names another manual's node: a link over the name to it. An index
+    // entry "* ():" (the label "()", as find's index has it) is an entry all the same.
+    if (s[p] == '(' && s.compare(p, 3, "():") != 0) {
         const size_t end = s.find("::", p);
         if (end != std::string::npos && end < lineEnd)
             AddOutsideLink(node, iBlock, p, end - p, s.substr(p, end - p));
@@ -686,7 +687,9 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
             chosenColon = c;
             break;
         }
-        if (c + 1 < s.size() && s[c + 1] == ':') break;   // "Name::" ends the label
+        // "Name::" ends the label, unless the label would be empty: "* ::  Node." is the
+        // index entry of the label ":" (bash's builtin), whose second colon ends it.
+        if (c + 1 < s.size() && s[c + 1] == ':' && c > p) break;
     }
     if (chosenColon == std::string::npos) return false;
     size_t labelEnd;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "VWRHEADR.h"
 #include "cp437.h"
 #include "importdoc.h"
 
@@ -27,6 +28,11 @@ constexpr size_t kRuleWidth = 75;
 constexpr size_t kMinTableColumn = 6;
 // The anchor of the section of text before the first heading: no slug holds a '#'.
 const char kPreambleAnchor[] = "#preamble";
+// The characters of a heading that the digest keeps.
+constexpr size_t kMaxHeading = MAX_HEADING_CHARS;
+// The columns of CommonMark's tab stops, by which md4c measures indentation; a tab in code is
+// shown at the viewer's stops of 8.
+constexpr size_t kMarkdownTabStop = 4;
 
 struct Entity {
     const char *name;
@@ -206,6 +212,80 @@ std::string TrimmedBlanks(const std::string &s) {
     return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
 }
 
+// The text with its HTML comments taken out ("<!-- ... -->", an unclosed one to the end).
+std::string WithoutComments(const std::string &text) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = text.find("<!--", from)) != std::string::npos;) {
+        out.append(text, from, at - from);
+        const size_t end = text.find("-->", at + 4);
+        from = end == std::string::npos ? text.size() : end + 3;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+// The lines of a text that hold more than blanks and the marks of block quotes.
+std::string WithoutEmptyLines(const std::string &text) {
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find_first_not_of(" \t>") != std::string::npos) {
+            if (!out.empty()) out += '\n';
+            out += line;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+// The targets an HTML tag names: `<a name="x">` and `<a id="x">`, and with anyId the id of
+// any tag (`<span id="x">`); values quoted with either quote or not at all.
+void TagAnchors(const std::string &tag, bool anyId, std::vector<std::string> &anchors) {
+    if (tag.size() < 3 || tag[0] != '<' || !std::isalpha(static_cast<uint8_t>(tag[1]))) return;
+    size_t i = 1;
+    while (i < tag.size() && std::isalnum(static_cast<uint8_t>(tag[i]))) ++i;
+    const bool isA = i == 2 && (tag[1] == 'a' || tag[1] == 'A');
+    while (i < tag.size() && tag[i] != '>') {
+        while (i < tag.size() && (std::isspace(static_cast<uint8_t>(tag[i])) || tag[i] == '/')) ++i;
+        const size_t nameStart = i;
+        while (i < tag.size() && !std::isspace(static_cast<uint8_t>(tag[i])) &&
+               !std::strchr("=>/", tag[i]))
+            ++i;
+        std::string name = tag.substr(nameStart, i - nameStart);
+        for (char &c : name) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
+        if (i == nameStart && i < tag.size() && tag[i] != '>') ++i;   // a stray character
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        std::string value;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+            const size_t close = tag.find(tag[i], i + 1);
+            if (close == std::string::npos) return;
+            value = tag.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const size_t valueStart = i;
+            while (i < tag.size() && !std::isspace(static_cast<uint8_t>(tag[i])) && tag[i] != '>')
+                ++i;
+            value = tag.substr(valueStart, i - valueStart);
+        }
+        if (!value.empty() && ((name == "id" && (anyId || isA)) || (name == "name" && isA)))
+            anchors.push_back(value);
+    }
+}
+
+// The targets of every tag in an HTML text, as TagAnchors finds them.
+void HtmlAnchors(const std::string &html, bool anyId, std::vector<std::string> &anchors) {
+    for (size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        const size_t end = html.find('>', at);
+        if (end == std::string::npos) break;
+        TagAnchors(html.substr(at, end - at + 1), anyId, anchors);
+    }
+}
+
 // A container block: a block quote, or a list item with its marker.
 struct Frame {
     bool quote = false;
@@ -217,6 +297,7 @@ struct List {
     bool ordered = false;
     unsigned next = 1;
     char mark = '-';   // the bullet, or the delimiter after the number
+    bool tight = false;
 };
 
 struct Cell {
@@ -271,7 +352,14 @@ private:
     void TextIn(MD_TEXTTYPE type, const char *text, size_t size);
 
     void EnsureSection();
-    void AddSection(std::string title, int markdownLevel);
+    void AddSection(std::string title, int markdownLevel, const std::string *keyword = nullptr);
+    void PushBlock(bool tightItem);
+    void AttachAnchors(std::vector<std::string> &anchors, size_t section);
+    void AppendCode(const char *text, size_t size);
+    std::string IndentFromSource(const char *text) const;
+    void AppendHeadingAddress(const OpenSpan &span, size_t start, size_t size);
+    std::string HeadingTitle(std::string &plain);
+    void EndHeading();
     std::string StartPrefix();
     std::string ContinuationPrefix() const;
     bool InQuote() const;
@@ -309,6 +397,19 @@ private:
     size_t openLinks_ = 0;   // the links among spans_
     std::unordered_set<std::string> slugs_;
     std::unordered_map<std::string, size_t> slugRepeats_;
+    // The text md4c reads: code lines are looked at there, for the tabs of their indentation.
+    const char *src_ = nullptr;
+    size_t srcSize_ = 0;
+    size_t pendingIndent_ = 0;   // the blanks md4c gave for the indentation of a code line
+    // The addresses written into the heading being read, as byte ranges of heading_.
+    std::vector<std::pair<size_t, size_t>> headingAddresses_;
+    size_t cutAddresses_ = 0;
+    // Link targets named by HTML (<a name>, id=...): the section each leads to; those of the
+    // heading being read, and those of an HTML block that shows nothing, which lead to the
+    // heading that follows it (or to the section where the next text stands).
+    std::unordered_map<std::string, size_t> htmlAnchors_;
+    std::vector<std::string> headingAnchors_, pendingAnchors_, blockAnchors_;
+    bool lastTightItem_ = false;   // the last block is the lines of a tight list's items
 };
 
 bool MarkdownReader::InQuote() const {
@@ -341,13 +442,39 @@ std::string MarkdownReader::ContinuationPrefix() const {
     return prefix;
 }
 
-void MarkdownReader::AddSection(std::string title, int markdownLevel) {
+void MarkdownReader::AddSection(std::string title, int markdownLevel, const std::string *keyword) {
     Section sec;
     const int prev = doc_.sections.empty() ? 0 : doc_.sections.back().level;
     sec.level = std::clamp(markdownLevel, 1, prev + 1);
     sec.title = std::move(title);
-    doc_.keywords.push_back({sec.title, 0, doc_.sections.size()});
+    doc_.keywords.push_back({keyword ? *keyword : sec.title, 0, doc_.sections.size()});
     doc_.sections.push_back(std::move(sec));
+    lastTightItem_ = false;
+}
+
+// Anchors named by HTML lead to the section; the first section an anchor names keeps it.
+void MarkdownReader::AttachAnchors(std::vector<std::string> &anchors, size_t section) {
+    for (const std::string &a : anchors) htmlAnchors_.emplace(a, section);
+    anchors.clear();
+}
+
+// The block read goes into the section. The items of a tight list are the lines of one
+// paragraph: an item's text joins the item's before it with a line feed.
+void MarkdownReader::PushBlock(bool tightItem) {
+    std::vector<Block> &blocks = doc_.sections.back().blocks;
+    if (tightItem && lastTightItem_ && !blocks.empty()) {
+        Block &last = blocks.back();
+        last.text += '\n';
+        for (LinkSpan &l : block_.links) {
+            l.offset += last.text.size();
+            last.links.push_back(std::move(l));
+        }
+        last.text += block_.text;
+    } else {
+        blocks.push_back(std::move(block_));
+    }
+    lastTightItem_ = tightItem;
+    block_ = Block();
 }
 
 // Text before the first heading goes under a heading named after the file.
@@ -372,17 +499,35 @@ void MarkdownReader::BeginLeaf(Leaf leaf, bool preformatted) {
 void MarkdownReader::EndLeaf() {
     if (leaf_ != Leaf::Text && leaf_ != Leaf::Code && leaf_ != Leaf::Html) return;
     const Leaf leaf = leaf_;
+    const bool tightItem = implicit_;
     leaf_ = Leaf::None;
     implicit_ = false;
     while (!block_.text.empty() && block_.text.back() == '\n') block_.text.pop_back();
-    const std::string body = TrimmedBlanks(block_.text);
-    if (body.empty()) return;
-    // An HTML block that is only a comment shows nothing.
-    if (leaf == Leaf::Html && body.rfind("<!--", 0) == 0 && body.size() >= 7 &&
-        body.compare(body.size() - 3, 3, "-->") == 0 && body.find("-->") == body.size() - 3)
-        return;
-    doc_.sections.back().blocks.push_back(std::move(block_));
-    block_ = Block();
+    if (leaf == Leaf::Html) {
+        // Its comments show nothing, wherever they stand; the lines they filled go with them.
+        // Its anchors lead here, or, when it shows nothing but tags, to the heading after it.
+        std::vector<std::string> anchors;
+        HtmlAnchors(block_.text, false, anchors);
+        if (block_.text.find("<!--") != std::string::npos)
+            block_.text = WithoutEmptyLines(WithoutComments(block_.text));
+        std::string shown;
+        for (size_t i = 0, depth = 0; i < block_.text.size(); ++i) {
+            const char c = block_.text[i];
+            depth += c == '<' ? 1 : 0;
+            if (depth == 0) shown += c;
+            depth -= c == '>' && depth > 0 ? 1 : 0;
+        }
+        pendingAnchors_.insert(pendingAnchors_.end(), anchors.begin(), anchors.end());
+        if (!TrimmedBlanks(shown).empty()) AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
+    } else {
+        // A paragraph of nothing but an anchor (`<a name="x"></a>`) names the heading after it.
+        pendingAnchors_.insert(pendingAnchors_.end(), blockAnchors_.begin(), blockAnchors_.end());
+        blockAnchors_.clear();
+        if (!TrimmedBlanks(block_.text).empty())
+            AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
+    }
+    if (TrimmedBlanks(block_.text).empty()) return;
+    PushBlock(tightItem);
 }
 
 void MarkdownReader::EndImplicit() {
@@ -422,6 +567,59 @@ void MarkdownReader::AppendVerbatim(const char *text, size_t size) {
     }
 }
 
+// The indentation of the code line whose text begins at `text` (in the source), as the
+// source writes it: md4c gives it as blanks, measured with tabs to the next multiple of 4,
+// less the columns of the containers and the fence. The columns those take are dropped from
+// the source's blanks and tabs, the rest is kept as it stands, so that a tab goes to the
+// next multiple of 8 at the start of a line as it does in mid-line. Blanks as md4c gave
+// them where the source does not show that many.
+std::string MarkdownReader::IndentFromSource(const char *text) const {
+    const std::string given(pendingIndent_, ' ');
+    size_t ws = static_cast<size_t>(text - src_), lineStart = ws;
+    while (ws > 0 && (src_[ws - 1] == ' ' || src_[ws - 1] == '\t')) --ws;
+    while (lineStart > 0 && src_[lineStart - 1] != '\n') --lineStart;
+    size_t col = 0;
+    for (size_t i = lineStart; i < ws; ++i)
+        if ((static_cast<uint8_t>(src_[i]) & 0xC0) != 0x80)
+            col = src_[i] == '\t' ? col + kMarkdownTabStop - col % kMarkdownTabStop : col + 1;
+    const size_t wsCol = col;
+    for (size_t i = ws; src_ + i < text; ++i)
+        col = src_[i] == '\t' ? col + kMarkdownTabStop - col % kMarkdownTabStop : col + 1;
+    if (col - wsCol < pendingIndent_) return given;
+    const size_t dropTo = col - pendingIndent_;   // the column where the code's own indent starts
+    std::string indent;
+    col = wsCol;
+    for (size_t i = ws; src_ + i < text; ++i) {
+        const size_t next =
+            src_[i] == '\t' ? col + kMarkdownTabStop - col % kMarkdownTabStop : col + 1;
+        if (next <= dropTo)
+            ;   // the containers' and the fence's indentation
+        else if (col < dropTo)
+            indent.append(next - dropTo, ' ');   // a tab that the indentation takes in part
+        else
+            indent += src_[i];
+        col = next;
+    }
+    return indent;
+}
+
+// A code block's text: md4c gives each line's indentation as blanks of its own (not in the
+// source), then the line's text from the source, then a line feed of its own.
+void MarkdownReader::AppendCode(const char *text, size_t size) {
+    const bool inSource = src_ && text >= src_ && text < src_ + srcSize_;
+    if (!inSource && size > 0 && text[0] == ' ') {
+        pendingIndent_ += size;
+        return;
+    }
+    if (pendingIndent_ > 0) {
+        const std::string indent =
+            inSource ? IndentFromSource(text) : std::string(pendingIndent_, ' ');
+        pendingIndent_ = 0;
+        AppendVerbatim(indent.data(), indent.size());
+    }
+    AppendVerbatim(text, size);
+}
+
 void MarkdownReader::LineBreak(bool hard) {
     if (leaf_ == Leaf::Heading || leaf_ == Leaf::Cell) {
         Out() += ' ';
@@ -443,13 +641,13 @@ int MarkdownReader::Enter(MD_BLOCKTYPE type, void *detail) {
     case MD_BLOCK_UL: {
         EndImplicit();
         const auto *d = static_cast<MD_BLOCK_UL_DETAIL *>(detail);
-        lists_.push_back({false, 1, d->mark});
+        lists_.push_back({false, 1, d->mark, d->is_tight != 0});
         break;
     }
     case MD_BLOCK_OL: {
         EndImplicit();
         const auto *d = static_cast<MD_BLOCK_OL_DETAIL *>(detail);
-        lists_.push_back({true, d->start, d->mark_delimiter});
+        lists_.push_back({true, d->start, d->mark_delimiter, d->is_tight != 0});
         break;
     }
     case MD_BLOCK_LI: {
@@ -511,35 +709,20 @@ int MarkdownReader::Leave(MD_BLOCKTYPE type, void *) {
     case MD_BLOCK_OL:
         EndImplicit();
         if (!lists_.empty()) lists_.pop_back();
+        // The next list is a paragraph of its own.
+        if (lists_.empty()) lastTightItem_ = false;
         break;
     case MD_BLOCK_LI:
         EndImplicit();
         // An empty item still shows its marker.
         if (!frames_.empty() && !frames_.back().markerShown) {
             BeginLeaf(Leaf::Text, false);
+            implicit_ = !lists_.empty() && lists_.back().tight;
             EndLeaf();
         }
         if (!frames_.empty()) frames_.pop_back();
         break;
-    case MD_BLOCK_H: {
-        leaf_ = Leaf::None;
-        std::string title = TrimmedBlanks(heading_);
-        if (headingLevel_ == 1 && !titleSet_) {
-            doc_.title = title;
-            titleSet_ = true;
-        }
-        std::string slug = MarkdownSlug(title);
-        if (slugs_.count(slug)) {
-            size_t &n = slugRepeats_[slug];
-            const std::string base = slug;
-            do slug = base + "-" + std::to_string(++n);
-            while (slugs_.count(slug));
-        }
-        slugs_.insert(slug);
-        AddSection(std::move(title), static_cast<int>(headingLevel_));
-        doc_.sections.back().anchor = slug;
-        break;
-    }
+    case MD_BLOCK_H: EndHeading(); break;
     case MD_BLOCK_CODE:
     case MD_BLOCK_HTML:
     case MD_BLOCK_P: EndLeaf(); break;
@@ -553,6 +736,73 @@ int MarkdownReader::Leave(MD_BLOCKTYPE type, void *) {
     default: break;
     }
     return 0;
+}
+
+// An outside link in a heading keeps its address after its text, as in a paragraph.
+void MarkdownReader::AppendHeadingAddress(const OpenSpan &span, size_t start, size_t size) {
+    const size_t from = heading_.size();
+    if (size == 0)
+        heading_ += span.address;
+    else if (heading_.compare(start, std::string::npos, span.address) != 0 &&
+             !(span.address.compare(0, 7, "mailto:") == 0 &&
+               heading_.compare(start, std::string::npos, span.address, 7) == 0))
+        heading_ += " (" + span.address + ")";
+    if (heading_.size() > from) headingAddresses_.emplace_back(from, heading_.size());
+}
+
+// The heading's text as shown, with the addresses of its links, and in `plain` without them
+// (its slug, its keyword and the title are made of that). An address that would run past
+// the heading's 254 characters is cut, ending "...)", and counted.
+std::string MarkdownReader::HeadingTitle(std::string &plain) {
+    plain.clear();
+    size_t copied = 0;
+    for (const auto &[from, to] : headingAddresses_) {
+        plain.append(heading_, copied, from - copied);
+        copied = to;
+    }
+    plain = TrimmedBlanks(plain + heading_.substr(copied));
+    const size_t lead = std::min(heading_.find_first_not_of(" \t\n"), heading_.size());
+    std::string title = TrimmedBlanks(heading_);
+    if (headingAddresses_.empty() || Columns(title) <= kMaxHeading) return title;
+    size_t cut = 0;   // the byte where the heading's 254th character ends
+    for (size_t cols = 0; cut < title.size() && cols < kMaxHeading; ++cols)
+        for (++cut; cut < title.size() && (static_cast<uint8_t>(title[cut]) & 0xC0) == 0x80;) ++cut;
+    bool inside = false, lost = false;
+    for (const auto &[from, to] : headingAddresses_) {
+        lost = lost || to - lead > cut;
+        inside = inside || (from - std::min(from, lead) < cut && to - lead > cut);
+    }
+    if (lost) ++cutAddresses_;
+    if (!inside) return title;   // the text alone is too long: the core cuts it
+    size_t keep = 0;
+    for (size_t cols = 0; keep < title.size() && cols + 4 < kMaxHeading; ++cols)
+        for (++keep; keep < title.size() && (static_cast<uint8_t>(title[keep]) & 0xC0) == 0x80;)
+            ++keep;
+    return title.substr(0, keep) + "...)";
+}
+
+// A heading ends: a section with its slug, and the anchors its HTML named.
+void MarkdownReader::EndHeading() {
+    leaf_ = Leaf::None;
+    std::string plain;
+    std::string title = HeadingTitle(plain);
+    headingAddresses_.clear();
+    if (headingLevel_ == 1 && !titleSet_) {
+        doc_.title = plain;
+        titleSet_ = true;
+    }
+    std::string slug = MarkdownSlug(plain);
+    if (slugs_.count(slug)) {
+        size_t &n = slugRepeats_[slug];
+        const std::string base = slug;
+        do slug = base + "-" + std::to_string(++n);
+        while (slugs_.count(slug));
+    }
+    slugs_.insert(slug);
+    AddSection(std::move(title), static_cast<int>(headingLevel_), &plain);
+    doc_.sections.back().anchor = slug;
+    AttachAnchors(headingAnchors_, doc_.sections.size() - 1);
+    AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
 }
 
 // Byte ranges [first, second) of the lines a cell's text wraps into at `width` columns: at
@@ -590,6 +840,23 @@ struct TableLayout {
     bool unpadded = false;
 };
 
+// The columns of the longest word (a run without blanks) of each column's cells.
+static std::vector<size_t> LongestWords(const std::vector<std::vector<Cell>> &rows,
+                                        size_t cColumns) {
+    std::vector<size_t> words(cColumns, 0);
+    for (const auto &row : rows)
+        for (size_t c = 0; c < row.size() && c < cColumns; ++c) {
+            size_t run = 0;
+            for (char ch : row[c].text) {
+                if (ch == ' ')
+                    run = 0;
+                else if ((static_cast<uint8_t>(ch) & 0xC0) != 0x80)
+                    words[c] = std::max(words[c], ++run);
+            }
+        }
+    return words;
+}
+
 // The cells made one line each (a tab or a line feed in a cell would break the row), and the
 // column widths they need, narrowed, widest first, until the table fits beside its prefix.
 static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPrefix) {
@@ -614,12 +881,22 @@ static TableLayout LayOutTable(std::vector<std::vector<Cell>> &rows, size_t cPre
     size_t total = 0;
     for (size_t w : widths) total += w;
     layout.unpadded = total > available && available < kMinTableColumn * cColumns;
+    const std::vector<size_t> words = LongestWords(rows, cColumns);
     while (!layout.unpadded && total > available) {
-        // Narrow the widest column by one; the loop ends because every column stays at least
-        // kMinTableColumn wide and those together fit.
-        size_t widest = 0;
-        for (size_t c = 1; c < cColumns; ++c)
-            if (widths[c] > widths[widest]) widest = c;
+        // Narrow by one the widest column that still holds its longest word when narrowed,
+        // so that cells wrap at their blanks; only when none is left, the widest column. The
+        // loop ends because every column stays at least kMinTableColumn wide and those
+        // together fit.
+        size_t widest = cColumns;
+        for (size_t c = 0; c < cColumns; ++c)
+            if (widths[c] > std::max(words[c], kMinTableColumn) &&
+                (widest == cColumns || widths[c] > widths[widest]))
+                widest = c;
+        if (widest == cColumns) {
+            widest = 0;
+            for (size_t c = 1; c < cColumns; ++c)
+                if (widths[c] > widths[widest]) widest = c;
+        }
         --widths[widest];
         --total;
     }
@@ -707,7 +984,10 @@ void MarkdownReader::EndTable() {
             AppendHeadRule(table, layout.widths, continuation_);
     }
     rows_.clear();
-    if (!TrimmedBlanks(table.text).empty()) doc_.sections.back().blocks.push_back(std::move(table));
+    if (TrimmedBlanks(table.text).empty()) return;
+    AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
+    block_ = std::move(table);
+    PushBlock(false);
 }
 
 int MarkdownReader::SpanIn(MD_SPANTYPE type, void *detail) {
@@ -745,7 +1025,11 @@ int MarkdownReader::SpanOut(MD_SPANTYPE type) {
         break;
     }
     case MD_SPAN_A: {
-        if (leaf_ == Leaf::Heading) break;
+        if (leaf_ == Leaf::Heading) {
+            if (!span.address.empty() && span.address[0] != '#')
+                AppendHeadingAddress(span, start, size);
+            break;
+        }
         const std::string other = OtherMarkdownTarget(span.address);
         if (!other.empty() && size > 0) {
             if (std::vector<LinkSpan> *links = Links())
@@ -785,7 +1069,7 @@ void MarkdownReader::TextIn(MD_TEXTTYPE type, const char *text, size_t size) {
     }
     case MD_TEXT_CODE:
         if (leaf_ == Leaf::Code)
-            AppendVerbatim(text, size);
+            AppendCode(text, size);
         else
             Append(text, size);
         break;
@@ -793,8 +1077,15 @@ void MarkdownReader::TextIn(MD_TEXTTYPE type, const char *text, size_t size) {
         if (leaf_ == Leaf::Html) {
             AppendVerbatim(text, size);
         } else {
-            // Inline tags are markup and are dropped; a <br> breaks the line.
+            // Inline tags are markup and are dropped, comments too; a <br> breaks the line.
+            // Their anchors are link targets: those of a heading lead to it.
             std::string tag(text, size);
+            if (leaf_ == Leaf::Heading) {
+                TagAnchors(tag, true, headingAnchors_);
+            } else {
+                TagAnchors(tag, false, blockAnchors_);
+                if (leaf_ == Leaf::Cell) AttachAnchors(blockAnchors_, doc_.sections.size() - 1);
+            }
             for (char &c : tag) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
             tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
             if (tag == "<br>" || tag == "<br/>") LineBreak(true);
@@ -819,6 +1110,11 @@ void MarkdownReader::ResolveLinks() {
             for (LinkSpan &l : block.links) {
                 // A link to another file is resolved when it is followed.
                 bool found = !l.outside.empty() || slugs_.count(l.anchor) > 0;
+                if (const auto it = htmlAnchors_.find(l.anchor);
+                    !found && it != htmlAnchors_.end()) {
+                    l.anchor = doc_.sections[it->second].anchor;
+                    found = true;
+                }
                 if (!found) {
                     std::string slug = MarkdownSlug(l.anchor);
                     found = slugs_.count(slug) > 0;
@@ -859,6 +1155,8 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
     parser.leave_span = LeaveSpan;
     parser.text = Text;
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    src_ = text.data() + start;
+    srcSize_ = text.size() - start;
     if (md_parse(text.data() + start, static_cast<MD_SIZE>(text.size() - start), &parser, this) !=
         0) {
         report.error =
@@ -867,7 +1165,13 @@ bool MarkdownReader::Read(const std::string &text, Report &report) {
     }
     EndImplicit();
     EnsureSection();
+    AttachAnchors(pendingAnchors_, doc_.sections.size() - 1);
     ResolveLinks();
+    if (cutAddresses_)
+        report.warnings.push_back(
+            std::to_string(cutAddresses_) + (cutAddresses_ == 1 ? " heading" : " headings") +
+            " too long for the addresses of " + (cutAddresses_ == 1 ? "its" : "their") +
+            " links: cut at 254 characters, the address ending \"...)\"");
     if (!titleSet_) doc_.title = fileName_;
     return true;
 }

@@ -84,8 +84,9 @@ TEST(Utf8Decode, ReadsNoByteBeyondTheCount) {
     EXPECT_FALSE(malformed);
 }
 
-// From UTF-8 to code page 437, as the Open list shows file names: the code page's glyph, else
-// the base letter, else '?'.
+// From UTF-8 to code page 437, as the Open list shows file names, a character to a cell: the
+// code page's glyph, a letter and its combining mark composed, else the base letter or a
+// stand-in of one byte, else '?'.
 TEST(Utf8ToCp437, GlyphThenBaseLetterThenQuestionMark) {
     struct Case {
         const char *name;
@@ -97,7 +98,10 @@ TEST(Utf8ToCp437, GlyphThenBaseLetterThenQuestionMark) {
         {"pictures_of_control_bytes", "\xE2\x98\xBA\xE2\x99\xAA", "\x01\x0D"},
         {"box_drawing", "\xE2\x94\x8C\xE2\x94\x80", "\xDA\xC4"},
         {"accent_outside_the_code_page", "\xC5\x99\xC4\x8D\xC5\x81\xC8\x9B", "rcLt"},
-        {"no_base_letter", "\xE2\x82\xAC\xE6\x97\xA5", "??"},
+        {"no_base_letter_and_no_stand_in_of_one_byte", "\xE2\x82\xAC\xE6\x97\xA5\xC2\xA9", "???"},
+        {"letter_and_mark_composed", "Jose\xCC\x81 A\xCC\x8A", "Jos\x82 \x8F"},
+        {"mark_without_a_letter_of_the_page", "r\xCC\x8C", "r?"},
+        {"greek_with_tonos", "\xCE\xAC\xCF\x8C\xCE\x8F", "\xE0o\xEA"},
         {"malformed",
          "a\xFF"
          "b\xC3",

@@ -75,11 +75,8 @@ TEST_F(Blocks, TheTextsKeepTheirLinesListsAndTables) {
               }));
     EXPECT_EQ(Rows(r.screens[1]), (std::vector<std::string>{
                                       " - a bullet item",
-                                      "",
                                       " - a second one",
-                                      "",
                                       "   1. nested and ordered",
-                                      "",
                                       "   2. its second item",
                                       "",
                                       " > a block quote",

@@ -52,9 +52,9 @@ const MdCase kMdCases[] = {
      "# A\n[2nd](#a-1) [caf](#caf%C3%A9)\n# A\n# Caf\xC3\xA9\n",
      "T:A\nS1#a'A'\n  P'2nd caf' [2nd>a-1] [caf>caf\\xC3\\xA9]\nS1#a-1'A'\n"
      "S1#caf\\xC3\\xA9'Caf\\xC3\\xA9'\nK0'A'>0\nK0'A'>1\nK0'Caf\\xC3\\xA9'>2\n"},
-    {"ListsWithMarkersAndNestingIndent",
+    {"ListsWithMarkersAndNestingIndentTightItemsOneParagraph",
      "# L\n- one\n- two\n  * inner\n\n    more\n3. three\n4) four\n-\n",
-     "T:L\nS1#l'L'\n  P'- one'\n  P'- two'\n  P'  * inner'\n  P'    more'\n  P'3. three'\n"
+     "T:L\nS1#l'L'\n  P'- one\\x0A- two'\n  P'  * inner'\n  P'    more'\n  P'3. three'\n"
      "  P'4) four'\n  P'- '\nK0'L'>0\n"},
     {"CodeBlocksKeepTheirLines", "# C\n```\nint x;\n  y();\n```\n\n    indented\n    code\n",
      "T:C\nS1#c'C'\n  C'int x;\\x0A  y();'\n  C'indented\\x0Acode'\nK0'C'>0\n"},
@@ -169,6 +169,22 @@ TEST(MarkdownTable, TooManyColumnsGivesOneLinePerRow) {
     const imp::Block &table = doc.sections[0].blocks[0];
     EXPECT_EQ(std::count(table.text.begin(), table.text.end(), '\n'), 1);
     EXPECT_NE(table.text.find("value0 \xE2\x94\x82 value1 \xE2\x94\x82 value2"), std::string::npos);
+}
+
+// Where every column holds a word longer than the column can stay, the widest column is
+// narrowed, one column at a time, and the words are cut.
+TEST(MarkdownTable, WordsLongerThanEveryColumnAreCutInTheWidestColumn) {
+    imp::Document doc;
+    imp::Report report;
+    ASSERT_TRUE(imp::ReadMarkdown("# T\n| a | b |\n|---|---|\n| " + std::string(50, 'x') + " | " +
+                                      std::string(45, 'y') + " |\n",
+                                  "notes.md", doc, report));
+    const imp::Block &table = doc.sections[0].blocks[0];
+    EXPECT_NE(table.text.find("\n" + std::string(35, 'x') + " \xE2\x94\x82 " +
+                              std::string(36, 'y') + "\n" + std::string(15, 'x') +
+                              std::string(21, ' ') + "\xE2\x94\x82 " + std::string(9, 'y')),
+              std::string::npos)
+        << table.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Markdown, MarkdownTest, testing::ValuesIn(kMdCases),

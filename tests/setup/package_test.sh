@@ -2,8 +2,9 @@
 # The Debian package: cpack builds it from this build tree into a temporary directory, where
 # it is unpacked with dpkg-deb -x (nothing is installed on the machine). The unpacked tarvo,
 # started from another directory without a name, opens the unpacked guide; the unpacked tvdc
-# runs; the files are in their places; Depends names the package of every shared library the
-# programs link, the ncurses runtime among them; the changelog is Debian's kind, of this version.
+# runs; the files are in their places; Recommends names bash-completion; Depends names the
+# package of every shared library the programs link, the ncurses runtime among them; the
+# changelog is Debian's kind, of this version.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -u
 build=${1:?usage: package_test.sh BUILD_DIR VERSION}
@@ -31,6 +32,9 @@ arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "tarvo_${version}_${arch}.deb" ] || fail "the package is named $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Package)" = tarvo ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
+# The completions need bash-completion, which the package recommends.
+[[ ",$(dpkg-deb -f "$deb" Recommends | tr -d ' ')," == *,bash-completion,* ]] ||
+    fail "Recommends: '$(dpkg-deb -f "$deb" Recommends)', without bash-completion"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }

@@ -83,6 +83,17 @@ TEST(Import, AnInfoManualIsImportedWithItsNodes) {
     EXPECT_NE(text.find("  Chapter\n Chapter text."), std::string::npos) << text;
 }
 
+// README.md.gz, as packages install it, is Markdown: its digest is README.tvd.
+TEST(Import, ACompressedMarkdownFileIsImportedAsMarkdown) {
+    scenario::TempDir dir;
+    dir.Write("README.md.gz", infofix::Gzip("# Packed\n\nThe *text*.\n"));
+    const scenario::Result r = Tvdc({"import", "README.md.gz"}, dir.Path());
+    EXPECT_EQ(r.iExit, 0) << r.strErr;
+    EXPECT_EQ(r.strErr, "");
+    EXPECT_EQ(TextOf("README.tvd", dir.Path()),
+              "Packed\n\n  Packed\n The text.\n\n\nKEYWORDS\n\nPacked\n");
+}
+
 // Bad input: a clear error naming the file, exit status 1, and no digest (nor temporary
 // file) written; an existing digest of that name is left as it was.
 TEST(Import, BadInputIsRefusedAndLeavesNothingBehind) {

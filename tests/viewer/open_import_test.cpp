@@ -57,6 +57,8 @@ TEST(OpenImportList, MarkdownAndInfoFilesWithTheirTitlesAndNoPartsOfSplitManuals
     WriteGzip(dir.File("find.info-2.gz"), InfoNode("find.info", "More", "More\n****\n"));
     dir.Write("find.info-3", InfoNode("find.info", "Last", "x\n"));
     dir.Write("other.txt", "# Not listed\n");
+    // A compressed Markdown file, with the title of what it holds.
+    WriteGzip(dir.File("Packed.md.gz"), "Intro.\n\n# Packed title\n");
     // A file whose cache holds its digest: the cached description is shown.
     dir.Write("Cached.md", "# From the file\n");
     std::string strCacheDir = cache.File("tarvo");
@@ -77,11 +79,12 @@ TEST(OpenImportList, MarkdownAndInfoFilesWithTheirTitlesAndNoPartsOfSplitManuals
     const scenario::Screen &s = r.screens[0];
     ASSERT_TRUE(s.Contains("[ Open Digest ]")) << s.Dump();
     // Names in order without regard to case, padded to the longest (14) and three.
-    EXPECT_EQ(ListRows(s), (std::vector<std::string>{
-                               "Cached.md        From the cache", "find.info.gz     Finding Files",
-                               "guide.tvd        Digest line", "notes.markdown   notes",
-                               "plain.info       Plain Manual", "README.md        Read Me",
-                               "Stale.md         New title, longer", "", "", "", ""}))
+    EXPECT_EQ(ListRows(s),
+              (std::vector<std::string>{
+                  "Cached.md        From the cache", "find.info.gz     Finding Files",
+                  "guide.tvd        Digest line", "notes.markdown   notes",
+                  "Packed.md.gz     Packed title", "plain.info       Plain Manual",
+                  "README.md        Read Me", "Stale.md         New title, longer", "", "", ""}))
         << s.Dump();
 }
 
@@ -172,6 +175,19 @@ TEST(OpenImportFile, AMarkdownFileShowsItsContentsAndTheSecondOpenReadsTheCache)
     r = scenario::Run("screen\nAlt-X\n", opt);
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     EXPECT_EQ(TitleLine(r.screens[0]), "CONTENTS - Project Notes") << r.screens[0].Dump();
+    EXPECT_EQ(CacheFiles(cache.File("tarvo")).size(), 1u);
+}
+
+// A compressed Markdown file opens as Markdown, through the cache, as a plain one does.
+TEST(OpenImportFile, ACompressedMarkdownFileOpensAsMarkdown) {
+    TempDir dir, cache;
+    WriteGzip(dir.File("README.md.gz"), kMarkdown);
+    auto opt = InDir(dir.Path(), {{"XDG_CACHE_HOME", cache.Path()}}, {"README.md.gz"});
+    auto r = scenario::Run("screen\nAlt-X\n", opt);
+    ASSERT_EQ(r.iExit, 0) << r.strErr;
+    ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
+    EXPECT_EQ(TitleLine(r.screens[0]), "CONTENTS - Project Notes") << r.screens[0].Dump();
+    EXPECT_TRUE(r.screens[0].Contains("Install")) << r.screens[0].Dump();
     EXPECT_EQ(CacheFiles(cache.File("tarvo")).size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -50,6 +51,13 @@ std::string WithDamagedRecord(const tvd::Digest &d, size_t iEntry) {
     int32_t loff = 0x7FFFFF00;
     memcpy(&bytes[off], &loff, sizeof loff);
     return bytes;
+}
+
+void WriteGzipFile(const std::string &strPath, const std::string &strContent) {
+    gzFile gz = gzopen(strPath.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, strContent.data(), (unsigned)strContent.size()), (int)strContent.size());
+    ASSERT_EQ(gzclose(gz), Z_OK);
 }
 
 std::vector<std::string> Names(const std::vector<SHELFFILE> &files) {
@@ -424,14 +432,17 @@ TEST(ShelfScenario, NoteLinesBeepAndFileOpenEndsTheList) {
 TEST(ShelfScenario, MarkdownFilesAreSearchedAndOpenedToo) {
     ShelfDir s;
     s.dir.Write("notes.md", "# Notes\n\nSome text.\n\n## Tools\n\nA needle and a pin.\n");
-    scenario::Result r =
-        scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEnd\nEnter\nscreen\nAlt-X\n",
-                      InDir(s.dir.Path()));
+    // A compressed one too, as File > Open lists it.
+    WriteGzipFile(s.dir.File("packed.md.gz"), "# Packed\n\nA needle, compressed.\n");
+    scenario::Result r = scenario::Run(
+        std::string("nomouse\n") + kSearch + "screen\nEnd\nUp\nEnter\nscreen\nAlt-X\n",
+        InDir(s.dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
     const Screen &list = r.screens[0];
-    EXPECT_TRUE(list.Contains("[ 5 headings in 4 of 6 files ]")) << list.Dump();
+    EXPECT_TRUE(list.Contains("[ 6 headings in 5 of 7 files ]")) << list.Dump();
     EXPECT_EQ(list.Text(2, 8, 17), "notes.md: Tools  ") << list.Dump();
+    EXPECT_EQ(list.Text(2, 9, 22), "packed.md.gz: Packed  ") << list.Dump();
     const Screen &text = r.screens[1];
     EXPECT_EQ(text.Text(1, 2, 5), "Tools") << text.Dump();
     int y = text.FindRow(" A needle and a pin.");

@@ -30,6 +30,9 @@ TEST(SourceKindOfName, BySuffixWithoutRegardToCase) {
         {"README.md", SRCNAME_MARKDOWN},
         {"notes.MD", SRCNAME_MARKDOWN},
         {"a.Markdown", SRCNAME_MARKDOWN},
+        {"README.md.gz", SRCNAME_MARKDOWN},
+        {"a.MARKDOWN.GZ", SRCNAME_MARKDOWN},
+        {"a.md.bz2", SRCNAME_NONE},
         {"x.info", SRCNAME_INFO},
         {"X.Info.GZ", SRCNAME_INFO},
         {"x.info-1", SRCNAME_NONE},
@@ -69,6 +72,9 @@ TEST(MarkdownTitle, TheFirstLevelOneHeading) {
         dir.Write("t.md", c.text);
         EXPECT_EQ(MarkdownTitle(dir.File("t.md")), c.title) << c.what;
     }
+    // A compressed file is read decompressed.
+    WriteGzip(dir.File("t.md.gz"), "Intro.\n\nPacked\n======\n");
+    EXPECT_EQ(MarkdownTitle(dir.File("t.md.gz")), "Packed");
     EXPECT_EQ(MarkdownTitle(dir.File("missing.md")), "");
     EXPECT_EQ(MarkdownTitle(dir.Path()), "");   // a directory is no file
 }
