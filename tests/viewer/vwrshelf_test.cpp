@@ -126,13 +126,11 @@ TEST(SearchShelf, EveryFileWithItsOwnCodeInFileAndDocumentOrder) {
         "m-damaged.tvd: Whole",
         "xs.tvd: xxxy",
     };
-    // One file after another, several at once, all at once, and threads inside each file:
-    // the same list.
-    for (auto [cAtOnce, cPerFile] :
-         std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {5, 1}, {2, 3}}) {
-        SCOPED_TRACE(std::to_string(cAtOnce) + " x " + std::to_string(cPerFile));
+    // The calling thread alone, and several workers of the pool: the same list.
+    for (int cWorkers : {1, 2, 5, 8}) {
+        SCOPED_TRACE(std::to_string(cWorkers) + " workers");
         std::vector<SHELFFOUND> results;
-        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, {}, cAtOnce, cPerFile), 5u);
+        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, {}, cWorkers), 5u);
         SHELF shelf;
         shelf.files = s.files;
         BuildShelfLines(&shelf, results);
@@ -169,8 +167,8 @@ TEST(SearchShelf, CaseAndWildcardAsTheSearchDialogHasThem) {
 // searched at the time.
 TEST(SearchShelf, StopKeepsTheFilesUpToTheOneStoppedAfter) {
     Shelf s;
-    for (int cAtOnce : {1, 3, 5}) {
-        SCOPED_TRACE(cAtOnce);
+    for (int cWorkers : {1, 3, 5}) {
+        SCOPED_TRACE(cWorkers);
         std::vector<size_t> seen;
         std::vector<SHELFFOUND> results;
         size_t c = SearchShelf(
@@ -179,7 +177,7 @@ TEST(SearchShelf, StopKeepsTheFilesUpToTheOneStoppedAfter) {
                 seen.push_back(i);
                 return i < 1;
             },
-            cAtOnce, 1);
+            cWorkers);
         EXPECT_EQ(c, 2u);
         EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
         ASSERT_EQ(results.size(), 2u);
@@ -213,14 +211,14 @@ TEST(SearchShelf, ReaderMessagesAreSilencedAndTheHandlerPutBack) {
 // once: the callback is not called again, and what is kept are files searched to their end.
 TEST(SearchShelf, AStopWordEndsTheSearchKeepingWholeFilesOnly) {
     Shelf s;
-    for (int cAtOnce : {1, 3}) {
-        SCOPED_TRACE(cAtOnce);
+    for (int cWorkers : {1, 3}) {
+        SCOPED_TRACE(cWorkers);
         std::atomic<int> iStop{SIGTERM};
         std::vector<SHELFFOUND> results;
         size_t cAfter = 0;
         EXPECT_EQ(SearchShelf(
                       s.files, "needle", 0, &results, [&](size_t) { return ++cAfter, true; },
-                      cAtOnce, 1, false, &iStop),
+                      cWorkers, false, &iStop),
                   0u);
         EXPECT_EQ(cAfter, 0u);
         EXPECT_TRUE(results.empty());
@@ -234,9 +232,9 @@ TEST(SearchShelf, AStopWordEndsTheSearchKeepingWholeFilesOnly) {
                 if (i == 1) iStop = SIGTERM;
                 return true;
             },
-            cAtOnce, 1, false, &iStop);
+            cWorkers, false, &iStop);
         EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
-        if (cAtOnce == 1) {
+        if (cWorkers == 1) {
             EXPECT_EQ(c, 2u);
         }
         EXPECT_GE(c, 2u);
