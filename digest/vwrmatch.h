@@ -41,7 +41,7 @@ enum { SEARCH_MAX_WORKERS = 8 };
 // The coded text below which a search runs on the calling thread alone: waking the pool's
 // workers and sharing out the runs costs more than they save on less (measured with
 // bench_search's BM_SearchAlone).
-constexpr int64_t CB_SEARCH_ALONE = 512 * 1024;
+constexpr int64_t CB_SEARCH_ALONE = 256 * 1024;
 // The cores the process may run on (taskset holds it to some), at least 1.
 unsigned UsableCores();
 // The workers of the pool (workpool) a search may have, at most SEARCH_MAX_WORKERS.
