@@ -66,9 +66,10 @@ TEST(SearchFromText, AHitInTheTextShownIsDrawnBeforeTheRestIsSearched) {
         scenario::Options opt;
         opt.args = {"e.tvd"};
         opt.strDir = dir.Path();
-        scenario::Result r = scenario::Run(
-            std::string("nomouse\n") + c.open + "Alt-S\n\"zebra\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
-            opt);
+        scenario::Result r =
+            scenario::Run(std::string("nomouse\n") + c.open +
+                              "Alt-S\n\"zebra\"\nKP-Enter\nscreen\nEsc\nscreen\nAlt-X\n",
+                          opt);
         EXPECT_EQ(r.iExit, 0) << r.strErr;
         ASSERT_GE(r.screens.size(), 1u);
         const Screen &s = r.screens[0];

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,6 +147,69 @@ TEST(SearchShelf, EveryFileWithItsOwnCodeInFileAndDocumentOrder) {
         EXPECT_EQ(shelf.lines[2].liHeading, -1);
         EXPECT_EQ(shelf.lines[0].iFile, 0);
         EXPECT_EQ(shelf.lines[5].iFile, 4);
+    }
+}
+
+// One large digest among many small ones, searched by the pool's workers together: each
+// file's result is that of its serial search, and the results come in the order of the files.
+TEST(SearchShelf, OneLargeFileAmongSmallOnesGivesTheSerialResults) {
+    scenario::TempDir dir;
+    std::mt19937 rng(25);
+    // "needle" is the last word: a text without a hit takes only the others.
+    const char *const words[] = {"hay ", "straw ", "stack ", "field ", "barn ", "needle "};
+    auto Text = [&](size_t cch, bool fHit) {
+        std::string str;
+        while (str.size() < cch) str += words[rng() % (fHit ? 6 : 5)];
+        return str;
+    };
+    // The large one has more runs of paragraphs than there are workers.
+    std::vector<std::pair<std::string, std::vector<std::string>>> big;
+    for (int h = 0; h < 600; h++) {
+        std::vector<std::string> paragraphs;
+        for (int k = 0; k < 8; k++) paragraphs.push_back(Text(300 + rng() % 900, rng() % 40 == 0));
+        big.push_back({"Big " + std::to_string(h), paragraphs});
+    }
+    ASSERT_TRUE(tvd::WriteDigestFile(Make("Big", big), dir.File("s11b.tvd")));
+    for (int i = 0; i < 24; i++) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> small;
+        for (int h = 0; h < 3; h++)
+            small.push_back({"Small " + std::to_string(i) + "." + std::to_string(h),
+                             {Text(200, (i + h) % 4 == 0)}});
+        char szName[16];
+        snprintf(szName, sizeof szName, "s%02d.tvd", i);
+        ASSERT_TRUE(tvd::WriteDigestFile(Make("Small", small), dir.File(szName)));
+    }
+    std::vector<SHELFFILE> files = ListShelfFiles(dir.Path());
+    ASSERT_EQ(files.size(), 25u);
+    ASSERT_GT(files[12].llSize, 1024 * 1024);   // s11b.tvd, in the middle
+    std::vector<SHELFFOUND> serial(files.size());
+    size_t cWithHits = 0;
+    for (size_t i = 0; i < files.size(); i++) {
+        SearchShelfFile(files[i], "needle", 0, &serial[i], 1);
+        cWithHits += !serial[i].hits.empty();
+    }
+    EXPECT_GT(serial[12].hits.size(), 50u);
+    EXPECT_GT(cWithHits, 5u);
+    EXPECT_LT(cWithHits, files.size());
+    for (int cWorkers : {1, 2, 3, 8}) {
+        SCOPED_TRACE(std::to_string(cWorkers) + " workers");
+        std::vector<SHELFFOUND> results;
+        std::vector<size_t> handed;
+        EXPECT_EQ(SearchShelf(
+                      files, "needle", 0, &results,
+                      [&](size_t i) { return handed.push_back(i), true; }, cWorkers),
+                  files.size());
+        ASSERT_EQ(results.size(), files.size());
+        ASSERT_EQ(handed.size(), files.size());
+        for (size_t i = 0; i < files.size(); i++) {
+            EXPECT_EQ(handed[i], i);
+            EXPECT_EQ(results[i].strNote, serial[i].strNote) << files[i].strName;
+            ASSERT_EQ(results[i].hits.size(), serial[i].hits.size()) << files[i].strName;
+            for (size_t k = 0; k < serial[i].hits.size(); k++) {
+                EXPECT_EQ(results[i].hits[k].liHeading, serial[i].hits[k].liHeading);
+                EXPECT_EQ(results[i].hits[k].strHeading, serial[i].hits[k].strHeading);
+            }
+        }
     }
 }
 
