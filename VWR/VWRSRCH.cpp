@@ -6,7 +6,6 @@
 
 #include "PPSTRING.h"
 #include "VWRDLG.h"
-#include "VWRDTEXT.h"
 #include "VWRLINSP.h"
 #include "check.h"
 #include "memalloc.h"
@@ -105,7 +104,10 @@ struct EARLYTEXT {
 
 static void FreeEarlyText(EARLYTEXT *pet) {
     if (pet->ppszLines) {
-        FreeBodyLines(pet->ppszLines, pet->paplnspig, pet->cLines);
+        for (int16_t i = 0; i < pet->cLines; i++) {
+            MemFree(pet->ppszLines[i]);
+            if (pet->paplnspig[i]) MemFree(pet->paplnspig[i]);
+        }
         MemFree(pet->ppszLines);
         MemFree(pet->paplnspig);
     }
@@ -135,7 +137,7 @@ static bool FormatEarlyText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, EARLYTEXT *p
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
     int32_t liSelectedLink = pctx->liSelectedLink;
-    FormatTextItem(fIn, phdinf, liHeading, pctx->pszTextItem, TEXT_ITEM_SIZE, pet->ppszLines,
+    FormatTextItem(fIn, phdinf, liHeading, pctx->pszTextItem, PARAGRAPH_TEXT_SIZE, pet->ppszLines,
                    &pet->cLines, pet->paplnspig, &cxWidest, &iSelectedLinkLine, &marks,
                    &liSelectedLink);
     pet->iHit = FindNextSpecialLine(pet->paplnspig, pet->cLines, (int16_t)(slw.iCurLine - 1),
