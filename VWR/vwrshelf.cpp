@@ -168,6 +168,7 @@ struct SHELFJOB {
     FILE *pf;
     hdinf *phdinf;
     srchjob *pjob;
+    int cTakers = 0;   // workers between choosing it and the end of their run (the lock's)
 };
 
 // What the workers of one shelf search share. The files are taken in order, one by a worker
@@ -209,11 +210,8 @@ struct SHELFRUN {
 };
 
 // The file's search has ended: its result is made and it is done.
+// It is no longer among the active ones.
 static void EndShelfJob(SHELFRUN *prun, SHELFJOB *pj) {
-    {
-        std::lock_guard<std::mutex> lock(prun->mtx);
-        prun->active.erase(std::find(prun->active.begin(), prun->active.end(), pj));
-    }
     int32_t lcHits = SearchJobEnd(pj->pjob, nullptr);
     EndShelfFile(pj->pf, pj->phdinf, lcHits, &(*prun->presults)[pj->iFile]);
     {
@@ -234,14 +232,26 @@ static void StartShelfFile(SHELFRUN *prun, size_t i) {
         pj = new SHELFJOB{i, pf, phdinf,
                           SearchJobBegin(pf, phdinf, prun->pszSearch, prun->fCaseSensitive,
                                          prun->cWorkers, prun->piStop)};
+    bool fRuns = pj && SearchJobRuns(pj->pjob) > 0;
     {
         std::lock_guard<std::mutex> lock(prun->mtx);
         prun->cLoading--;
-        if (pj) prun->active.push_back(pj);
+        if (fRuns) prun->active.push_back(pj);
         if (!pj) prun->afDone[i] = 1;
     }
     prun->cv.notify_all();
-    if (pj && SearchJobRuns(pj->pjob) == 0) EndShelfJob(prun, pj);
+    if (pj && !fRuns) EndShelfJob(prun, pj);
+}
+
+// A worker has run (or found no run left in) the job it chose: the last worker out of a job
+// whose runs are all taken ends it.
+static void LeaveShelfJob(SHELFRUN *prun, SHELFJOB *pj) {
+    {
+        std::lock_guard<std::mutex> lock(prun->mtx);
+        if (--pj->cTakers > 0 || SearchJobRunsLeft(pj->pjob)) return;
+        prun->active.erase(std::find(prun->active.begin(), prun->active.end(), pj));
+    }
+    EndShelfJob(prun, pj);
 }
 
 // Worker 0 hands on the results done, in the order of the files, until one is not done yet
@@ -282,7 +292,10 @@ static bool NextShelfWork(SHELFRUN *prun, int iWorker, std::unique_lock<std::mut
         *ppj = nullptr;
         for (SHELFJOB *pj : prun->active)
             if (SearchJobRunsLeft(pj->pjob) && (!*ppj || pj->iFile < (*ppj)->iFile)) *ppj = pj;
-        if (*ppj) return true;
+        if (*ppj) {
+            (*ppj)->cTakers++;
+            return true;
+        }
         if (!prun->fStop && StopAsked(prun->piStop)) prun->fStop = true;
         if (!prun->fStop && prun->iNext < prun->files.size()) {
             *piFile = prun->iNext++;
@@ -312,9 +325,9 @@ static void ShelfWorker(void *pv, int iWorker) {
             std::unique_lock<std::mutex> lock(prun->mtx);
             if (!NextShelfWork(prun, iWorker, lock, &pj, &iFile)) break;
         }
-        bool fLast = false;
         if (pj) {
-            if (SearchJobTakeRun(pj->pjob, &bufs, &fLast) && fLast) EndShelfJob(prun, pj);
+            SearchJobTakeRun(pj->pjob, &bufs, nullptr);
+            LeaveShelfJob(prun, pj);
         } else if (iFile != SIZE_MAX) {
             StartShelfFile(prun, iFile);
         }
