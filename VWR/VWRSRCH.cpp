@@ -163,7 +163,7 @@ static void DrawEarlyText(VWRCTX *pctx, EARLYTEXT *pet) {
     SetWindowSpecialGroups(pctx, &slw, RPLSIG_TEXT, pet->paplnspig);
     slw.iCurLine = (int16_t)lFirst;
     RedrawWindow(pctx->hRHP, &slw);
-    RHPupdate(pctx->hRHP);
+    RHPflush(pctx->hRHP);   // on the terminal now: the search reads no keys
     slw.iCurLine = iTop;
     slw.ppszLines = ppszShown;
 }

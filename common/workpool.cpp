@@ -37,7 +37,7 @@ workpool *ppool = nullptr;
 // reachable, never used again.
 workpool *ppoolForgotten = nullptr;
 std::atomic<bool> fCalling{false};   // a call runs: another one runs on its caller alone
-std::atomic<bool> fPinThreads{false};
+std::atomic<bool> fPinThreads{true};
 std::atomic<int> cPoolSize{0};
 thread_local bool fPoolThread = false;
 
@@ -111,15 +111,20 @@ workpool *Pool() {
         pthread_atfork(nullptr, nullptr, ForgetPoolInChild);
     }
     workpool *pp = new workpool;
+    // The processors other than the one the calling thread is on now: left alone, the
+    // scheduler first puts threads made and woken together on one processor, and spreads them
+    // only milliseconds later, about the time a whole search takes.
     std::vector<int> aiCpu = UsableCpus();
+    int iCaller = sched_getcpu();
+    if (aiCpu.size() > 1)
+        aiCpu.erase(std::remove(aiCpu.begin(), aiCpu.end(), iCaller), aiCpu.end());
     int cThreads = WorkPoolSize() - 1;
     pp->threads.reserve((size_t)cThreads);
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
     for (int i = 0; i < cThreads; i++) {
-        // Thread i + 1 on the processor after the first: the first is left to the caller.
-        int iCpu = fPinThreads && !aiCpu.empty() ? aiCpu[(size_t)(i + 1) % aiCpu.size()] : -1;
+        int iCpu = fPinThreads && !aiCpu.empty() ? aiCpu[(size_t)i % aiCpu.size()] : -1;
         try {
             pp->threads.emplace_back(PoolThread, pp, i + 1, iCpu);
         } catch (const std::system_error &) {

@@ -22,8 +22,9 @@ int WorkPoolSize();
 // numbers alone. Gives the number of workers that ran (1 or more).
 int WorkPoolRun(int cWorkers, PFN_POOLWORK pfn, void *pv);
 
-// Whether each thread of the pool is held to a processor of its own; taken when the pool is
-// made (the first call with more than one worker), ignored after.
+// Whether each thread of the pool is held to a processor of its own, other than the one the
+// thread that makes the pool runs on (the default: yes); taken when the pool is made (the
+// first call with more than one worker), ignored after.
 void WorkPoolSetPinned(bool fPinned);
 
 // The threads the pool holds now (0 before the first call that wanted them and after exit).

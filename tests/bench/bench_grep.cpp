@@ -344,7 +344,7 @@ struct PtyViewer {
 };
 
 // From the Enter that ends the Search dialog on the text screen to the first output that holds
-// the word, on the 24 MB digest: the first heading's text, which holds the common word, is
+// the word in the found colour, on the 24 MB digest: the first heading's text, which holds the common word, is
 // shown; the word is typed in the dialog before the clock starts. Seven runs, the median.
 void BM_HitOnScreen(benchmark::State &state) {
     std::vector<double> times;
@@ -364,9 +364,12 @@ void BM_HitOnScreen(benchmark::State &state) {
             v.Send(bench::szCommonWord);
             v.Read(300);
             double sec = -1;
+            // The word in the found colour: red behind it, as the writer sets it under
+            // xterm-256color ("\033[97;41m"), and the word's cells right after.
+            const std::string strFound = std::string("41m") + bench::szCommonWord;
             auto t0 = std::chrono::steady_clock::now();
             v.Send("\r");
-            v.Read(2000, bench::szCommonWord, t0, &sec);
+            v.Read(2000, strFound.c_str(), t0, &sec);
             v.Read(300);
             fFailed |= v.End() != 0 || sec < 0;
             times.push_back(sec);

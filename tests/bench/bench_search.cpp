@@ -199,8 +199,8 @@ BENCHMARK(BM_ReadParagraphsOnly)->Unit(benchmark::kMillisecond);
 // Where a search on the calling thread alone stops paying: digests of 128 KB to 4 MB of text
 // (the size of their coded text area in the label), searched for the rare word by the calling
 // thread alone and by every worker of the pool (made by the first run, kept after). The
-// threshold CB_SEARCH_ALONE is set where the pool begins to win. Run with --pinned to have the
-// pool's threads held to a processor each (WorkPoolSetPinned) and compare.
+// threshold CB_SEARCH_ALONE is set where the pool begins to win. Run with --unpinned to leave
+// the pool's threads free to run on any processor (WorkPoolSetPinned) and compare.
 struct SmallDigest {
     std::string path;
     FILE *f = nullptr;
@@ -249,8 +249,8 @@ BENCHMARK(BM_SearchAlone)
 }   // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && strcmp(argv[argc - 1], "--pinned") == 0) {
-        WorkPoolSetPinned(true);
+    if (argc > 1 && strcmp(argv[argc - 1], "--unpinned") == 0) {
+        WorkPoolSetPinned(false);
         argc--;
     }
     benchmark::Initialize(&argc, argv);
