@@ -430,7 +430,8 @@ TEST_F(SearchTest, ThePoolServesSearchAfterSearchWithTheSerialResult) {
     for (int16_t fCase : {0, 1}) {
         Expect &e = expect[fCase];
         e.lcHits = SerialSearch(l.pf, l.p, "quetzal", fCase, &e.liFirst);
-        for (uint16_t i = 0; i < cEntries; i++) e.flags.push_back(l.p->phdinfi[i].ulFlags);
+        for (uint16_t i = 0; i < cEntries; i++)
+            e.flags.push_back((uint32_t)l.p->phdinfi[i].ulFlags);
     }
     int cThreads = -1;
     for (int iSearch = 0; iSearch < 300; iSearch++) {
