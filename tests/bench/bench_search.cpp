@@ -246,6 +246,14 @@ BENCHMARK(BM_SearchAlone)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// What a call of the pool costs beyond its work: every worker woken, run on nothing, waited for.
+void NoWork(void *, int) {}
+void BM_PoolCall(benchmark::State &state) {
+    for (auto _ : state) WorkPoolRun(POOL_MAX_WORKERS, NoWork, nullptr);
+    state.SetLabel(std::to_string(WorkPoolThreads() + 1) + " workers");
+}
+BENCHMARK(BM_PoolCall)->Unit(benchmark::kMicrosecond);
+
 }   // namespace
 
 int main(int argc, char **argv) {
