@@ -1,12 +1,17 @@
 // The search string and the Search dialog.
 #include "VWRSRCH.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "PPSTRING.h"
 #include "VWRDLG.h"
 #include "vwrcmd.h"
+#include "VWRLINSP.h"
 #include "check.h"
+#include "memalloc.h"
+#include "vwrfmt.h"
+#include "vwrgroups.h"
 
 void SetSearchString(VWRCTX *pctx, const char *psz) {
     CHECK(psz);
@@ -89,6 +94,87 @@ void ShowNothingFound(VWRCTX *pctx) {
     // clang-format on
 }
 
+// The text shown, formatted again with the new search string into lines of its own: its
+// special-item groups, the line count, and the heading it belongs to.
+struct EARLYTEXT {
+    char **ppszLines = nullptr;
+    lnspig **paplnspig = nullptr;
+    int16_t cLines = 0;
+    int16_t iHit = -1;   // the first line with a hit at or below the window's top line
+};
+
+static void FreeEarlyText(EARLYTEXT *pet) {
+    if (pet->ppszLines) {
+        for (int16_t i = 0; i < pet->cLines; i++) {
+            MemFree(pet->ppszLines[i]);
+            if (pet->paplnspig[i]) MemFree(pet->paplnspig[i]);
+        }
+        MemFree(pet->ppszLines);
+        MemFree(pet->paplnspig);
+    }
+    *pet = EARLYTEXT{};
+}
+
+// The heading whose text the text screen shows: the one before its first paragraph; -1 when
+// it shows no paragraph (and so no hit).
+static int32_t ShownHeading(const VWRCTX *pctx, const hdinf *phdinf) {
+    for (int32_t li = pctx->txinfText.liFirstParagraph; li >= 0 && li < phdinf->uscEntries; li--)
+        if (phdinf->phdinfi[li].bType == HDTYPE_HEADING) return li;
+    return -1;
+}
+
+// On the text screen: whether the text shown holds a hit of the new string at or below its
+// window's top line. *pet then keeps the text formatted with the new marks; else it is empty.
+static bool FormatEarlyText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, EARLYTEXT *pet) {
+    SLW &slw = pctx->slwBody;
+    int32_t liHeading = ShownHeading(pctx, phdinf);
+    if (liHeading < 0 || !pctx->pszTextItem || slw.ppszLines != pctx->ppszBodyLines) return false;
+    pet->ppszLines =
+        static_cast<char **>(MemAlloc(MAX_BODY_LINES * sizeof(char *), "search early lines"));
+    pet->paplnspig =
+        static_cast<lnspig **>(MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "search early groups"));
+    const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx), GetColor(pctx, CLR_FOUNDTEXT),
+                            GetColor(pctx, CLR_LINKS), GetColor(pctx, CLR_SELECTEDLINK)};
+    uint16_t cxWidest = 0;
+    int16_t iSelectedLinkLine = -1;
+    int32_t liSelectedLink = pctx->liSelectedLink;
+    FormatTextItem(fIn, phdinf, liHeading, pctx->pszTextItem, PARAGRAPH_TEXT_SIZE, pet->ppszLines,
+                   &pet->cLines, pet->paplnspig, &cxWidest, &iSelectedLinkLine, &marks,
+                   &liSelectedLink);
+    pet->iHit = FindNextSpecialLine(pet->paplnspig, pet->cLines, (int16_t)(slw.iCurLine - 1),
+                                    LNSI_FOUNDBIT);
+    // The same lines as those shown, only their marks new; anything else is left to the loop.
+    if (pet->iHit >= 0 && pet->cLines == slw.cLines) return true;
+    FreeEarlyText(pet);
+    return false;
+}
+
+// The text's window shows the early lines with the hit on its middle row, as the text loop
+// places it after the search; the window keeps its own place (the loop looks for the hit from
+// there again) and shows the early lines until EndEarlyText.
+static void DrawEarlyText(VWRCTX *pctx, EARLYTEXT *pet) {
+    SLW &slw = pctx->slwBody;
+    int16_t cRows = pctx->layout.main.fMAIBODY.h;
+    int32_t lFirst = pet->iHit - cRows / 2;
+    int32_t lLastFirst = (int32_t)slw.cLines - cRows - (int32_t)slw.fHScroll;
+    lFirst = std::max<int32_t>(std::min(lFirst, lLastFirst), 0);
+    int16_t iTop = slw.iCurLine;
+    const char *const *ppszShown = slw.ppszLines;
+    slw.ppszLines = pet->ppszLines;
+    SetWindowSpecialGroups(pctx, &slw, RPLSIG_TEXT, pet->paplnspig);
+    slw.iCurLine = (int16_t)lFirst;
+    RedrawWindow(pctx->hRHP, &slw);
+    RHPflush(pctx->hRHP);   // on the terminal now: the search reads no keys
+    slw.iCurLine = iTop;
+    slw.ppszLines = ppszShown;
+}
+
+// The text's window goes back to the lines of the text loop, and the early lines go.
+static void EndEarlyText(VWRCTX *pctx, EARLYTEXT *pet) {
+    SetWindowSpecialGroups(pctx, &pctx->slwBody, RPLSIG_TEXT, pctx->paplnspigText);
+    FreeEarlyText(pet);
+}
+
 int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
     CHECK(pctx);
     if (pliFirstFound) *pliFirstFound = -1;
@@ -112,6 +198,7 @@ int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFo
     uint16_t usKey = RHPpaproc(hRHP, &pVWRPSRCH, PAPROC_EDIT);
 
     int32_t lcHits = -1;
+    bool fClosed = false;   // the dialog is gone: a hit of the text shown is drawn
     if (DialogAccepts(usKey)) {
         lcHits = 0;
         // Trailing blanks go, leading ones stay part of the string.
@@ -122,18 +209,28 @@ int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFo
         // An empty string ends the search: the marks of the last search stay, and the texts
         // show no found-text marks.
         if (szSearch[0] != '\0') {
-            ShowWaitBox(pctx);
+            // From the text screen, a hit in the text shown is drawn first, the dialog gone;
+            // the marks of the rest come with the search's end, before the next key is read.
+            EARLYTEXT early;
+            if (CurrentScreen(pctx) == SAB_TEXT && FormatEarlyText(pctx, fIn, phdinf, &early)) {
+                DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
+                fClosed = true;
+                DrawEarlyText(pctx, &early);
+            } else {
+                ShowWaitBox(pctx);
+            }
             int32_t liFirstFound = -1;
             // A signal stops the search at once; the next key wait ends the program by it.
             lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound,
                                   RHPsignalword());
-            RemoveWaitBox(pctx);
+            if (fClosed) EndEarlyText(pctx, &early);
+            if (!fClosed) RemoveWaitBox(pctx);
             if (pliFirstFound) *pliFirstFound = liFirstFound;
             if (lcHits == 0) ShowNothingFound(pctx);
             if (lcHits == SEARCH_STOPPED) lcHits = -1;
         }
     }
-    DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
+    if (!fClosed) DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
     return lcHits;
 }
 

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "PPSTRING.h"
@@ -28,6 +27,7 @@
 #include "vwropen.h"
 #include "vwrsource.h"
 #include "vwrtarea.h"
+#include "workpool.h"
 
 static const char szDigestSuffix[] = ".tvd";
 
@@ -78,14 +78,14 @@ std::vector<SHELFFILE> ListShelfFiles(const std::string &strDir, int *piErr) {
 
 static bool StopAsked(const std::atomic<int> *piStop) { return piStop && piStop->load() != 0; }
 
-void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
-                     SHELFFOUND *pfound, int16_t cWorkers, bool fStrictImport,
-                     const std::atomic<int> *piStop) {
-    CHECK(pszSearch && pfound);
+// Opens and loads a file for its search; false when it is passed over or a stop came first
+// (*pfound says which, and nothing stays open).
+static bool OpenShelfFile(const SHELFFILE &file, bool fStrictImport, const std::atomic<int> *piStop,
+                          SHELFFOUND *pfound, FILE **ppf, hdinf **pphdinf) {
     *pfound = SHELFFOUND{};
     if (StopAsked(piStop)) {
         pfound->fStopped = 1;
-        return;
+        return false;
     }
     std::string strImportError;
     FILE *pf = nullptr;
@@ -102,68 +102,102 @@ void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCase
         pfound->fPassedOver = 1;
         pfound->strNote = "passed over: " + (strImportError.empty() ? std::string(strerror(errno))
                                                                     : Utf8ToCp437(strImportError));
-        return;
+        return false;
     }
     hdinf *phdinf = LoadDigest(pf);
     if (!phdinf) {
         CHECK(fclose(pf) == 0);
         pfound->fPassedOver = 1;
         pfound->strNote = "passed over: not a digest in the correct format";
-        return;
+        return false;
     }
-    if (SearchDigestWith(pf, phdinf, pszSearch, fCaseSensitive, nullptr, cWorkers, piStop) ==
-        SEARCH_STOPPED) {
+    *ppf = pf;
+    *pphdinf = phdinf;
+    return true;
+}
+
+// The result of a file whose search has ended (lcHits SEARCH_STOPPED: stopped): the headings
+// marked, in document order, with their text. The file is closed.
+static void EndShelfFile(FILE *pf, hdinf *phdinf, int32_t lcHits, SHELFFOUND *pfound) {
+    if (lcHits == SEARCH_STOPPED) {
         pfound->fStopped = 1;
-        FreeDigest(phdinf);
-        CHECK(fclose(pf) == 0);
-        return;
+    } else {
+        char szHeading[HEADING_TEXT_SIZE];
+        for (int32_t li = 0; li < phdinf->uscEntries; li++) {
+            const hdinfi &e = phdinf->phdinfi[li];
+            if (e.bType != HDTYPE_HEADING || !(e.ulFlags & HDFLAG_FOUND)) continue;
+            bool fRead = ReadText(pf, szHeading, sizeof szHeading, phdinf, li, 0, RTOPT_CUT) == 0;
+            pfound->hits.push_back(SHELFHIT{li, fRead ? szHeading : szDamagedHeading});
+        }
+        // The reader has met a damaged record (it reports one per digest): what it could read
+        // was searched.
+        if (phdinf->fDamageShown)
+            pfound->strNote = "part of this digest is damaged: some texts could not be searched";
     }
-    char szHeading[HEADING_TEXT_SIZE];
-    for (int32_t li = 0; li < phdinf->uscEntries; li++) {
-        const hdinfi &e = phdinf->phdinfi[li];
-        if (e.bType != HDTYPE_HEADING || !(e.ulFlags & HDFLAG_FOUND)) continue;
-        bool fRead = ReadText(pf, szHeading, sizeof szHeading, phdinf, li, 0, RTOPT_CUT) == 0;
-        pfound->hits.push_back(SHELFHIT{li, fRead ? szHeading : szDamagedHeading});
-    }
-    // The reader has met a damaged record (it reports one per digest): what it could read was
-    // searched.
-    if (phdinf->fDamageShown)
-        pfound->strNote = "part of this digest is damaged: some texts could not be searched";
     FreeDigest(phdinf);
     CHECK(fclose(pf) == 0);
+}
+
+void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
+                     SHELFFOUND *pfound, int16_t cWorkers, bool fStrictImport,
+                     const std::atomic<int> *piStop) {
+    CHECK(pszSearch && pfound);
+    FILE *pf = nullptr;
+    hdinf *phdinf = nullptr;
+    if (!OpenShelfFile(file, fStrictImport, piStop, pfound, &pf, &phdinf)) return;
+    int32_t lcHits =
+        SearchDigestWith(pf, phdinf, pszSearch, fCaseSensitive, nullptr, cWorkers, piStop);
+    EndShelfFile(pf, phdinf, lcHits, pfound);
 }
 
 // The reader's messages while files are searched on other threads: the notes of the results
 // tell what was wrong, and the screen belongs to the calling thread.
 static void SilentDigestError(void *, const char *) {}
 
-void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile) {
-    CHECK(pcFilesAtOnce && pcWorkersPerFile);
-    int cCores = (int)std::min(UsableCores(), (unsigned)MAX_SHELF_WORKERS);
-    *pcFilesAtOnce = (int)std::min<size_t>((size_t)cCores, cFiles > 0 ? cFiles : 1);
-    *pcWorkersPerFile = 1;
+int ShelfWorkers(const std::vector<SHELFFILE> &files) {
+    int64_t cbFiles = 0;
+    for (const SHELFFILE &f : files) cbFiles += f.llSize;
+    // Files that are small together are searched on the calling thread alone, as a small
+    // digest is.
+    return SearchWorkersFor(cbFiles);
 }
 
-// What the workers of one shelf search share: the search, where each file's result goes, and
-// the bookkeeping by which the calling thread takes the results in the order of the files.
+// A file whose runs the workers take: opened by the worker that took the file, ended by the
+// one that finishes its last run.
+struct SHELFJOB {
+    size_t iFile;
+    FILE *pf;
+    hdinf *phdinf;
+    srchjob *pjob;
+    int cTakers = 0;   // workers between choosing it and the end of their run (the lock's)
+};
+
+// What the workers of one shelf search share. The files are taken in order, one by a worker
+// at a time; a file's runs are taken by any worker, those of the first file first, so that a
+// large file among small ones has every worker; the calling thread (worker 0) hands the
+// results on in the order of the files between its runs.
 struct SHELFRUN {
     const std::vector<SHELFFILE> &files;
     const char *pszSearch;
     int16_t fCaseSensitive;
     std::vector<SHELFFOUND> *presults;
-    int16_t cWorkers;   // threads each file's search may use
+    int16_t cWorkers;   // the runs of each file are cut for them
     bool fStrictImport;
     const std::atomic<int> *piStop;
-    std::atomic<size_t> iNext{0};   // the next file no worker has taken
-    std::atomic<bool> fStop{false};
-    std::mutex mtx;   // guards afDone and cWorking
-    std::condition_variable cvDone;
+    const SHELFAFTER *pfnAfter;
+    std::mutex mtx;                   // guards what follows
+    std::condition_variable cv;       // a file's runs are there, a file is done, or a loader gone
+    size_t iNext = 0;                 // the next file no worker has taken
+    bool fStop = false;               // no file is taken any more
+    int cLoading = 0;                 // workers opening a file
+    std::vector<SHELFJOB *> active;   // files whose runs are taken, in the order they came
     std::vector<char> afDone;
-    int cWorking = 0;
+    size_t cHanded = 0;   // results handed to pfnAfter (by worker 0)
+    size_t cKept = 0;     // set when the search stops
 
     SHELFRUN(const std::vector<SHELFFILE> &filesIn, const char *pszSearchIn,
              int16_t fCaseSensitiveIn, std::vector<SHELFFOUND> *presultsIn, int16_t cWorkersIn,
-             bool fStrictImportIn, const std::atomic<int> *piStopIn)
+             bool fStrictImportIn, const std::atomic<int> *piStopIn, const SHELFAFTER *pfnIn)
         : files(filesIn),
           pszSearch(pszSearchIn),
           fCaseSensitive(fCaseSensitiveIn),
@@ -171,97 +205,157 @@ struct SHELFRUN {
           cWorkers(cWorkersIn),
           fStrictImport(fStrictImportIn),
           piStop(piStopIn),
-          afDone(filesIn.size(), 0) {}
+          pfnAfter(pfnIn),
+          afDone(filesIn.size(), 0),
+          cKept(filesIn.size()) {}
 };
 
-static void SearchRunFile(SHELFRUN *prun, size_t i) {
-    SearchShelfFile(prun->files[i], prun->pszSearch, prun->fCaseSensitive, &(*prun->presults)[i],
-                    prun->cWorkers, prun->fStrictImport, prun->piStop);
-}
-
-// A worker takes the next file not yet taken until none is left or the search stops. It says
-// when it leaves, so that a file no worker will take is not waited for.
-static void ShelfWorker(SHELFRUN *prun) {
-    for (;;) {
-        if (prun->fStop.load() || StopAsked(prun->piStop)) break;
-        size_t i = prun->iNext.fetch_add(1);
-        if (i >= prun->files.size()) break;
-        SearchRunFile(prun, i);
-        {
-            std::lock_guard<std::mutex> lock(prun->mtx);
-            prun->afDone[i] = 1;
-        }
-        prun->cvDone.notify_all();
-    }
+// The file's search has ended: its result is made and it is done.
+// It is no longer among the active ones.
+static void EndShelfJob(SHELFRUN *prun, SHELFJOB *pj) {
+    int32_t lcHits = SearchJobEnd(pj->pjob, nullptr);
+    EndShelfFile(pj->pf, pj->phdinf, lcHits, &(*prun->presults)[pj->iFile]);
     {
         std::lock_guard<std::mutex> lock(prun->mtx);
-        prun->cWorking--;
+        prun->afDone[pj->iFile] = 1;
     }
-    prun->cvDone.notify_all();
+    prun->cv.notify_all();
+    delete pj;
 }
 
-// Up to cAtOnce workers; when no more threads are to be had, those started do the work.
-static void StartShelfWorkers(SHELFRUN *prun, int cAtOnce, std::vector<std::thread> *pthreads) {
-    for (int k = 0; k < cAtOnce; k++) {
+// Opens file i and puts its runs out for the workers; a file passed over is done at once.
+static void StartShelfFile(SHELFRUN *prun, size_t i) {
+    SHELFFOUND *pfound = &(*prun->presults)[i];
+    FILE *pf = nullptr;
+    hdinf *phdinf = nullptr;
+    SHELFJOB *pj = nullptr;
+    if (OpenShelfFile(prun->files[i], prun->fStrictImport, prun->piStop, pfound, &pf, &phdinf))
+        pj = new SHELFJOB{i, pf, phdinf,
+                          SearchJobBegin(pf, phdinf, prun->pszSearch, prun->fCaseSensitive,
+                                         prun->cWorkers, prun->piStop)};
+    bool fRuns = pj && SearchJobRuns(pj->pjob) > 0;
+    {
+        std::lock_guard<std::mutex> lock(prun->mtx);
+        prun->cLoading--;
+        if (fRuns) prun->active.push_back(pj);
+        if (!pj) prun->afDone[i] = 1;
+    }
+    prun->cv.notify_all();
+    if (pj && !fRuns) EndShelfJob(prun, pj);
+}
+
+// A worker has run (or found no run left in) the job it chose: the last worker out of a job
+// whose runs are all taken ends it.
+static void LeaveShelfJob(SHELFRUN *prun, SHELFJOB *pj) {
+    {
+        std::lock_guard<std::mutex> lock(prun->mtx);
+        if (--pj->cTakers > 0 || SearchJobRunsLeft(pj->pjob)) return;
+        prun->active.erase(std::find(prun->active.begin(), prun->active.end(), pj));
+    }
+    EndShelfJob(prun, pj);
+}
+
+// Worker 0 hands on the results done, in the order of the files, until one is not done yet
+// or the search stops; pfnAfter runs without the lock.
+static void HandOnResults(SHELFRUN *prun) {
+    for (;;) {
+        size_t i;
         {
             std::lock_guard<std::mutex> lock(prun->mtx);
-            prun->cWorking++;
+            if (prun->fStop || prun->cHanded >= prun->files.size()) return;
+            i = prun->cHanded;
+            if (!prun->afDone[i]) return;
         }
-        try {
-            pthreads->emplace_back(ShelfWorker, prun);
-        } catch (const std::system_error &) {
-            std::lock_guard<std::mutex> lock(prun->mtx);
-            prun->cWorking--;
-            break;
+        size_t cKept = 0;
+        bool fStop = false;
+        if ((*prun->presults)[i].fStopped) {
+            fStop = true;
+            cKept = i;
+        } else if (StopAsked(prun->piStop) || (*prun->pfnAfter && !(*prun->pfnAfter)(i))) {
+            fStop = true;
+            cKept = i + 1;
+        }
+        std::lock_guard<std::mutex> lock(prun->mtx);
+        prun->cHanded = i + 1;
+        if (fStop) {
+            prun->fStop = true;
+            prun->cKept = cKept;
         }
     }
 }
 
-// Takes the results in the order of the files (searching each itself when there are no
-// workers), so that what is kept when the search stops does not depend on which worker was
-// quicker. Gives how many results are kept.
-static size_t TakeShelfResults(SHELFRUN *prun, bool fWorkers, const SHELFAFTER &pfnAfter) {
-    size_t cFiles = prun->files.size();
-    for (size_t i = 0; i < cFiles; i++) {
-        if (!fWorkers) {
-            SearchRunFile(prun, i);
-        } else {
-            std::unique_lock<std::mutex> lock(prun->mtx);
-            prun->cvDone.wait(lock, [&] { return prun->afDone[i] != 0 || prun->cWorking == 0; });
-            if (!prun->afDone[i]) return i;   // stopped before any worker took it
+// What a worker does next, under the lock: a run of the first file with runs left, a file to
+// open (*piFile), or nothing more (false). It waits while others may still bring work, and
+// worker 0 also while results are to be handed on.
+static bool NextShelfWork(SHELFRUN *prun, int iWorker, std::unique_lock<std::mutex> &lock,
+                          SHELFJOB **ppj, size_t *piFile) {
+    for (;;) {
+        *ppj = nullptr;
+        for (SHELFJOB *pj : prun->active)
+            if (SearchJobRunsLeft(pj->pjob) && (!*ppj || pj->iFile < (*ppj)->iFile)) *ppj = pj;
+        if (*ppj) {
+            (*ppj)->cTakers++;
+            return true;
         }
-        if ((*prun->presults)[i].fStopped) return i;
-        if (StopAsked(prun->piStop) || (pfnAfter && !pfnAfter(i))) return i + 1;
+        if (!prun->fStop && StopAsked(prun->piStop)) prun->fStop = true;
+        if (!prun->fStop && prun->iNext < prun->files.size()) {
+            *piFile = prun->iNext++;
+            prun->cLoading++;
+            return true;
+        }
+        bool fInFlight = prun->cLoading > 0 || !prun->active.empty();
+        if (iWorker == 0) {
+            bool fToHand = !prun->fStop && prun->cHanded < prun->files.size();
+            if (fToHand && prun->afDone[prun->cHanded]) return true;   // hand it on
+            if (!fToHand && !fInFlight) return false;
+        } else if (prun->cLoading == 0) {
+            return false;
+        }
+        prun->cv.wait(lock);
     }
-    return cFiles;
+}
+
+static void ShelfWorker(void *pv, int iWorker) {
+    SHELFRUN *prun = static_cast<SHELFRUN *>(pv);
+    srchbufs bufs;
+    for (;;) {
+        if (iWorker == 0) HandOnResults(prun);
+        SHELFJOB *pj = nullptr;
+        size_t iFile = SIZE_MAX;
+        {
+            std::unique_lock<std::mutex> lock(prun->mtx);
+            if (!NextShelfWork(prun, iWorker, lock, &pj, &iFile)) break;
+        }
+        if (pj) {
+            SearchJobTakeRun(pj->pjob, &bufs, nullptr);
+            LeaveShelfJob(prun, pj);
+        } else if (iFile != SIZE_MAX) {
+            StartShelfFile(prun, iFile);
+        }
+    }
+    SearchBuffersFree(&bufs);
 }
 
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
-                   const SHELFAFTER &pfnAfter, int cFilesAtOnce, int cWorkersPerFile,
-                   bool fStrictImport, const std::atomic<int> *piStop) {
+                   const SHELFAFTER &pfnAfter, int cWorkers, bool fStrictImport,
+                   const std::atomic<int> *piStop) {
     CHECK(pszSearch && presults);
     size_t cFiles = files.size();
     presults->assign(cFiles, SHELFFOUND{});
     if (cFiles == 0) return 0;
-    int cAtOnce = 0, cPerFile = 0;
-    ShelfWorkers(cFiles, &cAtOnce, &cPerFile);
-    if (cFilesAtOnce > 0) cAtOnce = std::min<int>(cFilesAtOnce, MAX_SHELF_WORKERS);
-    if (cWorkersPerFile > 0) cPerFile = cWorkersPerFile;
-    if ((size_t)cAtOnce > cFiles) cAtOnce = (int)cFiles;
-    int16_t cWorkers = (int16_t)std::clamp(cPerFile, 1, (int)SEARCH_MAX_WORKERS);
+    if (cWorkers <= 0) cWorkers = ShelfWorkers(files);
+    cWorkers = std::clamp(cWorkers, 1, (int)SEARCH_MAX_WORKERS);
 
     void *pvHandler = nullptr;
     PFN_DIGESTERROR pfnHandler = GetDigestErrorHandler(&pvHandler);
     SetDigestErrorHandler(SilentDigestError, nullptr);
-
-    SHELFRUN run(files, pszSearch, fCaseSensitive, presults, cWorkers, fStrictImport, piStop);
-    std::vector<std::thread> threads;
-    if (cAtOnce > 1) StartShelfWorkers(&run, cAtOnce, &threads);
-    size_t cKept = TakeShelfResults(&run, !threads.empty(), pfnAfter);
-    run.fStop.store(true);
-    for (std::thread &t : threads) t.join();
+    SHELFRUN run(files, pszSearch, fCaseSensitive, presults, (int16_t)cWorkers, fStrictImport,
+                 piStop, &pfnAfter);
+    WorkPoolRun(cWorkers, ShelfWorker, &run);
     SetDigestErrorHandler(pfnHandler, pvHandler);
+    // A file not handed on before the end (a stop) is not kept.
+    size_t cKept = std::min(run.cKept, run.cHanded);
     presults->resize(cKept);
     return cKept;
 }
@@ -375,7 +469,7 @@ static bool RunShelfSearch(VWRCTX *pctx) {
     };
     const std::atomic<int> *piSignal = RHPsignalword();
     SearchShelf(shelf.files, shelf.szSearch, shelf.szCaseSensitive[0] == 'Y' ? 1 : 0, &results,
-                after, 0, 0, pctx->fStrictImport != 0, piSignal);
+                after, 0, pctx->fStrictImport != 0, piSignal);
     DialogSetDraw(pctx, nullptr);
     shelf.liSearching = -1;
     RemoveProgress(pctx);

@@ -1,5 +1,5 @@
 // The search across a directory ("Search all digests"): the files of a directory that the
-// viewer opens, each searched with its own code tables, several at once; the result list of
+// viewer opens, each searched with its own code tables on the workers of one pool; the result list of
 // the headings with a hit (VWRCTX::shelf); opening a heading from it with the search marks in
 // force.
 #pragma once
@@ -16,7 +16,6 @@
 
 enum {
     MAX_SHELF_LINES = MAX_LIST_LINES,   // lines of the result list at most: as a list shows
-    MAX_SHELF_WORKERS = 16,             // files searched at once at most
     CB_SHELF_DIR = 260,                 // the directory entry with its terminator
 };
 
@@ -59,9 +58,12 @@ void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCase
 // Called on the calling thread when the results of file iDone (and of all before it) are in;
 // false stops the search there.
 using SHELFAFTER = std::function<bool(size_t iDone)>;
-// Searches the files, cFilesAtOnce at a time, each with cWorkersPerFile threads, and gives their
-// results in the order of the files. 0 for either chooses (ShelfWorkers): files at once on as
-// many cores as the process may use, at most MAX_SHELF_WORKERS, one thread each.
+// Searches the files with cWorkers workers of the process's pool (workpool), the calling thread
+// among them (0 chooses: ShelfWorkers), and gives their results in the order of the files. A
+// worker opens the next file when no file open has runs of paragraphs left to search; the runs
+// of every file open are taken by all the workers, the first file's first, so that one large
+// file among small ones has them all. The results are handed to pfnAfter in file order by the
+// calling thread, between its runs.
 // When pfnAfter (may be empty) stops the search after file i, the files after i are dropped
 // (those begun already are finished first) and *presults holds i + 1 results. Gives the number
 // of results. The digest reader's messages are silenced while the search runs.
@@ -70,10 +72,11 @@ using SHELFAFTER = std::function<bool(size_t iDone)>;
 // only the files searched to their end before it are kept.
 size_t SearchShelf(const std::vector<SHELFFILE> &files, const char *pszSearch,
                    int16_t fCaseSensitive, std::vector<SHELFFOUND> *presults,
-                   const SHELFAFTER &pfnAfter = {}, int cFilesAtOnce = 0, int cWorkersPerFile = 0,
-                   bool fStrictImport = false, const std::atomic<int> *piStop = nullptr);
-// The files searched at once and the threads of each that SearchShelf chooses for cFiles files.
-void ShelfWorkers(size_t cFiles, int *pcFilesAtOnce, int *pcWorkersPerFile);
+                   const SHELFAFTER &pfnAfter = {}, int cWorkers = 0, bool fStrictImport = false,
+                   const std::atomic<int> *piStop = nullptr);
+// The workers SearchShelf chooses for the files: as a digest of their size together would
+// have (SearchWorkersFor), so that files small together are searched on the calling thread.
+int ShelfWorkers(const std::vector<SHELFFILE> &files);
 
 // Makes the result list of *pshelf (files set) from the results of its first files: one line
 // per heading with a hit, "name: heading", then per file its note first, "name: (note)";

@@ -1,7 +1,6 @@
 // The search matcher and the search over a digest's paragraphs.
 #include "vwrmatch.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -20,6 +19,7 @@
 #include "memalloc.h"
 #include "vwrdecode.h"
 #include "vwrtarea.h"
+#include "workpool.h"
 
 // ---------------------------------------------------------------------------------------------
 // The matcher. The pattern is folded once (a to z as A to Z when case does not matter; no other
@@ -177,35 +177,13 @@ unsigned UsableCores() {
     return std::max(cCores, 1u);
 }
 
-int16_t SearchWorkerCount() {
-    return (int16_t)std::min(UsableCores(), (unsigned)SEARCH_MAX_WORKERS);
+int16_t SearchWorkerCount() { return (int16_t)std::min(WorkPoolSize(), (int)SEARCH_MAX_WORKERS); }
+
+int16_t SearchWorkersFor(int64_t cbText) {
+    return cbText < CB_SEARCH_ALONE ? 1 : SearchWorkerCount();
 }
 
 namespace {
-
-// The processors the workers other than the calling thread are held to: those the process
-// may run on, without the one the calling thread is on now. Left alone, the scheduler first
-// puts threads that are started and woken together on one processor and spreads them only
-// milliseconds later, about the time the whole search takes. Gives their count.
-int WorkerCpus(int aiCpu[CPU_SETSIZE]) {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-    int iCaller = sched_getcpu();
-    int c = 0;
-    for (int i = 0; i < CPU_SETSIZE; i++)
-        if (CPU_ISSET(i, &set) && i != iCaller) aiCpu[c++] = i;
-    return c;
-}
-
-// Holds the calling thread to processor iCpu; -1, or a processor it may not have, leaves it
-// where it may run.
-void HoldToCpu(int iCpu) {
-    if (iCpu < 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(iCpu, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-}
 
 enum : uint32_t {
     CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
@@ -227,57 +205,60 @@ struct srchrun {
     int64_t cbSpan;
 };
 
+}   // namespace
+
+// A search of one digest: its records in file order cut into runs, which workers take in turn.
 struct srchjob {
     hdinf *phdinf;
     int fd;
     const hdtable *ptable;
+    hdtable *ptabMade;   // the table made for this search (freed with it), or null
+    uint8_t *pbPattern;
+    srchpat pat;
     const srchpat *ppat;
+    std::vector<srchrec> aRecs;
+    std::vector<srchrun> aRuns;
     const srchrec *arec;
     const srchrun *arun;
     int32_t cRuns;
+    size_t cbSpanMax;                 // a window that holds any run's span and any record
     uint8_t *pabHit;                  // per entry: the paragraph holds a hit
     const std::atomic<int> *piStop;   // non-zero: stop at the next record; may be null
-    std::atomic<int32_t> iNextRun;
-    std::atomic<bool> fDamage;
-    std::atomic<bool> fStopped;
-    std::atomic<bool> fGo;          // the workers may start
-    std::atomic<uint64_t> cbRead;   // what the workers' windows read
-    std::atomic<uint32_t> cReads;
+    std::atomic<int32_t> iNextRun{0};
+    std::atomic<int32_t> cRunsDone{0};
+    std::atomic<bool> fDamage{false};
+    std::atomic<bool> fStopped{false};
+    std::atomic<uint64_t> cbRead{0};   // what the workers' windows read
+    std::atomic<uint32_t> cReads{0};
 };
+
+namespace {
 
 enum { PENDING_MAX = 256 };   // records decoded in one go, four side by side
 
 // Aligned so that the fields one worker writes share no cache line with the next worker's.
 class alignas(128) SearchWorker {
 public:
-    SearchWorker(srchjob *pjob, char *pchBuffers, uint8_t *pbWindow, size_t cbWindow)
-        : job_(*pjob), pchBuffers_(pchBuffers), pbWindow_(pbWindow), cbWindow_(cbWindow) {}
+    SearchWorker(srchjob *pjob, const srchbufs *pbufs)
+        : job_(*pjob),
+          pchBuffers_(pbufs->pchDecode),
+          pbWindow_(pbufs->pbWindow),
+          cbWindow_(pbufs->cbWindow) {}
 
-    // Runs on a thread of its own, held to processor iCpu (-1: any).
-    void RunOn(int iCpu) {
-        HoldToCpu(iCpu);
-        Run();
-    }
-
-    void Run() {
-        // The workers start together once all threads are there, so that starting a thread
-        // (which maps its stack) does not wait for the reads of the workers started before.
-        job_.fGo.wait(false);
+    // Searches the records of one run, read through a window of this worker's own.
+    void SearchRun(const srchrun &run) {
         // A window reads what it is asked for and no more: a record that reaches past its
         // run's span is read alone, so that no part of the file is read more than twice.
         if (!TxWindowOpen(&win_, job_.fd, 0)) {
-            // The file cannot be read at all: every paragraph is damaged, and none holds a hit.
+            // The file cannot be read at all: the run's paragraphs are damaged, none has a hit.
             job_.fDamage = true;
             return;
         }
         TxWindowGiveBuffer(&win_, pbWindow_, cbWindow_);
-        for (int32_t iRun; !Stopped() && (iRun = job_.iNextRun.fetch_add(1)) < job_.cRuns;) {
-            const srchrun &run = job_.arun[iRun];
-            // The run's records in one window, as they lie together in the file.
-            if (run.cbSpan > 0) TxWindowBytes(&win_, run.lStart, (uint32_t)run.cbSpan);
-            for (int32_t i = run.iFirst; i < run.iEnd && !Stopped(); i++) Take(job_.arec[i]);
-            Flush();
-        }
+        // The run's records in one window, as they lie together in the file.
+        if (run.cbSpan > 0) TxWindowBytes(&win_, run.lStart, (uint32_t)run.cbSpan);
+        for (int32_t i = run.iFirst; i < run.iEnd && !Stopped(); i++) Take(job_.arec[i]);
+        Flush();
         job_.cbRead.fetch_add(win_.cbRead);
         job_.cReads.fetch_add(win_.cReads);
         TxWindowClose(&win_);
@@ -417,38 +398,6 @@ const hdtable *SearchTable(hdinf *phdinf, int16_t fCaseSensitive, hdtable **ppta
     return ptabMade;
 }
 
-// Runs the job on cWorkers workers, each with its share of pchBuffers (cbWorker bytes: its
-// decode buffers, then its window of cbWindow bytes), and comes back when every run is done
-// or the search is stopped.
-void RunWorkers(srchjob &job, char *pchBuffers, int16_t cWorkers, size_t cbWorker,
-                size_t cbWindow) {
-    std::vector<SearchWorker> aWorkers;
-    aWorkers.reserve((size_t)cWorkers);
-    for (int16_t i = 0; i < cWorkers; i++) {
-        char *pch = pchBuffers + (size_t)i * cbWorker;
-        uint8_t *pbWindow =
-            reinterpret_cast<uint8_t *>(pch + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE);
-        aWorkers.emplace_back(&job, pch, pbWindow, cbWindow);
-    }
-    // The calling thread is the first worker. A thread that cannot be started leaves its
-    // share to the others: the runs are taken in turn.
-    std::vector<std::thread> aThreads;
-    int aiCpu[CPU_SETSIZE];
-    int cCpus = cWorkers > 1 ? WorkerCpus(aiCpu) : 0;
-    for (int16_t i = 1; i < cWorkers; i++) {
-        try {
-            int iCpu = cCpus ? aiCpu[(i - 1) % cCpus] : -1;
-            aThreads.emplace_back(&SearchWorker::RunOn, &aWorkers[(size_t)i], iCpu);
-        } catch (const std::system_error &) {
-            break;
-        }
-    }
-    job.fGo = true;
-    job.fGo.notify_all();
-    aWorkers[0].Run();
-    for (std::thread &t : aThreads) t.join();
-}
-
 // Sets the marks of a finished search and gives the count of paragraphs found, with the
 // first marked heading in *pliFirstFound (-1 when none).
 int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirstFound) {
@@ -487,6 +436,124 @@ int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirs
 
 }   // namespace
 
+void SearchBuffersFit(srchbufs *pbufs, size_t cbWindow) {
+    CHECK(pbufs);
+    if (!pbufs->pchDecode)
+        pbufs->pchDecode = static_cast<char *>(
+            MemAlloc((uint32_t)DECODE_RUNS * SEARCH_BUFFER_SIZE, "Search buffer"));
+    if (pbufs->cbWindow >= cbWindow) return;
+    CHECK(cbWindow <= UINT32_MAX);
+    if (pbufs->pbWindow) MemFree(pbufs->pbWindow);
+    pbufs->pbWindow = static_cast<uint8_t *>(MemAlloc((uint32_t)cbWindow, "search window"));
+    pbufs->cbWindow = cbWindow;
+}
+
+void SearchBuffersFree(srchbufs *pbufs) {
+    CHECK(pbufs);
+    if (pbufs->pchDecode) MemFree(pbufs->pchDecode);
+    if (pbufs->pbWindow) MemFree(pbufs->pbWindow);
+    *pbufs = srchbufs{};
+}
+
+srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+                        int16_t cWorkers, const std::atomic<int> *piStop) {
+    CHECK(fIn);
+    CHECK(phdinf);
+    CHECK(pszSearch && pszSearch[0]);
+    CHECK(cWorkers >= 1 && cWorkers <= SEARCH_MAX_WORKERS);
+    srchjob *pjob = new srchjob;
+    srchjob &job = *pjob;
+    job.phdinf = phdinf;
+    job.ptabMade = nullptr;
+    job.ptable = SearchTable(phdinf, fCaseSensitive, &job.ptabMade);
+    size_t cbPattern = strlen(pszSearch);
+    job.pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, job.pbPattern, &job.pat);
+    job.ppat = &job.pat;
+
+    struct stat st;
+    job.fd = fileno(fIn);
+    int64_t cbFile = job.fd >= 0 && fstat(job.fd, &st) == 0 ? (int64_t)st.st_size : 0;
+    int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
+    int64_t cbRun =
+        std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
+    bool fNegative = false;
+    job.aRecs = RecordsInFileOrder(phdinf, &fNegative);
+    job.fDamage = fNegative;
+    job.piStop = piStop;
+    // Asked to stop before it began: no run is taken.
+    if (piStop && piStop->load() != 0) job.fStopped = true;
+    if (!job.fStopped) job.aRuns = CutRuns(job.aRecs, cbFile, cbRun);
+    job.arec = job.aRecs.data();
+    job.arun = job.aRuns.data();
+    job.cRuns = (int32_t)job.aRuns.size();
+    job.cbSpanMax = CB_RECORD_MAX;
+    for (const srchrun &r : job.aRuns) job.cbSpanMax = std::max(job.cbSpanMax, (size_t)r.cbSpan);
+    job.pabHit = phdinf->uscEntries
+                     ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
+                     : nullptr;
+    return pjob;
+}
+
+int32_t SearchJobRuns(const srchjob *pjob) { return pjob->cRuns; }
+
+bool SearchJobRunsLeft(const srchjob *pjob) {
+    return pjob->iNextRun.load(std::memory_order_relaxed) < pjob->cRuns;
+}
+
+bool SearchJobTakeRun(srchjob *pjob, srchbufs *pbufs, bool *pfLast) {
+    if (pfLast) *pfLast = false;
+    int32_t iRun = pjob->iNextRun.fetch_add(1);
+    if (iRun >= pjob->cRuns) return false;
+    // A run taken once the search has stopped counts as done unread.
+    if (!pjob->fStopped.load(std::memory_order_relaxed)) {
+        SearchBuffersFit(pbufs, pjob->cbSpanMax);
+        SearchWorker(pjob, pbufs).SearchRun(pjob->arun[iRun]);
+    }
+    bool fLast = pjob->cRunsDone.fetch_add(1) + 1 == pjob->cRuns;
+    if (pfLast) *pfLast = fLast;
+    return true;
+}
+
+int32_t SearchJobEnd(srchjob *pjob, int32_t *pliFirstFound, srchstats *pstats) {
+    CHECK(pjob);
+    srchjob &job = *pjob;
+    if (pliFirstFound) *pliFirstFound = -1;
+    if (pstats) {
+        pstats->cbRead = job.cbRead;
+        pstats->cReads = job.cReads;
+    }
+    int32_t lcHits = SEARCH_STOPPED;
+    // Stopped before the end: the marks stay as they were.
+    if (!job.fStopped) {
+        if (job.fDamage) ReportTextDamage(job.phdinf);
+        int32_t liFirstFound = -1;
+        lcHits = MarkFoundHeadings(job.phdinf, job.pabHit, &liFirstFound);
+        if (pliFirstFound) *pliFirstFound = liFirstFound;
+    }
+    if (job.pabHit) MemFree(job.pabHit);
+    MemFree(job.pbPattern);
+    if (job.ptabMade) MemFree(job.ptabMade);
+    delete pjob;
+    return lcHits;
+}
+
+namespace {
+
+// One search's workers: each takes runs of the job until none is left.
+struct srchcall {
+    srchjob *pjob;
+    srchbufs *abufs;   // one per worker
+};
+
+void SearchCallWorker(void *pv, int iWorker) {
+    srchcall *pcall = static_cast<srchcall *>(pv);
+    while (SearchJobTakeRun(pcall->pjob, &pcall->abufs[iWorker], nullptr)) {
+    }
+}
+
+}   // namespace
+
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                          int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
                          srchstats *pstats) {
@@ -498,77 +565,29 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     if (pstats) *pstats = srchstats{};
     if (pszSearch[0] == '\0') return 0;
     if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
-
-    hdtable *ptabMade = nullptr;
-    const hdtable *ptable = SearchTable(phdinf, fCaseSensitive, &ptabMade);
-    size_t cbPattern = strlen(pszSearch);
-    uint8_t *pbPattern =
-        static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
-    srchpat pat;
-    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, pbPattern, &pat);
-
-    struct stat st;
-    int fd = fileno(fIn);
-    int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
-    int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
-    int64_t cbRun =
-        std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
-    bool fNegative = false;
-    std::vector<srchrec> aRecs = RecordsInFileOrder(phdinf, &fNegative);
-    std::vector<srchrun> aRuns = CutRuns(aRecs, cbFile, cbRun);
-    cWorkers = (int16_t)std::clamp<size_t>(aRuns.size(), 1, (size_t)cWorkers);
-
-    uint8_t *pabHit = phdinf->uscEntries
-                          ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
-                          : nullptr;
-    // Each worker's decode buffers, and its window's buffer, which holds the span of any run
-    // and any record: the reads then allocate nothing while the threads run.
-    size_t cbWindow = CB_RECORD_MAX;
-    for (const srchrun &r : aRuns) cbWindow = std::max(cbWindow, (size_t)r.cbSpan);
-    const size_t cbWorker = (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE + cbWindow;
-    CHECK((uint64_t)cWorkers * cbWorker <= UINT32_MAX);
-    char *pchBuffers =
-        static_cast<char *>(MemAlloc((uint32_t)(cWorkers * cbWorker), "Search buffer"));
-    srchjob job;
-    job.phdinf = phdinf;
-    job.fd = fd;
-    job.ptable = ptable;
-    job.ppat = &pat;
-    job.arec = aRecs.data();
-    job.arun = aRuns.data();
-    job.cRuns = (int32_t)aRuns.size();
-    job.pabHit = pabHit;
-    job.piStop = piStop;
-    job.iNextRun = 0;
-    job.fDamage = fNegative;
-    job.fStopped = false;
-    job.fGo = false;
-    job.cbRead = 0;
-    job.cReads = 0;
-    RunWorkers(job, pchBuffers, cWorkers, cbWorker, cbWindow);
-    MemFree(pchBuffers);
-    MemFree(pbPattern);
-    if (ptabMade) MemFree(ptabMade);
-    if (pstats) {
-        pstats->cbRead = job.cbRead;
-        pstats->cReads = job.cReads;
-    }
-    if (job.fStopped) {
-        // Stopped before the end: the marks stay as they were.
-        if (pabHit) MemFree(pabHit);
-        return SEARCH_STOPPED;
-    }
-    if (job.fDamage) ReportTextDamage(phdinf);
-
-    int32_t liFirstFound = -1;
-    const int32_t lcHits = MarkFoundHeadings(phdinf, pabHit, &liFirstFound);
-    if (pabHit) MemFree(pabHit);
-    if (pliFirstFound) *pliFirstFound = liFirstFound;
-    return lcHits;
+    srchjob *pjob = SearchJobBegin(fIn, phdinf, pszSearch, fCaseSensitive, cWorkers, piStop);
+    cWorkers = (int16_t)std::clamp<int32_t>(SearchJobRuns(pjob), 1, cWorkers);
+    // Each worker's decode buffers and a window that holds the span of any run and any
+    // record, had before the workers start: the reads then allocate nothing while they run.
+    srchbufs abufs[SEARCH_MAX_WORKERS] = {};
+    for (int16_t i = 0; i < cWorkers; i++) SearchBuffersFit(&abufs[i], pjob->cbSpanMax);
+    srchcall call = {pjob, abufs};
+    // The calling thread is the first worker; the pool's threads are the others.
+    WorkPoolRun(cWorkers, SearchCallWorker, &call);
+    for (int16_t i = 0; i < cWorkers; i++) SearchBuffersFree(&abufs[i]);
+    return SearchJobEnd(pjob, pliFirstFound, pstats);
 }
 
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                      int32_t *pliFirstFound, const std::atomic<int> *piStop) {
+    CHECK(fIn);
+    CHECK(phdinf);
+    // A small text is searched on the calling thread alone: waking workers would cost more
+    // than they give.
+    struct stat st;
+    int fd = fileno(fIn);
+    int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
+    int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
     return SearchDigestWith(fIn, phdinf, pszSearch, fCaseSensitive, pliFirstFound,
-                            SearchWorkerCount(), piStop);
+                            SearchWorkersFor(cbText), piStop);
 }

@@ -26,32 +26,66 @@ enum { SEARCH_STOPPED = -1 };   // the search was stopped before its end
 // other entries are cleared. Gives the number of paragraphs with a hit; *pliFirstFound (may
 // be null) receives the first heading marked, or -1. With an empty search string nothing is
 // read or changed and the result is 0.
-// The paragraphs are searched by SearchWorkerCount() threads, the calling one among them; the
-// result is that of a search of one paragraph after the other, in whatever order the records
-// lie in the file. A damaged record holds no hit and is reported once per digest (after the
-// search), as ReadText reports it; so is a record that can no longer be read because the file
-// has shrunk since it was opened.
+// A text area under CB_SEARCH_ALONE bytes is searched on the calling thread alone, a larger one
+// by SearchWorkerCount() workers of the process's pool (workpool), the calling thread among
+// them; the result is that of a search of one paragraph after the other, in whatever order the
+// records lie in the file. A damaged record holds no hit and is reported once per digest
+// (after the search), as ReadText reports it; so is a record that can no longer be read
+// because the file has shrunk since it was opened.
 // piStop (may be null) is polled before each record: once it is non-zero (a signal has come,
 // say) the workers stop, no flag is changed and the result is SEARCH_STOPPED.
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                      int32_t *pliFirstFound, const std::atomic<int> *piStop = nullptr);
 
 enum { SEARCH_MAX_WORKERS = 8 };
+// The coded text below which a search runs on the calling thread alone: waking the pool's
+// workers and sharing out the runs costs more than they save on less (measured with
+// bench_search's BM_SearchAlone).
+constexpr int64_t CB_SEARCH_ALONE = 256 * 1024;
 // The cores the process may run on (taskset holds it to some), at least 1.
 unsigned UsableCores();
-// As many as the cores the process may run on, at most SEARCH_MAX_WORKERS.
+// The workers of the pool (workpool) a search may have, at most SEARCH_MAX_WORKERS.
 int16_t SearchWorkerCount();
+// The workers SearchDigest gives a text area of cbText coded bytes.
+int16_t SearchWorkersFor(int64_t cbText);
 // What a search read of the file.
 struct srchstats {
     uint64_t cbRead;   // bytes: each byte of the text area at most twice
     uint32_t cReads;   // preads
 };
-// SearchDigest with cWorkers threads (1 to SEARCH_MAX_WORKERS). Each worker reads a run's
-// span into a buffer of its own with one pread, which threads do side by side; *pstats (may
-// be null) receives what they read.
+// SearchDigest with cWorkers workers (1 to SEARCH_MAX_WORKERS, fewer when the pool has fewer
+// threads), whatever the size. Each worker reads a run's span into a buffer of its own with
+// one pread, which threads do side by side; *pstats (may be null) receives what they read.
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
                          int32_t *pliFirstFound, int16_t cWorkers,
                          const std::atomic<int> *piStop = nullptr, srchstats *pstats = nullptr);
+
+// The search of one digest in pieces, for callers that hand the runs of several digests to
+// the same workers (the search across files): begin, have workers take runs until none is
+// left, end. Between begin and end the digest and its file stay as they are.
+struct srchjob;
+// A worker's buffers: decode buffers and a read window, made or grown as a run needs them.
+struct srchbufs {
+    char *pchDecode = nullptr;
+    uint8_t *pbWindow = nullptr;
+    size_t cbWindow = 0;
+};
+void SearchBuffersFit(srchbufs *pbufs, size_t cbWindow);
+void SearchBuffersFree(srchbufs *pbufs);
+// The search of the digest for pszSearch (not empty), its runs cut for cWorkers workers; a
+// search asked to stop already (piStop) has no runs and ends as stopped.
+srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+                        int16_t cWorkers, const std::atomic<int> *piStop);
+// The runs of the search, and whether some are not taken yet.
+int32_t SearchJobRuns(const srchjob *pjob);
+bool SearchJobRunsLeft(const srchjob *pjob);
+// Takes the next run not yet taken and searches it with the worker's buffers; any thread may
+// call it. False when none was left. *pfLast (may be null): this call finished the search's
+// last run, so that every run is done (the caller may end the search).
+bool SearchJobTakeRun(srchjob *pjob, srchbufs *pbufs, bool *pfLast);
+// Once every run is done: the marks, the count and the first heading, as SearchDigestWith
+// gives them (SEARCH_STOPPED when stopped); the search is freed.
+int32_t SearchJobEnd(srchjob *pjob, int32_t *pliFirstFound, srchstats *pstats = nullptr);
 
 // Clears HDFLAG_FOUND in every entry; phdinf may be null.
 void ClearFoundFlags(hdinf *phdinf);

@@ -12,7 +12,7 @@ endif()
 # The search through the viewer's script back end against grep, and the viewer's peak memory.
 if(benchmark_FOUND)
   add_executable(bench_grep ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_grep.cpp)
-  target_link_libraries(bench_grep PRIVATE digest digestbuild benchmark::benchmark)
+  target_link_libraries(bench_grep PRIVATE digest digestbuild benchmark::benchmark util)
   target_compile_definitions(bench_grep PRIVATE TARVO_PATH="$<TARGET_FILE:tarvo>")
   add_dependencies(bench_grep tarvo)
 endif()

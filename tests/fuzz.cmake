@@ -39,6 +39,7 @@ if(TARVO_FUZZ)
       ${CMAKE_SOURCE_DIR}/digest/vwrtarea.cpp
       ${CMAKE_SOURCE_DIR}/common/memalloc.cpp
       ${CMAKE_SOURCE_DIR}/common/check.cpp
+      ${CMAKE_SOURCE_DIR}/common/workpool.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/digest_fuzz.cpp)
     set(FUZZ_FLAGS -std=c++20 -g -O1 -Wall -Wextra
         -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -56,7 +57,7 @@ if(TARVO_FUZZ)
               ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/digest/vwrdecode.h
               ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/digest/hdcode.h
               ${CMAKE_SOURCE_DIR}/common/memalloc.h
-              ${CMAKE_SOURCE_DIR}/common/check.h
+              ${CMAKE_SOURCE_DIR}/common/check.h ${CMAKE_SOURCE_DIR}/common/workpool.h
       COMMENT "Building the digest reader's fuzz target with clang++"
       VERBATIM)
     add_custom_target(digest_fuzz ALL DEPENDS ${FUZZ_BIN})

@@ -3,7 +3,9 @@
 // `grep -c[i]` with '.' for each '?') on the digest's text as a plain file with its output in a
 // regular file, less grep on an empty file. Held to two cores (as `taskset -c 0,1` holds a
 // process) and on every core; a rare word, a '?' pattern and a common word, with case on and
-// off. Then the viewer's peak resident memory, file pages included, on a digest of 33 MB of
+// off. The same on a digest of about 1 MB, against a run that only starts and ends; and on a
+// pseudo-terminal, the time from Enter in the Search dialog on the text screen to the first
+// hit drawn. Then the viewer's peak resident memory, file pages included, on a digest of 33 MB of
 // text through a search and through opening and paging through its largest text.
 //
 // Each process is started by this program anew in a helper mode (--spawn), so that the peak
@@ -11,6 +13,9 @@
 // the generated digests. Timings are medians of seven runs taken in turns.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -110,7 +115,8 @@ ProcRun Spawn(const std::string &cpus, const std::vector<std::string> &args,
 }
 
 struct Files {
-    std::string digest24, plain24, digest33, empty;
+    std::string digest24, plain24, digest33, empty, digest1;
+    int64_t cbDigest1 = 0;
     double mbText24 = 0;
 };
 Files g_files;
@@ -236,6 +242,147 @@ void BM_PeakMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A search of a digest of about 1 MB: the whole process, less a run that only starts and ends,
+// on every core and held to two; the rare word and the common one. Fifteen runs of each in
+// turns, medians.
+void BM_SmallDigestSearch(benchmark::State &state) {
+    const std::string cpus = state.range(0) ? "0,1" : "all";
+    state.SetLabel(std::string(state.range(0) ? "taskset -c 0,1" : "every core") + ", " +
+                   std::to_string(g_files.cbDigest1 >> 10) + " KB digest");
+    const std::string exitKeys = WriteKeys("exit1.keys", "nomouse\nAlt-X\n");
+    std::map<std::string, std::vector<double>> times;
+    bool fFailed = false;
+    for (auto _ : state) {
+        for (int round = 0; round < 15; round++) {
+            ProcRun r = Viewer(cpus, exitKeys, g_files.digest1);
+            fFailed |= r.iExit != 0;
+            times["exit"].push_back(r.sec);
+            for (const char *pszWord : {bench::szRareWord, bench::szCommonWord}) {
+                std::string keys =
+                    WriteKeys(std::string(pszWord) + "1.keys",
+                              std::string("nomouse\nAlt-S\n\"") + pszWord + "\"\nEnter\nAlt-X\n");
+                r = Viewer(cpus, keys, g_files.digest1);
+                fFailed |= r.iExit != 0;
+                times[pszWord].push_back(r.sec);
+            }
+        }
+    }
+    if (fFailed) {
+        state.SkipWithError("a run ended with an error");
+        return;
+    }
+    const double secExit = bench::Median(times["exit"]);
+    state.counters["exit_ms"] = secExit * 1e3;
+    state.counters["rare_more_ms"] = (bench::Median(times[bench::szRareWord]) - secExit) * 1e3;
+    state.counters["common_more_ms"] = (bench::Median(times[bench::szCommonWord]) - secExit) * 1e3;
+}
+BENCHMARK(BM_SmallDigestSearch)
+    ->ArgNames({"two_cores"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The viewer on a pseudo-terminal of 80 by 24 (xterm-256color), from start-up to its end.
+struct PtyViewer {
+    pid_t pid = -1;
+    int fd = -1;
+
+    bool Start(const std::string &digest) {
+        struct winsize ws {};
+        ws.ws_row = 24;
+        ws.ws_col = 80;
+        pid = forkpty(&fd, nullptr, nullptr, &ws);
+        if (pid < 0) return false;
+        if (pid == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            setenv("TARVO_GUIDE", "", 1);
+            setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (g_dir + "/config").c_str(), 1);
+            execl(TARVO_PATH, TARVO_PATH, digest.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        return true;
+    }
+    // Reads what comes until the program is quiet for msQuiet; with pszUntil, stops at once when
+    // what was read holds it (*psecAt: when, from t0).
+    std::string Read(int msQuiet, const char *pszUntil = nullptr,
+                     std::chrono::steady_clock::time_point t0 = {}, double *psecAt = nullptr) {
+        std::string out;
+        auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < tEnd) {
+            struct pollfd pfd = {fd, POLLIN, 0};
+            if (poll(&pfd, 1, msQuiet) <= 0) break;
+            char buf[65536];
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, (size_t)n);
+            if (pszUntil && out.find(pszUntil) != std::string::npos) {
+                *psecAt =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                break;
+            }
+        }
+        return out;
+    }
+    void Send(const char *psz) {
+        if (write(fd, psz, strlen(psz)) < 0) return;
+    }
+    int End() {
+        Send("\033x");
+        Read(300);
+        int status = 0;
+        for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; i++) usleep(10000);
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(fd);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+};
+
+// From the Enter that ends the Search dialog on the text screen to the first output that holds
+// the word in the found colour, on the 24 MB digest: the first heading's text, which holds the common word, is
+// shown; the word is typed in the dialog before the clock starts. Seven runs, the median.
+void BM_HitOnScreen(benchmark::State &state) {
+    std::vector<double> times;
+    bool fFailed = false;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; round++) {
+            PtyViewer v;
+            if (!v.Start(g_files.digest24)) {
+                fFailed = true;
+                break;
+            }
+            v.Read(500);
+            v.Send("\r");   // the first heading's text
+            v.Read(300);
+            v.Send("\033s");
+            v.Read(300);
+            v.Send(bench::szCommonWord);
+            v.Read(300);
+            double sec = -1;
+            // The word in the found colour: red behind it, as the writer sets it under
+            // xterm-256color ("\033[97;41m"), and the word's cells right after.
+            const std::string strFound = std::string("41m") + bench::szCommonWord;
+            auto t0 = std::chrono::steady_clock::now();
+            v.Send("\r");
+            v.Read(2000, strFound.c_str(), t0, &sec);
+            v.Read(300);
+            fFailed |= v.End() != 0 || sec < 0;
+            times.push_back(sec);
+        }
+    }
+    if (fFailed) {
+        state.SkipWithError("the viewer failed, or the hit never came");
+        return;
+    }
+    state.counters["enter_to_hit_ms"] = bench::Median(times) * 1e3;
+}
+BENCHMARK(BM_HitOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 bool Prepare() {
     char szDir[] = "/tmp/tarvo_bench_grep_XXXXXX";
     if (!mkdtemp(szDir)) return false;
@@ -249,6 +396,10 @@ bool Prepare() {
     std::ofstream(g_files.digest24, std::ios::binary) << tvd::WriteDigest(g24.digest);
     std::ofstream(g_files.plain24, std::ios::binary) << g24.plain;
     std::ofstream(g_files.empty, std::ios::binary) << "";
+    g_files.digest1 = g_dir + "/text1.tvd";
+    std::ofstream(g_files.digest1, std::ios::binary)
+        << tvd::WriteDigest(bench::MakeDigest(1700u * 1000, 11).digest);
+    g_files.cbDigest1 = (int64_t)std::filesystem::file_size(g_files.digest1);
     fprintf(stderr, "bench_grep: %zu paragraphs, %.1f MB of text in a digest of %.1f MB\n",
             g24.cParagraphs, g_files.mbText24,
             (double)std::filesystem::file_size(g_files.digest24) / 1e6);

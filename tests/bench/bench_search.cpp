@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "vwrmatch.h"
 #include "digestwriter.h"
 #include "memalloc.h"
+#include "workpool.h"
+#include "bench_digest.h"
 
 namespace {
 
@@ -193,9 +196,71 @@ void BM_ReadParagraphsOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadParagraphsOnly)->Unit(benchmark::kMillisecond);
 
+// Where a search on the calling thread alone stops paying: digests of 128 KB to 4 MB of text
+// (the size of their coded text area in the label), searched for the rare word by the calling
+// thread alone and by every worker of the pool (made by the first run, kept after). The
+// threshold CB_SEARCH_ALONE is set where the pool begins to win. Run with --unpinned to leave
+// the pool's threads free to run on any processor (WorkPoolSetPinned) and compare.
+struct SmallDigest {
+    std::string path;
+    FILE *f = nullptr;
+    hdinf *p = nullptr;
+    int64_t cbArea = 0;
+};
+
+void BM_SearchAlone(benchmark::State &state) {
+    static std::vector<SmallDigest> digests;
+    const size_t iSize = (size_t)state.range(0);
+    const size_t acbText[] = {128u << 10, 256u << 10, 512u << 10, 1u << 20, 2u << 20, 4u << 20};
+    if (digests.empty()) {
+        for (size_t cb : acbText) {
+            SmallDigest sd;
+            char szPath[] = "/tmp/bench_search_small_XXXXXX";
+            int fd = mkstemp(szPath);
+            if (fd >= 0) close(fd);
+            sd.path = szPath;
+            if (fd < 0 || !tvd::WriteDigestFile(bench::MakeDigest(cb, 99).digest, sd.path)) break;
+            sd.f = fopen(sd.path.c_str(), "rb");
+            sd.p = sd.f ? LoadDigest(sd.f) : nullptr;
+            if (!sd.p) break;
+            fseek(sd.f, 0, SEEK_END);
+            sd.cbArea = (int64_t)ftell(sd.f) - sd.p->loffTextBase;
+            digests.push_back(sd);
+        }
+    }
+    if (iSize >= digests.size()) {
+        state.SkipWithError("the small digests could not be written");
+        return;
+    }
+    const SmallDigest &sd = digests[iSize];
+    const int16_t cWorkers = state.range(1) ? SearchWorkerCount() : 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            SearchDigestWith(sd.f, sd.p, bench::szRareWord, 0, nullptr, cWorkers));
+    state.SetLabel(std::to_string(sd.cbArea >> 10) + " KB coded, " +
+                   (state.range(1) ? std::to_string(cWorkers) + " workers" : "calling thread"));
+    state.counters["text_KB"] = (double)(acbText[iSize] >> 10);
+}
+BENCHMARK(BM_SearchAlone)
+    ->ArgNames({"size", "pool"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// What a call of the pool costs beyond its work: every worker woken, run on nothing, waited for.
+void NoWork(void *, int) {}
+void BM_PoolCall(benchmark::State &state) {
+    for (auto _ : state) WorkPoolRun(POOL_MAX_WORKERS, NoWork, nullptr);
+    state.SetLabel(std::to_string(WorkPoolThreads() + 1) + " workers");
+}
+BENCHMARK(BM_PoolCall)->Unit(benchmark::kMicrosecond);
+
 }   // namespace
 
 int main(int argc, char **argv) {
+    if (argc > 1 && strcmp(argv[argc - 1], "--unpinned") == 0) {
+        WorkPoolSetPinned(false);
+        argc--;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!BuildDigest()) {

@@ -18,6 +18,7 @@
 #include "digest_files.h"
 #include "VWRBTOC.h"
 #include "vwrtarea.h"
+#include "workpool.h"
 
 using tvd::Heading;
 using tvd::Paragraph;
@@ -413,6 +414,43 @@ TEST_F(SearchTest, ParallelSearchGivesTheSerialResult) {
         }
     }
     EXPECT_EQ(cCompared, 35);
+}
+
+// The pool's workers serve one search after another: every search, with any number of
+// workers and either case option, gives the serial result, and the threads are made once.
+TEST_F(SearchTest, ThePoolServesSearchAfterSearchWithTheSerialResult) {
+    SetDigestErrorHandler(nullptr);
+    digesttest::Loaded l(tvd::WriteDigest(ManyRanges()));
+    ASSERT_NE(l.p, nullptr);
+    const uint16_t cEntries = l.p->uscEntries;
+    struct Expect {
+        int32_t lcHits, liFirst;
+        std::vector<uint32_t> flags;
+    } expect[2];
+    for (int16_t fCase : {0, 1}) {
+        Expect &e = expect[fCase];
+        e.lcHits = SerialSearch(l.pf, l.p, "quetzal", fCase, &e.liFirst);
+        for (uint16_t i = 0; i < cEntries; i++)
+            e.flags.push_back((uint32_t)l.p->phdinfi[i].ulFlags);
+    }
+    int cThreads = -1;
+    for (int iSearch = 0; iSearch < 300; iSearch++) {
+        int16_t fCase = (int16_t)(iSearch % 2);
+        int16_t cWorkers = (int16_t)(1 + iSearch % SEARCH_MAX_WORKERS);
+        int32_t liFirst = -2;
+        ASSERT_EQ(SearchDigestWith(l.pf, l.p, "quetzal", fCase, &liFirst, cWorkers),
+                  expect[fCase].lcHits)
+            << "search " << iSearch;
+        ASSERT_EQ(liFirst, expect[fCase].liFirst);
+        for (uint16_t i = 0; i < cEntries; i++)
+            ASSERT_EQ((uint32_t)l.p->phdinfi[i].ulFlags, expect[fCase].flags[i])
+                << "search " << iSearch << ", entry " << i;
+        if (cWorkers > 1 && cThreads < 0) cThreads = WorkPoolThreads();
+        if (cThreads >= 0) {
+            ASSERT_EQ(WorkPoolThreads(), cThreads);
+        }
+    }
+    EXPECT_EQ(cThreads, SearchWorkerCount() - 1);
 }
 
 // A digest from another writer may code a NUL: the text then ends there, for the whole-digest

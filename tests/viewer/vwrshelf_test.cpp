@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,13 +135,11 @@ TEST(SearchShelf, EveryFileWithItsOwnCodeInFileAndDocumentOrder) {
         "m-damaged.tvd: Whole",
         "xs.tvd: xxxy",
     };
-    // One file after another, several at once, all at once, and threads inside each file:
-    // the same list.
-    for (auto [cAtOnce, cPerFile] :
-         std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {5, 1}, {2, 3}}) {
-        SCOPED_TRACE(std::to_string(cAtOnce) + " x " + std::to_string(cPerFile));
+    // The calling thread alone, and several workers of the pool: the same list.
+    for (int cWorkers : {1, 2, 5, 8}) {
+        SCOPED_TRACE(std::to_string(cWorkers) + " workers");
         std::vector<SHELFFOUND> results;
-        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, {}, cAtOnce, cPerFile), 5u);
+        EXPECT_EQ(SearchShelf(s.files, "needle", 0, &results, {}, cWorkers), 5u);
         SHELF shelf;
         shelf.files = s.files;
         BuildShelfLines(&shelf, results);
@@ -179,6 +178,69 @@ TEST(BuildShelfLines, ListsHitsUpToTheLinesOfAList) {
     EXPECT_EQ(shelf.lcFilesWithHits, 3);
 }
 
+// One large digest among many small ones, searched by the pool's workers together: each
+// file's result is that of its serial search, and the results come in the order of the files.
+TEST(SearchShelf, OneLargeFileAmongSmallOnesGivesTheSerialResults) {
+    scenario::TempDir dir;
+    std::mt19937 rng(25);
+    // "needle" is the last word: a text without a hit takes only the others.
+    const char *const words[] = {"hay ", "straw ", "stack ", "field ", "barn ", "needle "};
+    auto Text = [&](size_t cch, bool fHit) {
+        std::string str;
+        while (str.size() < cch) str += words[rng() % (fHit ? 6 : 5)];
+        return str;
+    };
+    // The large one has more runs of paragraphs than there are workers.
+    std::vector<std::pair<std::string, std::vector<std::string>>> big;
+    for (int h = 0; h < 600; h++) {
+        std::vector<std::string> paragraphs;
+        for (int k = 0; k < 8; k++) paragraphs.push_back(Text(300 + rng() % 900, rng() % 40 == 0));
+        big.push_back({"Big " + std::to_string(h), paragraphs});
+    }
+    ASSERT_TRUE(tvd::WriteDigestFile(Make("Big", big), dir.File("s11b.tvd")));
+    for (int i = 0; i < 24; i++) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> small;
+        for (int h = 0; h < 3; h++)
+            small.push_back({"Small " + std::to_string(i) + "." + std::to_string(h),
+                             {Text(200, (i + h) % 4 == 0)}});
+        char szName[16];
+        snprintf(szName, sizeof szName, "s%02d.tvd", i);
+        ASSERT_TRUE(tvd::WriteDigestFile(Make("Small", small), dir.File(szName)));
+    }
+    std::vector<SHELFFILE> files = ListShelfFiles(dir.Path());
+    ASSERT_EQ(files.size(), 25u);
+    ASSERT_GT(files[12].llSize, 1024 * 1024);   // s11b.tvd, in the middle
+    std::vector<SHELFFOUND> serial(files.size());
+    size_t cWithHits = 0;
+    for (size_t i = 0; i < files.size(); i++) {
+        SearchShelfFile(files[i], "needle", 0, &serial[i], 1);
+        cWithHits += !serial[i].hits.empty();
+    }
+    EXPECT_GT(serial[12].hits.size(), 50u);
+    EXPECT_GT(cWithHits, 5u);
+    EXPECT_LT(cWithHits, files.size());
+    for (int cWorkers : {1, 2, 3, 8}) {
+        SCOPED_TRACE(std::to_string(cWorkers) + " workers");
+        std::vector<SHELFFOUND> results;
+        std::vector<size_t> handed;
+        EXPECT_EQ(SearchShelf(
+                      files, "needle", 0, &results,
+                      [&](size_t i) { return handed.push_back(i), true; }, cWorkers),
+                  files.size());
+        ASSERT_EQ(results.size(), files.size());
+        ASSERT_EQ(handed.size(), files.size());
+        for (size_t i = 0; i < files.size(); i++) {
+            EXPECT_EQ(handed[i], i);
+            EXPECT_EQ(results[i].strNote, serial[i].strNote) << files[i].strName;
+            ASSERT_EQ(results[i].hits.size(), serial[i].hits.size()) << files[i].strName;
+            for (size_t k = 0; k < serial[i].hits.size(); k++) {
+                EXPECT_EQ(results[i].hits[k].liHeading, serial[i].hits[k].liHeading);
+                EXPECT_EQ(results[i].hits[k].strHeading, serial[i].hits[k].strHeading);
+            }
+        }
+    }
+}
+
 TEST(SearchShelf, CaseAndWildcardAsTheSearchDialogHasThem) {
     Shelf s;
     std::vector<SHELFFOUND> results;
@@ -197,8 +259,8 @@ TEST(SearchShelf, CaseAndWildcardAsTheSearchDialogHasThem) {
 // searched at the time.
 TEST(SearchShelf, StopKeepsTheFilesUpToTheOneStoppedAfter) {
     Shelf s;
-    for (int cAtOnce : {1, 3, 5}) {
-        SCOPED_TRACE(cAtOnce);
+    for (int cWorkers : {1, 3, 5}) {
+        SCOPED_TRACE(cWorkers);
         std::vector<size_t> seen;
         std::vector<SHELFFOUND> results;
         size_t c = SearchShelf(
@@ -207,7 +269,7 @@ TEST(SearchShelf, StopKeepsTheFilesUpToTheOneStoppedAfter) {
                 seen.push_back(i);
                 return i < 1;
             },
-            cAtOnce, 1);
+            cWorkers);
         EXPECT_EQ(c, 2u);
         EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
         ASSERT_EQ(results.size(), 2u);
@@ -241,14 +303,14 @@ TEST(SearchShelf, ReaderMessagesAreSilencedAndTheHandlerPutBack) {
 // once: the callback is not called again, and what is kept are files searched to their end.
 TEST(SearchShelf, AStopWordEndsTheSearchKeepingWholeFilesOnly) {
     Shelf s;
-    for (int cAtOnce : {1, 3}) {
-        SCOPED_TRACE(cAtOnce);
+    for (int cWorkers : {1, 3}) {
+        SCOPED_TRACE(cWorkers);
         std::atomic<int> iStop{SIGTERM};
         std::vector<SHELFFOUND> results;
         size_t cAfter = 0;
         EXPECT_EQ(SearchShelf(
                       s.files, "needle", 0, &results, [&](size_t) { return ++cAfter, true; },
-                      cAtOnce, 1, false, &iStop),
+                      cWorkers, false, &iStop),
                   0u);
         EXPECT_EQ(cAfter, 0u);
         EXPECT_TRUE(results.empty());
@@ -262,9 +324,9 @@ TEST(SearchShelf, AStopWordEndsTheSearchKeepingWholeFilesOnly) {
                 if (i == 1) iStop = SIGTERM;
                 return true;
             },
-            cAtOnce, 1, false, &iStop);
+            cWorkers, false, &iStop);
         EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
-        if (cAtOnce == 1) {
+        if (cWorkers == 1) {
             EXPECT_EQ(c, 2u);
         }
         EXPECT_GE(c, 2u);
