@@ -24,7 +24,8 @@ const char kSource[] =
     "\n"
     "# Only {#only}\n"
     "\n"
-    "See [ls](man:ls(1)), [the sort node](info:(coreutils)sort invocation), [setup](doc/setup.md#build)\n"
+    "See [ls](man:ls(1)), [the sort node](info:(coreutils)sort invocation), "
+    "[setup](doc/setup.md#build)\n"
     "and [ls again](man:ls(1)).\n"
     "\n";
 

@@ -206,6 +206,7 @@ private:
     void FillHeader(tvd::Digest &digest);
     void CheckTextLines(size_t heading);
     size_t OutsideRow(const std::string &target);
+    bool TakeOutsideRow(const std::string &text);
     bool OutsideLink(const Toks &joined, size_t &k, const Tok &open, size_t start, bool bad,
                      ParaText &para);
 
@@ -421,15 +422,7 @@ void Parser::Directive(const std::string &raw, int n) {
             }
         }
         if (name == "header") {
-            size_t row = 0;
-            std::string target;
-            if (ParseOutsideHeaderLine(text, &row, &target)) {
-                // A row of the table of links to other documents; FillHeader writes the table.
-                if (outside_.size() < row) outside_.resize(row);
-                outside_[row - 1] = target;
-                return;
-            }
-            headers_.push_back(text);
+            if (!TakeOutsideRow(text)) headers_.push_back(text);
         } else if (description_) {
             diags_.Error(
                 n, 1,
@@ -709,6 +702,17 @@ bool Parser::ParagraphLink(const Toks &joined, size_t &k, ParaText &para) {
                            "link without text: it can be chosen with Tab, not clicked");
         para.links.push_back(ls);
     }
+    return true;
+}
+
+// A header line that is a row of the table of links to other documents goes into the table,
+// which FillHeader writes after the other lines; false for any other line.
+bool Parser::TakeOutsideRow(const std::string &text) {
+    size_t row = 0;
+    std::string target;
+    if (!ParseOutsideHeaderLine(text, &row, &target)) return false;
+    if (outside_.size() < row) outside_.resize(row);
+    outside_[row - 1] = target;
     return true;
 }
 
