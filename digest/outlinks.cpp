@@ -35,6 +35,41 @@ bool ParseOutsideHeaderLine(const std::string &line, size_t *pn, std::string *pT
     return true;
 }
 
+std::string MarkdownFileTarget(const std::string &path, const std::string &anchor, bool hasAnchor) {
+    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos ||
+        path.find('?') != std::string::npos)
+        return std::string();
+    std::string lower;
+    for (char c : path) lower += (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+    bool fMarkdown = false;
+    for (const char *suffix : {".md", ".markdown", ".md.gz", ".markdown.gz"}) {
+        const size_t n = strlen(suffix);
+        fMarkdown |= lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
+    }
+    if (!fMarkdown) return std::string();
+    return "md:" + path + (hasAnchor ? "#" + anchor : std::string());
+}
+
+std::string OutsideTargetOfAddress(const std::string &address) {
+    if (address.compare(0, 4, "man:") == 0) {
+        const size_t open = address.find('(');
+        return open != std::string::npos && open > 4 && address.back() == ')' ? address
+                                                                              : std::string();
+    }
+    if (address.compare(0, 5, "info:") == 0)
+        return address.size() > 7 && address[5] == '(' && address.find(')') != std::string::npos
+                   ? address
+                   : std::string();
+    const size_t hash = address.find('#');
+    return MarkdownFileTarget(address.substr(0, hash),
+                              hash == std::string::npos ? std::string() : address.substr(hash + 1),
+                              hash != std::string::npos);
+}
+
+std::string AddressOfOutsideTarget(const std::string &target) {
+    return target.compare(0, 3, "md:") == 0 ? target.substr(3) : target;
+}
+
 std::vector<std::string> ReadOutsideTargets(int fd) {
     std::vector<std::string> targets;
     std::string head(CB_DIGEST_HEADER_MAX, '\0');

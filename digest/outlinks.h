@@ -26,6 +26,17 @@ std::string OutsideHeaderLine(size_t n, const std::string &target);
 // The row and target of a header line of the table; false for any other line.
 bool ParseOutsideHeaderLine(const std::string &line, size_t *pn, std::string *pTarget);
 
+// The target that a link's address names, as a source or a Markdown file writes it:
+// "man:ls(1)" and "info:(coreutils)ls invocation" as they stand, and a relative path of a
+// Markdown file ("other.md", "../doc/setup.markdown#build", also .gz) as "md:PATH#ANCHOR".
+// Empty for any other address.
+std::string OutsideTargetOfAddress(const std::string &address);
+// The address a source writes for a target: the reverse of OutsideTargetOfAddress.
+std::string AddressOfOutsideTarget(const std::string &target);
+// "md:PATH#ANCHOR" when path is the relative path of a Markdown file (anchor may be empty,
+// and none is written then); else empty.
+std::string MarkdownFileTarget(const std::string &path, const std::string &anchor, bool hasAnchor);
+
 // The table of a digest file's header: its targets by row (index 0 is row 1), read with
 // pread from the file's start (its stream's position stays as it is). Empty when the header
 // holds none or cannot be read.

@@ -16,6 +16,7 @@
 #include "VWRHEADR.h"
 #include "cp437.h"
 #include "importdoc.h"
+#include "outlinks.h"
 
 namespace imp {
 namespace {
@@ -128,21 +129,10 @@ std::string PercentDecoded(const std::string &s) {
 // another kind of file).
 std::string OtherMarkdownTarget(const std::string &address) {
     const size_t hash = address.find('#');
-    const std::string path = PercentDecoded(address.substr(0, hash));
-    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos ||
-        path.find('?') != std::string::npos)
-        return std::string();
-    std::string lower;
-    for (char c : path) lower += static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
-    bool markdown = false;
-    for (const char *suffix : {".md", ".markdown", ".md.gz", ".markdown.gz"}) {
-        const size_t n = std::strlen(suffix);
-        markdown |= lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
-    }
-    if (!markdown) return std::string();
-    return "md:" + path +
-           (hash == std::string::npos ? std::string()
-                                      : "#" + PercentDecoded(address.substr(hash + 1)));
+    return MarkdownFileTarget(
+        PercentDecoded(address.substr(0, hash)),
+        hash == std::string::npos ? std::string() : PercentDecoded(address.substr(hash + 1)),
+        hash != std::string::npos);
 }
 
 // Whether a character outside ASCII counts as a letter or digit for a slug: symbols,

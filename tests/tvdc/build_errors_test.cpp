@@ -74,7 +74,7 @@ std::vector<BadSource> BadSources() {
         {"KeywordTargetNotAHeading", "@title T {#t}\n@keywords\nk -> t\n", "3:6",
          "keyword target 't' is not a heading"},
         {"KeywordEntryNumberNotAHeading", "# A\n@keywords\nk -> @5\n", "3:6",
-         "keyword target @5 is no heading entry"},
+         "keyword target @5 is no heading or paragraph entry"},
         {"KeywordTooLong", "# A {#a}\n@keywords\n" + std::string(100, 'k') + " -> a\n", "3:1",
          "keyword of 100 characters; the viewer reads at most 99"},
         {"TooManyKeywords", "# A {#a}\n@keywords\n" + Repeat("k -> a\n", 32768), "32770",

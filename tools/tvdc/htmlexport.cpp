@@ -1,6 +1,8 @@
 // A digest as a static web site.
 #include "htmlexport.h"
 
+#include "outlinks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -160,12 +162,14 @@ std::string IdKey(const char *slot) {
 
 class Site {
 public:
-    Site(DigestFile &file, HtmlReport &report)
+    Site(DigestFile &file, HtmlReport &report, const std::string &linkDir)
         : file_(file),
           info_(file.Info()),
           count_(info_.uscEntries),
           report_(report),
-          lang_(PageLanguage(file.Layout().header)) {}
+          lang_(PageLanguage(file.Layout().header)),
+          linkDir_(linkDir),
+          outside_(file.OutsideTargets()) {}
 
     bool Export(const HtmlSink &sink);
 
@@ -204,6 +208,8 @@ private:
     std::vector<int> holder_;                    // paragraphs: the heading before them, or -1
     std::vector<std::vector<int>> links_;        // paragraphs: their link records by position
     std::unordered_map<std::string, int> ids_;   // identifier: the first entry with it
+    std::string linkDir_;                        // where other documents' sites are, or empty
+    std::vector<std::string> outside_;           // the targets of links to other documents
 };
 
 std::string Site::ReadEntry(int i, const char *damaged, std::string *plain) {
@@ -315,8 +321,12 @@ std::vector<int> Site::LinkOwners(int p, const std::string &text, std::vector<st
         const size_t end = std::min<size_t>(
             text.size(), static_cast<size_t>(std::max(0, l.offLink + std::max<int>(0, l.cbLink))));
         auto found = ids_.find(IdKey(l.szTargetId));
-        const std::string href = found == ids_.end() ? "" : HrefOf(found->second);
-        if (href.empty())
+        std::string href = found == ids_.end() ? "" : HrefOf(found->second);
+        const size_t row = found == ids_.end() ? OutsideRowOfId(IdKey(l.szTargetId).c_str()) : 0;
+        const bool outside = row > 0 && row <= outside_.size() && !outside_[row - 1].empty();
+        if (outside && !linkDir_.empty())
+            href = HtmlEscape(linkDir_ + "/" + SiteNameOfTarget(outside_[row - 1]) + "/index.html");
+        if (href.empty() && !outside)
             report_.notes.push_back("link " + std::to_string(k) + " in entry " + std::to_string(p) +
                                     " leads to no heading; it is shown as plain text");
         if (begin >= end) continue;
@@ -538,13 +548,38 @@ std::string HtmlEscape(const std::string &cp437) {
     return out;
 }
 
-bool ExportHtml(DigestFile &file, const HtmlSink &sink, HtmlReport &report) {
-    Site site(file, report);
+std::string SiteNameOfTarget(const std::string &target) {
+    std::string name;
+    if (target.compare(0, 4, "man:") == 0) {
+        // ls(1) -> ls.1
+        const size_t open = target.rfind('(');
+        name = target.substr(4, open - 4) + "." + target.substr(open + 1, target.size() - open - 2);
+    } else if (target.compare(0, 5, "info:") == 0) {
+        name = target.substr(6, target.find(')') - 6);
+    } else if (target.compare(0, 3, "md:") == 0) {
+        std::string path = target.substr(3, target.find('#') - 3);
+        path = path.substr(path.find_last_of('/') + 1);
+        for (const char *suffix : {".gz", ".md", ".markdown"}) {
+            const size_t n = strlen(suffix);
+            if (path.size() > n && path.compare(path.size() - n, n, suffix) == 0)
+                path.resize(path.size() - n);
+        }
+        name = path;
+    }
+    for (char &c : name)
+        if (!std::isalnum(static_cast<uint8_t>(c)) && !std::strchr("._-+", c)) c = '_';
+    if (name.empty() || name == "." || name == "..") name = "_";
+    return name;
+}
+
+bool ExportHtml(DigestFile &file, const HtmlSink &sink, HtmlReport &report,
+                const std::string &linkDir) {
+    Site site(file, report, linkDir);
     return site.Export(sink);
 }
 
-bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report,
-                   std::string &error) {
+bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report, std::string &error,
+                   const std::string &linkDir) {
     struct stat st;
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
         error = "cannot make " + dir + ": " + std::strerror(errno);
@@ -564,7 +599,7 @@ bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report,
         [&](const std::string &name, const std::string &html) {
             return ReplaceFile(prefix + name, html, error);
         },
-        report);
+        report, linkDir);
 }
 
 }   // namespace tvdc

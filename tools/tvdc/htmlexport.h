@@ -29,13 +29,21 @@ struct HtmlReport {
 
 // Makes every page of the site of the digest open in file and hands each to sink. False when
 // the sink refused a page; the pages before it have been handed over.
-bool ExportHtml(DigestFile &file, const HtmlSink &sink, HtmlReport &report);
+// A link to another document (a manual page, an info manual, a Markdown file) is text, or,
+// with linkDir, a link to that document's own site beside this one: linkDir/NAME/index.html,
+// NAME as SiteNameOfTarget gives it.
+bool ExportHtml(DigestFile &file, const HtmlSink &sink, HtmlReport &report,
+                const std::string &linkDir = std::string());
+// The directory name of another document's site: "ls.1" for man:ls(1), "coreutils" for
+// info:(coreutils)Node, "setup" for md:doc/setup.md#build; characters other than letters,
+// digits and . _ - + as '_'.
+std::string SiteNameOfTarget(const std::string &target);
 
 // Writes the site into dir, which is made when it does not exist (its parent must). Each file
 // is written to a temporary file in dir and renamed over its name, so a page is whole or as it
 // was. False with error set when dir cannot be made or a file cannot be written.
-bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report,
-                   std::string &error);
+bool WriteHtmlSite(DigestFile &file, const std::string &dir, HtmlReport &report, std::string &error,
+                   const std::string &linkDir = std::string());
 
 // The file name of the page of heading entry i: "e" and the entry number, ".html".
 std::string HtmlPageName(int entry);

@@ -7,6 +7,8 @@
 // that a link may run over several source lines and over line feeds.
 #include "srcparse.h"
 
+#include "outlinks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -203,6 +205,10 @@ private:
     void ResolveKeywordId(const IdMap &ids, KeywordSrc &kw);
     void FillHeader(tvd::Digest &digest);
     void CheckTextLines(size_t heading);
+    size_t OutsideRow(const std::string &target);
+    bool TakeOutsideRow(const std::string &text);
+    bool OutsideLink(const Toks &joined, size_t &k, const Tok &open, size_t start, bool bad,
+                     ParaText &para);
 
     Diagnostics &diags_;
     bool strict_;
@@ -211,6 +217,9 @@ private:
     std::vector<KeywordSrc> keywords_;
     std::optional<std::string> description_;
     std::vector<std::string> headers_;
+    // Links to other documents: the table's targets by row from 1, those that @header lines
+    // give first, then those that links name in their address.
+    std::vector<std::string> outside_;
     int descriptionLine_ = 0;
     int versionLine_ = 0;
     uint16_t major_ = 1, minor_ = 0;
@@ -413,7 +422,7 @@ void Parser::Directive(const std::string &raw, int n) {
             }
         }
         if (name == "header") {
-            headers_.push_back(text);
+            if (!TakeOutsideRow(text)) headers_.push_back(text);
         } else if (description_) {
             diags_.Error(
                 n, 1,
@@ -657,6 +666,8 @@ bool Parser::ParagraphLink(const Toks &joined, size_t &k, ParaText &para) {
         return false;
     }
     const Tok close = joined[k++];
+    if (k + 1 < joined.size() && IsPlain(joined[k], '(') && !IsPlain(joined[k + 1], '#'))
+        return OutsideLink(joined, k, open, start, bad, para);
     if (k + 1 >= joined.size() || !IsPlain(joined[k], '(') || !IsPlain(joined[k + 1], '#')) {
         diags_.Error(close.line, close.col,
                      "the text of a link must be followed by its target, as in "
@@ -689,6 +700,69 @@ bool Parser::ParagraphLink(const Toks &joined, size_t &k, ParaText &para) {
         if (ls.link.length == 0)
             diags_.Warning(open.line, open.col,
                            "link without text: it can be chosen with Tab, not clicked");
+        para.links.push_back(ls);
+    }
+    return true;
+}
+
+// A header line that is a row of the table of links to other documents goes into the table,
+// which FillHeader writes after the other lines; false for any other line.
+bool Parser::TakeOutsideRow(const std::string &text) {
+    size_t row = 0;
+    std::string target;
+    if (!ParseOutsideHeaderLine(text, &row, &target)) return false;
+    if (outside_.size() < row) outside_.resize(row);
+    outside_[row - 1] = target;
+    return true;
+}
+
+// The row of an outside target in the table, made on its first use.
+size_t Parser::OutsideRow(const std::string &target) {
+    for (size_t r = 0; r < outside_.size(); ++r)
+        if (outside_[r] == target) return r + 1;
+    outside_.push_back(target);
+    return outside_.size();
+}
+
+// A link to another document, [text](man:ls(1)), [text](info:(manual)Node) or
+// [text](other.md#anchor), from the '(' at joined[k]; the address ends at the ')' that
+// closes the one after the text (parentheses inside it pair up).
+bool Parser::OutsideLink(const Toks &joined, size_t &k, const Tok &open, size_t start, bool bad,
+                         ParaText &para) {
+    std::string address;
+    bool split = false;
+    int depth = 0;
+    for (++k; k < joined.size() && !(IsPlain(joined[k], ')') && depth == 0); ++k) {
+        if (joined[k].join) split = true;
+        if (IsPlain(joined[k], '(')) ++depth;
+        if (IsPlain(joined[k], ')')) --depth;
+        address += static_cast<char>(joined[k].b);
+    }
+    if (k == joined.size()) {
+        diags_.Error(open.line, open.col, "the target of this link is not closed with ')'");
+        return false;
+    }
+    ++k;
+    const std::string target = OutsideTargetOfAddress(address);
+    if (split) {
+        diags_.Error(open.line, open.col, "a link target must be on one line");
+    } else if (target.empty()) {
+        diags_.Error(open.line, open.col,
+                     "link to " + Shown(address) +
+                         ": a target is #identifier, man:NAME(SECTION), info:(MANUAL)NODE or a "
+                         "Markdown file's relative path");
+    } else if (outside_.size() >= kMaxOutsideTargets &&
+               std::find(outside_.begin(), outside_.end(), target) == outside_.end()) {
+        diags_.Error(open.line, open.col,
+                     "links to more than " + std::to_string(kMaxOutsideTargets) +
+                         " other documents; a digest holds that many");
+    } else if (!bad) {
+        LinkSrc ls;
+        ls.link.offset = static_cast<int>(start);
+        ls.link.length = static_cast<int>(para.text.size() - start);
+        ls.link.target = OutsideId(OutsideRow(target));
+        ls.line = open.line;
+        ls.col = open.col;
         para.links.push_back(ls);
     }
     return true;
@@ -910,6 +984,9 @@ void Parser::ResolveLinks(const IdMap &ids) {
 // A link leads to a heading; to one without text it is allowed, though its screen is empty.
 void Parser::CheckLinkTarget(const IdMap &ids, const LinkSrc &ls) {
     const auto it = ids.find(ls.link.target);
+    // A link to another document names a row of the table.
+    const size_t row = OutsideRowOfId(ls.link.target.c_str());
+    if (it == ids.end() && row > 0 && row <= outside_.size() && !outside_[row - 1].empty()) return;
     if (it == ids.end()) {
         diags_.Error(
             ls.line, ls.col,
@@ -940,10 +1017,12 @@ void Parser::ResolveKeywords(const IdMap &ids, tvd::Digest &digest) {
         if (!kw.hasTarget) {
             kw.keyword.target = -1;
         } else if (kw.byIndex) {
-            if (kw.index >= entries_.size() || entries_[kw.index].type != HDTYPE_HEADING)
-                diags_.Error(
-                    kw.line, kw.targetCol,
-                    "keyword target @" + std::to_string(kw.index) + " is no heading entry");
+            // A keyword may lead to a paragraph: its heading's text opens there.
+            if (kw.index >= entries_.size() || (entries_[kw.index].type != HDTYPE_HEADING &&
+                                                entries_[kw.index].type != HDTYPE_PARAGRAPH))
+                diags_.Error(kw.line, kw.targetCol,
+                             "keyword target @" + std::to_string(kw.index) +
+                                 " is no heading or paragraph entry");
             kw.keyword.target = static_cast<int16_t>(kw.index);
         } else {
             ResolveKeywordId(ids, kw);
@@ -980,6 +1059,8 @@ void Parser::FillHeader(tvd::Digest &digest) {
         digest.header.push_back(title);
     }
     digest.header.insert(digest.header.end(), headers_.begin(), headers_.end());
+    for (size_t r = 0; r < outside_.size(); ++r)
+        if (!outside_[r].empty()) digest.header.push_back(OutsideHeaderLine(r + 1, outside_[r]));
 }
 
 // The order of the steps is that of the messages: identifiers, entries, links, text lengths,

@@ -1,6 +1,8 @@
 // Writes the source of a digest.
 #include "srcwrite.h"
 
+#include "outlinks.h"
+
 #include <cstdio>
 #include <unordered_map>
 
@@ -145,11 +147,49 @@ void WrapPieces(const std::vector<Piece> &pieces, bool hardBreak, std::string &o
     }
 }
 
+// The digest's table of links to other documents (its header lines), by row from 1.
+std::vector<std::string> OutsideTable(const tvd::Digest &digest) {
+    std::vector<std::string> table;
+    for (size_t h = 1; h < digest.header.size(); ++h) {
+        size_t row = 0;
+        std::string target;
+        if (!ParseOutsideHeaderLine(digest.header[h], &row, &target)) continue;
+        if (table.size() < row) table.resize(row);
+        table[row - 1] = target;
+    }
+    return table;
+}
+
+// How a link's target is written: a link to another document by its address, when the table
+// names its row; else #identifier.
+std::string LinkClose(const std::vector<std::string> &table, const std::string &target) {
+    const size_t row = OutsideRowOfId(target.c_str());
+    if (row > 0 && row <= table.size() && !table[row - 1].empty())
+        return "](" + AddressOfOutsideTarget(table[row - 1]) + ")";
+    return "](#" + Id(target) + ")";
+}
+
+// Whether header line h is a row of the table that only inline links use: those are written
+// by their addresses, and the build makes the row again. A row that an @link line names is
+// kept as a header line.
+bool HeaderRowWrittenInline(const tvd::Digest &digest, size_t h) {
+    size_t row = 0;
+    std::string target;
+    if (!ParseOutsideHeaderLine(digest.header[h], &row, &target)) return false;
+    for (const tvd::Entry &e : digest.entries)
+        if (!LinksInline(e))
+            for (const tvd::Link &l : e.links)
+                if (OutsideRowOfId(l.target.c_str()) == row) return false;
+    return true;
+}
+
 void Paragraph(const tvd::Digest &digest, size_t i, uint32_t derived, std::string &out) {
     const tvd::Entry &e = digest.entries[i];
     const std::string attrs = Attributes(digest, i, derived, true, false);
     if (!attrs.empty() || e.text.empty()) out += (attrs.empty() ? "{}" : attrs) + "\n";
     const bool inlineLinks = LinksInline(e);
+    const std::vector<std::string> table =
+        e.links.empty() ? std::vector<std::string>() : OutsideTable(digest);
     const std::string &t = e.text;
     auto isWhite = [&](size_t k) {
         return k >= t.size() || t[k] == ' ' || t[k] == '\n' || t[k] == '\t';
@@ -165,7 +205,7 @@ void Paragraph(const tvd::Digest &digest, size_t i, uint32_t derived, std::strin
         while (inlineLinks && link < e.links.size() &&
                static_cast<size_t>(e.links[link].offset) == k) {
             const tvd::Link &l = e.links[link++];
-            const std::string close = "](#" + Id(l.target) + ")";
+            const std::string close = LinkClose(table, l.target);
             if (l.length == 0) {
                 pieces.push_back({"[" + close, false, false, true});
             } else {
@@ -198,7 +238,8 @@ void Paragraph(const tvd::Digest &digest, size_t i, uint32_t derived, std::strin
 std::string WriteSource(const tvd::Digest &digest) {
     std::string out;
     for (size_t i = 0; i < digest.header.size(); ++i)
-        out += (i == 0 ? "@description " : "@header ") + Line(digest.header[i], "") + "\n";
+        if (i == 0 || !HeaderRowWrittenInline(digest, i))
+            out += (i == 0 ? "@description " : "@header ") + Line(digest.header[i], "") + "\n";
     if (digest.versionMajor != 1 || digest.versionMinor != 0)
         out += "@version " + std::to_string(digest.versionMajor) + "." +
                std::to_string(digest.versionMinor) + "\n";

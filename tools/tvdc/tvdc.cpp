@@ -112,24 +112,29 @@ const char kCheckHelp[] =
     "  -h, --help    show this help\n";
 
 const char kHtmlHelp[] =
-    "Usage: tvdc html DIGEST -o DIR\n"
+    "Usage: tvdc html DIGEST -o DIR [--link-dir DIR]\n"
     "Writes DIGEST as a web site of static pages into DIR (made when missing; the site's\n"
     "files in it are replaced): index.html with the title and the contents tree, one page\n"
     "per heading with a text (eN.html, N the entry number), its paragraphs with their links\n"
     "(preformatted ones as the viewer shows them, the others for the browser to wrap),\n"
     "keywords.html with the keyword index, and search.html, which filters the headings and\n"
     "keywords as you type (the site's only script). The pages need no server and link only\n"
-    "to each other, but for the http, https and mailto addresses in the texts.\n"
+    "to each other, but for the http, https and mailto addresses in the texts. A link to\n"
+    "another document (a manual page, an info manual, a Markdown file) is text, or with\n"
+    "--link-dir a link to that document's site there: ../ls.1/index.html for ls(1) with\n"
+    "--link-dir ..\n"
     "A text that cannot be read is named on the standard error and its page says so; the\n"
     "other pages are written all the same, and the exit status is 1.\n"
     "\n"
     "  -o, --output DIR   the directory of the site\n"
+    "  --link-dir DIR     where the sites of other documents are\n"
     "  -h, --help         show this help\n";
 
 struct Args {
     std::string command;
     std::vector<std::string> operands;
     std::string output;
+    std::string linkDir;   // html --link-dir: where the sites of other documents are
     bool hasOutput = false;
     bool werror = false;
     bool quiet = false;
@@ -211,6 +216,10 @@ int ParseArgs(int argc, char **argv, Args &args) {
             args.werror = true;
         } else if (a == "--strict" && (args.command == "build" || args.command == "import")) {
             args.strict = true;
+        } else if (a == "--link-dir" && args.command == "html") {
+            if (i + 1 == argc) return Usage(args.command, "option '" + a + "' needs a directory");
+            args.linkDir = argv[++i];
+            if (args.linkDir.empty()) return Usage(args.command, "empty --link-dir");
         } else if ((a == "-q" || a == "--quiet") && args.command == "check") {
             args.quiet = true;
         } else {
@@ -391,7 +400,7 @@ int Html(const Args &args) {
     if (!OpenDigest(path, file)) return kExitInput;
     tvdc::HtmlReport report;
     std::string error;
-    const bool written = tvdc::WriteHtmlSite(file, args.output, report, error);
+    const bool written = tvdc::WriteHtmlSite(file, args.output, report, error, args.linkDir);
     for (const std::string &l : report.lost) Say(stderr, path + ": error: " + l);
     for (const std::string &n : report.notes) Say(stderr, path + ": warning: " + n);
     if (!written) {
