@@ -61,6 +61,9 @@ struct InfoNode {
     std::vector<int> menu;                 // nodes named by the menu entries, in order
     std::vector<std::string> menuLabels;   // the labels of those entries
     std::vector<int> menuTargets;          // the node each label leads to (anchors resolved)
+    std::vector<int> menuLines;            // the "(line N)" of each entry of an index, or -1
+    std::vector<int> blockFirstLine;       // the line of the node (its header line 1) that
+                                           //   begins each block
 };
 
 enum class Coding { Utf8, Latin1, Latin9, Cp1252 };
@@ -661,6 +664,31 @@ std::string MenuEntryTarget(const std::string &s, size_t p, size_t colon, size_t
     return NormalizeName(s.data() + q, e - q);
 }
 
+// The "(line N)" that ends an index entry, on its line or the next (a long entry has its node
+// and line on a line of their own); -1 when there is none.
+int IndexEntryLine(const std::string &s, size_t from, size_t lineEnd) {
+    size_t end = lineEnd;
+    if (s.find("(line ", from) >= lineEnd && lineEnd < s.size()) {
+        end = s.find('\n', lineEnd + 1);
+        if (end == std::string::npos) end = s.size();
+    }
+    const size_t at = s.find("(line ", from);
+    if (at == std::string::npos || at >= end) return -1;
+    int n = 0;
+    size_t i = at + 6;
+    for (; i < end && s[i] >= '0' && s[i] <= '9' && n < 1000000; ++i) n = n * 10 + (s[i] - '0');
+    return i < end && s[i] == ')' && n > 0 ? n : -1;
+}
+
+// The block of a node that holds its line n (the header line 1), or kWholeSection.
+size_t BlockOfLine(const InfoNode &node, int n) {
+    if (n <= 0) return kWholeSection;
+    size_t block = kWholeSection;
+    for (size_t b = 0; b < node.blockFirstLine.size() && node.blockFirstLine[b] <= n; ++b)
+        block = b;
+    return block;
+}
+
 // A menu entry line "* Name::" or "* Label: Node." within block iBlock. The label ends at a
 // colon followed by white space or a second colon; when a label holds such a colon itself
 // ("* range: flag:  PO Files."), the first end that leads to a node of the manual is taken.
@@ -711,6 +739,7 @@ bool Reader::ParseMenuEntry(InfoNode &node, size_t iBlock, size_t lineStart, siz
     if (node.links.size() > before) {
         node.menuLabels.push_back(label);
         node.menuTargets.push_back(node.links.back().target);
+        node.menuLines.push_back(IndexEntryLine(s, labelEnd, lineEnd));
         int direct = Resolve(target, true);
         if (direct >= 0) node.menu.push_back(direct);
     }
@@ -830,6 +859,7 @@ void Reader::ParseNode(InfoNode &node) {
             flush();
             continue;
         }
+        if (cur.empty()) node.blockFirstLine.push_back(static_cast<int>(k + 1));
         cur += lines[k];
         cur += '\n';
     }
@@ -968,7 +998,7 @@ void Reader::AddSections(const Placement &pl) {
 void Reader::AddKeywords(const std::vector<int> &indexes, const std::vector<size_t> &sectionOf) {
     for (int iNode : indexes) {
         const InfoNode &nd = nodes_[(size_t)iNode];
-        std::unordered_map<std::string, std::vector<size_t>> seen;
+        std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> seen;
         for (size_t k = 0; k < nd.menuLabels.size(); k++) {
             std::string text = nd.menuLabels[k];
             // "--help <1>": makeinfo's number for a repeated entry.
@@ -979,10 +1009,17 @@ void Reader::AddKeywords(const std::vector<int> &indexes, const std::vector<size
                 text.resize(lt);
             size_t sec = sectionOf[(size_t)nd.menuTargets[k]];
             if (sec == kNotRead) continue;
-            std::vector<size_t> &secs = seen[text];
-            if (std::find(secs.begin(), secs.end(), sec) != secs.end()) continue;
-            secs.push_back(sec);
-            doc_.keywords.push_back({text, 0, sec});
+            // The entry leads to the paragraph that holds its line; a repeat of the same text to
+            // the same paragraph is dropped.
+            const size_t block =
+                k < nd.menuLines.size()
+                    ? BlockOfLine(nodes_[(size_t)nd.menuTargets[k]], nd.menuLines[k])
+                    : kWholeSection;
+            std::vector<std::pair<size_t, size_t>> &places = seen[text];
+            const std::pair<size_t, size_t> place{sec, block};
+            if (std::find(places.begin(), places.end(), place) != places.end()) continue;
+            places.push_back(place);
+            doc_.keywords.push_back({text, 0, sec, block});
         }
     }
 }

@@ -685,3 +685,50 @@ TEST(InstalledManuals, EachIsReadWithOneSectionPerNodeOfItsTagTable) {
 }
 
 }   // namespace
+
+namespace {
+
+// An index entry's "(line N)" names the line of its node where the entry is described: the
+// keyword leads to the paragraph that holds that line, so that it opens there.
+TEST(InfoIndexLines, AnEntryLeadsToTheParagraphOfItsLine) {
+    scenario::TempDir dir;
+    const std::string top =
+        "\x1f\nFile: opts.info,  Node: Top,  Up: (dir)\n\nOptions\n*******\n\n"
+        "* Menu:\n\n* Opts::   The options.\n* Index::  The index.\n";
+    // Line 1 is the node's header line.
+    const std::string opts =
+        "\x1f\nFile: opts.info,  Node: Opts,  Up: Top\n\n"   // 1, 2
+        "1 Opts\n******\n\n"                                 // 3-5
+        "Intro text.\n\n"                                    // 6, 7
+        "'-a'\n     All of it.\n\n"                          // 8-10
+        "'-n'\n'--numeric-sort'\n     Numbers.\n";           // 11-13
+    const std::string index =
+        "\x1f\nFile: opts.info,  Node: Index,  Up: Top\n\nIndex\n*****\n\n"
+        "\0\b[index\0\b]\n* Menu:\n\n"
+        "* -a:                      Opts.     (line 9)\n"
+        "* --numeric-sort:          Opts.     (line 13)\n"
+        "* -n:                      Opts.     (line 11)\n"
+        "* -n <1>:                  Opts.     (line 12)\n"
+        "* options:                 Opts.     (line 1)\n"
+        "* a very long entry that needs a line of its own:\n"
+        "                           Opts.     (line 6)\n"s;
+    dir.Write("opts.info", top + opts + index);
+    Read r = ReadManual(dir.File("opts.info"));
+    ASSERT_TRUE(r.ok) << r.report.error;
+    std::vector<std::string> keywords;
+    for (const imp::KeywordRef &k : r.doc.keywords)
+        keywords.push_back(k.text + " > " + r.doc.sections[k.section].title + " " +
+                           (k.block == imp::kWholeSection
+                                ? std::string("(whole)")
+                                : r.doc.sections[k.section].blocks[k.block].text.substr(0, 4)));
+    EXPECT_EQ(keywords, (std::vector<std::string>{
+                            "-a > Opts '-a'",
+                            "--numeric-sort > Opts '-n'",
+                            // "-n <1>" is "-n" again, to the same paragraph: one is kept.
+                            "-n > Opts '-n'",
+                            "options > Opts (whole)",
+                            "a very long entry that needs a line of its own > Opts Intr",
+                        }));
+}
+
+}   // namespace

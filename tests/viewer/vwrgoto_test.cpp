@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -170,7 +172,13 @@ std::string CoreManual(int cEntries) {
     index += "* -f:                     cut invocation.      (line 6)\n";
     index += "* -f <1>:                 sort invocation.     (line 8)\n";
     index += "* -f <2>:                 ls invocation.       (line 5)\n";
-    index += "* --numeric-sort:         sort invocation.     (line 170)\n";
+    // The line of the node (its header line 1, the body from line 3) that describes the
+    // option, as makeinfo writes it.
+    const int lineOfNumericSort =
+        3 + (int)std::count(sort.begin(), sort.begin() + (long)sort.find("     Sort numerically."),
+                            '\n');
+    index += "* --numeric-sort:         sort invocation.     (line " +
+             std::to_string(lineOfNumericSort) + ")\n";
     for (int i = 0; i < cEntries - 6; i++)
         index += "* --opt-" + Pad(i) + ":             " + apszNode[i % 3] + ".   (line 9)\n";
     index += "* ls:                     ls invocation.       (line 6)\n";
