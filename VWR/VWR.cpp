@@ -20,6 +20,7 @@
 #include "VWRCOLOR.h"
 #include "VWRDLG.h"
 #include "VWRDTEXT.h"
+#include "VWRSRCH.h"
 #include "VWRKEYEX.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
@@ -428,7 +429,10 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
 [[noreturn]] static void MainLoop(VWRCTX *pctx) {
     SLW &slwContents = pctx->slwContents;
     for (;;) {
-        ShowStatus(pctx, DigestLoaded(pctx) ? szStatusContents : szStatusNoDigest);
+        // After a search with hits the line counts them.
+        const char *pszHits = SearchHitsStatus(pctx);
+        ShowStatus(pctx,
+                   !DigestLoaded(pctx) ? szStatusNoDigest : (pszHits ? pszHits : szStatusContents));
         VWRNEXT next;
         int16_t iResult = RunScreenWindow(pctx, &slwContents, &next);
         // clang-format off

@@ -82,6 +82,7 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_CHAR('g'), CMD_FIRSTLINE),
     BindKey(RK_CHAR('G'), CMD_LASTLINE),
     BindKey(RK_CHAR('/'), CMD_SEARCH),
+    BindKey(RK_CHAR('}'), CMD_NEXTHIT),
     BindMenu(BAR_FILE, 1, CMD_OPEN),
     BindMenu(BAR_FILE, 2, CMD_DIRECTORY),
     BindMenu(BAR_FILE, 3, CMD_SEARCHALL),
@@ -149,6 +150,8 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_ALT_S, CMD_SEARCH),
     BindKey(RK_CHAR(']'), CMD_NEXTTEXT),
     BindKey(RK_CHAR('['), CMD_PREVTEXT),
+    BindKey(RK_CHAR('}'), CMD_NEXTHIT),
+    BindKey(RK_CHAR('{'), CMD_PREVHIT),
     // Reading history as in a browser, with the letters of info readers beside the arrows
     // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
     BindKey(RK_ALT_LEFT, CMD_RETRACE),

@@ -59,6 +59,9 @@ enum : int16_t {
     CMD_NEXTTEXT,     // the next heading with a text in the order of the digest, any level
     CMD_PREVTEXT,     // the previous one
     CMD_READON,       // a page further; on the last page, the next heading with a text
+    CMD_NEXTHIT,      // the next hit of the search, hit by hit (on the contents: the heading's
+                      //   first)
+    CMD_PREVHIT,      // the previous hit of the search
     CMD_COUNT
 };
 
@@ -81,6 +84,8 @@ enum : int16_t {
     TEXTCMD_KEEPPLACE = 11,     // a search from the text found nothing (or was emptied): the
                                 //   text again, with its marks as they are now, in its place
     TEXTCMD_FORWARD = 12,       // Alt+Right, L: forward again along the texts retraced
+    TEXTCMD_NEXTHIT = 13,       // }: the next hit, in the text and then in the headings after it
+    TEXTCMD_PREVHIT = 14,       // {: the previous hit
     TEXTCMD_COUNT
 };
 

@@ -76,6 +76,8 @@ static const VWRCOMMAND acmd[] = {
     {CMD_NEXTTEXT, "next-text", "The next heading with a text", CommandNextText},
     {CMD_PREVTEXT, "prev-text", "The previous heading with a text", CommandPrevText},
     {CMD_READON, "read-on", "A page further, then the next heading with a text", CommandReadOn},
+    {CMD_NEXTHIT, "next-hit", "The next hit of the search", CommandNextHit},
+    {CMD_PREVHIT, "prev-hit", "The previous hit of the search", CommandPrevHit},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 

@@ -19,6 +19,7 @@
 #include "check.h"
 #include "memalloc.h"
 #include "vwrdecode.h"
+#include "vwrregex.h"
 #include "vwrtarea.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -35,6 +36,9 @@ struct srchpat {
     size_t offPiece;   // its longest run without '?'
     size_t cbPiece;
     bool fFoldText;   // the text's a to z are compared as A to Z
+    // A regular expression in place of the pattern (null: the pattern); the text it is given
+    // is folded as the pattern is.
+    const srchexpr *pexpr;
 };
 
 inline uint8_t FoldByte(uint8_t b) {
@@ -53,6 +57,7 @@ void PreparePattern(const char *pszSearch, size_t cb, bool fFold, bool fFoldText
     pp->offPiece = 0;
     pp->cbPiece = 0;
     pp->fFoldText = fFoldText;
+    pp->pexpr = nullptr;
     for (size_t i = 0; i < cb;) {
         if (pbFolded[i] == '?') {
             i++;
@@ -132,6 +137,32 @@ const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) 
         if (b0 == bFirst && b1 == bLast && AgreesAt(pbText + h - off, pp)) return pbText + h - off;
     }
     return nullptr;
+}
+
+// The hits in the cb bytes of text up to its first NUL, which ends the text as it ends the
+// string the matcher is handed elsewhere: every match of the pattern, overlapping ones too, as
+// the text's lines mark them; for an expression its matches, one after the other. At most
+// UINT16_MAX are counted (a paragraph the search reads holds fewer characters).
+uint16_t CountHits(const uint8_t *pb, size_t cb, const srchpat *pp) {
+    if (pp->pexpr) {
+        size_t cbText = strnlen(reinterpret_cast<const char *>(pb), cb);
+        // The search decodes the text folded as the expression wants it.
+        int32_t cHits = ExpressionHits(pp->pexpr, reinterpret_cast<const char *>(pb), cbText, true,
+                                       nullptr, nullptr);
+        return (uint16_t)std::min<int32_t>(cHits, UINT16_MAX);
+    }
+    // The text is scanned whole first: most paragraphs hold no hit, and without one there is
+    // none before a NUL either.
+    const uint8_t *pbHit = FindPattern(pb, cb, pp);
+    if (!pbHit) return 0;
+    cb = strnlen(reinterpret_cast<const char *>(pb), cb);
+    uint32_t cHits = 0;
+    for (pbHit = FindPattern(pb, cb, pp); pbHit && cHits < UINT16_MAX;) {
+        cHits++;
+        size_t offNext = (size_t)(pbHit - pb) + 1;
+        pbHit = FindPattern(pb + offNext, cb - offNext, pp);
+    }
+    return (uint16_t)cHits;
 }
 
 }   // namespace
@@ -235,7 +266,7 @@ struct srchjob {
     const srchrec *arec;
     const srchrun *arun;
     int32_t cRuns;
-    uint8_t *pabHit;                  // per entry: the paragraph holds a hit
+    uint16_t *pausHits;               // per entry: the hits the paragraph holds
     const std::atomic<int> *piStop;   // non-zero: stop at the next record; may be null
     std::atomic<int32_t> iNextRun;
     std::atomic<bool> fDamage;
@@ -328,15 +359,9 @@ private:
             pw->Damage();
             return;
         }
-        // A NUL ends the text, as it ends the string the matcher is handed elsewhere. The text
-        // is scanned whole first: with no NUL before the end of its first hit, that hit is the
-        // first of the text up to its NUL too, and without a hit there is none before it.
         const uint8_t *pb = reinterpret_cast<const uint8_t *>(pch);
-        const srchpat *ppat = pw->job_.ppat;
-        const uint8_t *pbHit = FindPattern(pb, cb, ppat);
-        if (pbHit && memchr(pb, 0, (size_t)(pbHit - pb) + ppat->cb))
-            pbHit = FindPattern(pb, strnlen(pch, cb), ppat);
-        if (pbHit) pw->job_.pabHit[pw->aliPending_[iRun]] = 1;
+        uint16_t cHits = CountHits(pb, cb, pw->job_.ppat);
+        if (cHits) pw->job_.pausHits[pw->aliPending_[iRun]] = cHits;
     }
 
     // Decodes the pending records and tests them.
@@ -408,7 +433,7 @@ std::vector<srchrun> CutRuns(const std::vector<srchrec> &arec, int64_t cbFile, i
 // The table that decodes the text folded as the pattern is folded (the text is then compared
 // as it is): the digest's own where it has one, else one made here, which *pptabMade gives
 // back for the caller to free.
-const hdtable *SearchTable(hdinf *phdinf, int16_t fCaseSensitive, hdtable **pptabMade) {
+const hdtable *SearchTable(hdinf *phdinf, bool fCaseSensitive, hdtable **pptabMade) {
     const hdtable *ptable = fCaseSensitive ? phdinf->ptabText : phdinf->ptabUpper;
     if (ptable) return ptable;
     hdtable *ptabMade = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "search table"));
@@ -450,8 +475,10 @@ void RunWorkers(srchjob &job, char *pchBuffers, int16_t cWorkers, size_t cbWorke
 }
 
 // Sets the marks of a finished search and gives the count of paragraphs found, with the
-// first marked heading in *pliFirstFound (-1 when none).
-int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirstFound) {
+// first marked heading in *pliFirstFound (-1 when none), the hits and the headings marked in
+// *pstats.
+int32_t MarkFoundHeadings(hdinf *phdinf, const uint16_t *pausHits, int32_t *pliFirstFound,
+                          srchstats *pstats) {
     // In document order: the marks, the count, the first heading, and the headings above each
     // marked one opened (the chain of headings above is kept as the entries go by, so that
     // each heading is opened once, as RevealHeading would open it).
@@ -470,10 +497,12 @@ int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirs
             fCurrentMarked = false;
             while (cChain > 0 && phdinfi[aliChain[cChain - 1]].bLevel >= pEntry->bLevel) cChain--;
             aliChain[cChain++] = li;
-        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pabHit[li]) {
+        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pausHits[li]) {
             lcHits++;
+            pstats->lcMatches += pausHits[li];
             if (liCurrentHeading >= 0 && !fCurrentMarked) {
                 fCurrentMarked = true;
+                pstats->lcHeadings++;
                 if (liFirstFound < 0) liFirstFound = liCurrentHeading;
                 phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
                 for (int k = 0; k < cChain; k++)
@@ -487,7 +516,7 @@ int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirs
 
 }   // namespace
 
-int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                          int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
                          srchstats *pstats) {
     CHECK(fIn);
@@ -499,6 +528,12 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     if (pszSearch[0] == '\0') return 0;
     if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
 
+    const bool fCaseSensitive = (fsMatch & SEARCH_CASE) != 0;
+    srchexpr *pexpr = nullptr;
+    if (fsMatch & SEARCH_REGEX) {
+        pexpr = CompileSearchExpression(pszSearch, fCaseSensitive, nullptr);
+        if (!pexpr) return SEARCH_BAD_EXPRESSION;
+    }
     hdtable *ptabMade = nullptr;
     const hdtable *ptable = SearchTable(phdinf, fCaseSensitive, &ptabMade);
     size_t cbPattern = strlen(pszSearch);
@@ -506,6 +541,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
         static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
     srchpat pat;
     PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, pbPattern, &pat);
+    pat.pexpr = pexpr;
 
     struct stat st;
     int fd = fileno(fIn);
@@ -518,9 +554,10 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     std::vector<srchrun> aRuns = CutRuns(aRecs, cbFile, cbRun);
     cWorkers = (int16_t)std::clamp<size_t>(aRuns.size(), 1, (size_t)cWorkers);
 
-    uint8_t *pabHit = phdinf->uscEntries
-                          ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
-                          : nullptr;
+    uint16_t *pausHits = phdinf->uscEntries
+                             ? static_cast<uint16_t *>(MemAlloc(
+                                   (uint32_t)phdinf->uscEntries * sizeof(uint16_t), "search hits"))
+                             : nullptr;
     // Each worker's decode buffers, and its window's buffer, which holds the span of any run
     // and any record: the reads then allocate nothing while the threads run.
     size_t cbWindow = CB_RECORD_MAX;
@@ -537,7 +574,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     job.arec = aRecs.data();
     job.arun = aRuns.data();
     job.cRuns = (int32_t)aRuns.size();
-    job.pabHit = pabHit;
+    job.pausHits = pausHits;
     job.piStop = piStop;
     job.iNextRun = 0;
     job.fDamage = fNegative;
@@ -548,6 +585,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     RunWorkers(job, pchBuffers, cWorkers, cbWorker, cbWindow);
     MemFree(pchBuffers);
     MemFree(pbPattern);
+    FreeSearchExpression(pexpr);
     if (ptabMade) MemFree(ptabMade);
     if (pstats) {
         pstats->cbRead = job.cbRead;
@@ -555,20 +593,25 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     }
     if (job.fStopped) {
         // Stopped before the end: the marks stay as they were.
-        if (pabHit) MemFree(pabHit);
+        if (pausHits) MemFree(pausHits);
         return SEARCH_STOPPED;
     }
     if (job.fDamage) ReportTextDamage(phdinf);
 
     int32_t liFirstFound = -1;
-    const int32_t lcHits = MarkFoundHeadings(phdinf, pabHit, &liFirstFound);
-    if (pabHit) MemFree(pabHit);
+    srchstats found{};
+    const int32_t lcHits = MarkFoundHeadings(phdinf, pausHits, &liFirstFound, &found);
+    if (pausHits) MemFree(pausHits);
+    if (pstats) {
+        pstats->lcMatches = found.lcMatches;
+        pstats->lcHeadings = found.lcHeadings;
+    }
     if (pliFirstFound) *pliFirstFound = liFirstFound;
     return lcHits;
 }
 
-int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                     int32_t *pliFirstFound, const std::atomic<int> *piStop) {
-    return SearchDigestWith(fIn, phdinf, pszSearch, fCaseSensitive, pliFirstFound,
-                            SearchWorkerCount(), piStop);
+int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
+                     int32_t *pliFirstFound, const std::atomic<int> *piStop, srchstats *pstats) {
+    return SearchDigestWith(fIn, phdinf, pszSearch, fsMatch, pliFirstFound, SearchWorkerCount(),
+                            piStop, pstats);
 }

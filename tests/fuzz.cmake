@@ -35,6 +35,7 @@ if(TARVO_FUZZ)
       ${CMAKE_SOURCE_DIR}/digest/NEXTID.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrfmt.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrmatch.cpp
+      ${CMAKE_SOURCE_DIR}/digest/vwrregex.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrdecode.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrtarea.cpp
       ${CMAKE_SOURCE_DIR}/common/memalloc.cpp
@@ -50,9 +51,10 @@ if(TARVO_FUZZ)
       OUTPUT ${FUZZ_BIN}
       COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS}
               -I${CMAKE_SOURCE_DIR}/digest -I${CMAKE_SOURCE_DIR}/common
-              ${FUZZ_SOURCES} -o ${FUZZ_BIN}
+              ${FUZZ_SOURCES} -lre2 -o ${FUZZ_BIN}
       DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.h
               ${CMAKE_SOURCE_DIR}/digest/vwrfmt.h ${CMAKE_SOURCE_DIR}/digest/vwrmatch.h
+              ${CMAKE_SOURCE_DIR}/digest/vwrregex.h
               ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/digest/vwrdecode.h
               ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/digest/hdcode.h
               ${CMAKE_SOURCE_DIR}/common/memalloc.h

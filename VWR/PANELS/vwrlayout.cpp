@@ -82,7 +82,7 @@ static_assert(offsetof(VWRPERR, apfcb) == 4 * sizeof(FCB));
 static_assert(offsetof(VWRPOPEN, apfcb) == 5 * sizeof(FCB));
 static_assert(offsetof(VWRPDIR, apfcb) == 6 * sizeof(FCB));
 static_assert(offsetof(VWRPIDX, apfcb) == 4 * sizeof(FCB));
-static_assert(offsetof(VWRPSRCH, apfcb) == 16 * sizeof(FCB));
+static_assert(offsetof(VWRPSRCH, apfcb) == 18 * sizeof(FCB));
 static_assert(offsetof(VWRPPRNT, apfcb) == 13 * sizeof(FCB));
 static_assert(offsetof(VWRPSHLF, apfcb) ==
               (SHELF_DIALOG_FIELDS + SHELF_WAIT_FIELDS + SHELF_LIST_FIELDS) * sizeof(FCB));
@@ -158,7 +158,7 @@ void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     PlaceDialog(&pl->open, &tpl.open, &VWRPOPEN::fOPNBRDR, 5, cCols, cRows);
     PlaceDialog(&pl->dir, &tpl.dir, &VWRPDIR::fDIRBRDR, 6, cCols, cRows);
     PlaceDialog(&pl->idx, &tpl.idx, &VWRPIDX::fIDXBRDR, 4, cCols, cRows);
-    PlaceDialog(&pl->srch, &tpl.srch, &VWRPSRCH::fSCHBRDR, 16, cCols, cRows);
+    PlaceDialog(&pl->srch, &tpl.srch, &VWRPSRCH::fSCHBRDR, 18, cCols, cRows);
     // The search across a directory: the dialog, its progress box and the result list each
     // keep their own place.
     PlaceDialog(&pl->shelf, &tpl.shelf, &VWRPSHLF::fSHLBRDR, SHELF_DIALOG_FIELDS, cCols, cRows);
