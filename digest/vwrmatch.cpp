@@ -442,6 +442,40 @@ const hdtable *SearchTable(hdinf *phdinf, bool fCaseSensitive, hdtable **pptabMa
     return ptabMade;
 }
 
+// The pattern of a search and what it holds: the folded string, the compiled expression and
+// the decoding table made for it (the text decoded folded as the pattern is).
+struct srchsetup {
+    srchpat pat;
+    uint8_t *pbPattern;
+    srchexpr *pexpr;
+    hdtable *ptabMade;
+    const hdtable *ptable;
+};
+
+// Sets up the pattern of pszSearch as fsMatch says; false for an expression that does not
+// compile (nothing is held then).
+bool SetUpPattern(hdinf *phdinf, const char *pszSearch, int16_t fsMatch, srchsetup *ps) {
+    const bool fCaseSensitive = (fsMatch & SEARCH_CASE) != 0;
+    ps->pexpr = nullptr;
+    if (fsMatch & SEARCH_REGEX) {
+        ps->pexpr = CompileSearchExpression(pszSearch, fCaseSensitive, nullptr);
+        if (!ps->pexpr) return false;
+    }
+    ps->ptabMade = nullptr;
+    ps->ptable = SearchTable(phdinf, fCaseSensitive, &ps->ptabMade);
+    size_t cbPattern = strlen(pszSearch);
+    ps->pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, ps->pbPattern, &ps->pat);
+    ps->pat.pexpr = ps->pexpr;
+    return true;
+}
+
+void FreePattern(srchsetup *ps) {
+    MemFree(ps->pbPattern);
+    FreeSearchExpression(ps->pexpr);
+    if (ps->ptabMade) MemFree(ps->ptabMade);
+}
+
 // Runs the job on cWorkers workers, each with its share of pchBuffers (cbWorker bytes: its
 // decode buffers, then its window of cbWindow bytes), and comes back when every run is done
 // or the search is stopped.
@@ -528,20 +562,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     if (pszSearch[0] == '\0') return 0;
     if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
 
-    const bool fCaseSensitive = (fsMatch & SEARCH_CASE) != 0;
-    srchexpr *pexpr = nullptr;
-    if (fsMatch & SEARCH_REGEX) {
-        pexpr = CompileSearchExpression(pszSearch, fCaseSensitive, nullptr);
-        if (!pexpr) return SEARCH_BAD_EXPRESSION;
-    }
-    hdtable *ptabMade = nullptr;
-    const hdtable *ptable = SearchTable(phdinf, fCaseSensitive, &ptabMade);
-    size_t cbPattern = strlen(pszSearch);
-    uint8_t *pbPattern =
-        static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
-    srchpat pat;
-    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, pbPattern, &pat);
-    pat.pexpr = pexpr;
+    srchsetup setup;
+    if (!SetUpPattern(phdinf, pszSearch, fsMatch, &setup)) return SEARCH_BAD_EXPRESSION;
 
     struct stat st;
     int fd = fileno(fIn);
@@ -569,8 +591,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     srchjob job;
     job.phdinf = phdinf;
     job.fd = fd;
-    job.ptable = ptable;
-    job.ppat = &pat;
+    job.ptable = setup.ptable;
+    job.ppat = &setup.pat;
     job.arec = aRecs.data();
     job.arun = aRuns.data();
     job.cRuns = (int32_t)aRuns.size();
@@ -584,9 +606,7 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     job.cReads = 0;
     RunWorkers(job, pchBuffers, cWorkers, cbWorker, cbWindow);
     MemFree(pchBuffers);
-    MemFree(pbPattern);
-    FreeSearchExpression(pexpr);
-    if (ptabMade) MemFree(ptabMade);
+    FreePattern(&setup);
     if (pstats) {
         pstats->cbRead = job.cbRead;
         pstats->cReads = job.cReads;

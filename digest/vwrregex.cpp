@@ -80,11 +80,17 @@ long TakeClassCharacter(exprlex &lex, std::string &strOther) {
     char ch = lex.At();
     lex.i++;
     switch (ch) {
-    case 'd': case 'D': case 's': case 'S': case 'w': case 'W':
+    case 'd':
+    case 'D':
+    case 's':
+    case 'S':
+    case 'w':
+    case 'W':
         strOther += '\\';
         strOther += ch;
         return -1;
-    case 'p': case 'P':
+    case 'p':
+    case 'P':
         strOther += '\\';
         strOther += ch;
         CopyUnicodeClass(lex, strOther);
