@@ -111,6 +111,7 @@ void PlaceExpressionHits(const fmtmarks *pmarks, const FmtParagraph &para, int16
         if (hit.first >= offEnd || pitems->cFound >= MAX_LINE_ITEMS) break;
         int32_t offStart = hit.first > offParagraph ? hit.first : offParagraph;
         int32_t offStop = hit.second < offEnd ? hit.second : offEnd;
+        if (offStop <= offStart) continue;   // the empty line that closes a paragraph
         lnspi *pItem = &pitems->alnspiFound[pitems->cFound++];
         memset(pItem, 0, sizeof *pItem);
         pItem->ulKind = LNSI_FOUND_TEXT;

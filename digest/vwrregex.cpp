@@ -126,7 +126,10 @@ void FoldClass(exprlex &lex, std::string &out) {
         if (lex.At() == '[' && lex.At(1) == ':') {
             const char *pchEnd = strstr(lex.psz + lex.i + 2, ":]");
             size_t j = pchEnd ? (size_t)(pchEnd - lex.psz) + 2 : strlen(lex.psz);
-            strOther.append(lex.psz + lex.i, j - lex.i);
+            std::string strName(lex.psz + lex.i, j - lex.i);
+            strOther += strName;
+            // The text holds no small letters: the small ones stand for their capitals.
+            if (strName == "[:lower:]") strOther += "[:upper:]";
             lex.i = j;
             continue;
         }
