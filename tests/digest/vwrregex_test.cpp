@@ -50,7 +50,8 @@ int ReferenceHits(const std::string &text, const std::regex &re) {
     int cHits = 0;
     for (size_t pos = 0; pos <= text.size();) {
         std::smatch m;
-        auto flags = pos ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
+        auto flags =
+            pos ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
         if (!std::regex_search(text.cbegin() + (long)pos, text.cend(), m, re, flags)) break;
         size_t off = pos + (size_t)m.position(0);
         if (m.length(0) == 0) {
@@ -84,16 +85,30 @@ Reference Expected(LoadedDigest &digest, const char *pszExpr, bool fCase) {
         if (c == 0) continue;
         ref.cParagraphs++;
         ref.cHits += c;
-        if (ref.aiMarked.empty() || ref.aiMarked.back() != iHeading) ref.aiMarked.push_back(iHeading);
+        if (ref.aiMarked.empty() || ref.aiMarked.back() != iHeading)
+            ref.aiMarked.push_back(iHeading);
     }
     return ref;
 }
 
 const char *const apszExpressions[] = {
-    "d[ie]sk",          "quetz[a-z]+l", "[0-9]{4}-[0-9]{2}", "\\bram\\b", "^The",
-    "end\\.$",          "colou?r",      "(disk|tape) drive", "[A-Z]{4}",  "\\d+",
-    "x{2,}",            "e\\b",         "[^a-z ]{3}",        "line of",   "\\w+al\\b",
-    "(?:ra|co)[a-z]*m", "d.sk",
+    "d[ie]sk",
+    "quetz[a-z]+l",
+    "[0-9]{4}-[0-9]{2}",
+    "\\bram\\b",
+    "^The",
+    "end\\.$",
+    "colou?r",
+    "(disk|tape) drive",
+    "[A-Z]{4}",
+    "\\d+",
+    "x{2,}",
+    "e\\b",
+    "[^a-z ]{3}",
+    "line of",
+    "\\w+al\\b",
+    "(?:ra|co)[a-z]*m",
+    "d.sk",
 };
 
 TEST(RegexSearch, MarksTheHeadingsAndCountsTheHitsOfTheReference) {
@@ -220,7 +235,8 @@ TEST(RegexSearch, WithoutCaseOnlyAsciiLettersFold) {
 }
 
 TEST(RegexSearch, TheFoldedExpressionKeepsEscapesAndFlags) {
-    EXPECT_EQ(FoldExpressionForUpperText("quetz[a-z]+l"), "QUETZ[\\x{61}-\\x{7A}\\x{41}-\\x{5A}]+L");
+    EXPECT_EQ(FoldExpressionForUpperText("quetz[a-z]+l"),
+              "QUETZ[\\x{61}-\\x{7A}\\x{41}-\\x{5A}]+L");
     EXPECT_EQ(FoldExpressionForUpperText("\\d\\w(?i:ab){2,3}\\pL"), "\\d\\w(?i:AB){2,3}\\pL");
     EXPECT_EQ(FoldExpressionForUpperText("a{b"), "A{B");
 }
@@ -230,9 +246,8 @@ TEST(RegexSearch, AWildcardPatternCountsEveryMatchOverlappingOnesToo) {
                          Heading(0, "Two", "two", HDFLAG_TEXT), Paragraph("AAA")});
     ASSERT_TRUE(digest.ok());
     srchstats stats{};
-    EXPECT_EQ(SearchDigestWith(digest.file(), digest.digest(), "a?a", 0, nullptr, 1, nullptr,
-                               &stats),
-              2);
+    EXPECT_EQ(
+        SearchDigestWith(digest.file(), digest.digest(), "a?a", 0, nullptr, 1, nullptr, &stats), 2);
     EXPECT_EQ(stats.lcMatches, 4);   // places 0, 1 and 3 of "aaaa a", place 0 of "AAA"
     EXPECT_EQ(stats.lcHeadings, 2);
     EXPECT_EQ(SearchDigestWith(digest.file(), digest.digest(), "a?a", SEARCH_CASE, nullptr, 1,
@@ -281,8 +296,7 @@ std::vector<Mark> Marks(const std::vector<tvd::Entry> &entries, const char *pszE
 TEST(RegexSearch, AHitIsMarkedOverItsWholeLengthAcrossALineBreak) {
     // 70 characters, then a match that the wrap at 75 cuts in two.
     std::string strText = std::string(69, 'x') + " quetzalcoatl and quetzal";
-    auto marks = Marks({Title("T"), Heading(0, "Birds", "birds", HDFLAG_TEXT),
-                        Paragraph(strText)},
+    auto marks = Marks({Title("T"), Heading(0, "Birds", "birds", HDFLAG_TEXT), Paragraph(strText)},
                        "quetz[a-z]+l", true);
     // The first line ends at the blank after the x's: the match starts the second line, and
     // each match is marked whole, one per item.
@@ -293,8 +307,8 @@ TEST(RegexSearch, AHitIsMarkedOverItsWholeLengthAcrossALineBreak) {
     // A match that spans the break itself is marked on both lines (the first ends at the
     // blank after "aaaa"), and nothing on the empty line that closes the paragraph.
     std::string strLong = std::string(60, 'y') + " aaaa bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
-    marks = Marks({Title("T"), Heading(0, "A", "a", HDFLAG_TEXT), Paragraph(strLong)},
-                  "AAAA B+", false);
+    marks = Marks({Title("T"), Heading(0, "A", "a", HDFLAG_TEXT), Paragraph(strLong)}, "AAAA B+",
+                  false);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0], (Mark{0, 62, 5}));
     EXPECT_EQ(marks[1], (Mark{1, 1, 36}));
