@@ -17,8 +17,7 @@ using scenario::Screen;
 tvd::Digest Manual() {
     tvd::Digest d;
     d.header = {"Hits manual"};
-    d.entries = {tvd::Title("Hits manual"),
-                 tvd::Heading(0, "Introduction", "intro", 0x02),
+    d.entries = {tvd::Title("Hits manual"), tvd::Heading(0, "Introduction", "intro", 0x02),
                  tvd::Paragraph("Nothing to find here."),
                  tvd::Heading(0, "Environment", "env", 0x02),
                  tvd::Paragraph("TMPDIR names the directory for temporary files.")};
@@ -40,7 +39,8 @@ scenario::Result RunManual(const std::string &keys) {
 
 // Whether str ends with strEnd.
 bool EndsWith(const std::string &str, const std::string &strEnd) {
-    return str.size() >= strEnd.size() && str.compare(str.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
+    return str.size() >= strEnd.size() &&
+           str.compare(str.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
 }
 
 // The title line without its frame and the blanks at its end.
@@ -119,8 +119,9 @@ TEST(Hits, TheTitleLineShowsTheFirstLineAndTheShareAboveTheBottomRow) {
 }
 
 TEST(Hits, ARegularExpressionFromTheDialogFindsAndMarksItsMatches) {
-    auto r = RunManual("Alt-S\n\"TMP.IR|f[a-z]+ down\"\nTab\n\"Y\"\nTab\n\"Y\"\nEnter\nscreen\n"
-                       "Enter\nscreen\n");
+    auto r = RunManual(
+        "Alt-S\n\"TMP.IR|f[a-z]+ down\"\nTab\n\"Y\"\nTab\n\"Y\"\nEnter\nscreen\n"
+        "Enter\nscreen\n");
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
     EXPECT_TRUE(r.screens[0].Row(23).find("5 hits in 3 headings") != std::string::npos)
@@ -135,8 +136,9 @@ TEST(Hits, ARegularExpressionFromTheDialogFindsAndMarksItsMatches) {
 }
 
 TEST(Hits, ABadExpressionIsReportedAndTheDialogStaysWithItsText) {
-    auto r = RunManual("Alt-S\n\"(TMP\"\nTab\n\"N\"\nTab\n\"Y\"\nEnter\nscreen\nEnter\nscreen\nEsc\n"
-                       "screen\n");
+    auto r = RunManual(
+        "Alt-S\n\"(TMP\"\nTab\n\"N\"\nTab\n\"Y\"\nEnter\nscreen\nEnter\nscreen\nEsc\n"
+        "screen\n");
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 3u);
     EXPECT_TRUE(r.screens[0].Contains("The regular expression is not valid: missing )"))
@@ -156,9 +158,10 @@ TEST(Hits, TheSearchAcrossFilesTakesARegularExpression) {
                      tvd::Paragraph("tmpdir in small letters, and TMP DIR apart.")};
     dialogs::WriteDigest(dir, "o.tvd", other);
     // Case on: only the capitals; the blank of "TMP DIR" is no letter.
-    auto r = scenario::Run("nomouse\nAlt-G\n\"TMP ?DIR\"\nDown\n\"Y\"\nDown\n\"Y\"\nKP-Enter\n"
-                           "screen\nEsc\nAlt-X\n",
-                           dialogs::InDir(dir.Path(), {}, {"m.tvd"}));
+    auto r = scenario::Run(
+        "nomouse\nAlt-G\n\"TMP ?DIR\"\nDown\n\"Y\"\nDown\n\"Y\"\nKP-Enter\n"
+        "screen\nEsc\nAlt-X\n",
+        dialogs::InDir(dir.Path(), {}, {"m.tvd"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 1u);
     const Screen &s = r.screens[0];
