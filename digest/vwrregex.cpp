@@ -78,6 +78,7 @@ long TakeClassCharacter(exprlex &lex, std::string &strOther) {
     lex.i++;
     if (b != '\\') return b;
     char ch = lex.At();
+    if (!ch) return b;   // a backslash that ends the text (no expression that compiles)
     lex.i++;
     switch (ch) {
     case 'd':
