@@ -76,7 +76,8 @@ if(TARVO_FUZZ)
     set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs LABELS fuzz)
 
     # The importers: their readers, the import core and the digest writer with the rules it
-    # shares with the compiler (digestbuild), md4c and zlib from the system.
+    # shares with the compiler (digestbuild), md4c, zlib and RE2 (the digest library's search)
+    # from the system.
     file(GLOB IMPORT_FUZZ_SOURCES CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/import/*.cpp ${CMAKE_SOURCE_DIR}/digestbuild/*.cpp
          ${CMAKE_SOURCE_DIR}/digest/*.cpp ${CMAKE_SOURCE_DIR}/common/*.cpp)
@@ -98,7 +99,7 @@ if(TARVO_FUZZ)
       OUTPUT ${IMPORT_FUZZ_BIN}
       COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS} -pthread -DTARVO_VERSION="${PROJECT_VERSION}"
               ${IMPORT_FUZZ_INCLUDES} ${IMPORT_FUZZ_SOURCES} -o ${IMPORT_FUZZ_BIN}
-              ${FUZZ_MD4C_LDFLAGS} -lz
+              ${FUZZ_MD4C_LDFLAGS} -lz -lre2
       DEPENDS ${IMPORT_FUZZ_SOURCES} ${IMPORT_FUZZ_HEADERS}
       COMMENT "Building the importers' fuzz target with clang++"
       VERBATIM)
