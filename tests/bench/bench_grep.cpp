@@ -265,12 +265,17 @@ void BM_RegexAgainstGrep(benchmark::State &state) {
         double secGrep =
             bench::Median(times["grep " + n]) - bench::Median(times["grep empty " + n]);
         state.counters[n + "_ratio"] = secSearch / secGrep;
+        // Whole runs, start-up included: grep's own scan can be as short as starting a process.
+        state.counters[n + "_whole_ratio"] =
+            bench::Median(times["tarvo " + n]) / bench::Median(times["grep " + n]);
         state.counters[n + "_ms"] = secSearch * 1e3;
         state.counters[n + "_grep_ms"] = secGrep * 1e3;
         if (fRipgrep) {
             double secRg = bench::Median(times["rg " + n]) - bench::Median(times["rg empty " + n]);
             state.counters[n + "_rg_ms"] = secRg * 1e3;
             state.counters[n + "_rg_ratio"] = secSearch / secRg;
+            state.counters[n + "_rg_whole_ratio"] =
+                bench::Median(times["tarvo " + n]) / bench::Median(times["rg " + n]);
         }
     }
 }
