@@ -22,6 +22,7 @@
 #include "VWRDLG.h"
 #include "VWRDTEXT.h"
 #include "VWRLINK.h"
+#include "VWRSRCH.h"
 #include "VWRKEYEX.h"
 #include "VWRLINSP.h"
 #include "VWRMENU.h"
@@ -548,7 +549,10 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
 [[noreturn]] static void MainLoop(VWRCTX *pctx) {
     SLW &slwContents = pctx->slwContents;
     for (;;) {
-        ShowStatus(pctx, DigestLoaded(pctx) ? szStatusContents : szStatusNoDigest);
+        // After a search with hits the line counts them.
+        const char *pszHits = SearchHitsStatus(pctx);
+        ShowStatus(pctx,
+                   !DigestLoaded(pctx) ? szStatusNoDigest : (pszHits ? pszHits : szStatusContents));
         VWRNEXT next;
         int16_t iResult = RunScreenWindow(pctx, &slwContents, &next);
         // clang-format off

@@ -206,6 +206,9 @@ struct TEXTVIEW {
     int16_t iSelectedLinkLine = -1;   // the line of the selected link, as formatted
     int16_t iFirstShown = 0;          // after the window: the first line it showed
     int16_t cRows = 0;                // after the window: the rows of the text area
+    int16_t iHitLine = -1;            // the hit shown last by } or {, or the first hit the
+    int16_t iHitItem = -1;            //   text opened on: its line and its number among the
+                                      //   found-text items of that line; -1 none
     TEXTEND end;                      // what the contents loop is told at the end
     std::string strNote;              // said on the status line the next time it is shown
 };
@@ -218,6 +221,7 @@ enum : int16_t {
     PLACE_SELECTEDLINK,   // the line of the selected link centred
     PLACE_SEEKHIT,        // the first hit at or below line iLine; without one the next heading
                           //   with a hit, or with none further the text stays as it was
+    PLACE_LASTHIT,        // the last hit centred; the top without one
 };
 
 // Where the text loop goes next.
@@ -233,6 +237,8 @@ static void UnloadText(VWRCTX *pctx, TEXTVIEW *pv) {
     SetCurrentTextLines(pctx, 0, nullptr, nullptr);
     FreeBodyLines(pctx->ppszBodyLines, pctx->paplnspigText, pv->cBodyLines);
     pv->cBodyLines = 0;
+    pv->iHitLine = -1;
+    pv->iHitItem = -1;
     pv->fLoaded = false;
 }
 
@@ -252,8 +258,12 @@ static void LoadText(VWRCTX *pctx, TEXTVIEW *pv) {
     pv->cxWidest = 0;
     // The arrays grow to the text's lines; a text of more lines than a list shows shows its
     // first MAX_BODY_LINES.
-    const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx), GetColor(pctx, CLR_FOUNDTEXT),
-                            GetColor(pctx, CLR_LINKS), GetColor(pctx, CLR_SELECTEDLINK)};
+    const fmtmarks marks = {pctx->szSearch,
+                            IsCaseSensitive(pctx),
+                            GetColor(pctx, CLR_FOUNDTEXT),
+                            GetColor(pctx, CLR_LINKS),
+                            GetColor(pctx, CLR_SELECTEDLINK),
+                            SearchExpressionInForce(pctx)};
     bodylines lines = {pctx->ppszBodyLines, pctx->paplnspigText, pctx->cBodyLinesRoom};
     FormatTextItemLines(pv->fIn, phdinf, pv->liHeading, pctx->pszTextItem, TEXT_ITEM_SIZE, &lines,
                         &pv->cBodyLines, &pv->cxWidest, &pv->iSelectedLinkLine, &marks,
@@ -269,6 +279,53 @@ static void LoadText(VWRCTX *pctx, TEXTVIEW *pv) {
 static int16_t NextFoundHeading(const TEXTVIEW *pv) {
     return NextId(pv->phdinf, (int16_t)pv->liHeading, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN,
                   ulFoundMask);
+}
+
+// The found-text items of a line's group (may be null).
+static int16_t FoundItems(const lnspig *plnspig) {
+    int16_t c = 0;
+    if (plnspig)
+        for (int16_t i = 0; i < plnspig->cItems; i++)
+            if (plnspig->aItems[i].ulKind & LNSI_FOUNDBIT) c++;
+    return c;
+}
+
+// The hit after item k of line iLine (iLine -1: from before the text; k past the line's
+// items: from the next line on): *piLine and *pk; false when the text holds none.
+static bool HitAfter(const VWRCTX *pctx, const TEXTVIEW *pv, int16_t iLine, int16_t k,
+                     int16_t *piLine, int16_t *pk) {
+    lnspig **ap = pctx->paplnspigText;
+    if (iLine >= 0 && iLine < pv->cBodyLines && k + 1 < FoundItems(ap[iLine])) {
+        *piLine = iLine;
+        *pk = (int16_t)(k + 1);
+        return true;
+    }
+    int16_t i = FindNextSpecialLine(ap, pv->cBodyLines, iLine, LNSI_FOUNDBIT);
+    if (i < 0) return false;
+    *piLine = i;
+    *pk = 0;
+    return true;
+}
+
+// The hit before item k of line iLine (k 0: from the lines above it); false when none.
+static bool HitBefore(const VWRCTX *pctx, const TEXTVIEW *pv, int16_t iLine, int16_t k,
+                      int16_t *piLine, int16_t *pk) {
+    lnspig **ap = pctx->paplnspigText;
+    if (iLine >= 0 && iLine < pv->cBodyLines && k > 0) {
+        *piLine = iLine;
+        *pk = (int16_t)(k - 1);
+        return true;
+    }
+    for (int16_t i = (int16_t)((iLine < pv->cBodyLines ? iLine : pv->cBodyLines) - 1); i >= 0;
+         i--) {
+        int16_t c = FoundItems(ap[i]);
+        if (c > 0) {
+            *piLine = i;
+            *pk = (int16_t)(c - 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The line the window opens on for the step's place (*piLine), centred there or not
@@ -296,6 +353,8 @@ static bool PlaceLine(VWRCTX *pctx, TEXTVIEW *pv, TEXTSTEP *pstep, int16_t *piLi
         int16_t iHit = FindNextSpecialLine(paplnspigText, pv->cBodyLines,
                                            (int16_t)(pstep->iLine - 1), LNSI_FOUNDBIT);
         if (iHit >= 0) {
+            pv->iHitLine = iHit;
+            pv->iHitItem = 0;
             *piLine = iHit;
             *pfCentre = 1;
             return true;
@@ -310,9 +369,22 @@ static bool PlaceLine(VWRCTX *pctx, TEXTVIEW *pv, TEXTSTEP *pstep, int16_t *piLi
         *piLine = pstep->iLine;
         return true;
     }
+    case PLACE_LASTHIT: {
+        int16_t iHit, k;
+        if (HitBefore(pctx, pv, pv->cBodyLines, 0, &iHit, &k)) {
+            pv->iHitLine = iHit;
+            pv->iHitItem = k;
+            *piLine = iHit;
+            *pfCentre = 1;
+        }
+        return true;
+    }
     default: {
         int16_t iFound = FindNextSpecialLine(paplnspigText, pv->cBodyLines, -1, LNSI_FOUNDBIT);
         if (iFound >= 0) {
+            // The first hit is the one } goes on from.
+            pv->iHitLine = iFound;
+            pv->iHitItem = 0;
             *piLine = iFound;
             *pfCentre = 1;
         }
@@ -529,6 +601,48 @@ static TEXTSTEP StepUp(VWRCTX *, TEXTVIEW *pv, const VWRNEXT &) {
     return step;
 }
 
+// The hit iLine, item k becomes the one } and { go on from; its line comes into view, centred
+// when it was out of it.
+static TEXTSTEP ShowHit(TEXTVIEW *pv, int16_t iLine, int16_t k) {
+    pv->iHitLine = iLine;
+    pv->iHitItem = k;
+    TEXTSTEP step;
+    step.fReload = false;
+    bool fInView = iLine >= pv->iFirstShown && iLine < pv->iFirstShown + pv->cRows;
+    step.iPlace = fInView ? PLACE_LINE : PLACE_FOUNDLINE;
+    step.iLine = fInView ? pv->iFirstShown : iLine;
+    return step;
+}
+
+// }: the hit after the last one shown (without one, the first at or below the top line); past
+// the text's last, the first hit of the next heading that holds one; past the last, a beep.
+static TEXTSTEP StepNextHit(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    int16_t iLine, k;
+    bool fHit = pv->iHitLine >= 0
+                    ? HitAfter(pctx, pv, pv->iHitLine, pv->iHitItem, &iLine, &k)
+                    : HitAfter(pctx, pv, (int16_t)(pv->iFirstShown - 1), INT16_MAX, &iLine, &k);
+    if (fHit) return ShowHit(pv, iLine, k);
+    int16_t i = NextFoundHeading(pv);
+    if (i < 0) return StayWithBeep(pctx, pv);
+    return GoTo(pv, i);
+}
+
+// {: the hit before the last one shown (without one, the last above the bottom row); before the
+// text's first, the last hit of the previous heading that holds one; before the first, a beep.
+static TEXTSTEP StepPrevHit(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
+    int16_t iLine, k;
+    bool fHit = pv->iHitLine >= 0
+                    ? HitBefore(pctx, pv, pv->iHitLine, pv->iHitItem, &iLine, &k)
+                    : HitBefore(pctx, pv, (int16_t)(pv->iFirstShown + pv->cRows), 0, &iLine, &k);
+    if (fHit) return ShowHit(pv, iLine, k);
+    int16_t i = PrevId(pv->phdinf, (int16_t)pv->liHeading, HDTYPE_HEADING, NEXTID_NOTFROMHIDDEN,
+                       ulFoundMask);
+    if (i < 0) return StayWithBeep(pctx, pv);
+    TEXTSTEP step = GoTo(pv, i);
+    step.iPlace = PLACE_LASTHIT;
+    return step;
+}
+
 typedef TEXTSTEP (*PFNTEXTSTEP)(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &next);
 // By TEXTCMD_ value.
 static const PFNTEXTSTEP apfnStep[] = {
@@ -548,6 +662,8 @@ static const PFNTEXTSTEP apfnStep[] = {
     StepGoTo,          // TEXTCMD_GOTO
     StepUp,            // TEXTCMD_UP
     StepOutside,       // TEXTCMD_OUTSIDE
+    StepNextHit,       // TEXTCMD_NEXTHIT
+    StepPrevHit,       // TEXTCMD_PREVHIT
 };
 static_assert(sizeof apfnStep / sizeof apfnStep[0] == TEXTCMD_COUNT);
 

@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "PPSTRING.h"
 #include "VWRDLG.h"
-#include "vwrcmd.h"
-#include "VWRLINSP.h"
 #include "check.h"
 #include "memalloc.h"
+#include "NEXTID.h"
+#include "vwrcmd.h"
+#include "vwrerror.h"
 #include "vwrfmt.h"
 #include "vwrgroups.h"
+#include "VWRLINSP.h"
+#include "vwrregex.h"
 
 void SetSearchString(VWRCTX *pctx, const char *psz) {
     CHECK(psz);
@@ -29,9 +33,75 @@ void SetCaseOption(VWRCTX *pctx, const char *psz) {
     pctx->szCaseSensitive[1] = '\0';
 }
 
+int16_t IsRegexSearch(const VWRCTX *pctx) { return pctx->szRegex[0] == 'Y' ? 1 : 0; }
+
+void SetRegexOption(VWRCTX *pctx, const char *psz) {
+    CHECK(psz);
+    pctx->szRegex[0] = psz[0];
+    pctx->szRegex[1] = '\0';
+}
+
+int16_t SearchMatchOptions(const VWRCTX *pctx) {
+    return (int16_t)((IsCaseSensitive(pctx) ? SEARCH_CASE : 0) |
+                     (IsRegexSearch(pctx) ? SEARCH_REGEX : 0));
+}
+
+const srchexpr *SearchExpressionInForce(const VWRCTX *pctx) {
+    return pctx->szSearch[0] && IsRegexSearch(pctx) ? pctx->pexprSearch : nullptr;
+}
+
+const char *SearchHitsStatus(const VWRCTX *pctx) {
+    return pctx->szSearch[0] && pctx->szHitsStatus[0] ? pctx->szHitsStatus : nullptr;
+}
+
+// The expression of the search and the count of its hits go with the string they came from.
+static void ForgetSearchResult(VWRCTX *pctx) {
+    FreeSearchExpression(pctx->pexprSearch);
+    pctx->pexprSearch = nullptr;
+    pctx->szHitsStatus[0] = '\0';
+}
+
 void ClearSearch(VWRCTX *pctx, hdinf *phdinf) {
     ClearFoundFlags(phdinf);
     memset(pctx->szSearch, 0, sizeof pctx->szSearch);
+    ForgetSearchResult(pctx);
+}
+
+bool SearchStringAccepted(VWRCTX *pctx, const char *pszSearch, int16_t fsMatch) {
+    CHECK(pszSearch);
+    if (!(fsMatch & SEARCH_REGEX) || pszSearch[0] == '\0') return true;
+    std::string strError;
+    srchexpr *pexpr = CompileSearchExpression(pszSearch, fsMatch & SEARCH_CASE, &strError);
+    if (pexpr) {
+        FreeSearchExpression(pexpr);
+        return true;
+    }
+    std::string strMsg = "The regular expression is not valid: " + strError;
+    ShowError(pctx, strMsg.c_str());
+    return false;
+}
+
+// "N hits in M headings", with "hit" and "heading" for one.
+static void CountHitsForStatus(VWRCTX *pctx, const srchstats &stats) {
+    snprintf(pctx->szHitsStatus, sizeof pctx->szHitsStatus, "%lld hit%s in %d heading%s",
+             (long long)stats.lcMatches, stats.lcMatches == 1 ? "" : "s", (int)stats.lcHeadings,
+             stats.lcHeadings == 1 ? "" : "s");
+}
+
+int32_t SearchLoadedDigest(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
+    CHECK(pctx && fIn && phdinf);
+    ForgetSearchResult(pctx);
+    if (pliFirstFound) *pliFirstFound = -1;
+    if (pctx->szSearch[0] == '\0') return 0;
+    const int16_t fsMatch = SearchMatchOptions(pctx);
+    if (fsMatch & SEARCH_REGEX)
+        pctx->pexprSearch = CompileSearchExpression(pctx->szSearch, fsMatch & SEARCH_CASE, nullptr);
+    srchstats stats{};
+    // A signal stops the search at once; the next key wait ends the program by it.
+    int32_t lcHits =
+        SearchDigest(fIn, phdinf, pctx->szSearch, fsMatch, pliFirstFound, RHPsignalword(), &stats);
+    if (lcHits > 0) CountHitsForStatus(pctx, stats);
+    return lcHits;
 }
 
 // The wait box stays up while every paragraph is read; the search reads no keys.
@@ -133,8 +203,13 @@ static bool FormatEarlyText(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, EARLYTEXT *p
         static_cast<char **>(MemAlloc(MAX_BODY_LINES * sizeof(char *), "search early lines"));
     pet->paplnspig =
         static_cast<lnspig **>(MemAlloc(MAX_BODY_LINES * sizeof(lnspig *), "search early groups"));
-    const fmtmarks marks = {pctx->szSearch, IsCaseSensitive(pctx), GetColor(pctx, CLR_FOUNDTEXT),
-                            GetColor(pctx, CLR_LINKS), GetColor(pctx, CLR_SELECTEDLINK)};
+    // Only a search for a string (not a regular expression) draws its hit early.
+    const fmtmarks marks = {pctx->szSearch,
+                            IsCaseSensitive(pctx),
+                            GetColor(pctx, CLR_FOUNDTEXT),
+                            GetColor(pctx, CLR_LINKS),
+                            GetColor(pctx, CLR_SELECTEDLINK),
+                            nullptr};
     uint16_t cxWidest = 0;
     int16_t iSelectedLinkLine = -1;
     int32_t liSelectedLink = pctx->liSelectedLink;
@@ -175,59 +250,70 @@ static void EndEarlyText(VWRCTX *pctx, EARLYTEXT *pet) {
     FreeEarlyText(pet);
 }
 
+// Runs the dialog's fields until they are accepted with a string that may be searched for
+// (into the three buffers) or cancelled: false then. An expression that does not compile is
+// reported, and the dialog goes on with what was typed.
+static bool TakeSearchFields(VWRCTX *pctx, char *pszString, char *pszCase, char *pszRegex) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPSRCH &srch = pctx->layout.srch;
+    for (;;) {
+        if (!DialogAccepts(RHPpaproc(hRHP, &srch.pcb, PAPROC_EDIT))) return false;
+        // Trailing blanks go, leading ones stay part of the string.
+        GetFieldString(hRHP, &srch.fSCHSTRNG, pszString, SEARCH_STRING_SIZE);
+        // clang-format off
+        CHECK_MSG(RHPafgs(hRHP, &srch.fSCHCASE, pszCase, 2) == 0, "! RHPafgs (hRHP, &fSCHCASE, pszCase, 2)");
+        CHECK_MSG(RHPafgs(hRHP, &srch.fSCHREGX, pszRegex, 2) == 0, "! RHPafgs (hRHP, &fSCHREGX, pszRegex, 2)");
+        // clang-format on
+        int16_t fsMatch = (int16_t)((pszCase[0] == 'Y' ? SEARCH_CASE : 0) |
+                                    (pszRegex[0] == 'Y' ? SEARCH_REGEX : 0));
+        if (SearchStringAccepted(pctx, pszString, fsMatch)) return true;
+    }
+}
+
 int32_t SearchDialog(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliFirstFound) {
     CHECK(pctx);
     if (pliFirstFound) *pliFirstFound = -1;
     CHECK(fIn);
     CHECK(phdinf);
-    HRHP hRHP = pctx->hRHP;
     VWRPSRCH &srch = pctx->layout.srch;
     PCB &pVWRPSRCH = srch.pcb;
-    FCB &fSCHSTRNG = srch.fSCHSTRNG, &fSCHCASE = srch.fSCHCASE;
     DialogOpen(pctx, &pVWRPSRCH, &srch.fSCHBRDR, &srch.fkaSearch);
     srch.fSCHWAIT.bColor = GetColor(pctx, CLR_DIALOGS);
     srch.fSCHNOMCH.bColor = GetColor(pctx, CLR_DIALOGS);
 
     // clang-format off
-    char *szSearch = pctx->szSearch;
-    char *szCaseSensitive = pctx->szCaseSensitive;
-    CHECK_MSG(pafps(&fSCHSTRNG, szSearch) == 0, "! pafps (&fSCHSTRNG, szSearch)");
-    CHECK_MSG(pafps(&fSCHCASE, szCaseSensitive) == 0, "! pafps (&fSCHCASE, szCaseSensitive)");
+    CHECK_MSG(pafps(&srch.fSCHSTRNG, pctx->szSearch) == 0, "! pafps (&fSCHSTRNG, szSearch)");
+    CHECK_MSG(pafps(&srch.fSCHCASE, pctx->szCaseSensitive) == 0, "! pafps (&fSCHCASE, szCaseSensitive)");
+    CHECK_MSG(pafps(&srch.fSCHREGX, pctx->szRegex) == 0, "! pafps (&fSCHREGX, szRegex)");
     CHECK_MSG(papd(&pVWRPSRCH, FNOVER, LDOIN) == 0, "! papd(&pVWRPSRCH,FNOVER,LDOIN)");
     // clang-format on
-    uint16_t usKey = RHPpaproc(hRHP, &pVWRPSRCH, PAPROC_EDIT);
-
+    char szString[SEARCH_STRING_SIZE], szCase[2], szRegex[2];
     int32_t lcHits = -1;
     bool fClosed = false;   // the dialog is gone: a hit of the text shown is drawn
-    if (DialogAccepts(usKey)) {
+    if (TakeSearchFields(pctx, szString, szCase, szRegex)) {
         lcHits = 0;
-        // Trailing blanks go, leading ones stay part of the string.
-        GetFieldString(hRHP, &fSCHSTRNG, szSearch, sizeof pctx->szSearch);
-        // clang-format off
-        CHECK_MSG(RHPafgs(hRHP, &fSCHCASE, szCaseSensitive, sizeof pctx->szCaseSensitive) == 0, "! RHPafgs (hRHP, &fSCHCASE, szCaseSensitive, sizeof pctx->szCaseSensitive)");
-        // clang-format on
+        SetSearchString(pctx, szString);
+        SetCaseOption(pctx, szCase);
+        SetRegexOption(pctx, szRegex);
         // An empty string ends the search: the marks of the last search stay, and the texts
         // show no found-text marks.
-        if (szSearch[0] != '\0') {
+        if (szString[0] != '\0') {
             // From the text screen, a hit in the text shown is drawn first, the dialog gone;
             // the marks of the rest come with the search's end, before the next key is read.
             EARLYTEXT early;
-            if (CurrentScreen(pctx) == SAB_TEXT && FormatEarlyText(pctx, fIn, phdinf, &early)) {
+            if (CurrentScreen(pctx) == SAB_TEXT && !(SearchMatchOptions(pctx) & SEARCH_REGEX) &&
+                FormatEarlyText(pctx, fIn, phdinf, &early)) {
                 DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
                 fClosed = true;
                 DrawEarlyText(pctx, &early);
             } else {
                 ShowWaitBox(pctx);
             }
-            int32_t liFirstFound = -1;
-            // A signal stops the search at once; the next key wait ends the program by it.
-            lcHits = SearchDigest(fIn, phdinf, szSearch, IsCaseSensitive(pctx), &liFirstFound,
-                                  RHPsignalword());
+            lcHits = SearchLoadedDigest(pctx, fIn, phdinf, pliFirstFound);
             if (fClosed) EndEarlyText(pctx, &early);
             if (!fClosed) RemoveWaitBox(pctx);
-            if (pliFirstFound) *pliFirstFound = liFirstFound;
             if (lcHits == 0) ShowNothingFound(pctx);
-            if (lcHits == SEARCH_STOPPED) lcHits = -1;
+            if (lcHits < 0) lcHits = -1;
         }
     }
     if (!fClosed) DialogClose(pctx, &srch.fkaSearch, &srch.fSCHBRDR);
@@ -242,6 +328,27 @@ VWRNEXT CommandSearch(VWRCTX *pctx, const VWRHIT *) {
     VWRNEXT next = NextText(lcHits > 0 ? TEXTCMD_SEARCHHIT : TEXTCMD_KEEPPLACE);
     next.fRebuildContents = 1;
     return next;
+}
+
+VWRNEXT CommandNextHit(VWRCTX *pctx, const VWRHIT *) {
+    if (CurrentScreen(pctx) == SAB_TEXT) return NextText(TEXTCMD_NEXTHIT);
+    hdinf *phdinf = pctx->phdinf;
+    const SLW &slw = pctx->slwContents;
+    if (!phdinf || slw.cLinesUsed <= 0) return NextDeclined();
+    const uint32_t ulFoundText = HDFLAG_FOUND | HDFLAG_TEXT;
+    int32_t h = phdinf->pHeadMap[slw.iCurLine];
+    if ((phdinf->phdinfi[h].ulFlags & ulFoundText) != ulFoundText)
+        h = NextId(phdinf, (int16_t)h, HDTYPE_HEADING, 0, ulFoundText);
+    if (h < 0) {
+        ErrorBeep(pctx);
+        return NextDone();
+    }
+    return NextOpenHeading(pctx, h);
+}
+
+VWRNEXT CommandPrevHit(VWRCTX *pctx, const VWRHIT *) {
+    if (CurrentScreen(pctx) == SAB_TEXT) return NextText(TEXTCMD_PREVHIT);
+    return NextDeclined();
 }
 
 VWRNEXT CommandClearSearch(VWRCTX *pctx, const VWRHIT *) {

@@ -81,6 +81,7 @@ static const VWRBINDING abindContents[] = {
     BindKey(RK_CHAR('o'), CMD_GOTOHEADING),
     BindKey(RK_CHAR('i'), CMD_KEYWORDS),
     BindKey(RK_CHAR(','), CMD_NEXTINDEX),
+    BindKey(RK_CHAR('}'), CMD_NEXTHIT),
 };
 
 // The contents screen without a digest: an empty list, the bar, and the global keys (the help,
@@ -129,6 +130,8 @@ static const VWRBINDING abindText[] = {
     BindKey(RK_CHAR('i'), CMD_KEYWORDS),
     BindKey(RK_CHAR(','), CMD_NEXTINDEX),
     BindKey(RK_CHAR('u'), CMD_UP),
+    BindKey(RK_CHAR('}'), CMD_NEXTHIT),
+    BindKey(RK_CHAR('{'), CMD_PREVHIT),
     // Reading history as in a browser, with the letters of info readers beside the arrows
     // for terminals that send nothing for Alt+Left and Alt+Right (the Linux console).
     BindKey(RK_ALT_LEFT, CMD_RETRACE),

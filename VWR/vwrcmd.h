@@ -65,6 +65,9 @@ enum : int16_t {
     CMD_GOTOHEADING,   // the Go to heading dialog (either screen)
     CMD_NEXTINDEX,     // the next keyword that matched the last filter (either screen)
     CMD_UP,            // the text of the heading above the one shown
+    CMD_NEXTHIT,       // the next hit of the search, hit by hit (on the contents: the heading's
+                       //   first)
+    CMD_PREVHIT,       // the previous hit of the search
     CMD_COUNT
 };
 
@@ -92,6 +95,8 @@ enum : int16_t {
                                 //   without a text ends the screen with the cursor there
     TEXTCMD_UP = 14,            // u: the heading above the one shown
     TEXTCMD_OUTSIDE = 15,       // a link to another document was followed: it opens there
+    TEXTCMD_NEXTHIT = 16,       // }: the next hit, in the text and then in the headings after it
+    TEXTCMD_PREVHIT = 17,       // {: the previous hit
     TEXTCMD_COUNT
 };
 

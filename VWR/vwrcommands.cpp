@@ -86,6 +86,8 @@ static const VWRCOMMAND acmd[] = {
     {CMD_NEXTINDEX, "next-index", "The next keyword that matched the last filter",
      CommandNextIndex},
     {CMD_UP, "up", "The text of the heading above", CommandUp},
+    {CMD_NEXTHIT, "next-hit", "The next hit of the search", CommandNextHit},
+    {CMD_PREVHIT, "prev-hit", "The previous hit of the search", CommandPrevHit},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 

@@ -119,6 +119,7 @@ struct SHELF {
     int16_t fStopped = 0;                     // Esc stopped the search before its end
     char szSearch[SEARCH_STRING_SIZE] = {};   // the search string and case option of the list
     char szCaseSensitive[2] = "N";
+    char szRegex[2] = "N";      // "Y": the string is a regular expression
     char szTitle[81] = {};      // the title of the list's box
     int32_t liCursor = 0;       // the line the list shows its bar on
     int32_t liSearching = -1;   // while the search runs: the file it waits for
@@ -211,6 +212,11 @@ struct VWRCTX {
     // -- the search (VWRSRCH) --
     char szSearch[SEARCH_STRING_SIZE] = {};   // empty: no search in force
     char szCaseSensitive[2] = "N";            // "Y": letter case must agree
+    char szRegex[2] = "N";                    // "Y": the string is a regular expression
+    struct srchexpr *pexprSearch = nullptr;   // the string compiled, while an expression is
+                                              //   in force (the texts' marks match it)
+    char szHitsStatus[64] = {};               // "17 hits in 6 headings" after a search with
+                                              //   hits, for the contents' status line
 
     // -- the special-item groups registered for the list window's drawing (vwrgroups) --
     RPLSIG arplsig[3] = {};   // [0] the contents window, [1] the text window, [2] the list
@@ -242,6 +248,7 @@ struct VWRCTX {
     VWRLAYOUT layout = {};
     // -- what the screen shows, to draw it again at another size (vwrscreen) --
     char szTitle[CB_TITLE] = {};   // the title line's text
+    char szTitlePlace[32] = {};    // at its right end on a text: "line 120  42%"
     const char *pszStatus = "";    // the status line's text, centred
     uint16_t usNavWanted = 0;      // the text screen's buttons that apply (NAVBTN_ bits),
                                    //   shown where they fit

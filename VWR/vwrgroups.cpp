@@ -2,10 +2,17 @@
 #include "vwrgroups.h"
 
 #include "check.h"
+#include "vwrscreen.h"
 
-// The lookup the list window calls, with the context it was installed with.
+// The lookup the list window calls, with the context it was installed with. The text window
+// asks for its groups whenever it draws its rows, so its place on the title line follows every
+// move of it there, by key, wheel or scroll bar.
 static lnspig **LookupGroups(void *pvContext, SLW *pslw) {
-    return GetWindowSpecialGroups(static_cast<const VWRCTX *>(pvContext), pslw);
+    VWRCTX *pctx = static_cast<VWRCTX *>(pvContext);
+    if (pctx && pslw && pslw == pctx->arplsig[RPLSIG_TEXT - 1].pslw && pslw->pfinfo &&
+        pctx->iActiveSlw == ACTIVESLW_TEXT)
+        ShowTextPlace(pctx, pslw);
+    return GetWindowSpecialGroups(pctx, pslw);
 }
 
 void InitSpecialGroups(VWRCTX *pctx) {

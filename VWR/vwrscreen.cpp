@@ -28,14 +28,23 @@ void ShowMainPanel(VWRCTX *pctx) {
     RHPsetlevels(hRHP, lo, RHPLEVEL_ALL);
 }
 
-// The title as the line holds it: one character less than the line is wide.
+// The title as the line holds it: one character less than the line is wide. A text's place
+// takes the right end, two blanks from the title, which is cut to make room for it.
 static void DrawTitle(VWRCTX *pctx) {
     FCB &fTITLE1 = pctx->layout.main.fTITLE1;
     char szTitle[CB_TITLE];
     size_t cchMax = fTITLE1.sl > 1 ? (size_t)fTITLE1.sl - 1 : 0;
     if (cchMax > sizeof szTitle - 1) cchMax = sizeof szTitle - 1;
-    size_t cch = strnlen(pctx->szTitle, cchMax);
+    size_t cchPlace = strlen(pctx->szTitlePlace);
+    if (cchPlace + 2 > cchMax) cchPlace = 0;
+    size_t cchRoom = cchPlace ? cchMax - cchPlace - 2 : cchMax;
+    size_t cch = strnlen(pctx->szTitle, cchRoom);
     memcpy(szTitle, pctx->szTitle, cch);
+    if (cchPlace) {
+        memset(szTitle + cch, ' ', cchMax - cchPlace - cch);
+        memcpy(szTitle + cchMax - cchPlace, pctx->szTitlePlace, cchPlace);
+        cch = cchMax;
+    }
     szTitle[cch] = '\0';
     PutFieldString(&fTITLE1, szTitle, 0);
 }
@@ -45,6 +54,22 @@ void ShowTitle(VWRCTX *pctx, const char *psz) {
     size_t cch = strnlen(psz, sizeof pctx->szTitle - 1);
     memcpy(pctx->szTitle, psz, cch);
     pctx->szTitle[cch] = '\0';
+    pctx->szTitlePlace[0] = '\0';
+    DrawTitle(pctx);
+}
+
+void ShowTextPlace(VWRCTX *pctx, const SLW *pslw) {
+    CHECK(pctx && pslw && pslw->pfinfo);
+    int32_t lFirst = (int32_t)pslw->iCurLine - pslw->iCurRow;
+    if (lFirst < 0) lFirst = 0;
+    int32_t cLines = pslw->cLines > 0 ? pslw->cLines : 1;
+    int32_t lBelowBottom = lFirst + SlwDataRows(pslw);
+    if (lBelowBottom > cLines) lBelowBottom = cLines;
+    char szPlace[sizeof pctx->szTitlePlace];
+    snprintf(szPlace, sizeof szPlace, "line %ld  %ld%%", (long)lFirst + 1,
+             (long)(lBelowBottom * 100 / cLines));
+    if (strcmp(szPlace, pctx->szTitlePlace) == 0) return;
+    memcpy(pctx->szTitlePlace, szPlace, sizeof szPlace);
     DrawTitle(pctx);
 }
 

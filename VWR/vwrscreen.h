@@ -23,6 +23,10 @@ void RedrawScreen(VWRCTX *pctx);
 void ShowMainPanel(VWRCTX *pctx);
 // The title line's text (cut to the line), kept to be drawn again.
 void ShowTitle(VWRCTX *pctx, const char *psz);
+// The place of the text window pslw at the title line's right end, as a pager's prompt gives
+// it: the first line shown and the share of the text above the bottom row ("line 120  42%").
+// Drawn again only when it changes; the next ShowTitle takes it away.
+void ShowTextPlace(VWRCTX *pctx, const SLW *pslw);
 // The status line's text (a string that lives as long as the run), centred, kept to be drawn
 // again.
 void ShowStatus(VWRCTX *pctx, const char *psz);

@@ -229,10 +229,16 @@ static void StartShelfFile(SHELFRUN *prun, size_t i) {
     FILE *pf = nullptr;
     hdinf *phdinf = nullptr;
     SHELFJOB *pj = nullptr;
-    if (OpenShelfFile(prun->files[i], prun->fStrictImport, prun->piStop, pfound, &pf, &phdinf))
-        pj = new SHELFJOB{i, pf, phdinf,
-                          SearchJobBegin(pf, phdinf, prun->pszSearch, prun->fCaseSensitive,
-                                         prun->cWorkers, prun->piStop)};
+    if (OpenShelfFile(prun->files[i], prun->fStrictImport, prun->piStop, pfound, &pf, &phdinf)) {
+        srchjob *pjob = SearchJobBegin(pf, phdinf, prun->pszSearch, prun->fCaseSensitive,
+                                       prun->cWorkers, prun->piStop);
+        // An expression that does not compile (the dialog has refused it already) finds
+        // nothing in any file.
+        if (pjob)
+            pj = new SHELFJOB{i, pf, phdinf, pjob};
+        else
+            EndShelfFile(pf, phdinf, 0, pfound);
+    }
     bool fRuns = pj && SearchJobRuns(pj->pjob) > 0;
     {
         std::lock_guard<std::mutex> lock(prun->mtx);
@@ -468,8 +474,10 @@ static bool RunShelfSearch(VWRCTX *pctx) {
         return true;
     };
     const std::atomic<int> *piSignal = RHPsignalword();
-    SearchShelf(shelf.files, shelf.szSearch, shelf.szCaseSensitive[0] == 'Y' ? 1 : 0, &results,
-                after, 0, pctx->fStrictImport != 0, piSignal);
+    const int16_t fsMatch = (int16_t)((shelf.szCaseSensitive[0] == 'Y' ? SEARCH_CASE : 0) |
+                                      (shelf.szRegex[0] == 'Y' ? SEARCH_REGEX : 0));
+    SearchShelf(shelf.files, shelf.szSearch, fsMatch, &results, after, 0, pctx->fStrictImport != 0,
+                piSignal);
     DialogSetDraw(pctx, nullptr);
     shelf.liSearching = -1;
     RemoveProgress(pctx);
@@ -497,10 +505,31 @@ static void ReportDirectory(VWRCTX *pctx, const char *pszMessage, const std::str
     ShowError(pctx, szMsg);
 }
 
+// Runs the dialog's fields until they are accepted with a string that may be searched for, or
+// cancelled: false then. An expression that does not compile is reported, and the dialog goes
+// on with what was typed.
+static bool TakeShelfFields(VWRCTX *pctx, char *pszString, char *pszCase, char *pszRegex,
+                            char *pszDirEntry) {
+    HRHP hRHP = pctx->hRHP;
+    VWRPSHLF &shl = pctx->layout.shelf;
+    for (;;) {
+        if (!DialogAccepts(RHPpaproc(hRHP, &shl.pcb, PAPROC_EDIT))) return false;
+        // Trailing blanks go, leading ones stay part of the string.
+        GetFieldString(hRHP, &shl.fSHLSTRNG, pszString, SEARCH_STRING_SIZE);
+        GetFieldString(hRHP, &shl.fSHLDIR, pszDirEntry, CB_SHELF_DIR);
+        // clang-format off
+        CHECK_MSG(RHPafgs(hRHP, &shl.fSHLCASE, pszCase, 2) == 0, "! RHPafgs (hRHP, &fSHLCASE, pszCase, 2)");
+        CHECK_MSG(RHPafgs(hRHP, &shl.fSHLREGX, pszRegex, 2) == 0, "! RHPafgs (hRHP, &fSHLREGX, pszRegex, 2)");
+        // clang-format on
+        int16_t fsMatch = (int16_t)((pszCase[0] == 'Y' ? SEARCH_CASE : 0) |
+                                    (pszRegex[0] == 'Y' ? SEARCH_REGEX : 0));
+        if (SearchStringAccepted(pctx, pszString, fsMatch)) return true;
+    }
+}
+
 int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
     CHECK(pctx);
     if (pfShowList) *pfShowList = 0;
-    HRHP hRHP = pctx->hRHP;
     VWRPSHLF &shl = pctx->layout.shelf;
     DialogOpen(pctx, &shl.pcb, &shl.fSHLBRDR, &shl.fkaShelf);
     // The current directory, as File > Open lists it; one that cannot be told or does not fit
@@ -511,22 +540,17 @@ int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
     // clang-format off
     CHECK_MSG(pafps(&shl.fSHLSTRNG, pctx->szSearch) == 0, "! pafps (&fSHLSTRNG, szSearch)");
     CHECK_MSG(pafps(&shl.fSHLCASE, pctx->szCaseSensitive) == 0, "! pafps (&fSHLCASE, szCaseSensitive)");
+    CHECK_MSG(pafps(&shl.fSHLREGX, pctx->szRegex) == 0, "! pafps (&fSHLREGX, szRegex)");
     CHECK_MSG(pafps(&shl.fSHLDIR, szCwd) == 0, "! pafps (&fSHLDIR, szCwd)");
     CHECK_MSG(papd(&shl.pcb, FNOVER, LDOIN) == 0, "! papd(&pVWRPSHLF,FNOVER,LDOIN)");
     // clang-format on
-    uint16_t usKey = RHPpaproc(hRHP, &shl.pcb, PAPROC_EDIT);
-    if (!DialogAccepts(usKey)) {
+    char szString[SEARCH_STRING_SIZE], szCase[2], szRegex[2], szDirEntry[CB_SHELF_DIR];
+    if (!TakeShelfFields(pctx, szString, szCase, szRegex, szDirEntry)) {
         DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
         return 0;
     }
-    char szString[SEARCH_STRING_SIZE], szCase[2], szDirEntry[CB_SHELF_DIR];
-    // Trailing blanks go, leading ones stay part of the string.
-    GetFieldString(hRHP, &shl.fSHLSTRNG, szString, sizeof szString);
-    GetFieldString(hRHP, &shl.fSHLDIR, szDirEntry, sizeof szDirEntry);
-    // clang-format off
-    CHECK_MSG(RHPafgs(hRHP, &shl.fSHLCASE, szCase, sizeof szCase) == 0, "! RHPafgs (hRHP, &fSHLCASE, szCase, sizeof szCase)");
-    // clang-format on
     SetCaseOption(pctx, szCase);
+    SetRegexOption(pctx, szRegex);
     // An empty string searches for nothing: the list and the marks stay as they are.
     if (szString[0] == '\0') {
         DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
@@ -556,6 +580,7 @@ int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
     shelf.files = std::move(files);
     memcpy(shelf.szSearch, pctx->szSearch, sizeof shelf.szSearch);
     memcpy(shelf.szCaseSensitive, pctx->szCaseSensitive, sizeof shelf.szCaseSensitive);
+    memcpy(shelf.szRegex, pctx->szRegex, sizeof shelf.szRegex);
     if (!RunShelfSearch(pctx)) {
         // A signal: nothing more is shown, the next key wait ends the program.
         DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
@@ -564,9 +589,7 @@ int16_t ShelfSearchCommand(VWRCTX *pctx, int16_t *pfShowList) {
     shelf.fCurrent = 1;
 
     // The loaded digest's marks follow the search string, as after a search of it.
-    if (pctx->fIn && pctx->phdinf)
-        SearchDigest(pctx->fIn, pctx->phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr,
-                     RHPsignalword());
+    if (pctx->fIn && pctx->phdinf) SearchLoadedDigest(pctx, pctx->fIn, pctx->phdinf, nullptr);
     // "Nothing found" is a box of the dialog: shown while it is still open.
     if (shelf.lines.empty()) ShowNothingFound(pctx);
     DialogClose(pctx, &shl.fkaShelf, &shl.fSHLBRDR);
@@ -636,8 +659,8 @@ int32_t ShelfOpenLine(VWRCTX *pctx, int32_t liLine) {
     }
     SetSearchString(pctx, shelf.szSearch);
     SetCaseOption(pctx, shelf.szCaseSensitive);
-    SearchDigest(pctx->fIn, phdinf, pctx->szSearch, IsCaseSensitive(pctx), nullptr,
-                 RHPsignalword());
+    SetRegexOption(pctx, shelf.szRegex);
+    SearchLoadedDigest(pctx, pctx->fIn, phdinf, nullptr);
     return line.liHeading;
 }
 

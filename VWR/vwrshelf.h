@@ -50,7 +50,8 @@ struct SHELFFOUND {
 // searched). piStop (may be null): once it is non-zero, the search stops at the next record
 // and fStopped is set. Safe to run on several threads at once (the
 // digest reader's error messages must not reach the screen meanwhile: SearchShelf silences
-// them).
+// them). fCaseSensitive holds the match options as SearchDigest takes them (SEARCH_CASE,
+// SEARCH_REGEX), in SearchShelf too.
 void SearchShelfFile(const SHELFFILE &file, const char *pszSearch, int16_t fCaseSensitive,
                      SHELFFOUND *pfound, int16_t cWorkers = 1, bool fStrictImport = false,
                      const std::atomic<int> *piStop = nullptr);

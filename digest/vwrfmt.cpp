@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NEXTID.h"
@@ -10,6 +11,7 @@
 #include "check.h"
 #include "memalloc.h"
 #include "vwrmatch.h"
+#include "vwrregex.h"
 
 static bool IsWhite(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
@@ -66,6 +68,8 @@ struct FmtState {
 struct FmtParagraph {
     int32_t liParagraph;
     int32_t liLinkInfoItem;
+    // The matches of a regular expression in the paragraph: start and end offsets, in order.
+    std::vector<std::pair<int32_t, int32_t>> aHits = {};
 };
 
 // The items of one line, found text and links each in order of column.
@@ -105,6 +109,32 @@ void FindHits(const fmtmarks *pmarks, const char *pszLine, size_t cchLine, LineI
         pItem->usAttr = pmarks->usFoundAttr;
         pszFrom = pszHit + 1;
     }
+}
+
+// Found text of a regular expression: the part of each of the paragraph's matches that lies on
+// the line of cchLine characters that starts at offParagraph.
+void PlaceExpressionHits(const fmtmarks *pmarks, const FmtParagraph &para, int16_t offParagraph,
+                         size_t cchLine, LineItems *pitems) {
+    pitems->cFound = 0;
+    const int32_t offEnd = (int32_t)offParagraph + (int32_t)cchLine;
+    for (const auto &hit : para.aHits) {
+        if (hit.second <= offParagraph) continue;
+        if (hit.first >= offEnd || pitems->cFound >= MAX_LINE_ITEMS) break;
+        int32_t offStart = hit.first > offParagraph ? hit.first : offParagraph;
+        int32_t offStop = hit.second < offEnd ? hit.second : offEnd;
+        if (offStop <= offStart) continue;   // the empty line that closes a paragraph
+        lnspi *pItem = &pitems->alnspiFound[pitems->cFound++];
+        memset(pItem, 0, sizeof *pItem);
+        pItem->ulKind = LNSI_FOUND_TEXT;
+        pItem->iColumn = (int16_t)(offStart - offParagraph + 1);
+        pItem->cbItem = (int16_t)(offStop - offStart);
+        pItem->usAttr = pmarks->usFoundAttr;
+    }
+}
+
+bool TakeExpressionHit(void *pv, size_t off, size_t cb) {
+    static_cast<FmtParagraph *>(pv)->aHits.push_back({(int32_t)off, (int32_t)(off + cb)});
+    return true;
 }
 
 // The item of link plnk, number k of the text item, on the line that starts at offParagraph.
@@ -197,7 +227,10 @@ bool StoreBodyLine(FmtState &st, FmtParagraph &para, const char *pszNewLine, int
     ppszBodyLines[iLine] = pszStored;
 
     LineItems items;
-    FindHits(st.pmarks, pszNewLine, cchLine, &items);
+    if (st.pmarks->pexpr)
+        PlaceExpressionHits(st.pmarks, para, offParagraph, cchLine, &items);
+    else
+        FindHits(st.pmarks, pszNewLine, cchLine, &items);
     PlaceLinks(st, para, offParagraph, cchLine, &items);
     if (items.cFound + items.cLink > 0) paplnspigSpecialGroups[iLine] = MergedGroup(items);
     st.cBodyLines++;
@@ -319,6 +352,11 @@ static int16_t WrapParagraph(FmtState &st, FmtParagraph para, char *pszInputText
 
 static int16_t FormatParagraphInto(FmtState &st, int32_t liParagraph, char *pszInputText) {
     FmtParagraph para = {liParagraph, FindFirstLinkOfParagraph(st.phdinf, liParagraph)};
+    // An expression is matched over the paragraph before the wrapping changes its line feeds.
+    const fmtmarks *pmarks = st.pmarks;
+    if (pmarks->pexpr && pmarks->pszSearch && pmarks->pszSearch[0])
+        ExpressionHits(pmarks->pexpr, pszInputText, strlen(pszInputText), false, TakeExpressionHit,
+                       &para);
     return WrapParagraph(st, para, pszInputText);
 }
 

@@ -33,6 +33,10 @@ struct fmtmarks {
     uint16_t usFoundAttr;          // found text
     uint16_t usLinkAttr;           // a link
     uint16_t usSelectedLinkAttr;   // the selected link
+    // The search string compiled as a regular expression (vwrregex), or null for a string in
+    // which '?' stands for any one character. An expression is matched within the paragraph,
+    // and each match is marked over its whole length, on every line it covers.
+    const struct srchexpr *pexpr = nullptr;
 };
 
 // The body lines of a text and their groups, in two arrays of cCapacity elements that the

@@ -18,6 +18,7 @@
 #include "check.h"
 #include "memalloc.h"
 #include "vwrdecode.h"
+#include "vwrregex.h"
 #include "vwrtarea.h"
 #include "workpool.h"
 
@@ -35,6 +36,9 @@ struct srchpat {
     size_t offPiece;   // its longest run without '?'
     size_t cbPiece;
     bool fFoldText;   // the text's a to z are compared as A to Z
+    // A regular expression in place of the pattern (null: the pattern); the text it is given
+    // is folded as the pattern is.
+    const srchexpr *pexpr;
 };
 
 inline uint8_t FoldByte(uint8_t b) {
@@ -53,6 +57,7 @@ void PreparePattern(const char *pszSearch, size_t cb, bool fFold, bool fFoldText
     pp->offPiece = 0;
     pp->cbPiece = 0;
     pp->fFoldText = fFoldText;
+    pp->pexpr = nullptr;
     for (size_t i = 0; i < cb;) {
         if (pbFolded[i] == '?') {
             i++;
@@ -132,6 +137,32 @@ const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) 
         if (b0 == bFirst && b1 == bLast && AgreesAt(pbText + h - off, pp)) return pbText + h - off;
     }
     return nullptr;
+}
+
+// The hits in the cb bytes of text up to its first NUL, which ends the text as it ends the
+// string the matcher is handed elsewhere: every match of the pattern, overlapping ones too, as
+// the text's lines mark them; for an expression its matches, one after the other. At most
+// UINT16_MAX are counted (a paragraph the search reads holds fewer characters).
+uint16_t CountHits(const uint8_t *pb, size_t cb, const srchpat *pp) {
+    if (pp->pexpr) {
+        size_t cbText = strnlen(reinterpret_cast<const char *>(pb), cb);
+        // The search decodes the text folded as the expression wants it.
+        int32_t cHits = ExpressionHits(pp->pexpr, reinterpret_cast<const char *>(pb), cbText, true,
+                                       nullptr, nullptr);
+        return (uint16_t)std::min<int32_t>(cHits, UINT16_MAX);
+    }
+    // The text is scanned whole first: most paragraphs hold no hit, and without one there is
+    // none before a NUL either.
+    const uint8_t *pbHit = FindPattern(pb, cb, pp);
+    if (!pbHit) return 0;
+    cb = strnlen(reinterpret_cast<const char *>(pb), cb);
+    uint32_t cHits = 0;
+    for (pbHit = FindPattern(pb, cb, pp); pbHit && cHits < UINT16_MAX;) {
+        cHits++;
+        size_t offNext = (size_t)(pbHit - pb) + 1;
+        pbHit = FindPattern(pb + offNext, cb - offNext, pp);
+    }
+    return (uint16_t)cHits;
 }
 
 }   // namespace
@@ -222,7 +253,8 @@ struct srchjob {
     const srchrun *arun;
     int32_t cRuns;
     size_t cbSpanMax;                 // a window that holds any run's span and any record
-    uint8_t *pabHit;                  // per entry: the paragraph holds a hit
+    uint16_t *pausHits;               // per entry: the hits the paragraph holds
+    srchexpr *pexpr;                  // the compiled expression of a regular-expression search
     const std::atomic<int> *piStop;   // non-zero: stop at the next record; may be null
     std::atomic<int32_t> iNextRun{0};
     std::atomic<int32_t> cRunsDone{0};
@@ -309,15 +341,9 @@ private:
             pw->Damage();
             return;
         }
-        // A NUL ends the text, as it ends the string the matcher is handed elsewhere. The text
-        // is scanned whole first: with no NUL before the end of its first hit, that hit is the
-        // first of the text up to its NUL too, and without a hit there is none before it.
         const uint8_t *pb = reinterpret_cast<const uint8_t *>(pch);
-        const srchpat *ppat = pw->job_.ppat;
-        const uint8_t *pbHit = FindPattern(pb, cb, ppat);
-        if (pbHit && memchr(pb, 0, (size_t)(pbHit - pb) + ppat->cb))
-            pbHit = FindPattern(pb, strnlen(pch, cb), ppat);
-        if (pbHit) pw->job_.pabHit[pw->aliPending_[iRun]] = 1;
+        uint16_t cHits = CountHits(pb, cb, pw->job_.ppat);
+        if (cHits) pw->job_.pausHits[pw->aliPending_[iRun]] = cHits;
     }
 
     // Decodes the pending records and tests them.
@@ -389,7 +415,7 @@ std::vector<srchrun> CutRuns(const std::vector<srchrec> &arec, int64_t cbFile, i
 // The table that decodes the text folded as the pattern is folded (the text is then compared
 // as it is): the digest's own where it has one, else one made here, which *pptabMade gives
 // back for the caller to free.
-const hdtable *SearchTable(hdinf *phdinf, int16_t fCaseSensitive, hdtable **pptabMade) {
+const hdtable *SearchTable(hdinf *phdinf, bool fCaseSensitive, hdtable **pptabMade) {
     const hdtable *ptable = fCaseSensitive ? phdinf->ptabText : phdinf->ptabUpper;
     if (ptable) return ptable;
     hdtable *ptabMade = static_cast<hdtable *>(MemAlloc(sizeof(hdtable), "search table"));
@@ -398,9 +424,39 @@ const hdtable *SearchTable(hdinf *phdinf, int16_t fCaseSensitive, hdtable **ppta
     return ptabMade;
 }
 
+// The pattern of a search and what it holds: the folded string, the compiled expression and
+// the decoding table made for it (the text decoded folded as the pattern is).
+struct srchsetup {
+    srchpat pat;
+    uint8_t *pbPattern;
+    srchexpr *pexpr;
+    hdtable *ptabMade;
+    const hdtable *ptable;
+};
+
+// Sets up the pattern of pszSearch as fsMatch says; false for an expression that does not
+// compile (nothing is held then).
+bool SetUpPattern(hdinf *phdinf, const char *pszSearch, int16_t fsMatch, srchsetup *ps) {
+    const bool fCaseSensitive = (fsMatch & SEARCH_CASE) != 0;
+    ps->pexpr = nullptr;
+    if (fsMatch & SEARCH_REGEX) {
+        ps->pexpr = CompileSearchExpression(pszSearch, fCaseSensitive, nullptr);
+        if (!ps->pexpr) return false;
+    }
+    ps->ptabMade = nullptr;
+    ps->ptable = SearchTable(phdinf, fCaseSensitive, &ps->ptabMade);
+    size_t cbPattern = strlen(pszSearch);
+    ps->pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
+    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, ps->pbPattern, &ps->pat);
+    ps->pat.pexpr = ps->pexpr;
+    return true;
+}
+
 // Sets the marks of a finished search and gives the count of paragraphs found, with the
-// first marked heading in *pliFirstFound (-1 when none).
-int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirstFound) {
+// first marked heading in *pliFirstFound (-1 when none), the hits and the headings marked in
+// *pstats.
+int32_t MarkFoundHeadings(hdinf *phdinf, const uint16_t *pausHits, int32_t *pliFirstFound,
+                          srchstats *pstats) {
     // In document order: the marks, the count, the first heading, and the headings above each
     // marked one opened (the chain of headings above is kept as the entries go by, so that
     // each heading is opened once, as RevealHeading would open it).
@@ -419,10 +475,12 @@ int32_t MarkFoundHeadings(hdinf *phdinf, const uint8_t *pabHit, int32_t *pliFirs
             fCurrentMarked = false;
             while (cChain > 0 && phdinfi[aliChain[cChain - 1]].bLevel >= pEntry->bLevel) cChain--;
             aliChain[cChain++] = li;
-        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pabHit[li]) {
+        } else if (pEntry->bType == HDTYPE_PARAGRAPH && pausHits[li]) {
             lcHits++;
+            pstats->lcMatches += pausHits[li];
             if (liCurrentHeading >= 0 && !fCurrentMarked) {
                 fCurrentMarked = true;
+                pstats->lcHeadings++;
                 if (liFirstFound < 0) liFirstFound = liCurrentHeading;
                 phdinfi[liCurrentHeading].ulFlags |= HDFLAG_FOUND;
                 for (int k = 0; k < cChain; k++)
@@ -455,20 +513,22 @@ void SearchBuffersFree(srchbufs *pbufs) {
     *pbufs = srchbufs{};
 }
 
-srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                         int16_t cWorkers, const std::atomic<int> *piStop) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(pszSearch && pszSearch[0]);
     CHECK(cWorkers >= 1 && cWorkers <= SEARCH_MAX_WORKERS);
+    srchsetup setup;
+    if (!SetUpPattern(phdinf, pszSearch, fsMatch, &setup)) return nullptr;
     srchjob *pjob = new srchjob;
     srchjob &job = *pjob;
     job.phdinf = phdinf;
-    job.ptabMade = nullptr;
-    job.ptable = SearchTable(phdinf, fCaseSensitive, &job.ptabMade);
-    size_t cbPattern = strlen(pszSearch);
-    job.pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
-    PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, job.pbPattern, &job.pat);
+    job.ptabMade = setup.ptabMade;
+    job.ptable = setup.ptable;
+    job.pbPattern = setup.pbPattern;
+    job.pexpr = setup.pexpr;
+    job.pat = setup.pat;
     job.ppat = &job.pat;
 
     struct stat st;
@@ -489,9 +549,10 @@ srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t
     job.cRuns = (int32_t)job.aRuns.size();
     job.cbSpanMax = CB_RECORD_MAX;
     for (const srchrun &r : job.aRuns) job.cbSpanMax = std::max(job.cbSpanMax, (size_t)r.cbSpan);
-    job.pabHit = phdinf->uscEntries
-                     ? static_cast<uint8_t *>(MemAlloc(phdinf->uscEntries, "search hits"))
-                     : nullptr;
+    job.pausHits = phdinf->uscEntries
+                       ? static_cast<uint16_t *>(MemAlloc(
+                             (uint32_t)phdinf->uscEntries * sizeof(uint16_t), "search hits"))
+                       : nullptr;
     return pjob;
 }
 
@@ -528,11 +589,17 @@ int32_t SearchJobEnd(srchjob *pjob, int32_t *pliFirstFound, srchstats *pstats) {
     if (!job.fStopped) {
         if (job.fDamage) ReportTextDamage(job.phdinf);
         int32_t liFirstFound = -1;
-        lcHits = MarkFoundHeadings(job.phdinf, job.pabHit, &liFirstFound);
+        srchstats found{};
+        lcHits = MarkFoundHeadings(job.phdinf, job.pausHits, &liFirstFound, &found);
         if (pliFirstFound) *pliFirstFound = liFirstFound;
+        if (pstats) {
+            pstats->lcMatches = found.lcMatches;
+            pstats->lcHeadings = found.lcHeadings;
+        }
     }
-    if (job.pabHit) MemFree(job.pabHit);
+    if (job.pausHits) MemFree(job.pausHits);
     MemFree(job.pbPattern);
+    FreeSearchExpression(job.pexpr);
     if (job.ptabMade) MemFree(job.ptabMade);
     delete pjob;
     return lcHits;
@@ -554,7 +621,7 @@ void SearchCallWorker(void *pv, int iWorker) {
 
 }   // namespace
 
-int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                          int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
                          srchstats *pstats) {
     CHECK(fIn);
@@ -565,7 +632,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     if (pstats) *pstats = srchstats{};
     if (pszSearch[0] == '\0') return 0;
     if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
-    srchjob *pjob = SearchJobBegin(fIn, phdinf, pszSearch, fCaseSensitive, cWorkers, piStop);
+    srchjob *pjob = SearchJobBegin(fIn, phdinf, pszSearch, fsMatch, cWorkers, piStop);
+    if (!pjob) return SEARCH_BAD_EXPRESSION;
     cWorkers = (int16_t)std::clamp<int32_t>(SearchJobRuns(pjob), 1, cWorkers);
     // Each worker's decode buffers and a window that holds the span of any run and any
     // record, had before the workers start: the reads then allocate nothing while they run.
@@ -578,8 +646,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     return SearchJobEnd(pjob, pliFirstFound, pstats);
 }
 
-int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                     int32_t *pliFirstFound, const std::atomic<int> *piStop) {
+int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
+                     int32_t *pliFirstFound, const std::atomic<int> *piStop, srchstats *pstats) {
     CHECK(fIn);
     CHECK(phdinf);
     // A small text is searched on the calling thread alone: waking workers would cost more
@@ -588,6 +656,6 @@ int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fC
     int fd = fileno(fIn);
     int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
     int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
-    return SearchDigestWith(fIn, phdinf, pszSearch, fCaseSensitive, pliFirstFound,
-                            SearchWorkersFor(cbText), piStop);
+    return SearchDigestWith(fIn, phdinf, pszSearch, fsMatch, pliFirstFound,
+                            SearchWorkersFor(cbText), piStop, pstats);
 }

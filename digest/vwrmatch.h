@@ -19,13 +19,28 @@ enum {
 // to z of both compare as A to Z, and no other character changes. The text is not changed.
 char *MatchSearchString(char *pszText, const char *pszSearch, int16_t fCaseSensitive);
 
-enum { SEARCH_STOPPED = -1 };   // the search was stopped before its end
+enum { SEARCH_STOPPED = -1 };          // the search was stopped before its end
+enum { SEARCH_BAD_EXPRESSION = -2 };   // the regular expression does not compile
+
+// How a search string is matched (the fsMatch of the searches): SEARCH_CASE, letter case must
+// agree; SEARCH_REGEX, the string is a regular expression (vwrregex), else '?' stands for any
+// one character. 0 and 1 are the case option alone, as the searches have always taken it.
+enum : int16_t { SEARCH_CASE = 0x01, SEARCH_REGEX = 0x02 };
+
+// What a search read of the file, and what it found.
+struct srchstats {
+    uint64_t cbRead;      // bytes: each byte of the text area at most twice
+    uint32_t cReads;      // preads
+    int64_t lcMatches;    // the hits: every match (a '?' pattern's overlapping ones too)
+    int32_t lcHeadings;   // the headings marked
+};
 
 // Reads every paragraph of the digest and tests it with pszSearch: each heading whose
 // paragraphs hold a hit gets HDFLAG_FOUND and is revealed in the contents; the flags of all
 // other entries are cleared. Gives the number of paragraphs with a hit; *pliFirstFound (may
 // be null) receives the first heading marked, or -1. With an empty search string nothing is
-// read or changed and the result is 0.
+// read or changed and the result is 0; an expression that does not compile changes nothing
+// and gives SEARCH_BAD_EXPRESSION.
 // A text area under CB_SEARCH_ALONE bytes is searched on the calling thread alone, a larger one
 // by SearchWorkerCount() workers of the process's pool (workpool), the calling thread among
 // them; the result is that of a search of one paragraph after the other, in whatever order the
@@ -34,8 +49,9 @@ enum { SEARCH_STOPPED = -1 };   // the search was stopped before its end
 // because the file has shrunk since it was opened.
 // piStop (may be null) is polled before each record: once it is non-zero (a signal has come,
 // say) the workers stop, no flag is changed and the result is SEARCH_STOPPED.
-int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
-                     int32_t *pliFirstFound, const std::atomic<int> *piStop = nullptr);
+int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
+                     int32_t *pliFirstFound, const std::atomic<int> *piStop = nullptr,
+                     srchstats *pstats = nullptr);
 
 enum { SEARCH_MAX_WORKERS = 8 };
 // The coded text below which a search runs on the calling thread alone: waking the pool's
@@ -48,15 +64,11 @@ unsigned UsableCores();
 int16_t SearchWorkerCount();
 // The workers SearchDigest gives a text area of cbText coded bytes.
 int16_t SearchWorkersFor(int64_t cbText);
-// What a search read of the file.
-struct srchstats {
-    uint64_t cbRead;   // bytes: each byte of the text area at most twice
-    uint32_t cReads;   // preads
-};
 // SearchDigest with cWorkers workers (1 to SEARCH_MAX_WORKERS, fewer when the pool has fewer
 // threads), whatever the size. Each worker reads a run's span into a buffer of its own with
-// one pread, which threads do side by side; *pstats (may be null) receives what they read.
-int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+// one pread, which threads do side by side; *pstats (may be null) receives what they read and
+// found.
+int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                          int32_t *pliFirstFound, int16_t cWorkers,
                          const std::atomic<int> *piStop = nullptr, srchstats *pstats = nullptr);
 
@@ -72,9 +84,10 @@ struct srchbufs {
 };
 void SearchBuffersFit(srchbufs *pbufs, size_t cbWindow);
 void SearchBuffersFree(srchbufs *pbufs);
-// The search of the digest for pszSearch (not empty), its runs cut for cWorkers workers; a
-// search asked to stop already (piStop) has no runs and ends as stopped.
-srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fCaseSensitive,
+// The search of the digest for pszSearch (not empty, matched as fsMatch says), its runs cut
+// for cWorkers workers; a search asked to stop already (piStop) has no runs and ends as
+// stopped. Null when the regular expression does not compile.
+srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                         int16_t cWorkers, const std::atomic<int> *piStop);
 // The runs of the search, and whether some are not taken yet.
 int32_t SearchJobRuns(const srchjob *pjob);

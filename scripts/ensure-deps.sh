@@ -25,6 +25,7 @@ group_run() {
     need zlib1g-dev         header zlib.h
     need libmd4c-dev        header md4c.h
     need pkg-config         command -v pkg-config
+    need libre2-dev         header re2/re2.h
 }
 
 # The tests: GoogleTest, the terminal tests in tmux, the sanitizer build and the fuzz target
@@ -52,6 +53,7 @@ group_test() {
 group_bench() {
     need libbenchmark-dev   header benchmark/benchmark.h
     need less               command -v less
+    need ripgrep            command -v rg
 }
 
 # The Debian package: dpkg-shlibdeps works out its Depends.

@@ -35,6 +35,7 @@ if(TARVO_FUZZ)
       ${CMAKE_SOURCE_DIR}/digest/NEXTID.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrfmt.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrmatch.cpp
+      ${CMAKE_SOURCE_DIR}/digest/vwrregex.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrdecode.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrtarea.cpp
       ${CMAKE_SOURCE_DIR}/common/memalloc.cpp
@@ -51,9 +52,10 @@ if(TARVO_FUZZ)
       OUTPUT ${FUZZ_BIN}
       COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS}
               -I${CMAKE_SOURCE_DIR}/digest -I${CMAKE_SOURCE_DIR}/common
-              ${FUZZ_SOURCES} -o ${FUZZ_BIN}
+              ${FUZZ_SOURCES} -lre2 -o ${FUZZ_BIN}
       DEPENDS ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/digest/VWRHEADR.h ${CMAKE_SOURCE_DIR}/digest/VWRBTOC.h
               ${CMAKE_SOURCE_DIR}/digest/vwrfmt.h ${CMAKE_SOURCE_DIR}/digest/vwrmatch.h
+              ${CMAKE_SOURCE_DIR}/digest/vwrregex.h
               ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.h ${CMAKE_SOURCE_DIR}/digest/vwrdecode.h
               ${CMAKE_SOURCE_DIR}/digest/vwrtarea.h ${CMAKE_SOURCE_DIR}/digest/hdcode.h
               ${CMAKE_SOURCE_DIR}/common/memalloc.h
@@ -75,7 +77,8 @@ if(TARVO_FUZZ)
     set_tests_properties(digest_fuzz_dirs PROPERTIES FIXTURES_SETUP digest_fuzz_dirs LABELS fuzz)
 
     # The importers: their readers, the import core and the digest writer with the rules it
-    # shares with the compiler (digestbuild), md4c and zlib from the system.
+    # shares with the compiler (digestbuild), md4c, zlib and RE2 (the digest library's search)
+    # from the system.
     file(GLOB IMPORT_FUZZ_SOURCES CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/import/*.cpp ${CMAKE_SOURCE_DIR}/digestbuild/*.cpp
          ${CMAKE_SOURCE_DIR}/digest/*.cpp ${CMAKE_SOURCE_DIR}/common/*.cpp)
@@ -97,7 +100,7 @@ if(TARVO_FUZZ)
       OUTPUT ${IMPORT_FUZZ_BIN}
       COMMAND ${TARVO_CLANGXX} ${FUZZ_FLAGS} -pthread -DTARVO_VERSION="${PROJECT_VERSION}"
               ${IMPORT_FUZZ_INCLUDES} ${IMPORT_FUZZ_SOURCES} -o ${IMPORT_FUZZ_BIN}
-              ${FUZZ_MD4C_LDFLAGS} -lz
+              ${FUZZ_MD4C_LDFLAGS} -lz -lre2
       DEPENDS ${IMPORT_FUZZ_SOURCES} ${IMPORT_FUZZ_HEADERS}
       COMMENT "Building the importers' fuzz target with clang++"
       VERBATIM)

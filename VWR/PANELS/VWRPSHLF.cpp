@@ -61,6 +61,23 @@ static const VWRPSHLF tplShelf = {
                  .bKind = FK_CHARIN,
                  .cbBuf = 2,
                  .pszAccept = "YN"},
+    .fSHLL6 = {.pszName = "SHLL6",
+               .x = 11,
+               .y = 12,
+               .sl = 25,
+               .h = 1,
+               .level = 2,
+               .bKind = FK_LABEL,
+               .pszText = "Regular expression (Y/N):"},
+    .fSHLREGX = {.pszName = "SHLREGX",
+                 .x = 37,
+                 .y = 12,
+                 .sl = 1,
+                 .h = 1,
+                 .level = 2,
+                 .bKind = FK_CHARIN,
+                 .cbBuf = 2,
+                 .pszAccept = "YN"},
     .fSHLL5 = {.pszName = "SHLL5",
                .x = 11,
                .y = 13,
@@ -168,9 +185,10 @@ static const VWRPSHLF tplShelf = {
 };
 
 static FCB VWRPSHLF::*const apmShelf[] = {
-    &VWRPSHLF::fSHLBRDR, &VWRPSHLF::fSHLL1, &VWRPSHLF::fSHLL2,   &VWRPSHLF::fSHLSTRNG,
-    &VWRPSHLF::fSHLL3,   &VWRPSHLF::fSHLL4, &VWRPSHLF::fSHLCASE, &VWRPSHLF::fSHLL5,
-    &VWRPSHLF::fSHLDIR,  &VWRPSHLF::fSHLOK, &VWRPSHLF::fSHLCNCL, &VWRPSHLF::fSHLZAPTK};
+    &VWRPSHLF::fSHLBRDR, &VWRPSHLF::fSHLL1,   &VWRPSHLF::fSHLL2,   &VWRPSHLF::fSHLSTRNG,
+    &VWRPSHLF::fSHLL3,   &VWRPSHLF::fSHLL4,   &VWRPSHLF::fSHLCASE, &VWRPSHLF::fSHLL6,
+    &VWRPSHLF::fSHLREGX, &VWRPSHLF::fSHLL5,   &VWRPSHLF::fSHLDIR,  &VWRPSHLF::fSHLOK,
+    &VWRPSHLF::fSHLCNCL, &VWRPSHLF::fSHLZAPTK};
 static FCB VWRPSHLF::*const apmList[] = {&VWRPSHLF::fSHRBRDR, &VWRPSHLF::fSHRLIST,
                                          &VWRPSHLF::fSHROPEN, &VWRPSHLF::fSHRCNCL,
                                          &VWRPSHLF::fSHRZAPTK};

@@ -61,6 +61,24 @@ static const VWRPSRCH tplSearch = {
                  .bKind = FK_CHARIN,
                  .cbBuf = 2,
                  .pszAccept = "YN"},
+    .fSCHL5 = {.pszName = "SCHL5",
+               .x = 16,
+               .y = 12,
+               .sl = 25,
+               .h = 1,
+               .level = 2,
+               .bKind = FK_LABEL,
+               .pszText = "Regular expression (Y/N):"},
+    // Y: the string is a regular expression; N ('?' for any one character) at first.
+    .fSCHREGX = {.pszName = "SCHREGX",
+                 .x = 42,
+                 .y = 12,
+                 .sl = 1,
+                 .h = 1,
+                 .level = 2,
+                 .bKind = FK_CHARIN,
+                 .cbBuf = 2,
+                 .pszAccept = "YN"},
     .fSCHOK = {.pszName = "SCHOK",
                .x = 16,
                .y = 14,
@@ -137,9 +155,9 @@ static const VWRPSRCH tplSearch = {
 };
 
 static FCB VWRPSRCH::*const apmSearch[] = {
-    &VWRPSRCH::fSCHBRDR, &VWRPSRCH::fSCHL1,   &VWRPSRCH::fSCHL2,   &VWRPSRCH::fSCHSTRNG,
-    &VWRPSRCH::fSCHL3,   &VWRPSRCH::fSCHL4,   &VWRPSRCH::fSCHCASE, &VWRPSRCH::fSCHOK,
-    &VWRPSRCH::fSCHCNCL, &VWRPSRCH::fSCHZAPTK};
+    &VWRPSRCH::fSCHBRDR, &VWRPSRCH::fSCHL1, &VWRPSRCH::fSCHL2,   &VWRPSRCH::fSCHSTRNG,
+    &VWRPSRCH::fSCHL3,   &VWRPSRCH::fSCHL4, &VWRPSRCH::fSCHCASE, &VWRPSRCH::fSCHL5,
+    &VWRPSRCH::fSCHREGX, &VWRPSRCH::fSCHOK, &VWRPSRCH::fSCHCNCL, &VWRPSRCH::fSCHZAPTK};
 static const FKATPL<VWRPSRCH> fkaSearch = {.pmRow = &VWRPSRCH::fSCHZAPTK,
                                            .apmButton = {&VWRPSRCH::fSCHOK, &VWRPSRCH::fSCHCNCL},
                                            .usMask = 3,

@@ -84,7 +84,7 @@ static_assert(offsetof(VWRPOPEN, apfcb) == 5 * sizeof(FCB));
 static_assert(offsetof(VWRPDIR, apfcb) == 6 * sizeof(FCB));
 static_assert(offsetof(VWRPIDX, apfcb) == 6 * sizeof(FCB));
 static_assert(offsetof(VWRPGOTO, apfcb) == 6 * sizeof(FCB));
-static_assert(offsetof(VWRPSRCH, apfcb) == 16 * sizeof(FCB));
+static_assert(offsetof(VWRPSRCH, apfcb) == 18 * sizeof(FCB));
 static_assert(offsetof(VWRPPRNT, apfcb) == 13 * sizeof(FCB));
 static_assert(offsetof(VWRPSHLF, apfcb) ==
               (SHELF_DIALOG_FIELDS + SHELF_WAIT_FIELDS + SHELF_LIST_FIELDS) * sizeof(FCB));
@@ -161,7 +161,7 @@ void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     PlaceDialog(&pl->dir, &tpl.dir, &VWRPDIR::fDIRBRDR, 6, cCols, cRows);
     PlaceDialog(&pl->idx, &tpl.idx, &VWRPIDX::fIDXBRDR, 6, cCols, cRows);
     PlaceDialog(&pl->go, &tpl.go, &VWRPGOTO::fGTOBRDR, 6, cCols, cRows);
-    PlaceDialog(&pl->srch, &tpl.srch, &VWRPSRCH::fSCHBRDR, 16, cCols, cRows);
+    PlaceDialog(&pl->srch, &tpl.srch, &VWRPSRCH::fSCHBRDR, 18, cCols, cRows);
     // The search across a directory: the dialog, its progress box and the result list each
     // keep their own place.
     PlaceDialog(&pl->shelf, &tpl.shelf, &VWRPSHLF::fSHLBRDR, SHELF_DIALOG_FIELDS, cCols, cRows);

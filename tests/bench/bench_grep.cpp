@@ -213,6 +213,85 @@ BENCHMARK(BM_SearchAgainstGrep)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+ProcRun Ripgrep(const std::string &cpus, const std::string &pattern, const std::string &file) {
+    return Spawn(cpus, {"rg", "-c", pattern, file}, {"LC_ALL=C"});
+}
+
+// The regular-expression search (the dialog's third field Y, case on) against
+// `LC_ALL=C grep -Ec` on the same text, with `rg -c` beside it: one expression rich in literal
+// text and one without any. Goal: at most 2.0 times grep on two cores, at most 1.0 on eight.
+struct RegexCase {
+    const char *name;
+    const char *expr;
+};
+const RegexCase aRegexCases[] = {
+    {"literal", "quetz[a-z]+l"},
+    {"noliteral", "[0-9]{4}-[0-9]{2}"},
+};
+
+void BM_RegexAgainstGrep(benchmark::State &state) {
+    const std::string cpus = state.range(0) ? "0,1" : "all";
+    state.SetLabel(state.range(0) ? "taskset -c 0,1" : "every core");
+    const std::string exitKeys = WriteKeys("exit.keys", "nomouse\nAlt-X\n");
+    std::map<std::string, std::vector<double>> times;
+    bool fFailed = false, fRipgrep = true;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; round++) {
+            ProcRun r = Viewer(cpus, exitKeys, g_files.digest24);
+            fFailed |= r.iExit != 0;
+            times["exit"].push_back(r.sec);
+            for (const RegexCase &c : aRegexCases) {
+                std::string keys = WriteKeys(std::string(c.name) + ".keys",
+                                             std::string("nomouse\nAlt-S\n\"") + c.expr +
+                                                 "\"\nTab\n\"Y\"\nTab\n\"Y\"\nEnter\nAlt-X\n");
+                r = Viewer(cpus, keys, g_files.digest24);
+                fFailed |= r.iExit != 0;
+                times[std::string("tarvo ") + c.name].push_back(r.sec);
+                r = Grep(cpus, "-Ec", c.expr, g_files.plain24);
+                fFailed |= r.iExit != 0;
+                times[std::string("grep ") + c.name].push_back(r.sec);
+                r = Grep(cpus, "-Ec", c.expr, g_files.empty);
+                times[std::string("grep empty ") + c.name].push_back(r.sec);
+                r = Ripgrep(cpus, c.expr, g_files.plain24);
+                fRipgrep &= r.iExit == 0;
+                times[std::string("rg ") + c.name].push_back(r.sec);
+                r = Ripgrep(cpus, c.expr, g_files.empty);
+                times[std::string("rg empty ") + c.name].push_back(r.sec);
+            }
+        }
+    }
+    if (fFailed) {
+        state.SkipWithError("a run ended with an error, or grep found nothing");
+        return;
+    }
+    const double secExit = bench::Median(times["exit"]);
+    for (const RegexCase &c : aRegexCases) {
+        std::string n = c.name;
+        double secSearch = bench::Median(times["tarvo " + n]) - secExit;
+        double secGrep =
+            bench::Median(times["grep " + n]) - bench::Median(times["grep empty " + n]);
+        state.counters[n + "_ratio"] = secSearch / secGrep;
+        // Whole runs, start-up included: grep's own scan can be as short as starting a process.
+        state.counters[n + "_whole_ratio"] =
+            bench::Median(times["tarvo " + n]) / bench::Median(times["grep " + n]);
+        state.counters[n + "_ms"] = secSearch * 1e3;
+        state.counters[n + "_grep_ms"] = secGrep * 1e3;
+        if (fRipgrep) {
+            double secRg = bench::Median(times["rg " + n]) - bench::Median(times["rg empty " + n]);
+            state.counters[n + "_rg_ms"] = secRg * 1e3;
+            state.counters[n + "_rg_ratio"] = secSearch / secRg;
+            state.counters[n + "_rg_whole_ratio"] =
+                bench::Median(times["tarvo " + n]) / bench::Median(times["rg " + n]);
+        }
+    }
+}
+BENCHMARK(BM_RegexAgainstGrep)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"two_cores"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Peak resident memory of the viewer on the 33 MB digest: a search on all cores (as many
 // workers as they allow, at most 8), and opening the largest text and paging to its end.
 void BM_PeakMemory(benchmark::State &state) {
@@ -389,6 +468,15 @@ bool Prepare() {
     g_dir = szDir;
     std::filesystem::create_directories(g_dir + "/config");
     bench::Generated g24 = bench::MakeDigest(24u * 1000 * 1000, 20240601);
+    // Dates in one paragraph in 40, for the expression without literal text to find.
+    g24.plain.clear();
+    size_t iParagraph = 0;
+    for (tvd::Entry &e : g24.digest.entries) {
+        if (e.type != HDTYPE_PARAGRAPH) continue;
+        if (iParagraph++ % 40 == 0) e.text += " 2024-05-17";
+        g24.plain += e.text;
+        g24.plain += '\n';
+    }
     g_files.mbText24 = (double)g24.plain.size() / 1e6;
     g_files.digest24 = g_dir + "/text24.tvd";
     g_files.plain24 = g_dir + "/text24.txt";

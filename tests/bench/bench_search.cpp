@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +180,34 @@ void BM_SearchDigest(benchmark::State &state) {
 BENCHMARK(BM_SearchDigest)
     ->DenseRange(0, sizeof aCases / sizeof aCases[0] - 1)
     ->Unit(benchmark::kMillisecond);
+
+// A '?' pattern against the search for its longest piece without '?': the piece is looked
+// for first, so the pattern costs about what the piece costs (goal: within 1.2 times). The two
+// are timed in turns on two workers, as on a machine of two cores, and on every core.
+void BM_WildcardAgainstItsPiece(benchmark::State &state) {
+    const int16_t cWorkers = state.range(0) ? 2 : SearchWorkerCount();
+    state.SetLabel(state.range(0) ? "two workers" : "every core");
+    const char *const apszPattern[] = {"zqxj?rare", "rare"};
+    std::vector<double> aSec[2];
+    for (auto _ : state) {
+        for (int round = 0; round < 15; round++) {
+            for (int k = 0; k < 2; k++) {
+                auto t0 = std::chrono::steady_clock::now();
+                int32_t lc =
+                    SearchDigestWith(g_digest.f, g_digest.p, apszPattern[k], 0, nullptr, cWorkers);
+                benchmark::DoNotOptimize(lc);
+                aSec[k].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+        }
+    }
+    for (auto &v : aSec) std::sort(v.begin(), v.end());
+    const double secWild = aSec[0][aSec[0].size() / 2], secPiece = aSec[1][aSec[1].size() / 2];
+    state.counters["wildcard_ms"] = secWild * 1e3;
+    state.counters["piece_ms"] = secPiece * 1e3;
+    state.counters["wildcard_vs_piece"] = secWild / secPiece;
+}
+BENCHMARK(BM_WildcardAgainstItsPiece)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Reading and decompressing every paragraph without testing it: what the matcher adds to
 // the search is the difference.

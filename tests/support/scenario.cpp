@@ -424,4 +424,17 @@ std::string Glyphs(const std::string &strCp437) {
     return str;
 }
 
+std::string TitleText(const Screen &s) {
+    std::string str = s.Text(1, 2, 78);
+    str = str.substr(0, str.find_last_not_of(' ') + 1);
+    // "line N  P%": the last two words, after two or more blanks.
+    const size_t pct = str.size() && str.back() == '%' ? str.rfind(' ') : std::string::npos;
+    const size_t line = pct == std::string::npos ? pct : str.rfind(" line ", pct);
+    if (line != std::string::npos && line >= 1 && str.compare(line - 1, 2, "  ") == 0) {
+        str.resize(line);
+        str = str.substr(0, str.find_last_not_of(' ') + 1);
+    }
+    return str;
+}
+
 }   // namespace scenario

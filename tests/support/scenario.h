@@ -108,6 +108,10 @@ private:
 std::string ReadFile(const std::string &strPath);   // empty when it cannot be read
 void WriteFile(const std::string &strPath, const std::string &strContent);
 
+// The title line's text (row 2, inside the frame), trailing blanks cut, without the place
+// that the text screen shows at its right end ("line 12  40%").
+std::string TitleText(const Screen &s);
+
 // Code page 437 bytes as the screen shows them (UTF-8 glyphs), for comparing with Text().
 std::string Glyphs(const std::string &strCp437);
 

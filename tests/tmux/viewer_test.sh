@@ -53,7 +53,10 @@ bar_at() { bar_on "$1" && row_is "$1" "$2"; }
 # The title line names the screen: the contents, or the heading whose text is shown (its
 # first line on row 3).
 contents_shown() { row_is 2 "CONTENTS - Field Guide"; }
-text_shown() { row_is 2 "$1" && row_is 3 "$2"; }
+# title_is TITLE: a text's title line, the heading and the text's place at its right end (the
+# last column, a per cent sign, lies beyond what line_at reads).
+title_is() { line_at 2 | grep -qE -- "^$1 +line [0-9]+  [0-9]+%?$"; }
+text_shown() { title_is "$1" && row_is 3 "$2"; }
 BIRDS=" Birds have feathers. Read about the owl or the crow."
 CROW=" Crows are clever. Back to the birds."
 
@@ -354,11 +357,11 @@ relayout)
             fail "$1 x $2: last row: $(raw_line $(($2 - 1)))"
     done
     T send-keys Enter
-    expect "Stone 30 opened" row_is 2 "Stone 30"
+    expect "Stone 30 opened" title_is "Stone 30"
     T send-keys Escape
     expect "Esc back to the contents" contents_back
     T send-keys Home Enter
-    expect "the long text opened" row_is 2 "Long"
+    expect "the long text opened" title_is "Long"
     T send-keys PgDn PgDn
     expect "the text scrolled" row_has 3 "Long line"
     first=$(line_at 3 | sed -E 's/ *[▲▼█▒]? *│?$//')

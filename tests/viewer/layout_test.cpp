@@ -280,7 +280,11 @@ TEST_P(LayoutAtSize, EveryScreenAndDialogFitsTheSize) {
     EXPECT_EQ(sHelp.Text(C - 2, R - 2, 1), "┘") << sHelp.Dump();
     // The long text: its title, its first line, the scroll bar down the right edge; a line
     // wider than the window is shown in part, with the bar to scroll sideways.
-    EXPECT_EQ(Trimmed(sText.Text(1, 2, C - 2)), "Heading 7");
+    // The title line: the heading, and the text's place at its right end.
+    const std::string strTitle = Trimmed(sText.Text(1, 2, C - 2));
+    EXPECT_EQ(strTitle.substr(0, 10), "Heading 7 ") << sText.Dump();
+    EXPECT_NE(strTitle.find("  line 1  "), std::string::npos) << sText.Dump();
+    EXPECT_EQ(strTitle.back(), '%') << sText.Dump();
     EXPECT_EQ(sText.Text(C - 2, 3, 1), "▲") << sText.Dump();
     EXPECT_NE(sText.Row(3).find("The first paragraph"), std::string::npos) << sText.Dump();
     if (C - 2 < 76) {
@@ -321,7 +325,7 @@ TEST_F(LayoutRun, ResizeKeepsTheContentsCursorHeading) {
         EXPECT_EQ(s.Text(4, y, 11), "Heading 31 ") << i << s.Dump();
         EXPECT_EQ(s.cBeeps, 0u) << i;
     }
-    EXPECT_EQ(Trimmed(r.screens[4].Text(1, 2, 78)), "Heading 31");
+    EXPECT_EQ(Trimmed(r.screens[4].Text(1, 2, 78)).substr(0, 11), "Heading 31 ");
 }
 
 // On a text: the first line shown stays across the sizes, where the text leaves room for it.
@@ -438,7 +442,8 @@ TEST_F(LayoutRun, ResizeInTheKeywordsDialogKeepsItsCursor) {
         EXPECT_EQ(s.Attr(x, y), attrCursor) << i << s.Dump();
         EXPECT_EQ(s.cBeeps, 0u) << i;
     }
-    EXPECT_EQ(Trimmed(r.screens[2].Text(1, 2, 68)), "Heading 21") << r.screens[2].Dump();
+    EXPECT_EQ(Trimmed(r.screens[2].Text(1, 2, 68)).substr(0, 11), "Heading 21 ")
+        << r.screens[2].Dump();
 }
 
 // The search marks stay through a resize.

@@ -210,8 +210,9 @@ TEST(MemoryBudget, EveryAddressSpaceLimitEndsWithExitOneAndAMessage) {
         opt.env = {{"TARVO_TEST_KIB", std::to_string(cKiB)}};
         const Result r = scenario::RunViewer(dir.File("limited"), szScript, opt);
         fDone = r.iExit == 0;
-        // The loader could not map the program: it never ran.
-        if (r.iExit == 127 || fDone) continue;
+        // The loader could not map the program, or the shell's exec could not start it (126,
+        // as with a program as large as its libraries make it): it never ran.
+        if (r.iExit == 127 || r.iExit == 126 || fDone) continue;
         SCOPED_TRACE("ulimit -v " + std::to_string(cKiB));
         cFailed++;
         EXPECT_EQ(r.iExit, 1) << r.strErr;

@@ -27,7 +27,7 @@ std::string Trimmed(const std::string &str) {
     return b == std::string::npos ? std::string()
                                   : str.substr(b, str.find_last_not_of(' ') + 1 - b);
 }
-std::string Title(const scenario::Screen &s) { return Trimmed(s.Text(1, 2, 78)); }
+std::string Title(const scenario::Screen &s) { return Trimmed(scenario::TitleText(s)); }
 std::string FirstLine(const scenario::Screen &s) { return Trimmed(s.Text(1, 3, 76)); }
 std::vector<std::string> Titles(const scenario::Result &r) {
     std::vector<std::string> titles;

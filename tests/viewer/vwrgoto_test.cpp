@@ -194,10 +194,7 @@ scenario::Result RunManual(const std::string &script, int cEntries = 2000) {
                          InDir(dir.Path(), {{"XDG_CACHE_HOME", cache.Path()}}, {"cu.info"}));
 }
 
-std::string Title(const Screen &s) {
-    std::string str = s.Text(1, 2, 78);
-    return str.substr(0, str.find_last_not_of(' ') + 1);
-}
+std::string Title(const Screen &s) { return scenario::TitleText(s); }
 
 // The tasks of a reader, each in no more keys than info takes: the node by name with Tab's
 // completion, an index entry that is a program's name, and one that is an option, at its line.

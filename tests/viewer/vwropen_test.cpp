@@ -424,7 +424,8 @@ TEST(HomeDirectory, TheDialogsTakeATildeForTheHomeDirectory) {
          std::string(kDirectory) + "\"~\"\nKP-Enter\n" + kDirectory + "screen\nEsc\nAlt-X\n",
          home.Path(), ""},
         {"Search all digests in ~/sub",
-         "Alt-G\n\"chapter\"\nDown\nDown\n\"~/sub\"\nKP-Enter\nscreen\nEsc\nAlt-X\n", "H.TVD", ""},
+         "Alt-G\n\"chapter\"\nDown\nDown\nDown\n\"~/sub\"\nKP-Enter\nscreen\nEsc\nAlt-X\n", "H.TVD",
+         ""},
         {"Print to ~/out.txt", "Alt-F\n\"P\"\n\"~/out.txt\"\nKP-Enter\nscreen\nAlt-X\n", "",
          "out.txt"},
     };

@@ -517,7 +517,7 @@ TEST(ShelfScenario, ADirectoryWithNothingToSearchIsReported) {
     scenario::TempDir dir;
     scenario::Result r =
         scenario::Run(std::string("nomouse\n") + kSearch + "screen\nEsc\n" +
-                          "Alt-G\n\"x\"\nDown\nDown\n\"/missing\"\nKP-Enter\nscreen\nAlt-X\n",
+                          "Alt-G\n\"x\"\nDown\nDown\nDown\n\"/missing\"\nKP-Enter\nscreen\nAlt-X\n",
                       InDir(dir.Path()));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
     ASSERT_GE(r.screens.size(), 2u);
