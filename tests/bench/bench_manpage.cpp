@@ -160,7 +160,8 @@ void BM_FollowALinkIntoACachedPage(benchmark::State &state) {
         hdinf *phdinf = nullptr;
         FILE *pf = OpenInputFile(place.strPath.c_str(), true, false, &strError, {}, &phdinf);
         if (pf && !phdinf) phdinf = LoadDigest(pf);
-        if (!phdinf || HeadingOfPlace(pf, phdinf, place.strPlace) < 0) state.SkipWithError("no place");
+        if (!phdinf || HeadingOfPlace(pf, phdinf, place.strPlace) < 0)
+            state.SkipWithError("no place");
         if (phdinf) FreeDigest(phdinf);
         if (pf) fclose(pf);
     }
