@@ -287,7 +287,7 @@ static bool BeginsWithDigestHeader(int fd) {
 // Whether the digest in the file is whole: it loads, and the record that lies last in its
 // text area ends within the file. A file cut short anywhere fails one of the two. The file is
 // left at its start.
-static bool CachedDigestIsWhole(FILE *pf) {
+static bool CachedDigestIsWhole(FILE *pf, hdinf **pphdinf) {
     hdinf *phdinf = LoadDigestQuietly(pf);
     if (!phdinf) return false;
     int64_t loffLast = -1;
@@ -304,15 +304,19 @@ static bool CachedDigestIsWhole(FILE *pf) {
                  fstat(fileno(pf), &st) == 0 &&
                  llRecord + 4 + (int64_t)(ab[0] | ab[1] << 8) <= (int64_t)st.st_size;
     }
-    FreeDigest(phdinf);
-    return fseek(pf, 0, SEEK_SET) == 0 && fWhole;
+    fWhole = fseek(pf, 0, SEEK_SET) == 0 && fWhole;
+    if (fWhole && pphdinf)
+        *pphdinf = phdinf;
+    else
+        FreeDigest(phdinf);
+    return fWhole;
 }
 
 // The cached digest, opened for reading at its start, when the cache directory is private
 // (PrivateDirectory) and the entry a regular file of this user, not reached through a link,
 // that holds a whole digest; else null. An entry of this user that is not whole (cut short,
 // or made by something else) is removed: it is imported anew.
-static FILE *OpenCached(const std::string &strCachePath) {
+static FILE *OpenCached(const std::string &strCachePath, hdinf **pphdinf = nullptr) {
     size_t iSlash = strCachePath.rfind('/');
     if (iSlash == std::string::npos || !PrivateDirectory(strCachePath.substr(0, iSlash)))
         return nullptr;
@@ -328,7 +332,7 @@ static FILE *OpenCached(const std::string &strCachePath) {
     }
     FILE *pf = BeginsWithDigestHeader(fd) ? fdopen(fd, "rb") : nullptr;
     if (!pf) close(fd);
-    if (pf && !CachedDigestIsWhole(pf)) {
+    if (pf && !CachedDigestIsWhole(pf, pphdinf)) {
         fclose(pf);
         pf = nullptr;
     }
@@ -336,11 +340,13 @@ static FILE *OpenCached(const std::string &strCachePath) {
     return pf;
 }
 
-FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where) {
+FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where,
+                       hdinf **pphdinf) {
+    if (pphdinf) *pphdinf = nullptr;
     std::string strDir = CacheDirectory(where);
     if (strDir.empty()) return nullptr;
     std::string strCachePath = CachePath(strDir, pszSource, fStrict);
-    return strCachePath.empty() ? nullptr : OpenCached(strCachePath);
+    return strCachePath.empty() ? nullptr : OpenCached(strCachePath, pphdinf);
 }
 
 FILE *OpenImported(const char *pszSource, bool fStrict, const CACHEWHERE &where,

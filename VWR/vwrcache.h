@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+#include "VWRHEADR.h"
+
 struct CACHEWHERE {
     const char *pszCacheHome = nullptr;   // $XDG_CACHE_HOME; nullptr when unset
     const char *pszHome = nullptr;        // $HOME; nullptr when unset
@@ -63,8 +65,11 @@ bool ImportToBytesUntil(const char *pszSource, bool fStrict, const std::function
                         std::string *pstrBytes, std::string *pstrError);
 
 // The cached digest of the source as it is now, opened for reading at its start, when the
-// cache holds a whole one that may be used (see above); else null.
-FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where);
+// cache holds a whole one that may be used (see above); else null. Telling that it is whole
+// loads it: with pphdinf given, *pphdinf receives that load (the caller frees it), so that
+// the digest is not loaded twice.
+FILE *OpenCachedDigest(const char *pszSource, bool fStrict, const CACHEWHERE &where,
+                       hdinf **pphdinf = nullptr);
 
 // Opens the digest of the source for reading, positioned at its start: the cached one when it
 // is there and may be used (OpenCachedDigest), otherwise a new import stored in the cache, otherwise

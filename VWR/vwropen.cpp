@@ -185,7 +185,9 @@ static bool IsDigestName(const char *pszName) {
 }
 
 FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
-                    std::string *pstrImportError, const std::function<bool()> &stop) {
+                    std::string *pstrImportError, const std::function<bool()> &stop,
+                    hdinf **pphdinf) {
+    if (pphdinf) *pphdinf = nullptr;
     CHECK(pszInFileName && pstrImportError);
     pstrImportError->clear();
     CACHEWHERE where = CacheWhereOfEnvironment();
@@ -194,7 +196,7 @@ FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
     // again, and the second open costs what opening the digest costs.
     bool fSourceName = fSource || SourceKindOfName(pszInFileName) != SRCNAME_NONE;
     if (fSourceName)
-        if (FILE *pf = OpenCachedDigest(pszInFileName, fStrict, where)) return pf;
+        if (FILE *pf = OpenCachedDigest(pszInFileName, fStrict, where, pphdinf)) return pf;
     // A .tvd file is read as a digest, as it always was, and refused as one.
     if (!fSourceName && IsDigestName(pszInFileName)) return OpenDigestFileForReading(pszInFileName);
     if (!ImportsAsSource(pszInFileName, fSource)) return OpenDigestFileForReading(pszInFileName);
@@ -254,8 +256,11 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
     std::string strImportError;
     uint32_t cImportSteps = 0;
     RHPsignalkeys(1);   // Ctrl+C is heard between the steps of the import and the load
-    fIn = OpenInputFile(pszInFileName, fSource, pctx->fStrictImport != 0, &strImportError,
-                        [pctx, &cImportSteps] { return ImportStopAsked(pctx, &cImportSteps); });
+    // A cached digest is loaded once, when the cache tells that it is whole.
+    hdinf *phdinfCached = nullptr;
+    fIn = OpenInputFile(
+        pszInFileName, fSource, pctx->fStrictImport != 0, &strImportError,
+        [pctx, &cImportSteps] { return ImportStopAsked(pctx, &cImportSteps); }, &phdinfCached);
     if (!fIn) {
         RHPsignalkeys(0);
         if (!strImportError.empty())
@@ -265,7 +270,7 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource) {
         SetMenuBar(pctx, SAB_CONTENTSNOFILE);
         return 1;
     }
-    phdinf = LoadDigest(fIn, LoadStep, nullptr);
+    phdinf = phdinfCached ? phdinfCached : LoadDigest(fIn, LoadStep, nullptr);
     RHPsignalkeys(0);
     pctx->strDocumentPath.clear();
     pctx->outsideTargets.clear();

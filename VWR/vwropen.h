@@ -71,8 +71,11 @@ int16_t OpenDigestFile(VWRCTX *pctx, const char *pszInFileName, bool fSource = f
 // file itself when it is read as a digest, else its import (OpenImported). Null with errno set
 // when the file cannot be opened, or with the importer's message in *pstrImportError.
 // stop, when given, is asked between the import's steps (imp::Options::stop).
+// pphdinf (may be null): where the cached digest was loaded on the way (to tell that it is
+// whole), *pphdinf receives that load, else null; the caller then loads the file itself.
 FILE *OpenInputFile(const char *pszInFileName, bool fSource, bool fStrict,
-                    std::string *pstrImportError, const std::function<bool()> &stop = {});
+                    std::string *pstrImportError, const std::function<bool()> &stop = {},
+                    hdinf **pphdinf = nullptr);
 // Whether OpenDigestFile imports the file: a regular file that is not a digest, and that is
 // a Markdown file or info manual by its name or (info) its content, or fSource is set.
 bool ImportsAsSource(const char *pszFileName, bool fSource);

@@ -89,14 +89,17 @@ static bool OpenShelfFile(const SHELFFILE &file, bool fStrictImport, const std::
     }
     std::string strImportError;
     FILE *pf = nullptr;
+    hdinf *phdinf = nullptr;   // the load that told a cached digest whole, when it was one
     if (getenv("HOME")) {
-        pf = OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError);
+        pf =
+            OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError, {}, &phdinf);
     } else {
         // The cache is then found through the password database, whose lookup is not made
         // for several threads at once.
         static std::mutex mtxPasswd;
         std::lock_guard<std::mutex> lock(mtxPasswd);
-        pf = OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError);
+        pf =
+            OpenInputFile(file.strPath.c_str(), false, fStrictImport, &strImportError, {}, &phdinf);
     }
     if (!pf) {
         pfound->fPassedOver = 1;
@@ -104,7 +107,7 @@ static bool OpenShelfFile(const SHELFFILE &file, bool fStrictImport, const std::
                                                                     : Utf8ToCp437(strImportError));
         return false;
     }
-    hdinf *phdinf = LoadDigest(pf);
+    if (!phdinf) phdinf = LoadDigest(pf);
     if (!phdinf) {
         CHECK(fclose(pf) == 0);
         pfound->fPassedOver = 1;

@@ -98,8 +98,14 @@ void BM_OpenAgainThroughTheCache(benchmark::State &state) {
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
     // The environment names the cache, as it does for the viewer.
     setenv("XDG_CACHE_HOME", s.strWork.c_str(), 1);
-    for (auto _ : state)
-        LoadAndFree(state, OpenInputFile(s.strSource.c_str(), false, false, &strError));
+    // As the viewer opens it: the load that tells the cached digest whole is the one used.
+    for (auto _ : state) {
+        hdinf *phdinf = nullptr;
+        FILE *pf = OpenInputFile(s.strSource.c_str(), false, false, &strError, {}, &phdinf);
+        if (!pf || !phdinf) state.SkipWithError("not cached");
+        if (phdinf) FreeDigest(phdinf);
+        if (pf) fclose(pf);
+    }
 }
 BENCHMARK(BM_OpenAgainThroughTheCache)->Unit(benchmark::kMicrosecond);
 

@@ -350,6 +350,15 @@ TEST(OpenImported, WhatOthersCouldPutThereOrACutEntryIsNotShown) {
         EXPECT_EQ(OpenCachedDigest(dir.File("doc.md").c_str(), false, where) != nullptr,
                   c.iHow == IMPORTED_STORED)
             << c.what << ": the cache is used again only where it may be";
+        // The load that told the entry whole is handed over with it, and only then.
+        hdinf *phdinfHanded = reinterpret_cast<hdinf *>(&where);   // must be set either way
+        FILE *pfHanded = OpenCachedDigest(dir.File("doc.md").c_str(), false, where, &phdinfHanded);
+        EXPECT_EQ(pfHanded != nullptr, phdinfHanded != nullptr) << c.what;
+        if (phdinfHanded) {
+            EXPECT_EQ(phdinfHanded->uscEntries, 6u) << c.what;
+            FreeDigest(phdinfHanded);
+        }
+        if (pfHanded) fclose(pfHanded);
         struct stat st;
         if (c.iHow == IMPORTED_MEMORY) {
             // Nothing written into a directory others can write, nothing taken from it.
