@@ -13,6 +13,7 @@
 
 #include "gzfile.h"
 #include "importdoc.h"
+#include "regfile.h"
 #include "runprog.h"
 
 const char *const apszManSectionOrder[] = {"1", "n",     "l",      "8",   "3",     "0",
@@ -43,12 +44,6 @@ std::vector<std::string> ManDirectories(const char *pszManPath) {
     return dirs;
 }
 
-static bool IsReadableFile(const std::string &strPath) {
-    struct stat st;
-    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           access(strPath.c_str(), R_OK) == 0;
-}
-
 // The directory of a section's pages: man1 for 1, man3 for 3pm, mann for n.
 static std::string SectionDirectory(const std::string &strDir, const char *pszSection) {
     return strDir + "/man" + std::string(1, pszSection[0]);
@@ -67,7 +62,7 @@ static std::string FindWithSuffix(const std::string &strSecDir, const char *pszN
         if (strPage != pszName || strSection.compare(0, strlen(pszSection), pszSection) != 0)
             continue;
         const std::string path = strSecDir + "/" + pde->d_name;
-        if (IsReadableFile(path) && (strFound.empty() || path < strFound)) strFound = path;
+        if (IsReadableRegularFile(path) && (strFound.empty() || path < strFound)) strFound = path;
     }
     closedir(pdir);
     return strFound;
@@ -89,7 +84,7 @@ static std::string AskManWhere(const char *pszSection, const char *pszName) {
     RunProgram(req, &res);
     if (res.fault != RUN_OK || res.iExit != 0) return std::string();
     const std::string path = res.strOut.substr(0, res.strOut.find('\n'));
-    return !path.empty() && path[0] == '/' && IsReadableFile(path) ? path : std::string();
+    return !path.empty() && path[0] == '/' && IsReadableRegularFile(path) ? path : std::string();
 }
 
 std::string FindManPage(const char *pszSection, const char *pszName, const char *pszManPath) {
@@ -104,7 +99,7 @@ std::string FindManPage(const char *pszSection, const char *pszName, const char 
         for (const char *const *pp = ppszSections; *pp; ++pp) {
             const std::string strBase = SectionDirectory(strDir, *pp) + "/" + pszName + "." + *pp;
             for (const char *pszSuffix : {"", ".gz"})
-                if (IsReadableFile(strBase + pszSuffix)) return strBase + pszSuffix;
+                if (IsReadableRegularFile(strBase + pszSuffix)) return strBase + pszSuffix;
         }
     if (pszSection)
         for (const std::string &strDir : dirs) {

@@ -9,15 +9,10 @@
 
 #include "cp437.h"
 #include "importdoc.h"
+#include "regfile.h"
 #include "memalloc.h"
 #include "vwrmanpage.h"
 #include "vwrsource.h"
-
-static bool IsReadableFile(const std::string &strPath) {
-    struct stat st;
-    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           access(strPath.c_str(), R_OK) == 0;
-}
 
 // "ls(1)": the name and the section.
 static bool FindManTarget(const std::string &strRef, OUTSIDEPLACE *pplace) {
@@ -55,7 +50,7 @@ static bool FindMarkdownTarget(const std::string &strRef, const std::string &str
     const std::string strPath = strDir + "/" + strRel;
     if (hash != std::string::npos) pplace->strPlace = "anchor:" + strRef.substr(hash + 1);
     for (const std::string &s : {strPath, strPath + ".gz"})
-        if (IsReadableFile(s)) {
+        if (IsReadableRegularFile(s)) {
             pplace->strPath = s;
             return true;
         }

@@ -306,12 +306,6 @@ std::vector<std::string> InfoDirectories(const char *pszInfoPath) {
     return dirs;
 }
 
-static bool IsReadableFile(const std::string &strPath) {
-    struct stat st;
-    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           access(strPath.c_str(), R_OK) == 0;
-}
-
 std::string FindInfoManual(const char *pszName, const char *pszInfoPath) {
     if (!pszName || !pszName[0] || strchr(pszName, '/') || strcmp(pszName, ".") == 0 ||
         strcmp(pszName, "..") == 0)
@@ -320,7 +314,7 @@ std::string FindInfoManual(const char *pszName, const char *pszInfoPath) {
         std::string strBase = strDir.back() == '/' ? strDir + pszName : strDir + "/" + pszName;
         for (const char *pszSuffix : {".info", ".info.gz", ""}) {
             std::string strPath = strBase + pszSuffix;
-            if (IsReadableFile(strPath)) return strPath;
+            if (IsReadableRegularFile(strPath)) return strPath;
         }
     }
     return std::string();

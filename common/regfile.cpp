@@ -152,3 +152,9 @@ std::string RegFileReason(const REGFILEFAULT &fault) {
     default: return strerror(fault.iErr ? fault.iErr : EIO);
     }
 }
+
+bool IsReadableRegularFile(const std::string &strPath) {
+    struct stat st;
+    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(strPath.c_str(), R_OK) == 0;
+}

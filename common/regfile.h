@@ -34,6 +34,9 @@ size_t RegFileReadLimit();
 // controlling terminal, reads without O_NONBLOCK's effect on a regular file), or -1 with the
 // fault in *pfault.
 int OpenRegularFile(const char *pszPath, REGFILEFAULT *pfault);
+// Whether the path names a regular file (through links) that this process may read: what a
+// search for a file by name (a manual, a page) takes.
+bool IsReadableRegularFile(const std::string &strPath);
 
 // The bytes of fd from where it stands to its end, at most cbLimit of them (more is
 // REGFILE_TOO_LARGE, and nothing is kept); a regular file whose size passes the bound is
