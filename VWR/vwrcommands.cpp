@@ -11,6 +11,7 @@
 #include "VWRPRINT.h"
 #include "VWRSRCH.h"
 #include "check.h"
+#include "vwrapropos.h"
 #include "pathsize.h"
 #include "vwrgoto.h"
 #include "vwridx.h"
@@ -86,6 +87,8 @@ static const VWRCOMMAND acmd[] = {
     {CMD_NEXTINDEX, "next-index", "The next keyword that matched the last filter",
      CommandNextIndex},
     {CMD_UP, "up", "The text of the heading above", CommandUp},
+    {CMD_APROPOS, "apropos", "Manual pages and info index entries that hold a word",
+     CommandApropos},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 
