@@ -16,6 +16,7 @@
 #include "vwrcache.h"
 #include "vwrerror.h"
 #include "vwrgoto.h"
+#include "vwridx.h"
 #include "vwrmanpage.h"
 #include "vwroutside.h"
 #include "vwropen.h"
@@ -108,8 +109,9 @@ std::vector<std::string> InfoManualFiles(const char *pszInfoPath) {
     // By manual name, as the list shows them.
     std::vector<size_t> order(paths.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return strcasecmp(names[a].c_str(), names[b].c_str()) < 0; });
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return strcasecmp(names[a].c_str(), names[b].c_str()) < 0;
+    });
     std::vector<std::string> sorted;
     for (size_t i : order) sorted.push_back(paths[i]);
     return sorted;
@@ -120,7 +122,8 @@ std::string InfoManualName(const std::string &strPath) {
     std::string strName = iSlash == std::string::npos ? strPath : strPath.substr(iSlash + 1);
     for (const char *pszSuffix : {".gz", ".info"}) {
         size_t cch = strlen(pszSuffix);
-        if (strName.size() > cch && strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0)
+        if (strName.size() > cch &&
+            strcasecmp(strName.c_str() + strName.size() - cch, pszSuffix) == 0)
             strName.resize(strName.size() - cch);
     }
     return strName;
@@ -157,15 +160,15 @@ void AddIndexEntries(FILE *fIn, hdinf *phdinf, const std::string &strPath, const
         keyword[0] = '\0';
         ReadText(fIn, keyword.data(), CB_KEYWORD_TEXT, phdinf, -1, in.loffText, RTOPT_OFFSET);
         if (!HoldsFolded(keyword.data(), strFolded)) continue;
-        int32_t h = in.iTargetHeading < phdinf->uscEntries
-                        ? HeadingOfEntry(phdinf, in.iTargetHeading)
-                        : -1;
+        int32_t h =
+            in.iTargetHeading < phdinf->uscEntries ? HeadingOfEntry(phdinf, in.iTargetHeading) : -1;
         if (h < 0) continue;   // a target outside the manual leads nowhere from here
         heading[0] = '\0';
         ReadText(fIn, heading.data(), HEADING_TEXT_SIZE, phdinf, h, 0, RTOPT_CUT);
         APROPOSLINE line;
         line.strLine = strManual + ": " + keyword.data() + " (" + heading.data() + ")";
         line.strName = strPath;
+        line.strKeyword = keyword.data();
         line.liTarget = in.iTargetHeading;
         if (fStat) {
             line.llSize = (int64_t)st.st_size;
@@ -291,8 +294,8 @@ bool FindApropos(VWRCTX *pctx, const char *pszWord) {
     for (const APROPOSPAGE &page : pages) {
         if (apropos.lines.size() >= MAX_APROPOS_LINES) break;
         APROPOSLINE line;
-        line.strLine = Utf8ToCp437(page.strName + " (" + page.strSection + ") - " +
-                                   page.strDescription);
+        line.strLine =
+            Utf8ToCp437(page.strName + " (" + page.strSection + ") - " + page.strDescription);
         line.strName = page.strName;
         line.strSection = page.strSection;
         apropos.lines.push_back(std::move(line));
@@ -313,8 +316,8 @@ bool FindApropos(VWRCTX *pctx, const char *pszWord) {
 
 // Says that nothing holds the word.
 static void ReportNothing(VWRCTX *pctx, const char *pszWord) {
-    std::string strMsg = "No manual page or info index entry holds \"" +
-                         Utf8ToCp437(pszWord) + "\".";
+    std::string strMsg =
+        "No manual page or info index entry holds \"" + Utf8ToCp437(pszWord) + "\".";
     ShowError(pctx, strMsg.c_str());
 }
 
@@ -388,8 +391,10 @@ static int32_t OpenEntry(VWRCTX *pctx, const APROPOSLINE &line, int32_t *pliPara
         ErrorBeep(pctx);
         return -1;
     }
-    int32_t h = HeadingOfEntry(phdinf, line.liTarget);
-    if (h >= 0 && h != line.liTarget) *pliParagraph = line.liTarget;
+    // The keyword's line in its heading's text, as the Keywords list opens it.
+    int32_t liLine = KeywordTargetLine(pctx, line.liTarget, line.strKeyword.c_str());
+    int32_t h = HeadingOfEntry(phdinf, liLine);
+    if (h >= 0 && h != liLine) *pliParagraph = liLine;
     return h;
 }
 

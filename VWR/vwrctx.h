@@ -133,6 +133,7 @@ struct APROPOSLINE {
                               //   invocation)", in code page 437
     std::string strName;      // the page's name, or the info manual's file
     std::string strSection;   // the page's section; empty for an index entry
+    std::string strKeyword;   // an index entry: its keyword, in code page 437
     int32_t liTarget = -1;    // an index entry: the entry of the manual's digest it leads to
     int64_t llSize = -1;      // an index entry: its manual as it was read (a manual changed
     int64_t llMtimeNs = -1;   //   since then is not opened at an entry of another state)

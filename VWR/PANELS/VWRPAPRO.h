@@ -17,9 +17,9 @@ struct VWRPAPRO {
     FCB *apfcb[6] = {};
     PCB pcb = {};   // "VWRPAPRO"
     FCB *apfcbList[5] = {};
-    PCB pcbList = {};    // "VWRPAPRL"
-    FKA fkaWord = {};    // [Ok] sends Enter, [Cancel] Esc
-    FKA fkaList = {};    // [Open] sends Enter, [Cancel] Esc
+    PCB pcbList = {};   // "VWRPAPRL"
+    FKA fkaWord = {};   // [Ok] sends Enter, [Cancel] Esc
+    FKA fkaList = {};   // [Open] sends Enter, [Cancel] Esc
 };
 // The first field and the number of fields of each group, for the layout.
 enum { APROPOS_DIALOG_FIELDS = 6, APROPOS_WAIT_FIELDS = 3, APROPOS_LIST_FIELDS = 5 };
