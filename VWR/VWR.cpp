@@ -209,6 +209,40 @@ static bool IsSectionWord(const char *psz) {
     return true;
 }
 
+// What goes beside --info, --man, - and -k, which name what is shown, and the options that
+// need --keys. -1 to go on, otherwise the exit code, the message written.
+static int CheckNamedAlone(const CommandLine &cl) {
+    const CommandLine *pcl = &cl;
+    // --info and --man name the manual to open: no digest goes beside them.
+    if (pcl->pszMan && (pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
+        fprintf(stderr, "tarvo: --man opens a page by its name; nothing else goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->fDash && (pcl->pszInfo || !pcl->digests.empty())) {
+        fprintf(stderr, "tarvo: - reads the standard input; no other file goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->pszInfo && !pcl->digests.empty()) {
+        fprintf(stderr,
+                "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->pszApropos && (pcl->pszMan || pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
+        fprintf(stderr, "tarvo: -k lists what holds a word; nothing else goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
+        fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
+                szUsage);
+        return 1;
+    }
+    return -1;
+}
+
 // Returns -1 to go on, otherwise the exit code.
 static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
     bool fOptions = true;
@@ -272,34 +306,7 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             pcl->digests.push_back(psz);
         }
     }
-    // --info and --man name the manual to open: no digest goes beside them.
-    if (pcl->pszMan && (pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
-        fprintf(stderr, "tarvo: --man opens a page by its name; nothing else goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if (pcl->fDash && (pcl->pszInfo || !pcl->digests.empty())) {
-        fprintf(stderr, "tarvo: - reads the standard input; no other file goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if (pcl->pszInfo && !pcl->digests.empty()) {
-        fprintf(stderr,
-                "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if (pcl->pszApropos && (pcl->pszMan || pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
-        fprintf(stderr, "tarvo: -k lists what holds a word; nothing else goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
-        fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
-                szUsage);
-        return 1;
-    }
-    return -1;
+    return CheckNamedAlone(*pcl);
 }
 
 static void ColorMainPanel(VWRCTX *pctx) {

@@ -202,9 +202,8 @@ TEST(Apropos, TheMenusAskForTheWord) {
         auto r = scenario::Run(std::string(c.keys) + "Esc\nAlt-X\n", m.Options(c.args));
         ASSERT_EQ(r.iExit, 0) << c.label << r.strErr;
         ASSERT_GE(r.screens.size(), 1u) << c.label;
-        EXPECT_TRUE(r.screens[0].Contains("tools: frob (Frob invocation)"))
-            << c.label << "\n"
-            << r.screens[0].Dump();
+        EXPECT_TRUE(r.screens[0].Contains("tools: frob (Frob invocation)")) << c.label << "\n"
+                                                                            << r.screens[0].Dump();
     }
 }
 
@@ -243,9 +242,9 @@ TEST(Apropos, NothingFoundAndAproposMissingOrFailing) {
 
 TEST(Apropos, KWithoutAWordOrBesideAFileIsAUsageError) {
     Machine m;
-    for (const auto &args : {std::vector<std::string>{"-k"},
-                             std::vector<std::string>{"-k", "frob", "a.tvd"},
-                             std::vector<std::string>{"--info", "tools", "-k", "frob"}}) {
+    for (const auto &args :
+         {std::vector<std::string>{"-k"}, std::vector<std::string>{"-k", "frob", "a.tvd"},
+          std::vector<std::string>{"--info", "tools", "-k", "frob"}}) {
         auto r = scenario::Run("Alt-X\n", m.Options(args));
         EXPECT_EQ(r.iExit, 1) << args.size();
         EXPECT_NE(r.strErr.find("tarvo: -k "), std::string::npos) << r.strErr;
