@@ -55,8 +55,8 @@ double Run(std::vector<std::string> args) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, (g_dir + "/out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 1, (g_dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -71,8 +71,7 @@ double Run(std::vector<std::string> args) {
 }
 
 std::vector<std::string> TarvoArgs(const char *pszWord) {
-    return {TARVO_PATH, "--keys",  g_dir + "/keys", "--screen", g_dir + "/screen",
-            "-k",       pszWord};
+    return {TARVO_PATH, "--keys", g_dir + "/keys", "--screen", g_dir + "/screen", "-k", pszWord};
 }
 
 double Median(std::vector<double> v) {
