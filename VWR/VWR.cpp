@@ -271,7 +271,7 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             }
             pcl->pszInfo = argv[++i];
         } else if (fOptions && strcmp(psz, "-k") == 0) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 fprintf(stderr, "tarvo: -k needs a word\n%s\n", szUsage);
                 return 1;
             }

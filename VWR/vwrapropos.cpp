@@ -403,8 +403,9 @@ int32_t AproposOpenLine(VWRCTX *pctx, int32_t liLine, int32_t *pliParagraph) {
     APROPOS &apropos = pctx->apropos;
     CHECK(liLine >= 0 && (size_t)liLine < apropos.lines.size());
     *pliParagraph = -1;
-    // Another document is loaded: the search marks of the last one do not belong to it.
-    ShelfClear(pctx);
+    // Another document is loaded: the result list of a search across a directory no longer
+    // has its file loaded.
+    pctx->shelf.iLoadedFile = -1;
     const APROPOSLINE &line = apropos.lines[(size_t)liLine];
     return line.strSection.empty() ? OpenEntry(pctx, line, pliParagraph) : OpenPage(pctx, line);
 }
