@@ -37,6 +37,7 @@
 #include "vwrguide.h"
 #include "vwrscreen.h"
 #include "vwrshelf.h"
+#include "vwrapropos.h"
 #include "vwrmanpage.h"
 #include "vwroutside.h"
 #include "vwrsource.h"
@@ -122,6 +123,7 @@ static void PrintHelp() {
         "Usage: tarvo [OPTIONS] [--] [DIGEST...]\n"
         "       tarvo [OPTIONS] --info NAME\n"
         "       tarvo [OPTIONS] --man [SECTION] NAME\n"
+        "       tarvo [OPTIONS] -k WORD\n"
         "       COMMAND | tarvo [OPTIONS] [-]\n"
         "Reads a digest (.tvd file): the first DIGEST named; File > Open lists every\n"
         "DIGEST named, in the order given, above the digests of the directory.\n"
@@ -144,6 +146,8 @@ static void PrintHelp() {
         "  --man [SECTION] NAME\n"
         "                  open the manual page NAME, found as man finds it: in the\n"
         "                  directories of $MANPATH, /usr/local/share/man, /usr/share/man\n"
+        "  -k WORD         list the manual pages (from apropos) and the index entries\n"
+        "                  of the info manuals that hold WORD; Enter opens one\n"
         "  --strict        refuse a Markdown or info file with characters that code\n"
         "                  page 437 lacks, instead of replacing them\n"
         "  --keys FILE     read keys and mouse events from FILE instead of the terminal\n"
@@ -188,7 +192,8 @@ struct CommandLine {
     const char *pszInfo = nullptr;       // --info NAME
     const char *pszMan = nullptr;        // --man [SECTION] NAME
     const char *pszManSection = nullptr;
-    bool fDash = false;   // "-": the standard input
+    const char *pszApropos = nullptr;   // -k WORD
+    bool fDash = false;                 // "-": the standard input
     bool fStrict = false;
     const char *pszKeys = nullptr;
     const char *pszScreen = nullptr;
@@ -203,6 +208,40 @@ static bool IsSectionWord(const char *psz) {
     for (const char *p = psz; *p; p++)
         if (!isalnum((unsigned char)*p)) return false;
     return true;
+}
+
+// What goes beside --info, --man, - and -k, which name what is shown, and the options that
+// need --keys. -1 to go on, otherwise the exit code, the message written.
+static int CheckNamedAlone(const CommandLine &cl) {
+    const CommandLine *pcl = &cl;
+    // --info and --man name the manual to open: no digest goes beside them.
+    if (pcl->pszMan && (pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
+        fprintf(stderr, "tarvo: --man opens a page by its name; nothing else goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->fDash && (pcl->pszInfo || !pcl->digests.empty())) {
+        fprintf(stderr, "tarvo: - reads the standard input; no other file goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->pszInfo && !pcl->digests.empty()) {
+        fprintf(stderr,
+                "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if (pcl->pszApropos && (pcl->pszMan || pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
+        fprintf(stderr, "tarvo: -k lists what holds a word; nothing else goes beside it\n%s\n",
+                szUsage);
+        return 1;
+    }
+    if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
+        fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
+                szUsage);
+        return 1;
+    }
+    return -1;
 }
 
 // Returns -1 to go on, otherwise the exit code.
@@ -232,6 +271,12 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
                 return 1;
             }
             pcl->pszInfo = argv[++i];
+        } else if (fOptions && strcmp(psz, "-k") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                fprintf(stderr, "tarvo: -k needs a word\n%s\n", szUsage);
+                return 1;
+            }
+            pcl->pszApropos = argv[++i];
         } else if (fOptions && strcmp(psz, "--man") == 0) {
             if (i + 1 >= argc) {
                 fprintf(stderr, "tarvo: --man needs the name of a page\n%s\n", szUsage);
@@ -262,29 +307,7 @@ static int ParseCommandLine(int argc, char **argv, CommandLine *pcl) {
             pcl->digests.push_back(psz);
         }
     }
-    // --info and --man name the manual to open: no digest goes beside them.
-    if (pcl->pszMan && (pcl->pszInfo || !pcl->digests.empty() || pcl->fDash)) {
-        fprintf(stderr, "tarvo: --man opens a page by its name; nothing else goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if (pcl->fDash && (pcl->pszInfo || !pcl->digests.empty())) {
-        fprintf(stderr, "tarvo: - reads the standard input; no other file goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if (pcl->pszInfo && !pcl->digests.empty()) {
-        fprintf(stderr,
-                "tarvo: --info opens a manual by its name; no file name goes beside it\n%s\n",
-                szUsage);
-        return 1;
-    }
-    if ((pcl->pszScreen || pcl->pszSize) && !pcl->pszKeys) {
-        fprintf(stderr, "tarvo: %s needs --keys\n%s\n", pcl->pszScreen ? "--screen" : "--size",
-                szUsage);
-        return 1;
-    }
-    return -1;
+    return CheckNamedAlone(*pcl);
 }
 
 static void ColorMainPanel(VWRCTX *pctx) {
@@ -374,6 +397,7 @@ struct OPENED {
     int32_t liRestore = -1;      // the cursor goes there after the rebuild, or -1
     bool fRebuild = false;       // the contents are built again
     bool fShelfShow = false;     // the result list of a search across a directory shows next
+    bool fAproposShow = false;   // the list of Apropos shows next
     bool fRetracedOut = false;   // its text was left with nothing to retrace
 };
 
@@ -434,12 +458,14 @@ static OPENED OpenHeading(VWRCTX *pctx, int32_t h, int32_t liParagraph) {
             opened.fRebuild = true;
             opened.liRestore = end.liHeading;
             opened.fShelfShow = end.fShelfShow != 0;
+            opened.fAproposShow = end.fAproposShow != 0;
             if (pctx->phdinf && end.liHeading >= 0) RevealHeading(pctx->phdinf, end.liHeading);
             LimitCursorRow(pctx);
             return opened;
         }
         int32_t h2 = end.liHeading;
         opened.fShelfShow = end.fShelfShow != 0;
+        opened.fAproposShow = end.fAproposShow != 0;
         opened.fRetracedOut = end.fRetracedOut != 0;
         int16_t d = FindContentsLine(phdinf, h2);
         if (d != -1 && end.fRebuildContents) {
@@ -543,6 +569,31 @@ static void RunShelfList(VWRCTX *pctx, bool fShow) {
     }
 }
 
+// The list of Apropos, while the contents loop is asked to show it (fShow): a line chosen
+// opens its page or its manual at the entry; Esc with nothing to retrace on a text opened so
+// shows the list again, as the result list of a search across a directory does. Cancelled,
+// the contents of the digest loaded then show.
+static void RunAproposList(VWRCTX *pctx, bool fShow) {
+    while (fShow) {
+        fShow = false;
+        int32_t liLine = AproposListDialog(pctx);
+        if (liLine < 0) break;
+        int32_t liParagraph = -1;
+        int32_t h = AproposOpenLine(pctx, liLine, &liParagraph);
+        // Another digest may be loaded now, or none: the contents follow it.
+        RebuildContents(pctx, h);
+        if (h < 0 || !pctx->phdinf) {
+            fShow = true;
+            continue;
+        }
+        OPENED opened = OpenHeading(pctx, h, liParagraph);
+        if (opened.fRebuild) RebuildContents(pctx, opened.liRestore);
+        fShow = opened.fAproposShow || opened.fRetracedOut;
+        // A search across a directory from the text shows its own list.
+        if (opened.fShelfShow) RunShelfList(pctx, true);
+    }
+}
+
 // A character that a dialog's field does not take is a refused action: it beeps.
 static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
 
@@ -565,6 +616,7 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
         OPENED opened;
         opened.liRestore = next.liRestoreHeading;
         opened.fShelfShow = next.fShelfShow != 0;
+        opened.fAproposShow = next.fAproposShow != 0;
         if (iResult == SLWRES_COMMAND) {
             if (next.liHeadingToOpen >= 0 && pctx->phdinf)
                 opened = OpenHeading(pctx, next.liHeadingToOpen, next.liParagraphToShow);
@@ -576,6 +628,7 @@ static void OnFieldRefusal(HRHP hRHP) { ErrorBeep(VwrContext(hRHP)); }
         if (fEnded && (DigestLoaded(pctx) || pctx->cContentsLines != 0)) opened.fRebuild = true;
         if (opened.fRebuild) RebuildContents(pctx, opened.liRestore);
         RunShelfList(pctx, opened.fShelfShow);
+        RunAproposList(pctx, opened.fAproposShow);
     }
 }
 
@@ -619,6 +672,8 @@ int VwrMain(int argc, char **argv) {
     iExit = FindNamedDocument(cl, &strInfo);
     if (iExit >= 0) return iExit;
     const bool fNamedSource = cl.pszInfo || cl.pszMan;
+    // -k opens no document: the list chooses one.
+    const bool fOpenDefault = !cl.pszApropos;
 
     // The argument is taken unchanged, whatever its length: a name cut to a fixed buffer could
     // open another file. The default name is found in a buffer of its own.
@@ -626,11 +681,12 @@ int VwrMain(int argc, char **argv) {
     const char *pszInFileName = !strInfo.empty()     ? strInfo.c_str()
                                 : cl.digests.empty() ? nullptr
                                                      : cl.digests[0];
-    if (!pszInFileName && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
+    if (!pszInFileName && fOpenDefault && FindDefaultDigest(szDefaultName, sizeof szDefaultName))
         pszInFileName = szDefaultName;
     // No name and no tarvo.tvd here: the guide, where one is found.
     std::string strGuide;
-    if (!pszInFileName) strGuide = FindGuide(GuideWhereOfProgram(argc > 0 ? argv[0] : nullptr));
+    if (!pszInFileName && fOpenDefault)
+        strGuide = FindGuide(GuideWhereOfProgram(argc > 0 ? argv[0] : nullptr));
     if (!strGuide.empty()) pszInFileName = strGuide.c_str();
 
     if (!MemAvailable(CB_MEMORY_NEEDED)) {
@@ -681,5 +737,6 @@ int VwrMain(int argc, char **argv) {
     }
     CHECK(slwsetup(pctx, pctx->phdinf ? (int16_t)pctx->phdinf->uscbWidestHeadLine : 0,
                    SLWSETUPOPT_CLEAR, lModeFlags) == 0);
+    if (cl.pszApropos && AproposStart(pctx, cl.pszApropos)) RunAproposList(pctx, true);
     MainLoop(pctx);
 }

@@ -406,6 +406,7 @@ static VWRNEXT ShowText(VWRCTX *pctx, TEXTVIEW *pv, int16_t iLine, int16_t fCent
     pv->cRows = pctx->layout.main.fMAIBODY.h;
     if (next.fRebuildContents) pv->end.fRebuildContents = 1;
     if (next.fShelfShow) pv->end.fShelfShow = 1;
+    if (next.fAproposShow) pv->end.fAproposShow = 1;
     return next;
 }
 

@@ -24,6 +24,7 @@ struct TEXTEND {
     int16_t fRebuildContents = 0;   // a search from the text changed the marks: the contents
                                     //   are built again
     int16_t fShelfShow = 0;         // a search across a directory has a result list to show
+    int16_t fAproposShow = 0;       // Apropos has a list to show
     int16_t fRetracedOut = 0;       // Esc (or another retrace) with nothing to retrace left it
     // A link, a retrace or a step forward leads into another document: it is loaded and its
     // text shown, the retrace stack kept. The heading there is liHeadingThere (with the link

@@ -68,6 +68,7 @@ enum : int16_t {
     CMD_NEXTHIT,       // the next hit of the search, hit by hit (on the contents: the heading's
                        //   first)
     CMD_PREVHIT,       // the previous hit of the search
+    CMD_APROPOS,       // Apropos: manual pages and info index entries that hold a word
     CMD_COUNT
 };
 
@@ -121,6 +122,7 @@ struct VWRNEXT {
     int32_t liRestoreHeading = -1;    // the cursor goes there after the rebuild, or -1
     int16_t fShelfShow = 0;           // show the result list of the search across a
                                       //   directory (once the text screen ends)
+    int16_t fAproposShow = 0;         // show the list of Apropos (once the text screen ends)
     // The text loop:
     int16_t iTextCommand = TEXTCMD_CONTENTS;   // what it does next (TEXTCMD_...)
     int32_t liLinkTarget = -1;                 // TEXTCMD_FOLLOWLINK, TEXTCMD_GOTO: the heading

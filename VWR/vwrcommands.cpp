@@ -11,6 +11,7 @@
 #include "VWRPRINT.h"
 #include "VWRSRCH.h"
 #include "check.h"
+#include "vwrapropos.h"
 #include "pathsize.h"
 #include "vwrgoto.h"
 #include "vwridx.h"
@@ -88,6 +89,8 @@ static const VWRCOMMAND acmd[] = {
     {CMD_UP, "up", "The text of the heading above", CommandUp},
     {CMD_NEXTHIT, "next-hit", "The next hit of the search", CommandNextHit},
     {CMD_PREVHIT, "prev-hit", "The previous hit of the search", CommandPrevHit},
+    {CMD_APROPOS, "apropos", "Manual pages and info index entries that hold a word",
+     CommandApropos},
 };
 static_assert(sizeof acmd / sizeof acmd[0] == CMD_COUNT - CMD_EXIT);
 

@@ -127,6 +127,27 @@ struct SHELF {
                                 //   list opened it), -1 none
 };
 
+// Apropos (vwrapropos): one line of its list, a manual page or an index entry of an info
+// manual.
+struct APROPOSLINE {
+    std::string strLine;      // "ls (1) - list directory contents" or "coreutils: --all (ls
+                              //   invocation)", in code page 437
+    std::string strName;      // the page's name, or the info manual's file
+    std::string strSection;   // the page's section; empty for an index entry
+    std::string strKeyword;   // an index entry: its keyword, in code page 437
+    int32_t liTarget = -1;    // an index entry: the entry of the manual's digest it leads to
+    int64_t llSize = -1;      // an index entry: its manual as it was read (a manual changed
+    int64_t llMtimeNs = -1;   //   since then is not opened at an entry of another state)
+};
+// The list of the last Apropos.
+struct APROPOS {
+    int16_t fCurrent = 0;             // a list is kept
+    std::vector<APROPOSLINE> lines;   // the pages, then the index entries by manual
+    char szTitle[81] = {};            // the title of the list's box
+    int32_t liCursor = 0;             // the line the list shows its bar on
+    std::string strProgress;          // while info manuals are imported: the progress line
+};
+
 struct VWRCTX;
 struct VWRNEXT;
 
@@ -229,6 +250,9 @@ struct VWRCTX {
 
     // -- the search across a directory (vwrshelf) --
     SHELF shelf = {};   // the result list
+
+    // -- Apropos (vwrapropos) --
+    APROPOS apropos = {};   // the list of the last one
 
     // -- the dialogs' settings, for the run --
     uint8_t abColors[NUMCOLORS] = {};   // the colour table (VWRCOLOR; from tarvo.ini)

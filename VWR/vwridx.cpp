@@ -96,6 +96,12 @@ static int32_t KeywordLine(VWRCTX *pctx, int32_t h, const char *pszKeyword, size
     return liFound;
 }
 
+int32_t KeywordTargetLine(VWRCTX *pctx, int32_t liTarget, const char *pszKeyword) {
+    CHECK(pctx && pctx->phdinf && pszKeyword);
+    CHECK(liTarget >= 0 && liTarget < (int32_t)pctx->phdinf->uscEntries);
+    return KeywordLine(pctx, liTarget, pszKeyword, strnlen(pszKeyword, MAX_KEYWORD_CHARS));
+}
+
 // The target of item i, when it is an entry of the digest (for a heading, the paragraph where
 // a line begins with the keyword, when there is one); else -1, with a beep.
 static int32_t TargetOf(VWRCTX *pctx, const hdinf *phdinf, const PICKLIST &list, int32_t i) {

@@ -34,6 +34,11 @@ VWRNEXT CommandKeywords(VWRCTX *pctx, const VWRHIT *phit);
 // dialog opens it; a beep when there is none (nothing chosen yet, or the last one).
 VWRNEXT CommandNextIndex(VWRCTX *pctx, const VWRHIT *phit);
 
+// Where a keyword that leads to entry liTarget of the loaded digest opens: for a heading, the
+// first paragraph of its text with a line that begins with the keyword, when there is one;
+// else liTarget.
+int32_t KeywordTargetLine(VWRCTX *pctx, int32_t liTarget, const char *pszKeyword);
+
 // The display line of one keyword: 2 blanks per level, then the keyword cut to
 // MAX_KEYWORD_CHARS, the whole cut to MAX_INDEX_LINE_CHARS. A new block (MemAlloc, tag
 // "Keywords dialog").

@@ -17,6 +17,7 @@ void MakeLayout(VWRLAYOUT *pl) {
     MakeVWRPCLR(&pl->clr);
     MakeVWRPHELP(&pl->help);
     MakeVWRPABT(&pl->abt);
+    MakeVWRPAPRO(&pl->apro);
     pl->cCols = LAYOUT_COLS_DESIGN;
     pl->cRows = LAYOUT_ROWS_DESIGN;
     pl->usNavFit = NAVBTN_NEXT | NAVBTN_PREV | NAVBTN_CONTENTS | NAVBTN_RETRACE;
@@ -93,6 +94,11 @@ static_assert(offsetof(VWRPSHLF, fSHRBRDR) ==
               (SHELF_DIALOG_FIELDS + SHELF_WAIT_FIELDS) * sizeof(FCB));
 static_assert(offsetof(VWRPCLR, apfcbClrValue) == 39 * sizeof(FCB));
 static_assert(offsetof(VWRPABT, apfcb) == 4 * sizeof(FCB));
+static_assert(offsetof(VWRPAPRO, apfcb) ==
+              (APROPOS_DIALOG_FIELDS + APROPOS_WAIT_FIELDS + APROPOS_LIST_FIELDS) * sizeof(FCB));
+static_assert(offsetof(VWRPAPRO, fAPWWAIT) == APROPOS_DIALOG_FIELDS * sizeof(FCB));
+static_assert(offsetof(VWRPAPRO, fAPLBRDR) ==
+              (APROPOS_DIALOG_FIELDS + APROPOS_WAIT_FIELDS) * sizeof(FCB));
 
 }   // namespace
 
@@ -170,6 +176,9 @@ void FitLayout(VWRLAYOUT *pl, int16_t cCols, int16_t cRows) {
     PlaceDialog(&pl->prnt, &tpl.prnt, &VWRPPRNT::fPRTBRDR, 13, cCols, cRows);
     PlaceDialog(&pl->clr, &tpl.clr, &VWRPCLR::fCLRBRDR, 39, cCols, cRows);
     PlaceDialog(&pl->abt, &tpl.abt, &VWRPABT::fABTBODY, 4, cCols, cRows);
+    PlaceDialog(&pl->apro, &tpl.apro, &VWRPAPRO::fAPRBRDR, APROPOS_DIALOG_FIELDS, cCols, cRows);
+    PlaceDialog(&pl->apro, &tpl.apro, &VWRPAPRO::fAPWWAIT, APROPOS_WAIT_FIELDS, cCols, cRows);
+    PlaceDialog(&pl->apro, &tpl.apro, &VWRPAPRO::fAPLBRDR, APROPOS_LIST_FIELDS, cCols, cRows);
 }
 
 void FitPulldown(FCB *pfcbPull, int16_t cCols) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "VWRPABT.h"
+#include "VWRPAPRO.h"
 #include "VWRPCLR.h"
 #include "VWRPDIR.h"
 #include "VWRPERR.h"
@@ -32,6 +33,7 @@ struct VWRLAYOUT {
     VWRPCLR clr;                          // Colors
     VWRPHELP help;                        // General Help
     VWRPABT abt;                          // About
+    VWRPAPRO apro;                        // Apropos and its list
     int16_t cCols = LAYOUT_COLS_DESIGN;   // the screen size the panels are laid out for
     int16_t cRows = LAYOUT_ROWS_DESIGN;
     uint16_t usNavFit = 0;   // the text screen's buttons that fit their row (NAVBTN_ bits)

@@ -14,21 +14,20 @@ static const MENUITEM amiFiles[] = {
     {" eXit                  Alt+X ", "exit"},
 };
 static const MENUITEM amiFiles2[] = {
-    {" Open...                     ", "open"},
-    {" Directory...                ", "directory"},
-    {" Search all digests... Alt+G ", "search-all"},
+    {" Open...                     ", "open"},       {" Directory...                ", "directory"},
+    {" Search all digests... Alt+G ", "search-all"}, {" Apropos...                  ", "apropos"},
     {" eXit                  Alt+X ", "exit"},
 };
 static const MENUITEM amiFiles3[] = {
     {" Search all digests... Alt+G ", "search-all"},
+    {" Apropos...                  ", "apropos"},
     {" Print...                    ", "print"},
     {" eXit                  Alt+X ", "exit"},
 };
 static const MENUITEM amiLocate[] = {
-    {" Keywords...          ", "keywords"},
-    {" Search...      Alt+S ", "search"},
-    {" Clear Search   Alt+C ", "clear-search"},
-    {" Go to heading...   o ", "goto-heading"},
+    {" Keywords...          ", "keywords"},     {" Search...      Alt+S ", "search"},
+    {" Clear Search   Alt+C ", "clear-search"}, {" Go to heading...   o ", "goto-heading"},
+    {" Apropos...           ", "apropos"},
 };
 static const MENUITEM amiNavigate[] = {
     {" Next Heading       N   ", "next-heading"}, {" Previous Heading   P   ", "prev-heading"},

@@ -18,7 +18,7 @@ std::vector<std::string> Lines() {
 
 TEST(HelpText, TitleIntroductionAndEnd) {
     auto lines = Lines();
-    ASSERT_EQ(lines.size(), 359u);
+    ASSERT_EQ(lines.size(), 373u);
     EXPECT_EQ(lines[0], "TARVO QUICK HELP");
     EXPECT_EQ(lines[1], std::string(16, '='));
     EXPECT_EQ(lines[2], "");
@@ -107,6 +107,7 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
                                              "  Open",
                                              "  Directory",
                                              "  Search all digests",
+                                             "  Apropos",
                                              "  Print",
                                              "  eXit (Alt-X)",
                                              "Locate (Alt-L)",
@@ -114,6 +115,7 @@ TEST(HelpText, EntriesAreAlignedOnColumn24) {
                                              "  Search (Alt-S)",
                                              "  Clear (Alt-C)",
                                              "  Go to heading (o)",
+                                             "  Apropos",
                                              "Navigate (Alt-N)",
                                              "  Next Heading (N)",
                                              "  Previous Heading (P)",

@@ -30,12 +30,14 @@ const std::vector<std::string> kFilesContents = {
     " eXit                  Alt+X "};
 const std::vector<std::string> kFilesNoFile = {
     " Open...                     ", " Directory...                ",
-    " Search all digests... Alt+G ", " eXit                  Alt+X "};
-const std::vector<std::string> kFilesText = {" Search all digests... Alt+G ",
-                                             " Print...                    ",
-                                             " eXit                  Alt+X "};
+    " Search all digests... Alt+G ", " Apropos...                  ",
+    " eXit                  Alt+X "};
+const std::vector<std::string> kFilesText = {
+    " Search all digests... Alt+G ", " Apropos...                  ",
+    " Print...                    ", " eXit                  Alt+X "};
 const std::vector<std::string> kLocate = {" Keywords...          ", " Search...      Alt+S ",
-                                          " Clear Search   Alt+C ", " Go to heading...   o "};
+                                          " Clear Search   Alt+C ", " Go to heading...   o ",
+                                          " Apropos...           "};
 const std::vector<std::string> kNavigate = {" Next Heading       N   ", " Previous Heading   P   ",
                                             " next Found Text    F   ", " Table of Contents  T   ",
                                             " Retrace            Esc ", " forWard      Alt+Right ",
