@@ -98,6 +98,15 @@ TEST(OutsideLinks, AnInfoNoteLeadsIntoAnotherManualsNode) {
     EXPECT_EQ(titles[2], titles[0]);
 }
 
+std::string Gzipped(const std::string &content) {
+    TempDir dir;
+    gzFile gz = gzopen(dir.File("x.gz").c_str(), "wb");
+    if (!gz) return std::string();
+    gzwrite(gz, content.data(), (unsigned)content.size());
+    gzclose(gz);
+    return scenario::ReadFile(dir.File("x.gz"));
+}
+
 // A document that cannot be shown: its error is shown, and the text comes back where it was
 // left, on its link.
 TEST(OutsideLinks, ADocumentThatCannotBeShownLeavesTheTextWhereItWas) {
@@ -122,7 +131,8 @@ TEST(OutsideLinks, MarkdownFilesAcrossThreeDocumentsAsWithinOne) {
     mkdir(dir.File("sub").c_str(), 0755);
     // b.md's link goes on to c.md beside it.
     dir.Write("sub/b.md", "# Intro\n\nIntro text.\n\n# Build\n\nBuild text, then [c](c.md).\n");
-    dir.Write("sub/c.md", "# Last\n\nThe last text.\n");
+    // c.md is there only compressed: the link to c.md finds c.md.gz.
+    dir.Write("sub/c.md.gz", Gzipped("# Last\n\nThe last text.\n"));
     auto r = scenario::Run(
         "Enter\nscreen\nEnter\nscreen\nEnter\nscreen\nEsc\nscreen\nEsc\nscreen\n"
         "Alt-Right\nscreen\nAlt-Right\nscreen\nAlt-Right\nscreen\nAlt-X\n",
