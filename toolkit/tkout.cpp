@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #define NCURSES_WIDECHAR 1
@@ -143,6 +144,17 @@ std::string Str(const char *pszName) {
 
 }   // namespace
 
+// tmux fills what it erases (a line, the screen, the rows a scroll brings in) with the
+// background in force, as xterm does, since its version 2.4 (2017); its descriptions (tmux,
+// tmux-256color, and screen, which it also sets) do not claim it all the same. The same name
+// of screen from GNU screen fills only where its own bce option is on, which it is not by
+// default: screen* counts only inside tmux (TMUX set).
+bool TkErasesInColour(const char *pszTerm, const char *pszTmux) {
+    if (!pszTerm) return false;
+    if (strncmp(pszTerm, "tmux", 4) == 0) return true;
+    return strncmp(pszTerm, "screen", 6) == 0 && pszTmux && *pszTmux;
+}
+
 TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     TkTermCaps caps;
     caps.strCup = Str("cup");
@@ -171,7 +183,7 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strDl1 = Str("dl1");
     caps.strIl = Str("il");
     caps.strDl = Str("dl");
-    caps.fBce = tigetflag("bce") > 0;
+    caps.fBce = tigetflag("bce") > 0 || TkErasesInColour(getenv("TERM"), getenv("TMUX"));
     caps.fAm = tigetflag("am") > 0;
     caps.fXenl = tigetflag("xenl") > 0;
     caps.iColors = iColors;

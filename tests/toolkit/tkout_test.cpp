@@ -2,13 +2,24 @@
 // show exactly the frame, for terminals with and without back-colour erase, repeat, erase of
 // characters and the held margin, with 16, 8 and no colours; and it sends only what changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#define NCURSES_WIDECHAR 1
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#else
+#include <curses.h>
+#include <term.h>
+#endif
 
 #include "tkglyph.h"
 #include "tkout.h"
@@ -984,4 +995,50 @@ TEST(TerminalWriter, ARegionIsSetBackToTheWholeTerminal) {
             }
     }
 }
+}   // namespace
+
+namespace {
+
+// Which terminals erase in the background colour in force: those whose description says so
+// (bce), and tmux, whose descriptions do not, under its own names and under screen's when
+// it runs inside tmux (GNU screen, which also calls itself screen, fills only when told to).
+TEST(TerminalWriter, TheCapsEraseInColourWhereTheTerminalDoes) {
+    struct Case {
+        const char *pszTerm, *pszTmux;
+        bool fFills;
+    } aCases[] = {
+        {"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true},
+        {"tmux", nullptr, true},           {"screen", "/tmp/tmux-0/default,1,0", true},
+        {"screen", nullptr, false},        {"screen-256color", "", false},
+        {"vt100", nullptr, false},         {"vt100", "/tmp/tmux-0/default,1,0", false},
+    };
+    const char *pszTermWas = getenv("TERM"), *pszTmuxWas = getenv("TMUX");
+    const std::string strTermWas = pszTermWas ? pszTermWas : "";
+    const std::string strTmuxWas = pszTmuxWas ? pszTmuxWas : "";
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(std::string(k.pszTerm) + (k.pszTmux ? " in tmux" : ""));
+        int iErr = 0;
+        if (setupterm(k.pszTerm, STDOUT_FILENO, &iErr) != OK) {
+            ADD_FAILURE() << "no terminal description " << k.pszTerm;
+            continue;
+        }
+        setenv("TERM", k.pszTerm, 1);
+        if (k.pszTmux)
+            setenv("TMUX", k.pszTmux, 1);
+        else
+            unsetenv("TMUX");
+        EXPECT_EQ(TkCapsFromTerminfo(16, true, STDOUT_FILENO).fBce, k.fFills);
+        EXPECT_EQ(TkErasesInColour(k.pszTerm, k.pszTmux), k.fFills && k.pszTerm[0] != 'x');
+        del_curterm(cur_term);
+    }
+    if (pszTermWas)
+        setenv("TERM", strTermWas.c_str(), 1);
+    else
+        unsetenv("TERM");
+    if (pszTmuxWas)
+        setenv("TMUX", strTmuxWas.c_str(), 1);
+    else
+        unsetenv("TMUX");
+}
+
 }   // namespace
