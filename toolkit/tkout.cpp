@@ -165,6 +165,8 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strRep = Str("rep");
     caps.strEl = Str("el");
     caps.strClear = Str("clear");
+    caps.strVpa = Str("vpa");
+    caps.strCub1 = Str("cub1");
     caps.strSgr0 = Str("sgr0");
     caps.strSetaf = Str("setaf");
     caps.strSetab = Str("setab");
@@ -376,6 +378,16 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
         offer(Param1(caps.strHpa, x));
         if (!caps.strCr.empty() && (x == 0 || !caps.strCuf.empty())) offer(caps.strCr + along(0));
     }
+    // Along the column: to another row in the same column, or in the one before it (the
+    // cell just written); never from the margin held, where going back is not one column.
+    if (yCur >= 0 && xCur >= 0 && xCur < cColsShown) {
+        const bool fBack = x == xCur - 1 && !caps.strCub1.empty();
+        if (yCur != y && (x == xCur || fBack)) {
+            const std::string strVpa = Param1(caps.strVpa, y);
+            if (!strVpa.empty()) offer(x == xCur ? strVpa : strVpa + caps.strCub1);
+        }
+        if (yCur == y && fBack) offer(caps.strCub1);
+    }
     if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !caps.strNextRow.empty()) {
         if (x == 0) offer(caps.strNextRow);
         std::string strAlong = along(0), strHpa = Param1(caps.strHpa, x);
@@ -419,8 +431,8 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
     Param2(caps.strCsr, iMost, iMost);
-    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch, &caps.strIndn,
-                                    &caps.strRin, &caps.strIl, &caps.strDl})
+    for (const std::string *pstr : {&caps.strHpa, &caps.strVpa, &caps.strCuf, &caps.strEch,
+                                    &caps.strIndn, &caps.strRin, &caps.strIl, &caps.strDl})
         Param1(*pstr, iMost);
     Param1(caps.strSetaf, 255);
     Param1(caps.strSetab, 255);

@@ -32,6 +32,8 @@
 // tiparm), empty where the terminal has none.
 struct TkTermCaps {
     std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
+    // To a row in the same column, and one column back.
+    std::string strVpa, strCub1;
     std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
     std::string strSmam, strRmam;
     // Scrolling: the region (its rows) and the line feed and reverse one at its edges, by one
