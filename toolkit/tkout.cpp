@@ -27,6 +27,12 @@ const int aiPcToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // The longest run of unchanged cells written again instead of moving over them.
 const int CCH_THROUGH_MAX = 8;
 
+// An erase to the end of a row is used for blanks before at most this many other cells, which
+// it makes blank too and which are written again; and the bytes of a move back to them and a
+// change of attributes, counted beside their glyphs.
+const int CCH_ERASE_TAIL_MAX = 16;
+const size_t CB_ERASE_TAIL_EXTRA = 12;
+
 // The distances of a scroll looked at closely in a frame: those with the most rows that match.
 const size_t CSCROLL_CANDIDATES = 4;
 
@@ -545,7 +551,8 @@ void TkWriter::AssignPasses(const TkTermCaps &caps, const TkCell *pCells, int cS
 
 // A run of blanks from x that an erase can make: an erase to the end of the row or of n
 // characters, where that is shorter than the blanks. False when no erase is shorter.
-bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run) {
+bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                         Run &run) {
     const TkCell &c = pRow[x];
     if (!Blank(caps, c.ch) || !Erasable(caps, c.attr)) return false;
     const int cCols = cColsShown;
@@ -557,9 +564,36 @@ bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run 
         return true;
     }
     std::string strEch = Param1(caps.strEch, n);
-    if (strEch.empty() || (int)strEch.size() + 5 >= n) return false;
+    if (strEch.empty() || (int)strEch.size() + 5 >= n)
+        return fEveryCell && PlanEraseBeyond(caps, pRow, x, n, y, run);
     run = Run{x, n, RUN_ERASE, buf.strRunBytes.size()};
     buf.strRunBytes += strEch;
+    return true;
+}
+
+// n blanks from x made by an erase to the end of the row, where the terminal has no shorter
+// erase of n characters (tmux has none) and the cells after them are few: those cells are
+// then known as the erase leaves them, so that the later runs of the row write them again.
+// Only in the pass over every cell, which writes every cell of the row after this run; never
+// on the last row where its last cell cannot be written.
+bool TkWriter::PlanEraseBeyond(const TkTermCaps &caps, const TkCell *pRow, int x, int n, int y,
+                               Run &run) {
+    const int cCols = cColsShown, xTail = x + n;
+    if (caps.strEl.empty() || cCols - xTail > CCH_ERASE_TAIL_MAX) return false;
+    if (y == cRowsShown - 1 && caps.fAm && !caps.fXenl) return false;
+    const TkCell cFill{' ', pRow[x].attr};
+    // The tail's glyphs written again, a move back to them and a change of attributes.
+    size_t cbTail = CB_ERASE_TAIL_EXTRA;
+    for (int i = xTail; i < cCols; i++)
+        if (!Alike(caps, pRow[i], cFill)) cbTail += Glyph(caps, pRow[i].ch).size();
+    if ((size_t)n <= caps.strEl.size() + cbTail) return false;
+    run = Run{x, n, RUN_ERASE, buf.strRunBytes.size()};
+    buf.strRunBytes += caps.strEl;
+    const size_t kRow = (size_t)y * (size_t)cCols;
+    for (int i = xTail; i < cCols; i++) {
+        aShown[kRow + (size_t)i] = cFill;
+        afKnown[kRow + (size_t)i] = 1;
+    }
     return true;
 }
 
@@ -589,8 +623,9 @@ bool TkWriter::PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run
 // How the cell at x of row y goes out, with the cells after it that go with it. False when
 // it cannot be written: the bottom right cell, which would scroll the screen, where the
 // margin cannot be held off.
-bool TkWriter::PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, Run &run) {
-    if (PlanErase(caps, pRow, x, run) || PlanRepeat(caps, pRow, x, run)) return true;
+bool TkWriter::PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                       Run &run) {
+    if (PlanErase(caps, pRow, x, y, fEveryCell, run) || PlanRepeat(caps, pRow, x, run)) return true;
     std::string &strBytes = buf.strRunBytes;
     bool fLastCell = y == cRowsShown - 1 && x == cColsShown - 1;
     if (fLastCell && caps.fAm && !caps.fXenl) {
@@ -620,7 +655,7 @@ void TkWriter::PlanRow(const TkTermCaps &caps, const TkCell *pRow, int y, int iP
             continue;
         }
         Run run;
-        if (!PlanRun(caps, pRow, x, y, run)) {
+        if (!PlanRun(caps, pRow, x, y, iPass < 0, run)) {
             x++;
             continue;
         }

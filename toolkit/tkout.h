@@ -179,9 +179,12 @@ private:
     int StretchEnd(const TkTermCaps &caps, const TkCell *pRow, int x0) const;
     void AssignStretch(const TkTermCaps &caps, const TkCell *pRow, int y, int x0, int x1);
     void AssignPasses(const TkTermCaps &caps, const TkCell *pCells, int cStride);
-    bool PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run);
+    bool PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                   Run &run);
+    bool PlanEraseBeyond(const TkTermCaps &caps, const TkCell *pRow, int x, int n, int y, Run &run);
     bool PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run);
-    bool PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, Run &run);
+    bool PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                 Run &run);
     void PlanRow(const TkTermCaps &caps, const TkCell *pRow, int y, int iPass);
     // The emitter: the moves, the attributes and the bytes of the runs planned.
     void RunSgr(const TkTermCaps &caps, const TkCell *pRow, int x, const Rendition *prPass,

@@ -338,6 +338,9 @@ std::vector<CapsCase> AllCaps() {
     TkTermCaps monobce = XtermCaps();
     monobce.iColors = 0;
     a.push_back({"no colours, erases", monobce});
+    TkTermCaps tmuxFills = tmux;   // tmux as the writer takes it: its erases fill in colour
+    tmuxFills.fBce = true;
+    a.push_back({"tmux, erases in colour", tmuxFills});
     return a;
 }
 
@@ -715,12 +718,12 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
         {"8 colours", 5, 4851, 0x9192e2a90b252b6bull},
         {"8 colours", 6, 5919, 0x4ca36ef4a6c861a5ull},
         {"no colours", 0, 2752, 0xef635af3d876e870ull},
-        {"no colours", 1, 3618, 0x5aaf27625f870345ull},
-        {"no colours", 2, 3724, 0x61c20a90e66c2e8cull},
-        {"no colours", 3, 4359, 0x4acb5057c5f9bc27ull},
+        {"no colours", 1, 3589, 0x152c52171ab481d4ull},
+        {"no colours", 2, 3710, 0x318e841590e1ab46ull},
+        {"no colours", 3, 4324, 0x8829bbf045655267ull},
         {"no colours", 4, 5262, 0x4f0463f7e3f96651ull},
-        {"no colours", 5, 5825, 0xaaa39a59bdfd606full},
-        {"no colours", 6, 7014, 0xf271a2859b948669ull},
+        {"no colours", 5, 5810, 0x63e950b4c249c73aull},
+        {"no colours", 6, 6986, 0x4db62e24b3fd6299ull},
         {"no colours, erases", 0, 1536, 0xae4f76993713d22dull},
         {"no colours, erases", 1, 3078, 0x82d1c384e9ece202ull},
         {"no colours, erases", 2, 3057, 0xc7965349c07f5e62ull},
@@ -728,6 +731,13 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
         {"no colours, erases", 4, 4092, 0xcc914d017a996a7eull},
         {"no colours, erases", 5, 4646, 0x6c875ec8cc959409ull},
         {"no colours, erases", 6, 5750, 0xc6f4302f27026067ull},
+        {"tmux, erases in colour", 0, 1679, 0xc6234e0c16c2d120ull},
+        {"tmux, erases in colour", 1, 3788, 0x2af3994258548273ull},
+        {"tmux, erases in colour", 2, 3841, 0xf4faf3b32c9ec15full},
+        {"tmux, erases in colour", 3, 4071, 0x31adb815ca706079ull},
+        {"tmux, erases in colour", 4, 4779, 0x888205065a9e0abeull},
+        {"tmux, erases in colour", 5, 5477, 0x795879465a1f7771ull},
+        {"tmux, erases in colour", 6, 6233, 0x11c3b07370a7a1a7ull},
         {"xterm, ASCII", 0, 985, 0x1ea43e3e55ed3fa1ull},
         {"xterm, ASCII", 1, 2601, 0xad7abf599b8902ceull},
         {"xterm, ASCII", 2, 2834, 0xb4d8eeb9b95ba7adull},
@@ -1078,6 +1088,44 @@ TEST(TerminalWriter, CellsDownOneColumnAreReachedAlongIt) {
         EXPECT_EQ(Difference(caps, term, a, false), "");
         if (k.cbMost) {
             EXPECT_LE(out.size(), k.cbMost) << out;
+        }
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// A bar's blanks in the middle of a row, on a terminal that fills erases in colour but has no
+// erase of n characters (tmux): an erase to the end of the row, then the few cells after the
+// blanks written again; the model shows the row exactly. Where the cells after them are many,
+// or the blanks would not be erased in their colour, they stay characters.
+TEST(TerminalWriter, BlanksBeforeAFewCellsAreErasedToTheRowEnd) {
+    struct Case {
+        const char *pszCaps;
+        int cTail;       // the cells after the blanks
+        size_t cbMost;   // the bar's row, moved to and written (0: more than the blanks)
+    } aCases[] = {
+        {"tmux, erases in colour", 2, 40}, {"tmux, erases in colour", 30, 0}, {"tmux", 2, 0}};
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(std::string(k.pszCaps) + ", " + std::to_string(k.cTail) + " after");
+        TkTermCaps caps;
+        for (const CapsCase &cc : AllCaps())
+            if (std::string(cc.pszName) == k.pszCaps) caps = cc.caps;
+        std::vector<TkCell> a = ContentsScreen(80, 24);
+        ModelTerm term(80, 24, caps.fBce, caps.fAm, caps.fXenl);
+        TkWriter writer;
+        term.Play(writer.Frame(caps, a.data(), 80, 80, 24, true, false, 0, 0));
+        const int xTail = 80 - k.cTail;
+        for (int x = 2; x < 80; x++)
+            a[6 * 80 + x] = x < xTail ? TkCell{' ', 0x1F} : TkCell{(uint8_t)('a' + x % 26), 0x70};
+        std::string out = writer.Frame(caps, a.data(), 80, 80, 24, false, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(caps, term, a, false), "");
+        if (k.cbMost) {
+            EXPECT_LE(out.size(), k.cbMost) << out;
+        } else {
+            EXPECT_GE(out.size(), (size_t)(xTail - 2)) << out;
         }
     }
 }
