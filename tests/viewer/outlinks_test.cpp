@@ -103,8 +103,10 @@ TEST(OutsideLinks, AnInfoNoteLeadsIntoAnotherManualsNode) {
 TEST(OutsideLinks, ADocumentThatCannotBeShownLeavesTheTextWhereItWas) {
     TempDir dir;
     dir.Write("a.md", "# Start\n\nSee [the notes](notes.md) and [the rest](rest.md).\n");
-    dir.Write("notes.md",
-              std::string("\x00\x01\x02\x03binary\x00\xff\xfe", 14) + std::string(200, '\0'));
+    dir.Write("notes.md", std::string("\x00\x01\x02\x03"
+                                      "binary\x00\xff\xfe",
+                                      13) +
+                              std::string(200, '\0'));
     auto r = scenario::Run("Enter\nTab\nShift-Tab\nEnter\nscreen\nEnter\nscreen\nAlt-X\n",
                            InDir(dir.Path(), {}, {"a.md"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;
