@@ -11,7 +11,7 @@ foreach(case keys mouse viewer ctrlc small smallquit size resize check signals c
 endforeach()
 
 # The viewer end to end on a digest that the test compiles with tvdc.
-foreach(case contents reading history menubar layout relayout)
+foreach(case contents reading history menubar layout relayout erase)
   add_test(NAME tmux_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/viewer_test.sh ${case}
                    $<TARGET_FILE:tarvo> $<TARGET_FILE:tvdc>)

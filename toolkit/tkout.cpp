@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #define NCURSES_WIDECHAR 1
@@ -25,6 +26,12 @@ const int aiPcToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The longest run of unchanged cells written again instead of moving over them.
 const int CCH_THROUGH_MAX = 8;
+
+// An erase to the end of a row is used for blanks before at most this many other cells, which
+// it makes blank too and which are written again; and the bytes of a move back to them and a
+// change of attributes, counted beside their glyphs.
+const int CCH_ERASE_TAIL_MAX = 16;
+const size_t CB_ERASE_TAIL_EXTRA = 12;
 
 // The distances of a scroll looked at closely in a frame: those with the most rows that match.
 const size_t CSCROLL_CANDIDATES = 4;
@@ -143,6 +150,17 @@ std::string Str(const char *pszName) {
 
 }   // namespace
 
+// tmux fills what it erases (a line, the screen, the rows a scroll brings in) with the
+// background in force, as xterm does, since its version 2.4 (2017); its descriptions (tmux,
+// tmux-256color, and screen, which it also sets) do not claim it all the same. The same name
+// of screen from GNU screen fills only where its own bce option is on, which it is not by
+// default: screen* counts only inside tmux (TMUX set).
+bool TkErasesInColour(const char *pszTerm, const char *pszTmux) {
+    if (!pszTerm) return false;
+    if (strncmp(pszTerm, "tmux", 4) == 0) return true;
+    return strncmp(pszTerm, "screen", 6) == 0 && pszTmux && *pszTmux;
+}
+
 TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     TkTermCaps caps;
     caps.strCup = Str("cup");
@@ -153,6 +171,8 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strRep = Str("rep");
     caps.strEl = Str("el");
     caps.strClear = Str("clear");
+    caps.strVpa = Str("vpa");
+    caps.strCub1 = Str("cub1");
     caps.strSgr0 = Str("sgr0");
     caps.strSetaf = Str("setaf");
     caps.strSetab = Str("setab");
@@ -171,7 +191,7 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strDl1 = Str("dl1");
     caps.strIl = Str("il");
     caps.strDl = Str("dl");
-    caps.fBce = tigetflag("bce") > 0;
+    caps.fBce = tigetflag("bce") > 0 || TkErasesInColour(getenv("TERM"), getenv("TMUX"));
     caps.fAm = tigetflag("am") > 0;
     caps.fXenl = tigetflag("xenl") > 0;
     caps.iColors = iColors;
@@ -364,6 +384,16 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
         offer(Param1(caps.strHpa, x));
         if (!caps.strCr.empty() && (x == 0 || !caps.strCuf.empty())) offer(caps.strCr + along(0));
     }
+    // Along the column: to another row in the same column, or in the one before it (the
+    // cell just written); never from the margin held, where going back is not one column.
+    if (yCur >= 0 && xCur >= 0 && xCur < cColsShown) {
+        const bool fBack = x == xCur - 1 && !caps.strCub1.empty();
+        if (yCur != y && (x == xCur || fBack)) {
+            const std::string strVpa = Param1(caps.strVpa, y);
+            if (!strVpa.empty()) offer(x == xCur ? strVpa : strVpa + caps.strCub1);
+        }
+        if (yCur == y && fBack) offer(caps.strCub1);
+    }
     if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !caps.strNextRow.empty()) {
         if (x == 0) offer(caps.strNextRow);
         std::string strAlong = along(0), strHpa = Param1(caps.strHpa, x);
@@ -407,8 +437,8 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
     Param2(caps.strCsr, iMost, iMost);
-    for (const std::string *pstr : {&caps.strHpa, &caps.strCuf, &caps.strEch, &caps.strIndn,
-                                    &caps.strRin, &caps.strIl, &caps.strDl})
+    for (const std::string *pstr : {&caps.strHpa, &caps.strVpa, &caps.strCuf, &caps.strEch,
+                                    &caps.strIndn, &caps.strRin, &caps.strIl, &caps.strDl})
         Param1(*pstr, iMost);
     Param1(caps.strSetaf, 255);
     Param1(caps.strSetab, 255);
@@ -521,7 +551,8 @@ void TkWriter::AssignPasses(const TkTermCaps &caps, const TkCell *pCells, int cS
 
 // A run of blanks from x that an erase can make: an erase to the end of the row or of n
 // characters, where that is shorter than the blanks. False when no erase is shorter.
-bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run) {
+bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                         Run &run) {
     const TkCell &c = pRow[x];
     if (!Blank(caps, c.ch) || !Erasable(caps, c.attr)) return false;
     const int cCols = cColsShown;
@@ -533,9 +564,36 @@ bool TkWriter::PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run 
         return true;
     }
     std::string strEch = Param1(caps.strEch, n);
-    if (strEch.empty() || (int)strEch.size() + 5 >= n) return false;
+    if (strEch.empty() || (int)strEch.size() + 5 >= n)
+        return fEveryCell && PlanEraseBeyond(caps, pRow, x, n, y, run);
     run = Run{x, n, RUN_ERASE, buf.strRunBytes.size()};
     buf.strRunBytes += strEch;
+    return true;
+}
+
+// n blanks from x made by an erase to the end of the row, where the terminal has no shorter
+// erase of n characters (tmux has none) and the cells after them are few: those cells are
+// then known as the erase leaves them, so that the later runs of the row write them again.
+// Only in the pass over every cell, which writes every cell of the row after this run; never
+// on the last row where its last cell cannot be written.
+bool TkWriter::PlanEraseBeyond(const TkTermCaps &caps, const TkCell *pRow, int x, int n, int y,
+                               Run &run) {
+    const int cCols = cColsShown, xTail = x + n;
+    if (caps.strEl.empty() || cCols - xTail > CCH_ERASE_TAIL_MAX) return false;
+    if (y == cRowsShown - 1 && caps.fAm && !caps.fXenl) return false;
+    const TkCell cFill{' ', pRow[x].attr};
+    // The tail's glyphs written again, a move back to them and a change of attributes.
+    size_t cbTail = CB_ERASE_TAIL_EXTRA;
+    for (int i = xTail; i < cCols; i++)
+        if (!Alike(caps, pRow[i], cFill)) cbTail += Glyph(caps, pRow[i].ch).size();
+    if ((size_t)n <= caps.strEl.size() + cbTail) return false;
+    run = Run{x, n, RUN_ERASE, buf.strRunBytes.size()};
+    buf.strRunBytes += caps.strEl;
+    const size_t kRow = (size_t)y * (size_t)cCols;
+    for (int i = xTail; i < cCols; i++) {
+        aShown[kRow + (size_t)i] = cFill;
+        afKnown[kRow + (size_t)i] = 1;
+    }
     return true;
 }
 
@@ -565,8 +623,9 @@ bool TkWriter::PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run
 // How the cell at x of row y goes out, with the cells after it that go with it. False when
 // it cannot be written: the bottom right cell, which would scroll the screen, where the
 // margin cannot be held off.
-bool TkWriter::PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, Run &run) {
-    if (PlanErase(caps, pRow, x, run) || PlanRepeat(caps, pRow, x, run)) return true;
+bool TkWriter::PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                       Run &run) {
+    if (PlanErase(caps, pRow, x, y, fEveryCell, run) || PlanRepeat(caps, pRow, x, run)) return true;
     std::string &strBytes = buf.strRunBytes;
     bool fLastCell = y == cRowsShown - 1 && x == cColsShown - 1;
     if (fLastCell && caps.fAm && !caps.fXenl) {
@@ -596,7 +655,7 @@ void TkWriter::PlanRow(const TkTermCaps &caps, const TkCell *pRow, int y, int iP
             continue;
         }
         Run run;
-        if (!PlanRun(caps, pRow, x, y, run)) {
+        if (!PlanRun(caps, pRow, x, y, iPass < 0, run)) {
             x++;
             continue;
         }

@@ -4,8 +4,9 @@
 // character is one byte (an ASCII one: not every terminal repeats more), blanks as an erase
 // where the terminal erases in the background colour (back-colour erase) or the blanks are in
 // the terminal's own colours, and as characters otherwise (a terminal without back-colour
-// erase, tmux's description among them, erases only to its own colours); the cursor takes the
-// shortest of the moves the terminal has.
+// erase erases only to its own colours; tmux fills in colour though its description does not
+// say so, and counts as one that does); the cursor takes the shortest of the moves the
+// terminal has.
 // The cells go out row by row, or colour by colour (all the cells of one rendition, then the
 // next, in the order the renditions first appear), whichever is shorter: a screen whose rows
 // each hold several colours costs one change of attributes per colour instead of several per
@@ -31,6 +32,8 @@
 // tiparm), empty where the terminal has none.
 struct TkTermCaps {
     std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
+    // To a row in the same column, and one column back.
+    std::string strVpa, strCub1;
     std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
     std::string strSmam, strRmam;
     // Scrolling: the region (its rows) and the line feed and reverse one at its edges, by one
@@ -50,8 +53,12 @@ struct TkTermCaps {
 };
 
 // The terminal's own strings, from the description set up for it (setupterm or newterm);
-// strNextRow from the terminal driver's output settings of fd.
+// strNextRow from the terminal driver's output settings of fd; fBce also where the terminal
+// named by TERM erases in colour without saying so (TkErasesInColour).
 TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd);
+// The terminal of that name (TERM), with the TMUX variable as given (null: unset), fills
+// erased cells with the background in force though its description has no bce.
+bool TkErasesInColour(const char *pszTerm, const char *pszTmux);
 
 class TkWriter {
 public:
@@ -172,9 +179,12 @@ private:
     int StretchEnd(const TkTermCaps &caps, const TkCell *pRow, int x0) const;
     void AssignStretch(const TkTermCaps &caps, const TkCell *pRow, int y, int x0, int x1);
     void AssignPasses(const TkTermCaps &caps, const TkCell *pCells, int cStride);
-    bool PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run);
+    bool PlanErase(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                   Run &run);
+    bool PlanEraseBeyond(const TkTermCaps &caps, const TkCell *pRow, int x, int n, int y, Run &run);
     bool PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run &run);
-    bool PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, Run &run);
+    bool PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
+                 Run &run);
     void PlanRow(const TkTermCaps &caps, const TkCell *pRow, int y, int iPass);
     // The emitter: the moves, the attributes and the bytes of the runs planned.
     void RunSgr(const TkTermCaps &caps, const TkCell *pRow, int x, const Rendition *prPass,

@@ -15,6 +15,8 @@ inline TkTermCaps XtermTermCaps() {
     c.strRep = "%p1%c\033[%p2%{1}%-%db";
     c.strEl = "\033[K";
     c.strClear = "\033[H\033[2J";
+    c.strVpa = "\033[%i%p1%dd";
+    c.strCub1 = "\b";
     c.strSgr0 = "\033(B\033[m";
     c.strSetaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
     c.strSetab = "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";

@@ -116,12 +116,14 @@ attr_at() { attrs_at "$1" | sed -n "$(($2 + 1))p"; }
 attr_is() { [ "$(attr_at "$1" "$2")" = "$3" ]; }
 
 # bar_row [FIRST LAST X]: the row of a list's cursor bar within rows FIRST to LAST (default 3
-# to 22): the one row whose colours at column X (default 10) differ from those of all other
-# rows there, which agree among themselves; -1 when the rows show no such single row.
+# to 22): the one row whose background and attributes at column X (default 10) differ from
+# those of all other rows there, which agree among themselves; -1 when the rows show no such
+# single row. The foreground is left out: a blank shows none (an erase in colour leaves the
+# terminal's own there, a space written the one in force).
 bar_row() {
     local first=${1:-3} last=${2:-22} x=${3:-10}
     attrs_at "$x" | sed -n "$((first + 1)),$((last + 1))p" | awk -v first="$first" '
-        { a[NR] = $0; if (!($0 in n)) kinds++; n[$0]++ }
+        { k = $2 " " $3; a[NR] = k; if (!(k in n)) kinds++; n[k]++ }
         END {
             r = -1
             if (kinds == 2)

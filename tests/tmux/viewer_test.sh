@@ -383,6 +383,37 @@ relayout)
     expect "Esc closes it" closed_after "[ Search ]"
     end_viewer
     ;;
+erase)
+    # tmux fills what it erases with the background in force, and the writer relies on that
+    # (start-up clears the screen in colour, rows end in an erase, a scroll brings its rows in
+    # filled): every blank shows the colour it was drawn in. Owl's text rows, 3 to 22 from
+    # column 1 to 77, are in one background, whatever the keys scrolled in.
+    one_background() {
+        local bg x y
+        bg=$(attr_at 1 3 | cut -d' ' -f2)
+        for ((x = 1; x <= 77; x++)); do
+            y=$(attrs_at "$x" | sed -n '4,23p' | cut -d' ' -f2 | grep -vnx -- "$bg" | head -n 1)
+            [ -z "$y" ] || { echo "column $x, row $((${y%%:*} + 2)): ${y#*:}, not $bg"; return 1; }
+        done
+    }
+    start_viewer
+    # An erased blank keeps the terminal's own foreground (d), a space written the one set.
+    blank=$(attr_at 40 11)
+    [ "${blank%% *}" = d ] && [ "$(echo "$blank" | cut -d' ' -f2)" != d ] &&
+        [ "$(attr_at 40 20)" = "$blank" ] &&
+        pass "start-up: the contents' blanks erased in their colour ($blank)" ||
+        fail "start-up: row 11 '$blank', row 20 '$(attr_at 40 20)'"
+    T send-keys Down Enter
+    expect "Enter opens Owl" text_shown "Owl" " Owl line 1"
+    msg=$(one_background) && pass "Owl: one background" || fail "Owl: $msg"
+    for key in Down Down Down Up NPage Up Down; do
+        T send-keys "$key"
+        sleep 0.2
+        msg=$(one_background) && pass "$key: one background" || fail "$key: $msg"
+    done
+    row_is 3 " Owl line 22" && pass "the keys scrolled the text" || fail "row 3: $(line_at 3)"
+    end_viewer
+    ;;
 *)
     echo "unknown case $CASE"
     exit 2

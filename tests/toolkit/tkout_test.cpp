@@ -2,13 +2,24 @@
 // show exactly the frame, for terminals with and without back-colour erase, repeat, erase of
 // characters and the held margin, with 16, 8 and no colours; and it sends only what changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#define NCURSES_WIDECHAR 1
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#else
+#include <curses.h>
+#include <term.h>
+#endif
 
 #include "tkglyph.h"
 #include "tkout.h"
@@ -174,6 +185,12 @@ struct ModelTerm {
                 i = j + 1;
                 continue;
             }
+            if (b == '\b') {
+                if (x > 0) x--;
+                fHeld = false;
+                i++;
+                continue;
+            }
             if (b == '\r') {
                 x = 0;
                 fHeld = false;
@@ -298,6 +315,8 @@ std::vector<CapsCase> AllCaps() {
     bare.strRmam.clear();
     bare.strNextRow.clear();
     bare.strCuf.clear();
+    bare.strVpa.clear();
+    bare.strCub1.clear();
     bare.strCsr.clear();
     bare.strIl1 = "\033[L";
     bare.strDl1 = "\033[M";
@@ -319,6 +338,9 @@ std::vector<CapsCase> AllCaps() {
     TkTermCaps monobce = XtermCaps();
     monobce.iColors = 0;
     a.push_back({"no colours, erases", monobce});
+    TkTermCaps tmuxFills = tmux;   // tmux as the writer takes it: its erases fill in colour
+    tmuxFills.fBce = true;
+    a.push_back({"tmux, erases in colour", tmuxFills});
     return a;
 }
 
@@ -660,27 +682,27 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
         uint64_t uHash;
     };
     static const Recorded aRecorded[] = {
-        {"xterm", 0, 1673, 0x6e9175a7085f4b2eull},
-        {"xterm", 1, 3463, 0x95275dd17bde5144ull},
-        {"xterm", 2, 3448, 0x159c3dbb981e0261ull},
-        {"xterm", 3, 3795, 0xdfb81b2640e05d86ull},
-        {"xterm", 4, 4533, 0xfa769a2dfc6f04fbull},
-        {"xterm", 5, 4987, 0x59700f188aaeed3cull},
-        {"xterm", 6, 6012, 0xc0e7d75f52bfa82bull},
-        {"tmux", 0, 3106, 0x47e9febcd9a7bf77ull},
-        {"tmux", 1, 4344, 0x1ece308ae940c333ull},
-        {"tmux", 2, 4601, 0xcf19e9d1803e6248ull},
-        {"tmux", 3, 5203, 0x9b05d44e67fa0dd5ull},
-        {"tmux", 4, 6196, 0x21c66adfc2857564ull},
-        {"tmux", 5, 6789, 0x2bffde983c13b710ull},
-        {"tmux", 6, 8003, 0xe9bd636bdbd20a27ull},
-        {"no held margin", 0, 1637, 0x80a33206140bfe21ull},
-        {"no held margin", 1, 3475, 0xbf3ac2d6d7575e68ull},
-        {"no held margin", 2, 3438, 0x9dc22d90a08dae5dull},
-        {"no held margin", 3, 3789, 0x2a44a3f13bccf254ull},
-        {"no held margin", 4, 4510, 0x3558ec66ae441568ull},
-        {"no held margin", 5, 4991, 0xc7641febd576ba7dull},
-        {"no held margin", 6, 5998, 0x3ea0ccb4cf4d207bull},
+        {"xterm", 0, 1623, 0x967f2ae416b47d73ull},
+        {"xterm", 1, 3459, 0xa83332da46b9ff80ull},
+        {"xterm", 2, 3443, 0x41a332308900c052ull},
+        {"xterm", 3, 3787, 0x6e45e324a32b0329ull},
+        {"xterm", 4, 4529, 0xa868116280cd5e02ull},
+        {"xterm", 5, 4989, 0xec3ba53645446e5eull},
+        {"xterm", 6, 6007, 0x676a929b1867ec70ull},
+        {"tmux", 0, 3056, 0xa92e3a3108f6699eull},
+        {"tmux", 1, 4339, 0x9cb5e6a8ebee494dull},
+        {"tmux", 2, 4599, 0x6b274734bb34b7a8ull},
+        {"tmux", 3, 5192, 0x5bf93db99c76e7aeull},
+        {"tmux", 4, 6194, 0x02c6411b430d39bbull},
+        {"tmux", 5, 6786, 0x48226d54ee7815edull},
+        {"tmux", 6, 7998, 0x325b9857d3be42ccull},
+        {"no held margin", 0, 1587, 0xe2de21c8b6251d00ull},
+        {"no held margin", 1, 3471, 0xcabc115d65c0e360ull},
+        {"no held margin", 2, 3431, 0xea74b08c25c2c9c8ull},
+        {"no held margin", 3, 3781, 0x1498c1f2eb31b619ull},
+        {"no held margin", 4, 4506, 0x0cc3ecbbd912dfd9ull},
+        {"no held margin", 5, 4991, 0xcd8fcca61646a0dbull},
+        {"no held margin", 6, 5993, 0xfb749cd95eebcb7cull},
         {"bare", 0, 1664, 0xe5287a2208722e1eull},
         {"bare", 1, 3474, 0x8dc38d86bb6bd650ull},
         {"bare", 2, 3498, 0x372d7825f2d511f8ull},
@@ -688,34 +710,41 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
         {"bare", 4, 4585, 0x0201b0d472a78074ull},
         {"bare", 5, 5026, 0x2bfc3c883e016ec5ull},
         {"bare", 6, 6041, 0x733998e615e90cecull},
-        {"8 colours", 0, 1650, 0xf9a02932567943d3ull},
-        {"8 colours", 1, 3350, 0x819f860be6c9b005ull},
-        {"8 colours", 2, 3347, 0x0ff917bb344f376full},
-        {"8 colours", 3, 3681, 0xb4c58b17c4102085ull},
-        {"8 colours", 4, 4365, 0x62fc71a0127fee24ull},
+        {"8 colours", 0, 1600, 0xd96d23708ecc1f04ull},
+        {"8 colours", 1, 3348, 0xe2fdced70fa5d88dull},
+        {"8 colours", 2, 3342, 0x06c74cb05f247e52ull},
+        {"8 colours", 3, 3676, 0x0f8a635476f33734ull},
+        {"8 colours", 4, 4360, 0xc407c1ab5df3b938ull},
         {"8 colours", 5, 4851, 0x9192e2a90b252b6bull},
-        {"8 colours", 6, 5924, 0x3e76aa6f00b425e4ull},
+        {"8 colours", 6, 5919, 0x4ca36ef4a6c861a5ull},
         {"no colours", 0, 2752, 0xef635af3d876e870ull},
-        {"no colours", 1, 3618, 0x5aaf27625f870345ull},
-        {"no colours", 2, 3731, 0x7a1a3b6e9838effdull},
-        {"no colours", 3, 4361, 0x458bb401a0f89debull},
-        {"no colours", 4, 5265, 0x48305462d9cc104aull},
-        {"no colours", 5, 5827, 0xa9eaa05067f16cc0ull},
-        {"no colours", 6, 7019, 0xcfed48256df20064ull},
+        {"no colours", 1, 3589, 0x152c52171ab481d4ull},
+        {"no colours", 2, 3710, 0x318e841590e1ab46ull},
+        {"no colours", 3, 4324, 0x8829bbf045655267ull},
+        {"no colours", 4, 5262, 0x4f0463f7e3f96651ull},
+        {"no colours", 5, 5810, 0x63e950b4c249c73aull},
+        {"no colours", 6, 6986, 0x4db62e24b3fd6299ull},
         {"no colours, erases", 0, 1536, 0xae4f76993713d22dull},
         {"no colours, erases", 1, 3078, 0x82d1c384e9ece202ull},
-        {"no colours, erases", 2, 3062, 0x3b1feae9261c33e1ull},
-        {"no colours, erases", 3, 3482, 0xbe62ea9edf610a87ull},
-        {"no colours, erases", 4, 4095, 0xd4295d6f45272f79ull},
-        {"no colours, erases", 5, 4650, 0x45fbcb00e9ad0efdull},
-        {"no colours, erases", 6, 5755, 0x23bf194862b76bc8ull},
-        {"xterm, ASCII", 0, 1035, 0x9baf3a0aa03bd76aull},
-        {"xterm, ASCII", 1, 2605, 0xdb9480084808f8faull},
-        {"xterm, ASCII", 2, 2839, 0x2974a3fe1f4e9f6eull},
-        {"xterm, ASCII", 3, 2962, 0xff22a95fdfd3f912ull},
-        {"xterm, ASCII", 4, 3219, 0x29fbe8c9e1e672a1ull},
-        {"xterm, ASCII", 5, 3518, 0xdc47faf0f7cd2b2bull},
-        {"xterm, ASCII", 6, 3889, 0x004b55f16f10123dull},
+        {"no colours, erases", 2, 3057, 0xc7965349c07f5e62ull},
+        {"no colours, erases", 3, 3480, 0xeb107e541d420fe3ull},
+        {"no colours, erases", 4, 4092, 0xcc914d017a996a7eull},
+        {"no colours, erases", 5, 4646, 0x6c875ec8cc959409ull},
+        {"no colours, erases", 6, 5750, 0xc6f4302f27026067ull},
+        {"tmux, erases in colour", 0, 1679, 0xc6234e0c16c2d120ull},
+        {"tmux, erases in colour", 1, 3788, 0x2af3994258548273ull},
+        {"tmux, erases in colour", 2, 3841, 0xf4faf3b32c9ec15full},
+        {"tmux, erases in colour", 3, 4071, 0x31adb815ca706079ull},
+        {"tmux, erases in colour", 4, 4779, 0x888205065a9e0abeull},
+        {"tmux, erases in colour", 5, 5477, 0x795879465a1f7771ull},
+        {"tmux, erases in colour", 6, 6233, 0x11c3b07370a7a1a7ull},
+        {"xterm, ASCII", 0, 985, 0x1ea43e3e55ed3fa1ull},
+        {"xterm, ASCII", 1, 2601, 0xad7abf599b8902ceull},
+        {"xterm, ASCII", 2, 2834, 0xb4d8eeb9b95ba7adull},
+        {"xterm, ASCII", 3, 2954, 0x33d84761a378967bull},
+        {"xterm, ASCII", 4, 3215, 0x1953796395e1355eull},
+        {"xterm, ASCII", 5, 3520, 0x78a262c8efe1d9b3ull},
+        {"xterm, ASCII", 6, 3884, 0x259e01e6382e34e8ull},
     };
     std::vector<CapsCase> aCaps = AllCaps();
     CapsCase ascii{"xterm, ASCII", XtermCaps()};
@@ -984,4 +1013,121 @@ TEST(TerminalWriter, ARegionIsSetBackToTheWholeTerminal) {
             }
     }
 }
+}   // namespace
+
+namespace {
+
+// Which terminals erase in the background colour in force: those whose description says so
+// (bce), and tmux, whose descriptions do not, under its own names and under screen's when
+// it runs inside tmux (GNU screen, which also calls itself screen, fills only when told to).
+TEST(TerminalWriter, TheCapsEraseInColourWhereTheTerminalDoes) {
+    struct Case {
+        const char *pszTerm, *pszTmux;
+        bool fFills;
+    } aCases[] = {
+        {"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true},
+        {"tmux", nullptr, true},           {"screen", "/tmp/tmux-0/default,1,0", true},
+        {"screen", nullptr, false},        {"screen-256color", "", false},
+        {"vt100", nullptr, false},         {"vt100", "/tmp/tmux-0/default,1,0", false},
+    };
+    const char *pszTermWas = getenv("TERM"), *pszTmuxWas = getenv("TMUX");
+    const std::string strTermWas = pszTermWas ? pszTermWas : "";
+    const std::string strTmuxWas = pszTmuxWas ? pszTmuxWas : "";
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(std::string(k.pszTerm) + (k.pszTmux ? " in tmux" : ""));
+        int iErr = 0;
+        if (setupterm(k.pszTerm, STDOUT_FILENO, &iErr) != OK) {
+            ADD_FAILURE() << "no terminal description " << k.pszTerm;
+            continue;
+        }
+        setenv("TERM", k.pszTerm, 1);
+        if (k.pszTmux)
+            setenv("TMUX", k.pszTmux, 1);
+        else
+            unsetenv("TMUX");
+        EXPECT_EQ(TkCapsFromTerminfo(16, true, STDOUT_FILENO).fBce, k.fFills);
+        EXPECT_EQ(TkErasesInColour(k.pszTerm, k.pszTmux), k.fFills && k.pszTerm[0] != 'x');
+        del_curterm(cur_term);
+    }
+    if (pszTermWas)
+        setenv("TERM", strTermWas.c_str(), 1);
+    else
+        unsetenv("TERM");
+    if (pszTmuxWas)
+        setenv("TMUX", strTmuxWas.c_str(), 1);
+    else
+        unsetenv("TMUX");
+}
+
+}   // namespace
+
+namespace {
+
+// Cells changed down one column (a scroll bar's) are reached along the column: to the row
+// with the cursor's column kept, one column back after the cell just written, where the
+// terminal has both; at the last column, where the cursor waits at the margin, by an absolute
+// move. Either way the model shows the frame.
+TEST(TerminalWriter, CellsDownOneColumnAreReachedAlongIt) {
+    struct Case {
+        const char *pszCaps;
+        int x;
+        size_t cbMost;   // (0: only shown exactly)
+    } aCases[] = {{"xterm", 77, 27}, {"tmux", 77, 32}, {"bare", 77, 0}, {"xterm", 79, 0}};
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(std::string(k.pszCaps) + ", column " + std::to_string(k.x));
+        TkTermCaps caps;
+        for (const CapsCase &cc : AllCaps())
+            if (std::string(cc.pszName) == k.pszCaps) caps = cc.caps;
+        std::vector<TkCell> a(80 * 24, TkCell{' ', 0x07});
+        ModelTerm term(80, 24, caps.fBce, caps.fAm, caps.fXenl);
+        TkWriter writer;
+        term.Play(writer.Frame(caps, a.data(), 80, 80, 24, true, false, 0, 0));
+        for (int y : {2, 5, 8, 11}) a[(size_t)y * 80 + k.x] = TkCell{'#', 0x07};
+        std::string out = writer.Frame(caps, a.data(), 80, 80, 24, false, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(caps, term, a, false), "");
+        if (k.cbMost) {
+            EXPECT_LE(out.size(), k.cbMost) << out;
+        }
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// A bar's blanks in the middle of a row, on a terminal that fills erases in colour but has no
+// erase of n characters (tmux): an erase to the end of the row, then the few cells after the
+// blanks written again; the model shows the row exactly. Where the cells after them are many,
+// or the blanks would not be erased in their colour, they stay characters.
+TEST(TerminalWriter, BlanksBeforeAFewCellsAreErasedToTheRowEnd) {
+    struct Case {
+        const char *pszCaps;
+        int cTail;       // the cells after the blanks
+        size_t cbMost;   // the bar's row, moved to and written (0: more than the blanks)
+    } aCases[] = {
+        {"tmux, erases in colour", 2, 40}, {"tmux, erases in colour", 30, 0}, {"tmux", 2, 0}};
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(std::string(k.pszCaps) + ", " + std::to_string(k.cTail) + " after");
+        TkTermCaps caps;
+        for (const CapsCase &cc : AllCaps())
+            if (std::string(cc.pszName) == k.pszCaps) caps = cc.caps;
+        std::vector<TkCell> a = ContentsScreen(80, 24);
+        ModelTerm term(80, 24, caps.fBce, caps.fAm, caps.fXenl);
+        TkWriter writer;
+        term.Play(writer.Frame(caps, a.data(), 80, 80, 24, true, false, 0, 0));
+        const int xTail = 80 - k.cTail;
+        for (int x = 2; x < 80; x++)
+            a[6 * 80 + x] = x < xTail ? TkCell{' ', 0x1F} : TkCell{(uint8_t)('a' + x % 26), 0x70};
+        std::string out = writer.Frame(caps, a.data(), 80, 80, 24, false, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(caps, term, a, false), "");
+        if (k.cbMost) {
+            EXPECT_LE(out.size(), k.cbMost) << out;
+        } else {
+            EXPECT_GE(out.size(), (size_t)(xTail - 2)) << out;
+        }
+    }
+}
+
 }   // namespace
