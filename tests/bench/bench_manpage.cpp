@@ -16,6 +16,7 @@
 #include <string>
 
 #include "VWRHEADR.h"
+#include "bench_load.h"
 #include "importdoc.h"
 #include "runprog.h"
 #include "vwrcache.h"
@@ -73,19 +74,6 @@ Setup &TheSetup() {
     return setup;
 }
 
-void LoadAndFree(benchmark::State &state, FILE *pf) {
-    if (!pf) {
-        state.SkipWithError("cannot open");
-        return;
-    }
-    hdinf *phdinf = LoadDigest(pf);
-    if (!phdinf)
-        state.SkipWithError("not loaded");
-    else
-        FreeDigest(phdinf);
-    fclose(pf);
-}
-
 // The anchor of the first open: the formatter alone, its output to a file.
 void BM_ManDashLToAFile(benchmark::State &state) {
     if (!HaveFormatter()) return state.SkipWithError("no man or mandoc installed");
@@ -106,7 +94,7 @@ void BM_FirstOpenOfAPage(benchmark::State &state) {
         unlink(strCache.c_str());
         state.ResumeTiming();
         std::string strError;
-        LoadAndFree(state, OpenImported(s.strPage.c_str(), false, s.where, &strError));
+        bench::LoadAndFree(state, OpenImported(s.strPage.c_str(), false, s.where, &strError));
     }
 }
 BENCHMARK(BM_FirstOpenOfAPage)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -116,14 +104,7 @@ void BM_SecondOpenThroughTheCache(benchmark::State &state) {
     Setup &s = TheSetup();
     std::string strError;
     if (FILE *pf = OpenImported(s.strPage.c_str(), false, s.where, &strError)) fclose(pf);
-    // As the viewer opens it: the load that tells the cached digest whole is the one used.
-    for (auto _ : state) {
-        hdinf *phdinf = nullptr;
-        FILE *pf = OpenInputFile(s.strPage.c_str(), false, false, &strError, {}, &phdinf);
-        if (!pf || !phdinf) state.SkipWithError("not cached");
-        if (phdinf) FreeDigest(phdinf);
-        if (pf) fclose(pf);
-    }
+    for (auto _ : state) bench::OpenCachedAsTheViewerDoes(state, s.strPage);
 }
 BENCHMARK(BM_SecondOpenThroughTheCache)->Unit(benchmark::kMicrosecond);
 
@@ -137,7 +118,7 @@ void BM_OpenTheTvdOfThePage(benchmark::State &state) {
     if (FILE *pf = OpenImported(strSource.c_str(), false, s.where, &strError)) fclose(pf);
     const std::string strCache = CachePath(CacheDirectory(s.where), strSource.c_str(), false);
     for (auto _ : state)
-        LoadAndFree(state, OpenInputFile(strCache.c_str(), false, false, &strError));
+        bench::LoadAndFree(state, OpenInputFile(strCache.c_str(), false, false, &strError));
 }
 BENCHMARK(BM_OpenTheTvdOfThePage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "VWRHEADR.h"
+#include "bench_load.h"
 #include "vwrcache.h"
 #include "vwropen.h"
 
@@ -54,19 +55,6 @@ Setup &TheSetup() {
     return setup;
 }
 
-void LoadAndFree(benchmark::State &state, FILE *pf) {
-    if (!pf) {
-        state.SkipWithError("cannot open");
-        return;
-    }
-    hdinf *phdinf = LoadDigest(pf);
-    if (!phdinf)
-        state.SkipWithError("not loaded");
-    else
-        FreeDigest(phdinf);
-    fclose(pf);
-}
-
 void BM_FirstOpenImportsAndStores(benchmark::State &state) {
     Setup &s = TheSetup();
     for (auto _ : state) {
@@ -78,7 +66,7 @@ void BM_FirstOpenImportsAndStores(benchmark::State &state) {
         FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError, &iHow);
         if (iHow != IMPORTED_STORED)
             state.SkipWithError(strError.empty() ? "not stored" : strError.c_str());
-        LoadAndFree(state, pf);
+        bench::LoadAndFree(state, pf);
     }
 }
 BENCHMARK(BM_FirstOpenImportsAndStores)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -88,7 +76,7 @@ void BM_OpenTheCachedTvd(benchmark::State &state) {
     std::string strError;
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
     for (auto _ : state)
-        LoadAndFree(state, OpenInputFile(s.strCachePath.c_str(), false, false, &strError));
+        bench::LoadAndFree(state, OpenInputFile(s.strCachePath.c_str(), false, false, &strError));
 }
 BENCHMARK(BM_OpenTheCachedTvd)->Unit(benchmark::kMicrosecond);
 
@@ -98,14 +86,7 @@ void BM_OpenAgainThroughTheCache(benchmark::State &state) {
     if (FILE *pf = OpenImported(s.strSource.c_str(), false, s.where, &strError)) fclose(pf);
     // The environment names the cache, as it does for the viewer.
     setenv("XDG_CACHE_HOME", s.strWork.c_str(), 1);
-    // As the viewer opens it: the load that tells the cached digest whole is the one used.
-    for (auto _ : state) {
-        hdinf *phdinf = nullptr;
-        FILE *pf = OpenInputFile(s.strSource.c_str(), false, false, &strError, {}, &phdinf);
-        if (!pf || !phdinf) state.SkipWithError("not cached");
-        if (phdinf) FreeDigest(phdinf);
-        if (pf) fclose(pf);
-    }
+    for (auto _ : state) bench::OpenCachedAsTheViewerDoes(state, s.strSource);
 }
 BENCHMARK(BM_OpenAgainThroughTheCache)->Unit(benchmark::kMicrosecond);
 
