@@ -86,6 +86,31 @@ struct Pipes {
     }
 };
 
+// The file actions and attributes of the child: standard input /dev/null, output and error
+// into the pipes, the directory asked for, a process group of its own (so that a time limit
+// ends the program's own children too), the default dispositions of the signals the viewer
+// catches and no signal blocked. The first error of a call, or 0.
+int SetUpChild(const RUNREQUEST &req, const Pipes &pipes, posix_spawn_file_actions_t *pfa,
+               posix_spawnattr_t *pattr) {
+    int rc = posix_spawn_file_actions_addopen(pfa, 0, "/dev/null", O_RDONLY, 0);
+    if (!rc) rc = posix_spawn_file_actions_adddup2(pfa, pipes.out[1], 1);
+    if (!rc) rc = posix_spawn_file_actions_adddup2(pfa, pipes.err[1], 2);
+    if (!rc && !req.strDirectory.empty())
+        rc = posix_spawn_file_actions_addchdir_np(pfa, req.strDirectory.c_str());
+    sigset_t def, none;
+    sigemptyset(&def);
+    sigemptyset(&none);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGWINCH, SIGTSTP})
+        sigaddset(&def, sig);
+    if (!rc) rc = posix_spawnattr_setsigdefault(pattr, &def);
+    if (!rc) rc = posix_spawnattr_setsigmask(pattr, &none);
+    if (!rc) rc = posix_spawnattr_setpgroup(pattr, 0);
+    if (!rc)
+        rc = posix_spawnattr_setflags(
+            pattr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    return rc;
+}
+
 bool StartChild(const RUNREQUEST &req, Pipes &pipes, pid_t *ppid, int *piErr) {
     if (pipe2(pipes.out, O_CLOEXEC) != 0 || pipe2(pipes.err, O_CLOEXEC) != 0) {
         *piErr = errno;
@@ -93,32 +118,21 @@ bool StartChild(const RUNREQUEST &req, Pipes &pipes, pid_t *ppid, int *piErr) {
     }
     posix_spawn_file_actions_t fa;
     posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawnattr_init(&attr);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, pipes.out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, pipes.err[1], 2);
-    if (!req.strDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&fa, req.strDirectory.c_str());
-    // A group of its own, so that a time limit ends the formatter's own children too, and
-    // the default dispositions of the signals the viewer catches.
-    sigset_t def;
-    sigemptyset(&def);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGWINCH, SIGTSTP})
-        sigaddset(&def, sig);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &def);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<std::string> args = req.args;
-    std::vector<std::string> env = ChildEnvironment(req.env);
-    std::vector<char *> argv = Pointers(args), envp = Pointers(env);
-    const int rc = posix_spawn(ppid, argv[0], &fa, &attr, argv.data(), envp.data());
+    int rc = posix_spawn_file_actions_init(&fa);
+    if (rc != 0) {
+        *piErr = rc;
+        return false;
+    }
+    rc = posix_spawnattr_init(&attr);
+    if (rc == 0) {
+        rc = SetUpChild(req, pipes, &fa, &attr);
+        std::vector<std::string> args = req.args;
+        std::vector<std::string> env = ChildEnvironment(req.env);
+        std::vector<char *> argv = Pointers(args), envp = Pointers(env);
+        if (rc == 0) rc = posix_spawn(ppid, argv[0], &fa, &attr, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attr);
+    }
     posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
     close(pipes.out[1]);
     close(pipes.err[1]);
     pipes.out[1] = pipes.err[1] = -1;
