@@ -278,10 +278,12 @@ static RE2 *CompileLatin1(const std::string &strExpr, std::string *pstrError) {
 
 namespace {
 
-// Every atom is looked for, one byte long too (a memchr passes over what RE2's automaton
-// would step through byte by byte); an expression of more atoms than PREFILTER_ATOMS_MAX (a
-// long alternation) is matched by RE2 alone, since a scan for each would cost more.
-enum { PREFILTER_ATOM_MIN = 1, PREFILTER_ATOMS_MAX = 16 };
+// Every atom is looked for, one byte long too: a scan for an atom reads some 16 GB a second,
+// where RE2's automaton steps through 0.5 GB a second when no literal start leads it. An
+// expression of more atoms than PREFILTER_ATOMS_MAX (a long alternation), or of more than
+// PREFILTER_ALTERNATIVES_MAX none of which every match holds (each is then scanned for in
+// every text), is matched by RE2 alone, since the scans would cost more than they save.
+enum { PREFILTER_ATOM_MIN = 1, PREFILTER_ATOMS_MAX = 16, PREFILTER_ALTERNATIVES_MAX = 4 };
 
 // Whether a text that holds the atoms aiFound passes the filter.
 bool FilterPasses(const re2::FilteredRE2 *pfilter, const std::vector<int> &aiFound) {
@@ -336,6 +338,11 @@ re2::FilteredRE2 *BuildPrefilter(const std::string &strExpr, srchexpr *pexpr) {
         }
     pexpr->aAtoms = std::move(aAtoms);
     FindRequiredAtoms(pfilter, pexpr);
+    if (pexpr->aiRequired.empty() && pexpr->aAtoms.size() > PREFILTER_ALTERNATIVES_MAX) {
+        pexpr->aAtoms.clear();
+        delete pfilter;
+        return nullptr;
+    }
     return pfilter;
 }
 
@@ -343,33 +350,43 @@ inline unsigned char SmallByte(unsigned char b) {
     return (unsigned char)(b + ((unsigned char)(b - 'A') < 26 ? 'a' - 'A' : 0));
 }
 
-// Whether the cb bytes at pch hold strAtom (no capitals A to Z in it) with the text's A to Z read as
-// a to z.
-bool HoldsFolded(const char *pch, size_t cb, const std::string &strAtom) {
+#ifdef __SSE2__
+inline __m128i SmallVector(__m128i x) {
+    // (x - 'A') below 26, as an unsigned byte: moved down by 128 for the signed compare.
+    __m128i xShift = _mm_add_epi8(x, _mm_set1_epi8((char)(128 - 'A')));
+    __m128i xUpper = _mm_cmplt_epi8(xShift, _mm_set1_epi8((char)(-128 + 26)));
+    return _mm_add_epi8(x, _mm_and_si128(xUpper, _mm_set1_epi8('a' - 'A')));
+}
+#endif
+
+// Whether the cb bytes at pch hold strAtom; with fSmall, the text's A to Z read as a to z (the
+// atom has no capitals A to Z then). The atom's first and last bytes are compared sixteen
+// places at a time and each place where both agree is checked in full: several times the
+// speed of memmem on the short atoms of an expression.
+template <bool fSmall>
+bool HoldsAtomBytes(const char *pch, size_t cb, const std::string &strAtom) {
     const size_t cbAtom = strAtom.size();
     if (cbAtom > cb) return false;
     const unsigned char *pb = reinterpret_cast<const unsigned char *>(pch);
     const unsigned char *pbAtom = reinterpret_cast<const unsigned char *>(strAtom.data());
     auto agrees = [&](size_t s) {
         for (size_t k = 0; k < cbAtom; k++)
-            if (SmallByte(pb[s + k]) != pbAtom[k]) return false;
+            if ((fSmall ? SmallByte(pb[s + k]) : pb[s + k]) != pbAtom[k]) return false;
         return true;
     };
     const size_t sLast = cb - cbAtom;
     size_t s = 0;
 #ifdef __SSE2__
-    // The atom's first and last bytes sixteen places at a time, each place where both agree
-    // checked in full.
     const __m128i xFirst = _mm_set1_epi8((char)pbAtom[0]);
     const __m128i xLast = _mm_set1_epi8((char)pbAtom[cbAtom - 1]);
-    auto fold = [](__m128i x) {
-        __m128i xShift = _mm_add_epi8(x, _mm_set1_epi8((char)(128 - 'A')));
-        __m128i xUpper = _mm_cmplt_epi8(xShift, _mm_set1_epi8((char)(-128 + 26)));
-        return _mm_add_epi8(x, _mm_and_si128(xUpper, _mm_set1_epi8('a' - 'A')));
-    };
+    // The last byte loaded is s + 15 + cbAtom - 1 <= sLast + cbAtom - 1 < cb.
     for (; s + 15 <= sLast; s += 16) {
-        __m128i x0 = fold(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + s)));
-        __m128i x1 = fold(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + s + cbAtom - 1)));
+        __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + s));
+        __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + s + cbAtom - 1));
+        if (fSmall) {
+            x0 = SmallVector(x0);
+            x1 = SmallVector(x1);
+        }
         unsigned uMask = (unsigned)_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(x0, xFirst), _mm_cmpeq_epi8(x1, xLast)));
         for (; uMask; uMask &= uMask - 1)
@@ -384,8 +401,9 @@ bool HoldsFolded(const char *pch, size_t cb, const std::string &strAtom) {
 // Whether the text holds atom i.
 bool HoldsAtom(const srchexpr *pexpr, const char *pch, size_t cb, int i) {
     const std::string &strAtom = pexpr->aAtoms[(size_t)i];
-    if (pexpr->fFoldText) return memmem(pch, cb, strAtom.data(), strAtom.size()) != nullptr;
-    return HoldsFolded(pch, cb, strAtom);
+    if (!pexpr->fFoldText) return HoldsAtomBytes<true>(pch, cb, strAtom);
+    if (strAtom.size() == 1) return memchr(pch, strAtom[0], cb) != nullptr;
+    return HoldsAtomBytes<false>(pch, cb, strAtom);
 }
 
 // Whether the text (folded when the expression folds it) passes the prefilter: false only

@@ -409,8 +409,9 @@ const FilterCase filterCases[] = {
     {"[0-9]{4}-[0-9]{2}", true, "x-1", true},
     {"(disk|tape)s", true, "disk tape", false},
     {"(disk|tape)s", true, "tapes", true},
-    {"\\d+", true, "abc", false},   // one of the ten digits is wanted
-    {"\\d+", true, "a7", true},
+    {"\\d+", true, "abc", true},   // ten digits, none of them wanted by every match
+    {"(disk|tape)s", false, "DISK TAPE", false},
+    {"[0-9]{4}-[0-9]{2}", false, "1999 12", false},
     {"[a-z]+", true, "...", true},
     {"x*", true, "", true},
     {"(?i)\xE9t\xE9", true, "\xC9T\xC9", true},
