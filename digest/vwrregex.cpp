@@ -1,17 +1,34 @@
 // Regular expressions of the search, through RE2.
 #include "vwrregex.h"
 
+#include <re2/filtered_re2.h>
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "check.h"
 
 struct srchexpr {
     RE2 *pre;
     bool fFoldText;   // matched against text whose a to z are read as A to Z
+    // The prefilter: the strings every match holds some combination of (RE2's atoms) and the
+    // tree that says which combinations, so that a text without them is not handed to RE2.
+    // Null when the expression gives none (no literal in it: every text is matched).
+    re2::FilteredRE2 *pfilter;
+    // The atoms as the text is read: capitals for a folded text; otherwise small letters,
+    // compared with the text's letters read as small ones.
+    std::vector<std::string> aAtoms;
+    // The atoms without which no text passes, longest first (looked for first), and whether
+    // a text that holds them all passes whatever else it holds.
+    std::vector<int> aiRequired;
+    bool fRequiredPass;
 };
 
 namespace {
@@ -259,6 +276,153 @@ static RE2 *CompileLatin1(const std::string &strExpr, std::string *pstrError) {
     return nullptr;
 }
 
+namespace {
+
+// Every atom is looked for, one byte long too: a scan for an atom reads some 16 GB a second,
+// where RE2's automaton steps through 0.5 GB a second when no literal start leads it. An
+// expression of more atoms than PREFILTER_ATOMS_MAX (a long alternation), or of more than
+// PREFILTER_ALTERNATIVES_MAX none of which every match holds (each is then scanned for in
+// every text), is matched by RE2 alone, since the scans would cost more than they save.
+enum { PREFILTER_ATOM_MIN = 1, PREFILTER_ATOMS_MAX = 16, PREFILTER_ALTERNATIVES_MAX = 4 };
+
+// Whether a text that holds the atoms aiFound passes the filter.
+bool FilterPasses(const re2::FilteredRE2 *pfilter, const std::vector<int> &aiFound) {
+    std::vector<int> aiPassed;
+    pfilter->AllPotentials(aiFound, &aiPassed);
+    return !aiPassed.empty();
+}
+
+// The atoms without which no text passes: those whose absence alone, with every other atom
+// present, fails the filter (it is a tree of ANDs and ORs over the atoms' presence, so a text
+// that lacks one of them fails too).
+void FindRequiredAtoms(const re2::FilteredRE2 *pfilter, srchexpr *pexpr) {
+    const int cAtoms = (int)pexpr->aAtoms.size();
+    std::vector<int> aiOthers;
+    for (int i = 0; i < cAtoms; i++) {
+        aiOthers.clear();
+        for (int k = 0; k < cAtoms; k++)
+            if (k != i) aiOthers.push_back(k);
+        if (!FilterPasses(pfilter, aiOthers)) pexpr->aiRequired.push_back(i);
+    }
+    std::stable_sort(pexpr->aiRequired.begin(), pexpr->aiRequired.end(), [&](int a, int b) {
+        return pexpr->aAtoms[(size_t)a].size() > pexpr->aAtoms[(size_t)b].size();
+    });
+    pexpr->fRequiredPass = FilterPasses(pfilter, pexpr->aiRequired);
+}
+
+// The prefilter of strExpr (one that compiles), its atoms in *pexpr; null when it has none.
+re2::FilteredRE2 *BuildPrefilter(const std::string &strExpr, srchexpr *pexpr) {
+    RE2::Options opt;
+    opt.set_encoding(RE2::Options::EncodingLatin1);
+    opt.set_case_sensitive(true);
+    opt.set_log_errors(false);
+    re2::FilteredRE2 *pfilter = new re2::FilteredRE2(PREFILTER_ATOM_MIN);
+    int id = 0;
+    std::vector<std::string> aAtoms;
+    if (pfilter->Add(strExpr, opt, &id) == RE2::NoError) pfilter->Compile(&aAtoms);
+    // A filter that a text without any atom passes says nothing.
+    if (aAtoms.empty() || aAtoms.size() > PREFILTER_ATOMS_MAX ||
+        FilterPasses(pfilter, std::vector<int>())) {
+        delete pfilter;
+        return nullptr;
+    }
+    // RE2 gives the atoms with A to Z as small letters, to be found whatever their case: a
+    // folded text has only capitals, and a text read with case is compared with its capitals
+    // read as small letters (an atom's own letters are made small here too, so that none can
+    // be missed).
+    for (std::string &str : aAtoms)
+        for (char &ch : str) {
+            unsigned char b = (unsigned char)ch;
+            if (pexpr->fFoldText && IsSmall(b)) ch = (char)(b - 'a' + 'A');
+            if (!pexpr->fFoldText && b >= 'A' && b <= 'Z') ch = (char)(b - 'A' + 'a');
+        }
+    pexpr->aAtoms = std::move(aAtoms);
+    FindRequiredAtoms(pfilter, pexpr);
+    if (pexpr->aiRequired.empty() && pexpr->aAtoms.size() > PREFILTER_ALTERNATIVES_MAX) {
+        pexpr->aAtoms.clear();
+        delete pfilter;
+        return nullptr;
+    }
+    return pfilter;
+}
+
+inline unsigned char SmallByte(unsigned char b) {
+    return (unsigned char)(b + ((unsigned char)(b - 'A') < 26 ? 'a' - 'A' : 0));
+}
+
+#ifdef __SSE2__
+inline __m128i SmallVector(__m128i x) {
+    // (x - 'A') below 26, as an unsigned byte: moved down by 128 for the signed compare.
+    __m128i xShift = _mm_add_epi8(x, _mm_set1_epi8((char)(128 - 'A')));
+    __m128i xUpper = _mm_cmplt_epi8(xShift, _mm_set1_epi8((char)(-128 + 26)));
+    return _mm_add_epi8(x, _mm_and_si128(xUpper, _mm_set1_epi8('a' - 'A')));
+}
+#endif
+
+// Whether the cb bytes at pch hold strAtom; with fSmall, the text's A to Z read as a to z (the
+// atom has no capitals A to Z then). The atom's first and last bytes are compared sixteen
+// places at a time and each place where both agree is checked in full: several times the
+// speed of memmem on the short atoms of an expression.
+template <bool fSmall>
+bool HoldsAtomBytes(const char *pch, size_t cb, const std::string &strAtom) {
+    const size_t cbAtom = strAtom.size();
+    if (cbAtom > cb) return false;
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(pch);
+    const unsigned char *pbAtom = reinterpret_cast<const unsigned char *>(strAtom.data());
+    auto agrees = [&](size_t s) {
+        for (size_t k = 0; k < cbAtom; k++)
+            if ((fSmall ? SmallByte(pb[s + k]) : pb[s + k]) != pbAtom[k]) return false;
+        return true;
+    };
+    const size_t sLast = cb - cbAtom;
+    size_t s = 0;
+#ifdef __SSE2__
+    const __m128i xFirst = _mm_set1_epi8((char)pbAtom[0]);
+    const __m128i xLast = _mm_set1_epi8((char)pbAtom[cbAtom - 1]);
+    // The last byte loaded is s + 15 + cbAtom - 1 <= sLast + cbAtom - 1 < cb.
+    for (; s + 15 <= sLast; s += 16) {
+        __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + s));
+        __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + s + cbAtom - 1));
+        if (fSmall) {
+            x0 = SmallVector(x0);
+            x1 = SmallVector(x1);
+        }
+        unsigned uMask = (unsigned)_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(x0, xFirst), _mm_cmpeq_epi8(x1, xLast)));
+        for (; uMask; uMask &= uMask - 1)
+            if (agrees(s + (size_t)__builtin_ctz(uMask))) return true;
+    }
+#endif
+    for (; s <= sLast; s++)
+        if (agrees(s)) return true;
+    return false;
+}
+
+// Whether the text holds atom i.
+bool HoldsAtom(const srchexpr *pexpr, const char *pch, size_t cb, int i) {
+    const std::string &strAtom = pexpr->aAtoms[(size_t)i];
+    if (!pexpr->fFoldText) return HoldsAtomBytes<true>(pch, cb, strAtom);
+    if (strAtom.size() == 1) return memchr(pch, strAtom[0], cb) != nullptr;
+    return HoldsAtomBytes<false>(pch, cb, strAtom);
+}
+
+// Whether the text (folded when the expression folds it) passes the prefilter: false only
+// where RE2 says that no match can be in it.
+bool PassesPrefilter(const srchexpr *pexpr, const char *pch, size_t cb) {
+    if (!pexpr->pfilter) return true;
+    for (int i : pexpr->aiRequired)
+        if (!HoldsAtom(pexpr, pch, cb, i)) return false;
+    if (pexpr->fRequiredPass) return true;
+    std::vector<int> aiFound = pexpr->aiRequired;
+    for (int i = 0; i < (int)pexpr->aAtoms.size(); i++)
+        if (std::find(aiFound.begin(), aiFound.end(), i) == aiFound.end() &&
+            HoldsAtom(pexpr, pch, cb, i))
+            aiFound.push_back(i);
+    return FilterPasses(pexpr->pfilter, aiFound);
+}
+
+}   // namespace
+
 srchexpr *CompileSearchExpression(const char *pszExpr, int16_t fCaseSensitive,
                                   std::string *pstrError) {
     CHECK(pszExpr);
@@ -266,21 +430,36 @@ srchexpr *CompileSearchExpression(const char *pszExpr, int16_t fCaseSensitive,
     // terms and not in those of its folded form.
     RE2 *pre = CompileLatin1(pszExpr, pstrError);
     if (!pre) return nullptr;
+    std::string strCompiled = pszExpr;
     if (!fCaseSensitive) {
         delete pre;
-        pre = CompileLatin1(FoldExpressionForUpperText(pszExpr), pstrError);
+        strCompiled = FoldExpressionForUpperText(pszExpr);
+        pre = CompileLatin1(strCompiled, pstrError);
         if (!pre) return nullptr;
     }
-    return new srchexpr{pre, fCaseSensitive == 0};
+    srchexpr *pexpr = new srchexpr{pre, fCaseSensitive == 0, nullptr, {}, {}, false};
+    pexpr->pfilter = BuildPrefilter(strCompiled, pexpr);
+    return pexpr;
 }
 
 void FreeSearchExpression(srchexpr *pexpr) {
     if (!pexpr) return;
+    delete pexpr->pfilter;
     delete pexpr->pre;
     delete pexpr;
 }
 
 bool ExpressionFoldsText(const srchexpr *pexpr) { return pexpr && pexpr->fFoldText; }
+
+bool ExpressionMayMatch(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded) {
+    CHECK(pexpr && pch);
+    if (!pexpr->pfilter) return true;
+    if (!pexpr->fFoldText || fTextFolded) return PassesPrefilter(pexpr, pch, cb);
+    std::string strFolded(pch, cb);
+    for (char &ch : strFolded)
+        if (IsSmall((unsigned char)ch)) ch = (char)(ch - 'a' + 'A');
+    return PassesPrefilter(pexpr, strFolded.data(), cb);
+}
 
 int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded,
                        PFN_EXPRHIT pfnHit, void *pvContext) {
@@ -292,6 +471,7 @@ int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool f
             if (IsSmall((unsigned char)ch)) ch = (char)(ch - 'a' + 'A');
         pch = strFolded.data();
     }
+    if (!PassesPrefilter(pexpr, pch, cb)) return 0;
     const re2::StringPiece text(pch, cb);
     int32_t cHits = 0;
     for (size_t pos = 0; pos <= cb;) {

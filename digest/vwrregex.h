@@ -32,6 +32,12 @@ typedef bool (*PFN_EXPRHIT)(void *pvContext, size_t off, size_t cb);
 int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded,
                        PFN_EXPRHIT pfnHit, void *pvContext);
 
+// Whether the cb bytes at pch may hold a match: false only where the text lacks the literal
+// text that every match holds (RE2's prefilter atoms, looked for with memmem), so that RE2
+// need not run; true for every text when the expression has no such literal (`\d+`).
+// fTextFolded as for ExpressionHits, which asks this first.
+bool ExpressionMayMatch(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded);
+
 // The expression as it is compiled without case sensitivity, for text whose a to z are read as
 // A to Z: a letter a to z outside a character class is its capital, a class gets the capitals of
 // the small letters it holds, and escapes, flags, group names and repetitions are kept. The

@@ -318,3 +318,117 @@ TEST(RegexSearch, AHitIsMarkedOverItsWholeLengthAcrossALineBreak) {
 }
 
 }   // namespace
+
+// The literal prefilter: every match RE2 would find is still found, in texts that hold the
+// expression's literal pieces whole, cut, in other letter cases or not at all.
+const char *const apszFilteredExpressions[] = {
+    "quetz[a-z]+l", "[0-9]{4}-[0-9]{2}", "(disk|tape)s", "cat|dog",   "gr[ae]y",
+    "[Qq]uetz",     "colou?r",           "ab.*cd",       "\\bfoo\\b", "^ab",
+    "cd$",          "(ab){2,}",          "a.c",          "\\d+",      "x*",
+    "[^a-z]+",      "QuEtZ[A-Z]+L",      "d[ie]sk|RAM",  "z(q|x)?y",  "\\x41\\x62c",
+    "[\\-]{2}",     "(?:ra|co)[a-z]*m",  "[a-c][x-z]",   "(tape|)s",  "\\.\\*",
+};
+const char *const apszFilteredTexts[] = {
+    "quetzal",
+    "QUETZAL",
+    "Quetzalcoatl quetzxl",
+    "quetz",
+    "a bird",
+    "1999-12",
+    "1999 12",
+    "12345-678 7-7",
+    "a-b x-1",
+    "disks tapes",
+    "disk tape",
+    "Cat and DOG",
+    "grey GRAY griy",
+    "colour color",
+    "ab and cd",
+    "foo foobar",
+    "xxab",
+    "abababx",
+    "abc a.c",
+    "zy zqy ZXY",
+    "Abc ABC",
+    "-- - ---",
+    "ram COM cram",
+    "ax BZ cy",
+    "s .* ..*",
+    "",
+    "\xE9 theta",
+};
+
+TEST(RegexSearch, TheLiteralPrefilterKeepsEveryMatch) {
+    for (const char *pszExpr : apszFilteredExpressions) {
+        for (bool fCase : {true, false}) {
+            srchexpr *pexpr = CompileSearchExpression(pszExpr, fCase ? 1 : 0, nullptr);
+            ASSERT_NE(pexpr, nullptr) << pszExpr;
+            auto flags =
+                std::regex::ECMAScript | (fCase ? std::regex::flag_type{} : std::regex::icase);
+            std::regex re(pszExpr, flags);
+            for (const char *pszText : apszFilteredTexts) {
+                int cExpected = ReferenceHits(pszText, re);
+                size_t cb = strlen(pszText);
+                EXPECT_EQ(ExpressionHits(pexpr, pszText, cb, false, nullptr, nullptr), cExpected)
+                    << pszExpr << " in " << pszText << " case " << fCase;
+                if (cExpected > 0) {
+                    EXPECT_TRUE(ExpressionMayMatch(pexpr, pszText, cb, false))
+                        << pszExpr << " in " << pszText << " case " << fCase;
+                }
+                // The search hands the text folded, as it decodes it without case.
+                if (fCase) continue;
+                std::string strFolded(pszText);
+                for (char &ch : strFolded)
+                    if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
+                EXPECT_EQ(ExpressionHits(pexpr, strFolded.data(), cb, true, nullptr, nullptr),
+                          cExpected)
+                    << pszExpr << " in folded " << pszText;
+            }
+            FreeSearchExpression(pexpr);
+        }
+    }
+}
+
+struct FilterCase {
+    const char *expr;
+    bool fCase;
+    const char *text;
+    bool fMay;   // the text may hold a match
+};
+
+// Texts without the literal pieces every match holds are passed over; an expression without
+// literal text, or with too many pieces to look for, lets every text through.
+const FilterCase filterCases[] = {
+    {"quetz[a-z]+l", true, "a bird", false},
+    {"quetz[a-z]+l", true, "quetz", false},   // "l" is wanted too
+    {"quetz[a-z]+l", true, "quetzal", true},
+    {"quetz[a-z]+l", false, "QuEtZaL", true},
+    {"QUETZ", false, "quetz", true},
+    {"[0-9]{4}-[0-9]{2}", true, "1999 12", false},
+    {"[0-9]{4}-[0-9]{2}", true, "a-b", false},   // a digit is wanted beside the dash
+    {"[0-9]{4}-[0-9]{2}", true, "x-1", true},
+    {"(disk|tape)s", true, "disk tape", false},
+    {"(disk|tape)s", true, "tapes", true},
+    {"\\d+", true, "abc", true},   // ten digits, none of them wanted by every match
+    {"(disk|tape)s", false, "DISK TAPE", false},
+    {"[0-9]{4}-[0-9]{2}", false, "1999 12", false},
+    {"[a-z]+", true, "...", true},
+    {"x*", true, "", true},
+    {"(?i)\xE9t\xE9", true, "\xC9T\xC9", true},
+    {"a1|a2|a3|a4|a5|a6|a7|a8|a9|b1|b2|b3|b4|b5|b6|b7|b8|b9|c1|c2", true, "none", true},
+};
+
+TEST(RegexSearch, TheLiteralPrefilterPassesOverTextsWithoutTheLiteral) {
+    for (const FilterCase &c : filterCases) {
+        srchexpr *pexpr = CompileSearchExpression(c.expr, c.fCase ? 1 : 0, nullptr);
+        ASSERT_NE(pexpr, nullptr) << c.expr;
+        EXPECT_EQ(ExpressionMayMatch(pexpr, c.text, strlen(c.text), false), c.fMay)
+            << c.expr << " in " << c.text << " case " << c.fCase;
+        FreeSearchExpression(pexpr);
+    }
+    // RE2's (?i) folds the Latin-1 letters: the filter lets the other case through.
+    srchexpr *pexpr = CompileSearchExpression("(?i)\xE9t\xE9", 1, nullptr);
+    ASSERT_NE(pexpr, nullptr);
+    EXPECT_EQ(ExpressionHits(pexpr, "\xC9T\xC9", 3, false, nullptr, nullptr), 1);
+    FreeSearchExpression(pexpr);
+}
