@@ -171,6 +171,26 @@ static uint16_t TypeAheadHook(HRHP hRHP, SLW *pslw) {
     return 0;
 }
 
+int32_t RunResultLines(VWRCTX *pctx, const RESULTLIST &panel, char *pszTitle,
+                       const std::vector<const char *> &apszLines, size_t cchWidest,
+                       int32_t *pliCursor) {
+    CHECK(pctx && pliCursor);
+    panel.pfcbBorder->pszText = pszTitle;
+    DialogOpen(pctx, panel.pcb, panel.pfcbBorder, panel.pfka);
+    DialogMarkList(pctx);
+    // clang-format off
+    CHECK_MSG(papd(panel.pcb, FNOVER, LDOIN + LNOLEV) == 0, "! papd(panel.pcb,FNOVER,LDOIN+LNOLEV)");
+    // clang-format on
+    SLW slwList;
+    int16_t cLines = (int16_t)apszLines.size();
+    int16_t iResult = RunDialogList(pctx, &slwList, panel.pfcbList, apszLines.data(), cLines,
+                                    cchWidest, 0, (int16_t)*pliCursor);
+    DialogClose(pctx, panel.pfka, panel.pfcbBorder);
+    if (iResult <= 0 || iResult > cLines) return -1;
+    *pliCursor = iResult - 1;
+    return iResult - 1;
+}
+
 int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const *ppszLines,
                       int16_t cLines, size_t cchWidest, int16_t fSkipIndent, int16_t iStartLine) {
     CHECK(pslw && pfcbList);

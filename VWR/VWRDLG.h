@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "toolkit.h"
 #include "vwrctx.h"
@@ -52,6 +53,32 @@ enum : uint32_t { TYPEAHEAD_GAP = 100 };
 int16_t RunDialogList(VWRCTX *pctx, SLW *pslw, FCB *pfcbList, const char *const *ppszLines,
                       int16_t cLines, size_t cchWidest, int16_t fSkipIndent,
                       int16_t iStartLine = 0);
+// A list of result lines (the search across files, Apropos) in its own dialog: the panel
+// pcb with its box pfcbBorder, titled pszTitle, its button row pfka and its list field
+// pfcbList; the bar starts on *pliCursor. Gives the line chosen, which *pliCursor then keeps,
+// or -1 (Esc, or no line).
+struct RESULTLIST {
+    PCB *pcb;
+    FCB *pfcbBorder;
+    FKA *pfka;
+    FCB *pfcbList;
+};
+int32_t RunResultLines(VWRCTX *pctx, const RESULTLIST &panel, char *pszTitle,
+                       const std::vector<const char *> &apszLines, size_t cchWidest,
+                       int32_t *pliCursor);
+// The same for records that hold their line as strLine.
+template <class LINE>
+int32_t RunResultList(VWRCTX *pctx, const RESULTLIST &panel, char *pszTitle,
+                      const std::vector<LINE> &lines, int32_t *pliCursor) {
+    std::vector<const char *> apszLines;
+    size_t cchWidest = 0;
+    for (const LINE &line : lines) {
+        apszLines.push_back(line.strLine.c_str());
+        if (line.strLine.size() > cchWidest) cchWidest = line.strLine.size();
+    }
+    return RunResultLines(pctx, panel, pszTitle, apszLines, cchWidest, pliCursor);
+}
+
 // The first line from iFrom on, round past the end, whose text starts with pszPrefix, letter
 // case ignored (with fSkipIndent, the text without its leading blanks); -1 none.
 int16_t FindTypedLine(const char *const *ppszLines, int16_t cLines, int16_t iFrom,

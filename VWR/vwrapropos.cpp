@@ -339,26 +339,8 @@ int32_t AproposListDialog(VWRCTX *pctx) {
     APROPOS &apropos = pctx->apropos;
     if (!apropos.fCurrent || apropos.lines.empty()) return -1;
     VWRPAPRO &apro = pctx->layout.apro;
-    std::vector<const char *> apszLines;
-    size_t cchWidest = 0;
-    for (const APROPOSLINE &line : apropos.lines) {
-        apszLines.push_back(line.strLine.c_str());
-        cchWidest = std::max(cchWidest, line.strLine.size());
-    }
-    apro.fAPLBRDR.pszText = apropos.szTitle;
-    DialogOpen(pctx, &apro.pcbList, &apro.fAPLBRDR, &apro.fkaList);
-    DialogMarkList(pctx);
-    // clang-format off
-    CHECK_MSG(papd(&apro.pcbList, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPAPRL,FNOVER,LDOIN+LNOLEV)");
-    // clang-format on
-    SLW slwList;
-    int16_t cLines = (int16_t)apszLines.size();
-    int16_t iResult = RunDialogList(pctx, &slwList, &apro.fAPLLIST, apszLines.data(), cLines,
-                                    cchWidest, 0, (int16_t)apropos.liCursor);
-    DialogClose(pctx, &apro.fkaList, &apro.fAPLBRDR);
-    if (iResult <= 0 || iResult > cLines) return -1;
-    apropos.liCursor = iResult - 1;
-    return iResult - 1;
+    return RunResultList(pctx, {&apro.pcbList, &apro.fAPLBRDR, &apro.fkaList, &apro.fAPLLIST},
+                         apropos.szTitle, apropos.lines, &apropos.liCursor);
 }
 
 // Opens the page of the line: its first text.

@@ -608,26 +608,8 @@ int32_t ShelfListDialog(VWRCTX *pctx) {
     SHELF &shelf = pctx->shelf;
     if (!shelf.fCurrent || shelf.lines.empty()) return -1;
     VWRPSHLF &shl = pctx->layout.shelf;
-    std::vector<const char *> apszLines;
-    size_t cchWidest = 0;
-    for (const SHELFLINE &line : shelf.lines) {
-        apszLines.push_back(line.strLine.c_str());
-        cchWidest = std::max(cchWidest, line.strLine.size());
-    }
-    shl.fSHRBRDR.pszText = shelf.szTitle;
-    DialogOpen(pctx, &shl.pcbList, &shl.fSHRBRDR, &shl.fkaList);
-    DialogMarkList(pctx);
-    // clang-format off
-    CHECK_MSG(papd(&shl.pcbList, FNOVER, LDOIN + LNOLEV) == 0, "! papd(&pVWRPSHLS,FNOVER,LDOIN+LNOLEV)");
-    // clang-format on
-    SLW slwShelf;
-    int16_t cLines = (int16_t)apszLines.size();
-    int16_t iResult = RunDialogList(pctx, &slwShelf, &shl.fSHRLIST, apszLines.data(), cLines,
-                                    cchWidest, 0, (int16_t)shelf.liCursor);
-    DialogClose(pctx, &shl.fkaList, &shl.fSHRBRDR);
-    if (iResult <= 0 || iResult > cLines) return -1;
-    shelf.liCursor = iResult - 1;
-    return iResult - 1;
+    return RunResultList(pctx, {&shl.pcbList, &shl.fSHRBRDR, &shl.fkaList, &shl.fSHRLIST},
+                         shelf.szTitle, shelf.lines, &shelf.liCursor);
 }
 
 int32_t ShelfOpenLine(VWRCTX *pctx, int32_t liLine) {
