@@ -22,6 +22,7 @@
 #include "digestwriter.h"
 #include "importdoc.h"
 #include "pathsize.h"
+#include "replacefile.h"
 
 static const char szCacheSubdir[] = "tarvo";
 static const char szCacheSuffix[] = ".tvd";
@@ -158,19 +159,6 @@ static int MakeDirectories(const std::string &strDir) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-static int WriteAll(int fd, const std::string &strBytes) {
-    size_t cb = 0;
-    while (cb < strBytes.size()) {
-        ssize_t n = write(fd, strBytes.data() + cb, strBytes.size() - cb);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        cb += (size_t)n;
-    }
-    return 0;
-}
-
 // Removes the digests of other states of the source whose name begins with the prefix
 // "P-" that strName (the new digest) begins with.
 static void RemoveOtherStates(const std::string &strDir, const std::string &strName) {
@@ -202,7 +190,7 @@ int CacheStore(const std::string &strCachePath, const std::string &strBytes) {
     std::string strTemp = strDir + "/." + strName + ".XXXXXX";
     int fd = mkostemp(&strTemp[0], O_CLOEXEC);
     if (fd < 0) return errno;
-    iErr = WriteAll(fd, strBytes);
+    iErr = WriteAllTo(fd, strBytes.data(), strBytes.size());
     // On the disk before the rename, so that a crash leaves the old name or the whole file.
     if (!iErr && fsync(fd) != 0) iErr = errno;
     if (close(fd) != 0 && !iErr) iErr = errno;
@@ -216,14 +204,12 @@ int CacheStore(const std::string &strCachePath, const std::string &strBytes) {
 }
 
 FILE *MemoryFile(const std::string &strBytes) {
-    int fd = memfd_create("tarvo-import", MFD_CLOEXEC);
+    int fd = MemoryFileOf("tarvo-import", strBytes);
     FILE *pf = nullptr;
     if (fd >= 0) {
-        int iErr = WriteAll(fd, strBytes);
-        if (!iErr && lseek(fd, 0, SEEK_SET) != 0) iErr = errno;
-        if (!iErr) pf = fdopen(fd, "rb");
+        pf = fdopen(fd, "rb");
         if (!pf) {
-            if (!iErr) iErr = errno;
+            int iErr = errno;
             close(fd);
             errno = iErr;
         }

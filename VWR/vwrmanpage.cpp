@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gzfile.h"
 #include "importdoc.h"
 #include "regfile.h"
 #include "runprog.h"
+#include "vwrsource.h"
 
 const char *const apszManSectionOrder[] = {"1", "n",     "l",      "8",   "3",     "0",
                                            "2", "3type", "3posix", "3pm", "3perl", "3am",
@@ -174,9 +174,8 @@ static std::string RawDescription(const std::string &text) {
 std::string ManPageTitle(const std::string &strPath) {
     std::string strName, strSection;
     if (!imp::ManPageNameOf(strPath, &strName, &strSection)) return std::string();
-    std::string text, error;
-    if (!imp::ReadMaybeCompressedFile(strPath, text, error)) return std::string();
-    text.resize(std::min(text.size(), CB_MANPAGE_SCAN));
+    // Only the start is read: a NAME section lies near it.
+    const std::string text = ReadStart(strPath, CB_MANPAGE_SCAN, true);
     if (!imp::RoffLooksLikeManPage(text)) return std::string();
     const std::string strDescription = RawDescription(text);
     const std::string strPage = strName + "(" + strSection + ")";

@@ -360,7 +360,8 @@ int16_t ListOpenNames(char **ppszNames, int16_t cMax) {
     return cNames;
 }
 
-void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine) {
+void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine,
+                           const std::string *pstrTitle) {
     CHECK(pszFileName && pszLine);
     pszLine[0] = '\0';
     // The cached digest as an open would take it (a cache that others can write is not used).
@@ -370,10 +371,11 @@ void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine)
         if (fDigest) return;
     }
     int iKind = SourceKindOfName(pszFileName);
-    std::string strTitle = iKind == SRCNAME_MARKDOWN  ? MarkdownTitle(pszFileName)
-                           : iKind == SRCNAME_INFO    ? InfoManualTitle(pszFileName)
-                           : iKind == SRCNAME_MANPAGE ? ManPageTitle(pszFileName)
-                                                      : std::string();
+    std::string strTitle = pstrTitle                   ? *pstrTitle
+                           : iKind == SRCNAME_MARKDOWN ? MarkdownTitle(pszFileName)
+                           : iKind == SRCNAME_INFO     ? InfoManualTitle(pszFileName)
+                           : iKind == SRCNAME_MANPAGE  ? ManPageTitle(pszFileName)
+                                                       : std::string();
     std::string strLine = Utf8ToCp437(strTitle);
     if (strLine.empty()) {
         // Without a title the import names the digest after the file.
@@ -451,9 +453,15 @@ static bool FileIdentity(const char *pszName, std::pair<dev_t, ino_t> *pid) {
 static bool ReadListDescription(const char *pszName, bool fStrict, char *pszLine) {
     const int iKind = SourceKindOfName(pszName);
     if (iKind == SRCNAME_NONE) return ReadDigestDescription(pszName, pszLine) != 0;
-    // A name such as x.1 is listed only when its first roff lines make it a manual page.
-    if (iKind == SRCNAME_MANPAGE && ManPageTitle(pszName).empty()) return false;
-    ReadSourceDescription(pszName, fStrict, pszLine);
+    if (iKind != SRCNAME_MANPAGE) {
+        ReadSourceDescription(pszName, fStrict, pszLine);
+        return true;
+    }
+    // A name such as x.1 is listed only when its first roff lines make it a manual page; the
+    // title that tells so is the one shown.
+    const std::string strTitle = ManPageTitle(pszName);
+    if (strTitle.empty()) return false;
+    ReadSourceDescription(pszName, fStrict, pszLine, &strTitle);
     return true;
 }
 

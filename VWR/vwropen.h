@@ -103,8 +103,11 @@ int16_t ListOpenNames(char **ppszNames, int16_t cMax);
 // The description line of a Markdown file or an info manual in the Open Digest list (code
 // page 437, at most 199 characters, into CB_DIGEST_HEADER bytes): the description of its
 // cached digest when the cache holds one of the file as it is now, else its title read from
-// the file (MarkdownTitle, InfoManualTitle), else its name without the suffix.
-void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine);
+// the file (MarkdownTitle, InfoManualTitle, ManPageTitle) or the one the caller gives, else its
+// name without the suffix.
+// pstrTitle: the title read from the file already, when the caller has it.
+void ReadSourceDescription(const char *pszFileName, bool fStrict, char *pszLine,
+                           const std::string *pstrTitle = nullptr);
 // The display line of one digest: pszName padded with blanks to cchLongestName + 3, then
 // pszDescription. A new block (MemAlloc, tag "vwropen ppszListLines [liFileItem]").
 char *BuildOpenLine(const char *pszName, size_t cchLongestName, const char *pszDescription);

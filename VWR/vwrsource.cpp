@@ -36,7 +36,7 @@ int SourceKindOfName(const char *pszName) {
 
 // Up to cbMax bytes of a regular file; through zlib when fGzip, which reads a file that is
 // not compressed as it is. Empty when the file cannot be read.
-static std::string ReadStart(const std::string &strPath, size_t cbMax, bool fGzip) {
+std::string ReadStart(const std::string &strPath, size_t cbMax, bool fGzip) {
     std::string str;
     // Only a regular file is read: a FIFO or a device would block the list or never end.
     REGFILEFAULT fault;

@@ -14,6 +14,11 @@
 enum { SRCNAME_NONE = 0, SRCNAME_MARKDOWN = 1, SRCNAME_INFO = 2, SRCNAME_MANPAGE = 3 };
 int SourceKindOfName(const char *pszName);
 
+// Up to cbMax bytes from the start of a regular file; through zlib when fGzip, which reads a
+// file that is not compressed as it is. Empty when the file cannot be read; a damaged stream
+// gives what was read before the damage.
+std::string ReadStart(const std::string &strPath, size_t cbMax, bool fGzip);
+
 // The first level-1 heading of a Markdown file, plain or gzip-compressed (ATX "# Title" or a Setext title underlined
 // with "="), outside code blocks, within its first 64 KB, with backticks, asterisks and link
 // addresses dropped: UTF-8, one line. Empty when there is none or the file cannot be read.

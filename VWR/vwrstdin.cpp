@@ -1,7 +1,6 @@
 #include "vwrstdin.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "importdoc.h"
 #include "regfile.h"
+#include "replacefile.h"
 
 bool StandardInputIsTheDocument(bool fDashNamed, bool fNameGiven, bool fKeyScript) {
     if (fDashNamed) return true;
@@ -42,18 +42,8 @@ static bool ReadAllInput(std::string *pstr) {
 
 // The digest's bytes in a memory file, named by its /proc path.
 static bool KeepInMemory(const std::string &strBytes, std::string *pstrPath) {
-    const int fd = memfd_create("tarvo-stdin", 0);
+    const int fd = MemoryFileOf("tarvo-stdin", strBytes);
     if (fd < 0) return false;
-    size_t cbDone = 0;
-    while (cbDone < strBytes.size()) {
-        const ssize_t cb = write(fd, strBytes.data() + cbDone, strBytes.size() - cbDone);
-        if (cb < 0 && errno == EINTR) continue;
-        if (cb <= 0) {
-            close(fd);
-            return false;
-        }
-        cbDone += (size_t)cb;
-    }
     *pstrPath = "/proc/self/fd/" + std::to_string(fd);
     return true;
 }

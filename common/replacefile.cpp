@@ -7,11 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Writes all of cb bytes to fd; 0, or the errno of the write that failed.
-static int WriteAll(int fd, const char *pb, size_t cb) {
+int WriteAllTo(int fd, const void *pvBytes, size_t cb) {
+    const char *pb = static_cast<const char *>(pvBytes);
     while (cb > 0) {
         ssize_t n = write(fd, pb, cb);
         if (n < 0 && errno == EINTR) continue;
@@ -56,10 +57,21 @@ int ReplaceWholeFile(const char *pszPath, const void *pb, size_t cb) {
         // A group the user is not in cannot be given (EPERM): the file keeps the user's own.
     }
     if (fchmod(fd, mode) != 0) iErr = errno;
-    if (iErr == 0) iErr = WriteAll(fd, (const char *)pb, cb);
+    if (iErr == 0) iErr = WriteAllTo(fd, pb, cb);
     // A full disk may show only when the file is closed.
     if (close(fd) != 0 && iErr == 0) iErr = errno;
     if (iErr == 0 && rename(strTemp.c_str(), pszPath) != 0) iErr = errno;
     if (iErr != 0) unlink(strTemp.c_str());
     return iErr;
+}
+
+int MemoryFileOf(const char *pszName, const std::string &strBytes) {
+    const int fd = memfd_create(pszName, MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    int iErr = WriteAllTo(fd, strBytes.data(), strBytes.size());
+    if (!iErr && lseek(fd, 0, SEEK_SET) != 0) iErr = errno;
+    if (!iErr) return fd;
+    close(fd);
+    errno = iErr;
+    return -1;
 }

@@ -14,6 +14,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Writes the cb bytes at pb as the file pszPath. 0, or the errno of the step that failed.
 int ReplaceWholeFile(const char *pszPath, const void *pb, size_t cb);
+
+// Writes all of cb bytes to fd, a write cut short or interrupted taken up again; 0, or the
+// errno of the write that failed.
+int WriteAllTo(int fd, const void *pb, size_t cb);
+
+// A file in memory (memfd, closed on exec) that holds the bytes, positioned at its start: a
+// digest kept for the run without a name on disk, which /proc/self/fd/N names to readers that
+// take a path. -1 with errno set when one cannot be made or written.
+int MemoryFileOf(const char *pszName, const std::string &strBytes);

@@ -2,7 +2,6 @@
 // hold, as no name says it. A digest is kept as it is; gzip data is opened first; an info
 // manual, a manual page's roff source, a formatted manual page, Markdown and plain text are
 // each imported as such.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "VWRHEADR.h"
 #include "gzfile.h"
 #include "importdoc.h"
+#include "replacefile.h"
 
 namespace imp {
 
@@ -111,32 +111,16 @@ void ReadPlainText(const std::string &text, Document &doc) {
     doc.sections.push_back(std::move(s));
 }
 
-// The bytes as a file that the readers which take a path can open, for as long as fd lives.
-std::string PathOfMemory(const std::string &bytes, int *pfd) {
-    *pfd = memfd_create("tarvo-input", MFD_CLOEXEC);
-    if (*pfd < 0) return std::string();
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(*pfd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            close(*pfd);
-            *pfd = -1;
-            return std::string();
-        }
-        done += static_cast<size_t>(n);
-    }
-    return "/proc/self/fd/" + std::to_string(*pfd);
-}
-
 // Reads a document kind that a reader takes only by path, through a memory file.
 bool ReadThroughMemory(const std::string &bytes, bool info, Document &doc, Report &report,
                        const StopCheck &stop) {
-    int fd = -1;
-    const std::string path = PathOfMemory(bytes, &fd);
-    if (path.empty()) {
+    // The bytes as a file that the readers which take a path can open, while fd lives.
+    const int fd = MemoryFileOf("tarvo-input", bytes);
+    if (fd < 0) {
         report.error = std::string("cannot keep the input: ") + std::strerror(errno);
         return false;
     }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const bool ok =
         info ? ReadInfoManual(path, doc, report, stop) : ReadManPage(path, doc, report, stop);
     close(fd);
