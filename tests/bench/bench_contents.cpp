@@ -20,28 +20,6 @@ namespace {
 const int kHeadings = 30000;
 const int kTextEvery = 12;   // one heading in twelve has a text: 2,500 paragraphs
 
-// --spawn PROGRAM ARGS...: runs PROGRAM with its input and output on /dev/null and prints its
-// peak resident KB and its exit status.
-int SpawnMode(int argc, char **argv) {
-    if (argc < 3) return 2;
-    pid_t pid = fork();
-    if (pid < 0) return 2;
-    if (pid == 0) {
-        int fdNull = open("/dev/null", O_RDWR);
-        if (fdNull < 0) _exit(127);
-        dup2(fdNull, 0);
-        dup2(fdNull, 1);
-        dup2(fdNull, 2);
-        execv(argv[2], argv + 2);
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage ru;
-    if (wait4(pid, &status, 0, &ru) != pid) return 2;
-    printf("%ld %d\n", ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
-    return 0;
-}
-
 std::string g_self, g_dir, g_digest;
 double g_mbFile = 0;
 
@@ -50,15 +28,16 @@ double ViewerPeakMB(const std::string &keys) {
     const std::string keysPath = g_dir + "/keys";
     std::ofstream(keysPath) << keys;
     const std::string cmd = "TARVO_GUIDE= TERM=dumb XDG_CONFIG_HOME='" + g_dir + "/config' '" +
-                            g_self + "' --spawn '" TARVO_PATH "' --keys '" + keysPath +
-                            "' --screen '" + g_dir + "/screen' '" + g_digest + "'";
+                            g_self + "' --spawn /dev/null all '" TARVO_PATH "' --keys '" +
+                            keysPath + "' --screen '" + g_dir + "/screen' '" + g_digest + "'";
     FILE *pf = popen(cmd.c_str(), "r");
     if (!pf) return -1;
+    double sec = 0;
     long kbPeak = 0;
     int iExit = -1;
-    int cRead = fscanf(pf, "%ld %d", &kbPeak, &iExit);
+    int cRead = fscanf(pf, "%lf %ld %d", &sec, &kbPeak, &iExit);
     pclose(pf);
-    return cRead == 2 && iExit == 0 ? (double)kbPeak / 1024 : -1;
+    return cRead == 3 && iExit == 0 ? (double)kbPeak / 1024 : -1;
 }
 
 void BM_ContentsPeakMemory(benchmark::State &state) {
@@ -112,7 +91,7 @@ bool Prepare() {
 }   // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && strcmp(argv[1], "--spawn") == 0) return SpawnMode(argc, argv);
+    if (argc > 1 && strcmp(argv[1], "--spawn") == 0) return bench::SpawnMode(argc, argv);
     g_self = std::filesystem::canonical("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -4,6 +4,8 @@
 // user would use instead.
 #pragma once
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +121,43 @@ inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The benchmark programs' own helper, run as PROGRAM --spawn OUT CPUS PROGRAM ARGS...: runs PROGRAM with its output in OUT (CPUS "all" or a
+// list such as "0,1"), and prints its seconds, its peak resident KB and its exit status.
+inline int SpawnMode(int argc, char **argv) {
+    if (argc < 5) return 2;
+    const char *pszOut = argv[2], *pszCpus = argv[3];
+    if (strcmp(pszCpus, "all") != 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const char *p = pszCpus; *p;) {
+            CPU_SET(atoi(p), &set);
+            p = strchr(p, ',');
+            if (!p) break;
+            p++;
+        }
+        if (sched_setaffinity(0, sizeof set, &set) != 0) return 2;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) return 2;
+    if (pid == 0) {
+        int fdOut = open(pszOut, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int fdNull = open("/dev/null", O_RDWR);
+        if (fdOut < 0 || fdNull < 0) _exit(127);
+        dup2(fdNull, 0);
+        dup2(fdOut, 1);
+        dup2(fdNull, 2);
+        execvp(argv[4], argv + 4);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru;
+    if (wait4(pid, &status, 0, &ru) != pid) return 2;
+    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("%.9f %ld %d\n", sec, ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
 }
 
 }   // namespace bench

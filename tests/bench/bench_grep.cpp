@@ -31,43 +31,6 @@ extern char **environ;
 
 namespace {
 
-// --spawn OUT CPUS PROGRAM ARGS...: runs PROGRAM with its output in OUT (CPUS "all" or a
-// list such as "0,1"), and prints its seconds, its peak resident KB and its exit status.
-int SpawnMode(int argc, char **argv) {
-    if (argc < 5) return 2;
-    const char *pszOut = argv[2], *pszCpus = argv[3];
-    if (strcmp(pszCpus, "all") != 0) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (const char *p = pszCpus; *p;) {
-            CPU_SET(atoi(p), &set);
-            p = strchr(p, ',');
-            if (!p) break;
-            p++;
-        }
-        if (sched_setaffinity(0, sizeof set, &set) != 0) return 2;
-    }
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid < 0) return 2;
-    if (pid == 0) {
-        int fdOut = open(pszOut, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int fdNull = open("/dev/null", O_RDWR);
-        if (fdOut < 0 || fdNull < 0) _exit(127);
-        dup2(fdNull, 0);
-        dup2(fdOut, 1);
-        dup2(fdNull, 2);
-        execvp(argv[4], argv + 4);
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage ru;
-    if (wait4(pid, &status, 0, &ru) != pid) return 2;
-    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    printf("%.9f %ld %d\n", sec, ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
-    return 0;
-}
-
 struct ProcRun {
     double sec = -1;
     long kbPeak = 0;
@@ -503,7 +466,7 @@ bool Prepare() {
 }   // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && strcmp(argv[1], "--spawn") == 0) return SpawnMode(argc, argv);
+    if (argc > 1 && strcmp(argv[1], "--spawn") == 0) return bench::SpawnMode(argc, argv);
     g_self = std::filesystem::canonical("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
