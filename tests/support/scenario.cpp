@@ -437,4 +437,18 @@ std::string TitleText(const Screen &s) {
     return str;
 }
 
+int WaitForExit(int pid, int secLimit) {
+    int iStatus = 0;
+    pid_t w = 0;
+    for (int i = 0; i < secLimit * 100 && (w = waitpid(pid, &iStatus, WNOHANG)) == 0; i++)
+        usleep(10 * 1000);
+    if (w == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &iStatus, 0);
+        return -1;
+    }
+    if (w != pid) return -1;
+    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+}
+
 }   // namespace scenario

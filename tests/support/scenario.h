@@ -108,6 +108,10 @@ private:
 std::string ReadFile(const std::string &strPath);   // empty when it cannot be read
 void WriteFile(const std::string &strPath, const std::string &strContent);
 
+// Waits up to secLimit seconds for the child pid to end: its exit code, 128 + n when a signal
+// n ended it; -1 when it was still running (it is then killed) or could not be waited for.
+int WaitForExit(int pid, int secLimit);
+
 // The title line's text (row 2, inside the frame), trailing blanks cut, without the place
 // that the text screen shows at its right end ("line 12  40%").
 std::string TitleText(const Screen &s);

@@ -660,16 +660,8 @@ TEST(ShelfScenario, ASignalDuringLongSearchesEndsTheViewer) {
         int iStatus = 0;
         ASSERT_EQ(waitpid(pid, &iStatus, WNOHANG), 0) << "the searches ended before the signal";
         ASSERT_EQ(kill(pid, iSig), 0);
-        pid_t w = 0;
-        for (int i = 0; i < 1000 && (w = waitpid(pid, &iStatus, WNOHANG)) == 0; i++)
-            usleep(10 * 1000);
-        if (w == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &iStatus, 0);
-            FAIL() << "still running 10 s after the signal";
-        }
-        ASSERT_EQ(w, pid);
-        int iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+        const int iExit = scenario::WaitForExit(pid, 10);
+        ASSERT_GE(iExit, 0) << "still running 10 s after the signal";
         EXPECT_EQ(iExit, iSig == SIGINT ? 130 : 128 + iSig);
     }
 }
