@@ -114,6 +114,8 @@ bool ReadManPage(const std::string &path, Document &doc, Report &report,
                  const StopCheck &stop = {});
 bool ReadFormattedManPage(const std::string &output, const std::string &pageName, Document &doc,
                           Report &report);
+// Whether PATH holds a formatter of manual pages (man or mandoc).
+bool HaveManPageFormatter();
 // The formatter's output for the page at path; false with report.error saying which
 // formatter is missing, or what the formatter said.
 bool FormatManPage(const std::string &path, std::string &output, Report &report);

@@ -454,6 +454,12 @@ std::string WhyItFailed(const char *name, const RUNRESULT &res) {
 
 }   // namespace
 
+bool HaveManPageFormatter() {
+    const char *pszPath = getenv("PATH");
+    return !FindProgramInPath("man", pszPath).empty() ||
+           !FindProgramInPath("mandoc", pszPath).empty();
+}
+
 bool FormatManPage(const std::string &path, std::string &output, Report &report) {
     const char *pszPath = getenv("PATH");
     const std::string abs = Absolute(path);

@@ -18,17 +18,11 @@
 #include "VWRHEADR.h"
 #include "bench_load.h"
 #include "importdoc.h"
-#include "runprog.h"
 #include "vwrcache.h"
 #include "vwropen.h"
 #include "vwroutside.h"
 
 namespace {
-
-bool HaveFormatter() {
-    const char *path = getenv("PATH");
-    return !FindProgramInPath("man", path).empty() || !FindProgramInPath("mandoc", path).empty();
-}
 
 struct Setup {
     std::string strWork, strPage, strOther, strManPath;
@@ -76,7 +70,7 @@ Setup &TheSetup() {
 
 // The anchor of the first open: the formatter alone, its output to a file.
 void BM_ManDashLToAFile(benchmark::State &state) {
-    if (!HaveFormatter()) return state.SkipWithError("no man or mandoc installed");
+    if (!imp::HaveManPageFormatter()) return state.SkipWithError("no man or mandoc installed");
     Setup &s = TheSetup();
     const std::string out = s.strWork + "/formatted.txt";
     const std::string cmd = "MANWIDTH=75 man -l '" + s.strPage + "' > '" + out + "' 2>/dev/null";
@@ -86,7 +80,7 @@ void BM_ManDashLToAFile(benchmark::State &state) {
 BENCHMARK(BM_ManDashLToAFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_FirstOpenOfAPage(benchmark::State &state) {
-    if (!HaveFormatter()) return state.SkipWithError("no man or mandoc installed");
+    if (!imp::HaveManPageFormatter()) return state.SkipWithError("no man or mandoc installed");
     Setup &s = TheSetup();
     const std::string strCache = CachePath(CacheDirectory(s.where), s.strPage.c_str(), false);
     for (auto _ : state) {
@@ -100,7 +94,7 @@ void BM_FirstOpenOfAPage(benchmark::State &state) {
 BENCHMARK(BM_FirstOpenOfAPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SecondOpenThroughTheCache(benchmark::State &state) {
-    if (!HaveFormatter()) return state.SkipWithError("no man or mandoc installed");
+    if (!imp::HaveManPageFormatter()) return state.SkipWithError("no man or mandoc installed");
     Setup &s = TheSetup();
     std::string strError;
     if (FILE *pf = OpenImported(s.strPage.c_str(), false, s.where, &strError)) fclose(pf);
@@ -111,7 +105,7 @@ BENCHMARK(BM_SecondOpenThroughTheCache)->Unit(benchmark::kMicrosecond);
 // The anchor of the second open and of following a link: the page's digest as a .tvd
 // (range 0: the page opened twice; 1: the page a link leads to).
 void BM_OpenTheTvdOfThePage(benchmark::State &state) {
-    if (!HaveFormatter()) return state.SkipWithError("no man or mandoc installed");
+    if (!imp::HaveManPageFormatter()) return state.SkipWithError("no man or mandoc installed");
     Setup &s = TheSetup();
     const std::string &strSource = state.range(0) == 0 ? s.strPage : s.strOther;
     std::string strError;
@@ -125,7 +119,7 @@ BENCHMARK(BM_OpenTheTvdOfThePage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 // A link to the other page: found by stat in MANPATH, opened through the cache, its place
 // (the first text) found.
 void BM_FollowALinkIntoACachedPage(benchmark::State &state) {
-    if (!HaveFormatter()) return state.SkipWithError("no man or mandoc installed");
+    if (!imp::HaveManPageFormatter()) return state.SkipWithError("no man or mandoc installed");
     Setup &s = TheSetup();
     std::string strError;
     if (FILE *pf = OpenImported(s.strOther.c_str(), false, s.where, &strError)) fclose(pf);

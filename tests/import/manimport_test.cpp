@@ -16,7 +16,7 @@
 #include "digestwriter.h"
 #include "gzfile.h"
 #include "import_util.h"
-#include "runprog.h"
+#include "importdoc.h"
 #include "scenario.h"
 
 namespace {
@@ -63,11 +63,6 @@ const char kMdocPage[] =
     ".El\n"
     ".Ss A subsection\n"
     "Sub text.\n";
-
-bool HaveFormatter() {
-    const char *path = getenv("PATH");
-    return !FindProgramInPath("man", path).empty() || !FindProgramInPath("mandoc", path).empty();
-}
 
 // The headings of a digest (level from 0, and text) and its keywords with the first line of the
 // paragraph or heading each leads to.
@@ -206,7 +201,7 @@ struct PageCase {
 };
 
 TEST(ManPageImport, BothMacroSetsThroughTheInstalledFormatter) {
-    if (!HaveFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
+    if (!imp::HaveManPageFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
     const PageCase cases[] = {
         {"demo.1",
          kManMacrosPage,
@@ -318,7 +313,7 @@ std::vector<std::string> SampleOfPages(const std::string &dirPath, size_t count)
 }
 
 TEST(ManPageImport, ASampleOfTheMachinesPagesImportsWithTheirNames) {
-    if (!HaveFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
+    if (!imp::HaveManPageFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
     const std::vector<std::string> pages = SampleOfPages("/usr/share/man/man1", 200);
     if (pages.size() < 200)
         GTEST_SKIP() << "only " << pages.size() << " pages in /usr/share/man/man1";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogs_fixture.h"
-#include "runprog.h"
+#include "importdoc.h"
 #include "scenario.h"
 #include "vwrapropos.h"
 
@@ -170,13 +170,8 @@ TEST(Apropos, AnEntryOpensAtItsTargetAndEscReturnsToTheList) {
     EXPECT_FALSE(r.screens[2].Contains("index entries ]"));
 }
 
-bool HaveFormatter() {
-    const char *path = getenv("PATH");
-    return !FindProgramInPath("man", path).empty() || !FindProgramInPath("mandoc", path).empty();
-}
-
 TEST(Apropos, APageOpensAtItsFirstTextAndEscReturnsToTheList) {
-    if (!HaveFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
+    if (!imp::HaveManPageFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
     Machine m;
     auto r = scenario::Run("Enter\nscreen\nEsc\nscreen\nAlt-X\n", m.Options({"-k", "frob"}));
     ASSERT_EQ(r.iExit, 0) << r.strErr;

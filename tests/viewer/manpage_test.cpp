@@ -12,6 +12,7 @@
 
 #include "dialogs_fixture.h"
 #include "digestwriter.h"
+#include "importdoc.h"
 #include "runprog.h"
 #include "scenario.h"
 
@@ -34,11 +35,6 @@ const char kDemoPage[] =
 const char kMdocPage[] =
     ".Dd January 1, 2027\n.Dt MDEMO 8\n.Os\n.Sh NAME\n.Nm mdemo\n.Nd an mdoc page\n"
     ".Sh DESCRIPTION\nText.\n";
-
-bool HaveFormatter() {
-    const char *path = getenv("PATH");
-    return !FindProgramInPath("man", path).empty() || !FindProgramInPath("mandoc", path).empty();
-}
 
 std::string Gzipped(const std::string &content) {
     TempDir dir;
@@ -65,7 +61,7 @@ void WriteManTree(const TempDir &dir) {
 }
 
 TEST(ManOption, FindsThePageAsManDoes) {
-    if (!HaveFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
+    if (!imp::HaveManPageFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
     TempDir dir, mandir;
     WriteManTree(mandir);
     struct Case {

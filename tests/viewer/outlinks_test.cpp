@@ -13,7 +13,7 @@
 #include "dialogs_fixture.h"
 #include "digestwriter.h"
 #include "outlinks.h"
-#include "runprog.h"
+#include "importdoc.h"
 #include "scenario.h"
 
 namespace {
@@ -36,13 +36,8 @@ std::vector<std::string> Titles(const scenario::Result &r) {
     return titles;
 }
 
-bool HaveFormatter() {
-    const char *path = getenv("PATH");
-    return !FindProgramInPath("man", path).empty() || !FindProgramInPath("mandoc", path).empty();
-}
-
 TEST(OutsideLinks, AManualPageLeadsToAnotherAndBack) {
-    if (!HaveFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
+    if (!imp::HaveManPageFormatter()) GTEST_SKIP() << "neither man nor mandoc is installed";
     TempDir dir, man;
     mkdir(man.File("man1").c_str(), 0755);
     man.Write("man1/demo.1",
