@@ -1,11 +1,16 @@
 // Contents lines, expand and collapse.
 #include "VWRBTOC.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "VWRLINSP.h"
 #include "check.h"
 #include "memalloc.h"
+#include "workpool.h"
 
 const char szContents[] = "CONTENTS";
 const char szContentsSeparator[] = " - ";
@@ -77,10 +82,70 @@ static void ClearContents(hdinf *phdinf, char **ppszContentsLines, lnspig **papl
     SetDigestTitle(phdinf, "");
 }
 
-// The text of heading i: the last build's if it had one, else read from the file (a heading
-// longer than the buffer shows its beginning). One that cannot be read says so rather than
-// showing as a blank line, and is read again at the next build.
-static const char *HeadingText(HeadTextReuse &texts, FILE *fIn, hdinf *phdinf, int32_t i) {
+// The heading texts a build reads from the file, read ahead of it on the process's workers
+// when there are many: one pread a heading, each on a page of its own, costs the build of a
+// large digest's contents more than the rest of its work. In entry order, with their texts.
+struct HeadPreread {
+    FILE *fIn;
+    hdinf *phdinf;
+    std::vector<int32_t> ali;   // the headings
+    std::vector<char> texts;    // CONTENTS_TEXT_SIZE bytes for each
+    std::vector<uint8_t> afDamaged;
+    size_t iTaken = 0;   // the first one the build has not taken yet
+    std::atomic<size_t> iNext{0};
+};
+
+enum {
+    PREREAD_MIN = 256,     // fewer headings to read are read by the build itself
+    PREREAD_CHUNK = 128,   // the headings a worker takes at a time
+};
+
+// Each worker reads through an open file of its own where it can have one: threads that
+// pread through one open file contend for its count of users at every call.
+static void PrereadWorker(void *pv, int iWorker) {
+    HeadPreread &pr = *static_cast<HeadPreread *>(pv);
+    const size_t c = pr.ali.size();
+    FILE *fOwn = nullptr;
+    if (iWorker > 0) {
+        char szPath[64];
+        snprintf(szPath, sizeof szPath, "/proc/self/fd/%d", fileno(pr.fIn));
+        fOwn = fopen(szPath, "rb");
+    }
+    FILE *fRead = fOwn ? fOwn : pr.fIn;
+    for (;;) {
+        size_t iFirst = pr.iNext.fetch_add(PREREAD_CHUNK);
+        if (iFirst >= c) break;
+        for (size_t i = iFirst; i < std::min(c, iFirst + PREREAD_CHUNK); i++)
+            pr.afDamaged[i] =
+                (uint8_t)(ReadText(fRead, &pr.texts[i * CONTENTS_TEXT_SIZE], CONTENTS_TEXT_SIZE,
+                                   pr.phdinf, pr.ali[i], 0, RTOPT_CUT | RTOPT_QUIET) != 0);
+    }
+    if (fOwn) fclose(fOwn);
+}
+
+// Reads ahead the texts of the listed headings (aliListed, in entry order) that the last build
+// does not hold, when they are many; the damage is reported as the build takes them.
+static void PrereadHeadings(HeadPreread &pr, const HeadTextReuse &texts,
+                            const std::vector<int32_t> &aliListed) {
+    int16_t iOld = 0;
+    for (int32_t li : aliListed) {
+        while (iOld < texts.cOld && texts.pOld[iOld].li < li) iOld++;
+        if (iOld < texts.cOld && texts.pOld[iOld].li == li) continue;
+        pr.ali.push_back(li);
+    }
+    if (pr.ali.size() < PREREAD_MIN) {
+        pr.ali.clear();
+        return;
+    }
+    pr.texts.resize(pr.ali.size() * CONTENTS_TEXT_SIZE);
+    pr.afDamaged.resize(pr.ali.size());
+    WorkPoolRun(WorkPoolSize(), PrereadWorker, &pr);
+}
+
+// The text of heading i: the last build's if it had one, else the one read ahead, else read
+// from the file (a heading longer than the buffer shows its beginning). One that cannot be
+// read says so rather than showing as a blank line, and is read again at the next build.
+static const char *HeadingText(HeadTextReuse &texts, HeadPreread &pr, int32_t i) {
     while (texts.iOld < texts.cOld && texts.pOld[texts.iOld].li < i) texts.iOld++;
     if (texts.iOld < texts.cOld && texts.pOld[texts.iOld].li == i) {
         texts.pNew[texts.cNew++] = texts.pOld[texts.iOld];
@@ -88,12 +153,40 @@ static const char *HeadingText(HeadTextReuse &texts, FILE *fIn, hdinf *phdinf, i
         return texts.pNew[texts.cNew - 1].psz;
     }
     char szText[CONTENTS_TEXT_SIZE];
-    if (ReadText(fIn, szText, sizeof szText, phdinf, i, 0, RTOPT_CUT) != 0) return szDamagedHeading;
-    size_t cb = strlen(szText) + 1;
+    const char *pszRead = szText;
+    if (pr.iTaken < pr.ali.size() && pr.ali[pr.iTaken] == i) {
+        size_t k = pr.iTaken++;
+        if (pr.afDamaged[k]) {
+            ReportTextDamage(pr.phdinf);
+            return szDamagedHeading;
+        }
+        pszRead = &pr.texts[k * CONTENTS_TEXT_SIZE];
+    } else if (ReadText(pr.fIn, szText, sizeof szText, pr.phdinf, i, 0, RTOPT_CUT) != 0) {
+        return szDamagedHeading;
+    }
+    size_t cb = strlen(pszRead) + 1;
     char *psz = static_cast<char *>(MemAlloc((uint32_t)cb, "vwrbtoc heading text"));
-    memcpy(psz, szText, cb);
+    memcpy(psz, pszRead, cb);
     texts.pNew[texts.cNew++] = {i, psz};
     return psz;
+}
+
+// The headings the contents list, in entry order: those not hidden, and not under a collapsed
+// heading, at most MaxLines.
+static std::vector<int32_t> ListedHeadings(const hdinf *phdinf, int16_t MaxLines) {
+    std::vector<int32_t> ali;
+    unsigned uHideLevel = 999;
+    for (int32_t i = 0; i < phdinf->uscEntries && (int32_t)ali.size() < MaxLines; i++) {
+        const hdinfi *pEntry = &phdinf->phdinfi[i];
+        if (pEntry->bType != HDTYPE_HEADING || pEntry->bLevel >= uHideLevel ||
+            (pEntry->ulFlags & HDFLAG_HIDDEN))
+            continue;
+        ali.push_back(i);
+        // The headings under a collapsed one are not listed until a heading of its level or
+        // above comes.
+        uHideLevel = (pEntry->ulFlags & HDFLAG_COLLAPSED) ? pEntry->bLevel + 1u : 999u;
+    }
+    return ali;
 }
 
 // The contents line of a heading: indented two columns a level, its mark (collapsed or
@@ -145,8 +238,10 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
                                                            "vwrbtoc heading texts")),
                         0};
 
+    const std::vector<int32_t> aliListed = ListedHeadings(phdinf, MaxLines);
+    HeadPreread pr{fIn, phdinf, {}, {}, {}};
+    PrereadHeadings(pr, texts, aliListed);
     char szText[CONTENTS_TEXT_SIZE];
-    unsigned uHideLevel = 999;
     int16_t j = 0;
     for (int32_t i = 0; i < phdinf->uscEntries; i++) {
         const hdinfi *pEntry = &phdinf->phdinfi[i];
@@ -157,16 +252,11 @@ int16_t BuildContents(hdinf *phdinf, FILE *fIn, char **ppszContentsLines, lnspig
                 AppendCut(pszContentsHeading, (size_t)cbContentsHeading, szContentsSeparator);
                 AppendCut(pszContentsHeading, (size_t)cbContentsHeading, szText);
             }
-        } else if (pEntry->bType == HDTYPE_HEADING && pEntry->bLevel < uHideLevel &&
-                   !(pEntry->ulFlags & HDFLAG_HIDDEN) && j < MaxLines) {
+        } else if (j < (int16_t)aliListed.size() && aliListed[(size_t)j] == i) {
             size_t cchLine = 0;
-            ppszContentsLines[j] =
-                ContentsLine(pEntry, HeadingText(texts, fIn, phdinf, i), &cchLine);
+            ppszContentsLines[j] = ContentsLine(pEntry, HeadingText(texts, pr, i), &cchLine);
             if (cchLine > phdinf->uscbWidestHeadLine)
                 phdinf->uscbWidestHeadLine = (uint16_t)cchLine;
-            // The headings under a collapsed one are not listed until a heading of its level
-            // or above comes.
-            uHideLevel = (pEntry->ulFlags & HDFLAG_COLLAPSED) ? pEntry->bLevel + 1u : 999u;
             phdinf->pHeadMap[j] = (int16_t)i;
             if (pEntry->ulFlags & HDFLAG_FOUND) HighlightFoundHeading(j, paplnspig, usFoundAttr);
             j++;

@@ -2,6 +2,7 @@
 // tree and the text records.
 #include "VWRHEADR.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -25,6 +26,10 @@ const char szDigestDamageMessage[] = "Part of this digest is damaged: some texts
 enum {
     CB_HEADER_PIECE = 99,   // the header is read in pieces of at most this many bytes
     CB_FIXED_CODED = 500,   // coded records up to this size are read into a buffer on the stack
+    // The first read of a heading's or title's record: their coded texts are short, and a
+    // contents build reads one of them for every heading, each on a page of its own, so that
+    // copying a whole fixed buffer costs more than the system call.
+    CB_SHORT_FIRST_READ = 4 + 60,
 };
 // A header that has not ended within CB_DIGEST_HEADER_MAX bytes is not a digest's: a file of
 // zeros or an endless stream is refused after that much, not read to its end.
@@ -424,22 +429,23 @@ static bool ReadAt(int fd, int64_t lPos, uint8_t *pb, size_t cb) {
 
 // Reads the record at file position lPos into pszText; false when it is damaged. fCut: a
 // text not shorter than cbText gives its first cbText - 1 bytes instead of damage. One pread
-// takes the record's lengths with the coded bytes of a short record; a long one takes a
-// second into a block of its own.
+// of cbFirst bytes (at most the fixed buffer) takes the record's lengths with the coded bytes
+// of a short record; a longer one takes a second, into the rest of the fixed buffer or into a
+// block of its own.
 static bool ReadRecord(int fd, const hdinf *phdinf, int64_t lPos, char *pszText, uint16_t cbText,
-                       bool fCut) {
+                       bool fCut, size_t cbFirst) {
     if (fd < 0 || lPos < 0) return false;
     // The coded bytes go into a buffer of this call's own, so that readers of one digest
     // on several threads do not share one.
     uint8_t abFixed[4 + CB_FIXED_CODED];
+    cbFirst = std::min(cbFirst, sizeof abFixed);
     size_t cbGot = 0;
     for (;;) {
-        ssize_t n =
-            pread(fd, abFixed + cbGot, sizeof abFixed - cbGot, (off_t)(lPos + (int64_t)cbGot));
+        ssize_t n = pread(fd, abFixed + cbGot, cbFirst - cbGot, (off_t)(lPos + (int64_t)cbGot));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         cbGot += (size_t)n;
-        if (cbGot == sizeof abFixed) break;
+        if (cbGot == cbFirst) break;
     }
     if (cbGot < 4) return false;
     uint16_t uscbCompressedBuf = (uint16_t)(abFixed[0] | abFixed[1] << 8);
@@ -460,7 +466,11 @@ static bool ReadRecord(int fd, const hdinf *phdinf, int64_t lPos, char *pszText,
         }
         pbCoded = pbAllocated;
     } else if (cbGot < 4 + (size_t)uscbCompressedBuf) {
-        return false;   // the record ends early
+        // The rest of a record that the first read did not take whole; where the file ends
+        // first, the record ends early.
+        if (cbGot < cbFirst || !ReadAt(fd, lPos + (int64_t)cbGot, abFixed + cbGot,
+                                       4 + (size_t)uscbCompressedBuf - cbGot))
+            return false;
     }
     uint16_t cbProduced;
     if (phdinf->ptabText) {
@@ -496,11 +506,14 @@ int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int3
         loffRecord = phdinf->phdinfi[liEntry].loffText;
     }
     // A record lies in the text area: a negative position is damage, as is one past the end.
+    size_t cbFirst = 4 + CB_FIXED_CODED;
+    if (!(usOptions & RTOPT_OFFSET) && phdinf->phdinfi[liEntry].bType != HDTYPE_PARAGRAPH)
+        cbFirst = CB_SHORT_FIRST_READ;
     if (loffRecord >= 0 &&
         ReadRecord(fileno(fpIn), phdinf, (int64_t)phdinf->loffTextBase + loffRecord, pszText,
-                   cbText, (usOptions & RTOPT_CUT) != 0))
+                   cbText, (usOptions & RTOPT_CUT) != 0, cbFirst))
         return 0;
     pszText[0] = '\0';
-    ReportTextDamage(phdinf);
+    if (!(usOptions & RTOPT_QUIET)) ReportTextDamage(phdinf);
     return 1;
 }

@@ -99,7 +99,7 @@ struct hdinf {
 };
 
 // ReadText: take the record at loff; a text too long for the buffer is cut, not damage.
-enum : uint16_t { RTOPT_OFFSET = 1, RTOPT_CUT = 2 };
+enum : uint16_t { RTOPT_OFFSET = 1, RTOPT_CUT = 2, RTOPT_QUIET = 4 };
 
 // Reads the header text up to and including the form-feed line, then the two version words.
 // 1: the version is (1, 0) or (0, 3); 0: any other version, the file ends first, or the
@@ -160,7 +160,8 @@ int16_t DecompressTextStrict(const hdcode *pcode, const uint8_t *pbCoded, uint32
 // bytes. Gives 0. A damaged record (without RTOPT_CUT its text not below cbText, a position
 // outside the file, a record that ends early, coded bytes that run out) gives an empty text
 // and 1; the damage message (szDigestDamageMessage) goes through the error handler once per
-// loaded digest. The digest stays open.
+// loaded digest, unless RTOPT_QUIET is set (then the caller reports it: threads other than the
+// screen's read that way). The digest stays open.
 int16_t ReadText(FILE *fpIn, char *pszText, uint16_t cbText, hdinf *phdinf, int32_t liEntry,
                  int32_t loff, uint16_t usOptions);
 

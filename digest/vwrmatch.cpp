@@ -13,6 +13,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SEARCH_HAS_AVX2_PATH 1
+#include <immintrin.h>
+#endif
 
 #include "VWRBTOC.h"
 #include "check.h"
@@ -26,7 +30,8 @@
 // The matcher. The pattern is folded once (a to z as A to Z when case does not matter; no other
 // byte changes) and the text is compared through the same fold, so the text is never changed.
 // The longest piece of the pattern without '?' is looked for first, by its first and last
-// bytes sixteen places at a time, and each place where both agree is checked in full.
+// bytes sixteen places at a time (thirty-two where the processor has the vectors for it), and
+// each place where both agree is checked in full.
 
 namespace {
 
@@ -95,18 +100,11 @@ inline __m128i FoldVector(__m128i x) {
 }
 #endif
 
-// The first place at which the pattern agrees with the cb bytes of text, or null. A pattern
-// never reaches past the end of the text; an empty one agrees at once.
-const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) {
-    const size_t cbPat = pp->cb;
-    if (cbPat == 0) return pbText;
-    if (cbPat > cb) return nullptr;
-    if (pp->cbPiece == 0) return pbText;   // only '?': the first place with room
+// The places from h to hLast (of the piece's first byte) that FindPattern has not yet looked
+// at: sixteen at a time, then one by one.
+const uint8_t *FindPatternFrom(const uint8_t *pbText, size_t h, size_t hLast, const srchpat *pp) {
     const size_t off = pp->offPiece, cbPiece = pp->cbPiece;
     const uint8_t bFirst = pp->pb[off], bLast = pp->pb[off + cbPiece - 1];
-    // The piece's first byte at text position h, for h from off to hLast.
-    size_t h = off;
-    const size_t hLast = cb - cbPat + off;
 #ifdef __SSE2__
     const __m128i xFirst = _mm_set1_epi8((char)bFirst), xLast = _mm_set1_epi8((char)bLast);
     // Sixteen places at a time while the loads stay inside the text: the last byte loaded is
@@ -139,6 +137,62 @@ const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) 
     return nullptr;
 }
 
+#ifdef SEARCH_HAS_AVX2_PATH
+__attribute__((target("avx2"))) inline __m256i FoldVector32(__m256i y) {
+    // (y - 'a') below 26, as an unsigned byte: moved down by 128 for the signed compare.
+    __m256i yShift = _mm256_add_epi8(y, _mm256_set1_epi8((char)(128 - 'a')));
+    __m256i yLower = _mm256_cmpgt_epi8(_mm256_set1_epi8((char)(-128 + 26)), yShift);
+    return _mm256_sub_epi8(y, _mm256_and_si256(yLower, _mm256_set1_epi8('a' - 'A')));
+}
+
+// The same on processors with 32-byte vectors: thirty-two places at a time, then the rest as
+// above. Asked for once, from what the processor says it has.
+__attribute__((target("avx2"))) const uint8_t *FindPatternAvx2(const uint8_t *pbText, size_t h,
+                                                               size_t hLast, const srchpat *pp) {
+    const size_t off = pp->offPiece, cbPiece = pp->cbPiece;
+    const __m256i yFirst = _mm256_set1_epi8((char)pp->pb[off]);
+    const __m256i yLast = _mm256_set1_epi8((char)pp->pb[off + cbPiece - 1]);
+    // The last byte loaded is h + 31 + cbPiece - 1 <= hLast + cbPiece - 1 < cb.
+    while (h + 31 <= hLast) {
+        __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pbText + h));
+        __m256i y1 =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pbText + h + cbPiece - 1));
+        if (pp->fFoldText) {
+            y0 = FoldVector32(y0);
+            y1 = FoldVector32(y1);
+        }
+        unsigned uMask = (unsigned)_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(y0, yFirst), _mm256_cmpeq_epi8(y1, yLast)));
+        for (; uMask; uMask &= uMask - 1) {
+            size_t s = h + (size_t)__builtin_ctz(uMask) - off;
+            if (AgreesAt(pbText + s, pp)) return pbText + s;
+        }
+        h += 32;
+    }
+    return FindPatternFrom(pbText, h, hLast, pp);
+}
+
+const bool fHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The first place at which the pattern agrees with the cb bytes of text, or null. A pattern
+// never reaches past the end of the text; an empty one agrees at once. The pattern's longest
+// piece without '?' is looked for by its first and last bytes, many places at a time, and
+// each place where both agree is checked in full.
+const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) {
+    const size_t cbPat = pp->cb;
+    if (cbPat == 0) return pbText;
+    if (cbPat > cb) return nullptr;
+    if (pp->cbPiece == 0) return pbText;   // only '?': the first place with room
+    // The piece's first byte at text position h, for h from off to hLast.
+    const size_t off = pp->offPiece;
+    const size_t hLast = cb - cbPat + off;
+#ifdef SEARCH_HAS_AVX2_PATH
+    if (fHasAvx2) return FindPatternAvx2(pbText, off, hLast, pp);
+#endif
+    return FindPatternFrom(pbText, off, hLast, pp);
+}
+
 // The hits in the cb bytes of text up to its first NUL, which ends the text as it ends the
 // string the matcher is handed elsewhere: every match of the pattern, overlapping ones too, as
 // the text's lines mark them; for an expression its matches, one after the other. At most
@@ -155,9 +209,11 @@ uint16_t CountHits(const uint8_t *pb, size_t cb, const srchpat *pp) {
     // none before a NUL either.
     const uint8_t *pbHit = FindPattern(pb, cb, pp);
     if (!pbHit) return 0;
+    // The hits are counted on from the first one, within the text before its first NUL: a
+    // first hit that reaches past it has no hit after it that does not.
     cb = strnlen(reinterpret_cast<const char *>(pb), cb);
     uint32_t cHits = 0;
-    for (pbHit = FindPattern(pb, cb, pp); pbHit && cHits < UINT16_MAX;) {
+    while (pbHit && (size_t)(pbHit - pb) + pp->cb <= cb && cHits < UINT16_MAX) {
         cHits++;
         size_t offNext = (size_t)(pbHit - pb) + 1;
         pbHit = FindPattern(pb + offNext, cb - offNext, pp);

@@ -9,6 +9,7 @@
 #include "VWRLINSP.h"
 #include "loaded_digest.h"
 #include "memalloc.h"
+#include "workpool.h"
 
 using tvd::Heading;
 using tvd::Paragraph;
@@ -311,4 +312,38 @@ TEST_F(ContentsTest, LongHeadingIsCutAndUnreadableHeadingSaysSo) {
         << "the cut heading is not reported, the damaged one is, once";
     EXPECT_EQ(d.digest()->uscbWidestHeadLine, 256);
     EXPECT_EQ(std::string(GetDigestTitle(d.digest())), std::string(DIGEST_TITLE_MAX, 't'));
+}
+
+// The contents of a digest of many headings, whose texts are read ahead on the process's
+// workers: every line as one read after the other gives it (long headings cut, damaged ones
+// saying so, the headings under a collapsed one left out, then read when it opens), the damage
+// reported once, on the calling thread, and the workers made by then.
+TEST_F(ContentsTest, ManyHeadingsReadAheadGiveTheLinesOfOneReadAfterTheOther) {
+    std::vector<tvd::Entry> entries = {Title("Many")};
+    std::vector<std::string> expect, expectOpened;
+    const int cHeadings = 3000;
+    for (int i = 0; i < cHeadings; i++) {
+        std::string text = "Heading " + std::to_string(i);
+        if (i % 97 == 5) text += std::string(300, 'x');
+        bool fSection = i % 500 == 10, fUnder = i % 500 > 10 && i % 500 <= 20;
+        uint32_t ulFlags = fSection ? HDFLAG_SUBHEADS | HDFLAG_COLLAPSED : 0;
+        entries.push_back(Heading(fUnder ? 1 : 0, text, "h" + std::to_string(i), ulFlags));
+        std::string line = (fUnder ? "    " : "  ") + text.substr(0, 254);
+        if (i % 211 == 3) line = (fUnder ? "    " : "  ") + std::string("(damaged heading)");
+        if (fSection) line[0] = DOWN[0];
+        if (!fUnder) expect.push_back(line);
+        if (fSection && i == 10) line[0] = UP[0];
+        if (!fUnder || (i > 10 && i <= 20)) expectOpened.push_back(line);
+    }
+    LoadedDigest d(entries);
+    ASSERT_TRUE(d.ok());
+    for (int i = 3; i < cHeadings; i += 211) d.entry(1 + i).loffText = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Build(d), expect);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(szDigestDamageMessage) + "\n");
+    if (WorkPoolSize() > 1) {
+        EXPECT_GT(WorkPoolThreads(), 0) << "the texts were read by workers";
+    }
+    ExpandCollapse(EXPCOL_EXPANDSECTION, d.digest(), 1 + 10);
+    EXPECT_EQ(Build(d), expectOpened);
 }

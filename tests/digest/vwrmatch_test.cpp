@@ -693,3 +693,59 @@ TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
 }
 
 }   // namespace
+
+namespace {
+
+// Every place of the text where the pattern agrees, overlapping ones too.
+int64_t NaiveCount(const std::string &text, const std::string &pattern, bool fCase) {
+    int64_t c = 0;
+    for (size_t s = 0; s < text.size(); s++) {
+        const std::string rest = text.substr(s);
+        const char *pHit = NaiveFind(rest, pattern, fCase);
+        if (!pHit) break;
+        s += (size_t)(pHit - rest.data());
+        c++;
+    }
+    return c;
+}
+
+}   // namespace
+
+// The hits a search counts, against the definition: long paragraphs with the pattern's pieces
+// strewn about, so that hits and near misses fall at every place of the wide scans and
+// several lie in one paragraph.
+TEST_F(SearchTest, EveryHitOfALongParagraphIsCounted) {
+    std::mt19937 rng(31);
+    const char *patterns[] = {"quetzal", "qu?tz?l", "zz", "a?", "QUETZALQUETZALQUETZALQUETZAL"};
+    const char alphabet[] = "qQuUeEtTzZaAlLxy \x82";
+    std::vector<std::string> texts;
+    tvd::Digest d;
+    for (int i = 0; i < 120; i++) {
+        d.entries.push_back(Heading(0, "H" + std::to_string(i), "h" + std::to_string(i)));
+        std::string text;
+        size_t n = 1 + rng() % 3000;
+        while (text.size() < n)
+            text += rng() % 9 == 0 ? patterns[rng() % 5] : std::string(1, alphabet[rng() % 18]);
+        text.resize(n);
+        texts.push_back(text);
+        d.entries.push_back(Paragraph(text));
+    }
+    digesttest::Loaded l(tvd::WriteDigest(d));
+    ASSERT_NE(l.p, nullptr);
+    for (const char *pattern : patterns)
+        for (bool fCase : {false, true}) {
+            int64_t cExpect = 0;
+            int32_t cParagraphs = 0;
+            for (const std::string &text : texts) {
+                int64_t c = NaiveCount(text, pattern, fCase);
+                cExpect += c;
+                cParagraphs += c > 0;
+            }
+            srchstats stats{};
+            EXPECT_EQ(SearchDigestWith(l.pf, l.p, pattern, fCase ? SEARCH_CASE : 0, nullptr, 2,
+                                       nullptr, &stats),
+                      cParagraphs)
+                << pattern << " case " << fCase;
+            EXPECT_EQ(stats.lcMatches, cExpect) << pattern << " case " << fCase;
+        }
+}
