@@ -82,8 +82,7 @@ bool MakeDirectories(const std::string &strDir) {
     if (stat(strDir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (errno != ENOENT) return false;
     size_t iSlash = strDir.rfind('/');
-    if (iSlash != std::string::npos && iSlash > 0 &&
-        !MakeDirectories(strDir.substr(0, iSlash)))
+    if (iSlash != std::string::npos && iSlash > 0 && !MakeDirectories(strDir.substr(0, iSlash)))
         return false;
     // Another run may make it at the same moment.
     if (mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST) return false;

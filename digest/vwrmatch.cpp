@@ -224,6 +224,9 @@ enum : uint32_t {
     CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
     CB_RUN_MAX = 1024 * 1024,   // and at most: each worker holds one run's window at a time
     RUNS_PER_WORKER = 6,        // so that a worker slowed by the machine's load holds no one up
+    // The plain-text bytes of a run of the search text at most: its window then stays in the
+    // processor's cache between the read and the match, and few of its pages are touched anew.
+    CB_TEXT_RUN_MAX = 256 * 1024,
     // A text record of the longest kind: its two lengths and its coded bytes.
     CB_RECORD_MAX = 4 + 65535,
 };
@@ -271,7 +274,12 @@ struct srchjob {
     // the match where the pattern is). Null when neither.
     srchtextin *ptextIn = nullptr;
     srchtextout *ptextOut = nullptr;
-    bool fFoldCopy = false;                 // the text is matched through a folded copy
+    // The pattern a plain text is matched with (the search text's, or one decoded for it):
+    // the text compared through the fold where the pattern is folded, or for an expression
+    // (which wants its text folded) a folded copy of the text matched (fFoldCopy).
+    srchpat patPlain;
+    const srchpat *ppatPlain = nullptr;
+    bool fFoldCopy = false;
     std::atomic<bool> fTextUnread{false};   // a span of the search text could not be read
 };
 
@@ -288,7 +296,14 @@ static_assert((uint32_t)CB_TEXT_BLOCK >= (uint32_t)SEARCH_BUFFER_SIZE);
 const uint8_t *FoldCopy(const uint8_t *pb, size_t cb, char *pchDecode) {
     uint8_t *pbFold =
         reinterpret_cast<uint8_t *>(pchDecode) + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE;
-    for (size_t i = 0; i < cb; i++) pbFold[i] = FoldByte(pb[i]);
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= cb; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pbFold + i), FoldVector(x));
+    }
+#endif
+    for (; i < cb; i++) pbFold[i] = FoldByte(pb[i]);
     return pbFold;
 }
 
@@ -374,7 +389,7 @@ private:
             pw->KeepText(iRec, pb, cb);
             if (pw->job_.fFoldCopy) pb = FoldCopy(pb, cb, pw->pchBuffers_);
         }
-        uint16_t cHits = CountHits(pb, cb, pw->job_.ppat);
+        uint16_t cHits = CountHits(pb, cb, pw->job_.ptextOut ? pw->job_.ppatPlain : pw->job_.ppat);
         if (cHits) pw->job_.pausHits[pw->job_.arec[iRec].li] = cHits;
     }
 
@@ -447,7 +462,7 @@ void SearchTextRun(srchjob &job, const srchbufs *pbufs, const srchrun &run) {
         const srchtextent &e = in.aent[(size_t)i];
         const uint8_t *pb = pbSpan + (e.off - run.lStart);
         if (job.fFoldCopy) pb = FoldCopy(pb, e.cb, pbufs->pchDecode);
-        uint16_t cHits = CountHits(pb, e.cb, job.ppat);
+        uint16_t cHits = CountHits(pb, e.cb, job.ppatPlain);
         if (cHits) job.pausHits[e.li] = cHits;
     }
 }
@@ -696,13 +711,21 @@ srchjob *BeginSearch(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fs
     job.pexpr = setup.pexpr;
     job.pat = setup.pat;
     job.ppat = &job.pat;
-    job.fFoldCopy = (job.ptextIn || job.ptextOut) && !(fsMatch & SEARCH_CASE);
+    job.patPlain = job.pat;
+    job.ppatPlain = &job.patPlain;
+    if (!(fsMatch & SEARCH_CASE)) {
+        if (job.pexpr)
+            job.fFoldCopy = true;
+        else
+            job.patPlain.fFoldText = true;
+    }
     if (job.ptextIn) cbText = job.ptextIn->cbTexts;
     int64_t cbRun =
         std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
     if (!job.fStopped)
-        job.aRuns =
-            job.ptextIn ? CutTextRuns(*job.ptextIn, cbRun) : CutRuns(job.aRecs, cbFile, cbRun);
+        job.aRuns = job.ptextIn
+                        ? CutTextRuns(*job.ptextIn, std::min<int64_t>(cbRun, CB_TEXT_RUN_MAX))
+                        : CutRuns(job.aRecs, cbFile, cbRun);
     job.arec = job.aRecs.data();
     job.arun = job.aRuns.data();
     job.cRuns = (int32_t)job.aRuns.size();

@@ -30,16 +30,18 @@ namespace {
 // words searched for in both cases, digits, a ':' and bytes above 127, in many runs.
 tvd::Digest WordsDigest(unsigned uSeed) {
     std::mt19937 rng(uSeed);
-    const char *words[] = {"the ",  "quetzal ", "Quetzalcoatl ", "QUETZAL, ", "tzal ",
-                           "\n",    "disk: ",   "2024-06 ",      "\x82t\xE9 ", "rare "};
+    const char *words[] = {"the ", "quetzal ", "Quetzalcoatl ", "QUETZAL, ",  "tzal ",
+                           "\n",   "disk: ",   "2024-06 ",      "\x82t\xE9 ", "rare "};
     tvd::Digest d;
     d.entries.push_back(Paragraph("quetzal before any heading"));
     d.entries.push_back(tvd::Title("words"));
     int level = 0;
     for (int h = 0; h < 500; h++) {
         level = std::clamp(level + (int)(rng() % 3) - 1, 0, 3);
-        uint32_t flags = HDFLAG_TEXT | HDFLAG_SUBHEADS | (rng() % 3 ? 0u : (uint32_t)HDFLAG_COLLAPSED);
-        d.entries.push_back(Heading(level, "H" + std::to_string(h), "h" + std::to_string(h), flags));
+        uint32_t flags =
+            HDFLAG_TEXT | HDFLAG_SUBHEADS | (rng() % 3 ? 0u : (uint32_t)HDFLAG_COLLAPSED);
+        d.entries.push_back(
+            Heading(level, "H" + std::to_string(h), "h" + std::to_string(h), flags));
         for (int k = (int)(rng() % 5); k > 0; k--) {
             std::string s;
             size_t n = rng() % 9 == 0 ? 3000 + rng() % 6000 : rng() % 600;
@@ -62,8 +64,8 @@ struct Outcome {
     int64_t lcMatches = 0;
     int32_t lcHeadings = 0;
     bool operator==(const Outcome &o) const {
-        return lc == o.lc && liFirst == o.liFirst && flags == o.flags &&
-               lcMatches == o.lcMatches && lcHeadings == o.lcHeadings;
+        return lc == o.lc && liFirst == o.liFirst && flags == o.flags && lcMatches == o.lcMatches &&
+               lcHeadings == o.lcHeadings;
     }
 };
 
@@ -209,8 +211,8 @@ TEST_F(SearchTextTest, AChangedDigestIgnoresTheOldText) {
 
 // The header's fields, the index's count and entry fields, as the file lays them out.
 enum : size_t {
-    OFF_SIZE = 32,          // the digest's size in the header
-    OFF_INDEX = 64,         // the first index entry: li, length, offset
+    OFF_SIZE = 32,    // the digest's size in the header
+    OFF_INDEX = 64,   // the first index entry: li, length, offset
     CB_INDEX_ENTRY = 16,
 };
 
@@ -333,7 +335,7 @@ TEST_F(SearchTextTest, ADamagedRecordWritesNoText) {
         },
         &messages);
     tvd::Digest d;
-    d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"),
+    d.entries = {Heading(0, "A", "a"),       Paragraph("a disk"),  Heading(0, "B", "b"),
                  Paragraph("the disk here"), Heading(0, "C", "c"), Paragraph("disk")};
     tvd::DigestLayout lay;
     std::string bytes = tvd::WriteDigest(d, &lay);
