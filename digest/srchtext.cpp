@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "check.h"
-#include "vwrmatch.h"
 
 namespace {
 
@@ -89,16 +88,16 @@ bool MakeDirectories(const std::string &strDir) {
     return stat(strDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Whether every entry of the index holds for the digest: a paragraph's entry, a text under
-// the search buffer, within the file past the index, offsets rising with no two texts
+// Whether every entry of the index holds for the digest: a paragraph's entry, a text shorter
+// than cbTextLimit, within the file past the index, offsets rising with no two texts
 // overlapping, and each paragraph of the digest there once.
-bool IndexHolds(const srchtextin &in, const hdinf *phdinf, int64_t offTexts) {
+bool IndexHolds(const srchtextin &in, const hdinf *phdinf, uint32_t cbTextLimit, int64_t offTexts) {
     std::vector<uint8_t> afSeen(phdinf->uscEntries, 0);
     int64_t offEnd = offTexts;
     for (const srchtextent &e : in.aent) {
         if (e.li < 0 || e.li >= phdinf->uscEntries) return false;
         if (phdinf->phdinfi[e.li].bType != HDTYPE_PARAGRAPH || afSeen[(size_t)e.li]) return false;
-        if (e.cb >= SEARCH_BUFFER_SIZE || e.off < offEnd || e.off > in.cbFile - (int64_t)e.cb)
+        if (e.cb >= cbTextLimit || e.off < offEnd || e.off > in.cbFile - (int64_t)e.cb)
             return false;
         afSeen[(size_t)e.li] = 1;
         offEnd = e.off + e.cb;
@@ -125,7 +124,7 @@ bool SearchTextIdentity(int fd, const hdinf *phdinf, srchtextid *pid) {
 }
 
 bool SearchTextOpen(const char *pszPath, const srchtextid &id, const hdinf *phdinf,
-                    srchtextin *pin) {
+                    uint32_t cbTextLimit, srchtextin *pin) {
     CHECK(pszPath && phdinf && pin);
     *pin = srchtextin{};
     if (!PrivateDirectory(DirectoryOf(pszPath))) return false;
@@ -147,7 +146,7 @@ bool SearchTextOpen(const char *pszPath, const srchtextid &id, const hdinf *phdi
         pin->aent.resize(id.ulParagraphs);
         fGood = ReadAllAt(fd, pin->aent.data(), pin->aent.size() * sizeof(srchtextent),
                           (int64_t)sizeof head) &&
-                IndexHolds(*pin, phdinf, offTexts);
+                IndexHolds(*pin, phdinf, cbTextLimit, offTexts);
     }
     if (!fGood) {
         close(fd);

@@ -36,7 +36,7 @@ bool SearchTextIdentity(int fd, const hdinf *phdinf, srchtextid *pid);
 // One paragraph's text in the file.
 struct srchtextent {
     int32_t li;    // the paragraph's entry
-    uint32_t cb;   // its text's length, below SEARCH_BUFFER_SIZE
+    uint32_t cb;   // its text's length
     int64_t off;   // where the text starts in the file
 };
 
@@ -49,10 +49,10 @@ struct srchtextin {
 };
 
 // Opens the search text at pszPath for the digest of identity id, loaded as phdinf: true when
-// it may be used (see above), with its index checked entry by entry; false (nothing held)
-// when it is missing or cannot be used.
+// it may be used (see above), with its index checked entry by entry (each text shorter than
+// cbTextLimit); false (nothing held) when it is missing or cannot be used.
 bool SearchTextOpen(const char *pszPath, const srchtextid &id, const hdinf *phdinf,
-                    srchtextin *pin);
+                    uint32_t cbTextLimit, srchtextin *pin);
 void SearchTextClose(srchtextin *pin);
 
 // The bytes all search texts of one directory may take together: when one is stored, the

@@ -647,7 +647,8 @@ void SetUpSearchText(srchjob &job, const char *pszTextPath, bool fMayRead) {
     srchtextid id;
     if (!SearchTextIdentity(job.fd, job.phdinf, &id)) return;
     job.ptextIn = new srchtextin;
-    if (fMayRead && SearchTextOpen(pszTextPath, id, job.phdinf, job.ptextIn)) return;
+    if (fMayRead && SearchTextOpen(pszTextPath, id, job.phdinf, SEARCH_BUFFER_SIZE, job.ptextIn))
+        return;
     delete job.ptextIn;
     job.ptextIn = nullptr;
     if (job.fStopped || job.fDamage) return;

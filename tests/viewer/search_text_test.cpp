@@ -27,8 +27,8 @@ tvd::Digest LargeDigest() {
     d.entries.push_back(tvd::Title("Large digest"));
     size_t cbText = 0;
     for (int h = 0; cbText < 5u * 1024 * 1024; h++) {
-        d.entries.push_back(tvd::Heading(0, "Topic " + std::to_string(h), "t" + std::to_string(h),
-                                         HDFLAG_TEXT));
+        d.entries.push_back(
+            tvd::Heading(0, "Topic " + std::to_string(h), "t" + std::to_string(h), HDFLAG_TEXT));
         for (int k = 0; k < 4; k++) {
             std::string s;
             while (s.size() < 1200) {
