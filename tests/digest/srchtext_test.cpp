@@ -6,10 +6,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -419,6 +422,32 @@ TEST_F(SearchTextTest, TheOldestTextsGoWhenTheDirectoryIsFull) {
     EXPECT_NE(stat(strOld.c_str(), &st), 0);
     EXPECT_EQ(stat(strNewer.c_str(), &st), 0);
     EXPECT_TRUE(TextExists());
+}
+
+// A write that fails (here at the file size limit) leaves no text, and the search gives the
+// decoding result all the same.
+TEST_F(SearchTextTest, AFailedWriteLeavesNoText) {
+    Open(tvd::WriteDigest(WordsDigest(10)));
+    const Outcome expect = Search("quetzal", 0, nullptr, 1);
+    ASSERT_GT(expect.lc, 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // One worker: the pool's threads are not in this process.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(2);
+        int16_t iText = -1;
+        Outcome o = Search("quetzal", 0, TextPath().c_str(), 1, &iText);
+        _exit(o == expect && iText == SEARCH_TEXT_UNUSED ? 0 : 1);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus;
+    EXPECT_FALSE(TextExists());
+    // Without the limit the same search stores it.
+    EXPECT_EQ(SearchTextUse(), SEARCH_TEXT_STORED);
 }
 
 }   // namespace
