@@ -93,7 +93,8 @@ protected:
         p_ = LoadDigest(pf_);
         ASSERT_NE(p_, nullptr);
         start_.clear();
-        for (uint16_t i = 0; i < p_->uscEntries; i++) start_.push_back(p_->phdinfi[i].ulFlags);
+        for (uint16_t i = 0; i < p_->uscEntries; i++)
+            start_.push_back(uint32_t{p_->phdinfi[i].ulFlags});
     }
     void Close() {
         if (p_) FreeDigest(p_);
@@ -110,7 +111,8 @@ protected:
         srchstats stats{};
         o.lc = SearchDigestWith(pf_, p_, pszSearch, fsMatch, &o.liFirst, cWorkers, nullptr, &stats,
                                 pszText);
-        for (uint16_t i = 0; i < p_->uscEntries; i++) o.flags.push_back(p_->phdinfi[i].ulFlags);
+        for (uint16_t i = 0; i < p_->uscEntries; i++)
+            o.flags.push_back(uint32_t{p_->phdinfi[i].ulFlags});
         o.lcMatches = stats.lcMatches;
         o.lcHeadings = stats.lcHeadings;
         if (piText) *piText = stats.iSearchText;
