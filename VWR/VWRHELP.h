@@ -6,7 +6,7 @@
 #include "vwrcmd.h"
 #include "vwrctx.h"
 
-enum { HELP_LINES = 373 };
+enum { HELP_LINES = 376 };
 
 // Shows the help list from its first line until the user leaves it (Esc or [Cancel]).
 void GeneralHelp(VWRCTX *pctx);

@@ -10,6 +10,7 @@
 #include "check.h"
 #include "memalloc.h"
 #include "NEXTID.h"
+#include "vwrcache.h"
 #include "vwrcmd.h"
 #include "vwrerror.h"
 #include "vwrfmt.h"
@@ -97,9 +98,14 @@ int32_t SearchLoadedDigest(VWRCTX *pctx, FILE *fIn, hdinf *phdinf, int32_t *pliF
     if (fsMatch & SEARCH_REGEX)
         pctx->pexprSearch = CompileSearchExpression(pctx->szSearch, fsMatch & SEARCH_CASE, nullptr);
     srchstats stats{};
+    // A large digest's paragraphs are read from its search text in the cache once its first
+    // search has written it.
+    const std::string strTextPath =
+        SearchTextPath(CacheDirectory(CacheWhereOfEnvironment()), fileno(fIn));
     // A signal stops the search at once; the next key wait ends the program by it.
     int32_t lcHits =
-        SearchDigest(fIn, phdinf, pctx->szSearch, fsMatch, pliFirstFound, RHPsignalword(), &stats);
+        SearchDigest(fIn, phdinf, pctx->szSearch, fsMatch, pliFirstFound, RHPsignalword(), &stats,
+                     strTextPath.empty() ? nullptr : strTextPath.c_str());
     if (lcHits > 0) CountHitsForStatus(pctx, stats);
     return lcHits;
 }

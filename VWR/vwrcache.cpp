@@ -131,6 +131,21 @@ std::string CachePath(const std::string &strCacheDir, const char *pszSource, boo
     return strCacheDir + "/" + Hex(hPath) + "-" + Hex(hState) + szCacheSuffix;
 }
 
+std::string SearchTextPath(const std::string &strCacheDir, int fd) {
+    if (strCacheDir.empty() || fd < 0) return std::string();
+    char szLink[32], szReal[CB_PATH];
+    snprintf(szLink, sizeof szLink, "/proc/self/fd/%d", fd);
+    ssize_t cch = readlink(szLink, szReal, sizeof szReal - 1);
+    if (cch <= 0 || szReal[0] != '/') return std::string();
+    szReal[cch] = '\0';
+    // The name must still lead to the open file: a memory file's or a removed file's does not.
+    struct stat stOpen, stNamed;
+    if (fstat(fd, &stOpen) != 0 || stat(szReal, &stNamed) != 0 || stOpen.st_dev != stNamed.st_dev ||
+        stOpen.st_ino != stNamed.st_ino || !S_ISREG(stOpen.st_mode))
+        return std::string();
+    return strCacheDir + "/search/" + Hex(Fnv1a(szReal, (size_t)cch)) + ".txt";
+}
+
 // Whether the cache directory may be used: a directory of this user that no one else can
 // write. Anyone who can write it could put any digest (or a link to one) at the name that a
 // source's import is looked for, and the viewer would show it as that source.

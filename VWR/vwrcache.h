@@ -38,6 +38,12 @@ std::string CacheDirectory(const CACHEWHERE &where);
 // fStrict and the viewer's version. Empty (errno set) when the source cannot be found.
 std::string CachePath(const std::string &strCacheDir, const char *pszSource, bool fStrict);
 
+// The path of the search text (digest/srchtext.h) of the digest file open as fd:
+// strCacheDir/search/P.txt, P sixteen hexadecimal digits of a hash of the file's real path.
+// Empty when the cache directory is empty or the digest has no name that leads to the same
+// file (one kept in memory, one removed or replaced since it was opened).
+std::string SearchTextPath(const std::string &strCacheDir, int fd);
+
 // Stores the digest's bytes as strCachePath: the directory is made (0700, with the parents
 // that are missing), the bytes go to a new temporary file beside it, which is renamed over
 // strCachePath; then the digests of other states of the same source are removed. 0 when

@@ -3,6 +3,9 @@
 
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +24,7 @@
 #include "VWRBTOC.h"
 #include "check.h"
 #include "memalloc.h"
+#include "srchtext.h"
 #include "vwrdecode.h"
 #include "vwrregex.h"
 #include "vwrtarea.h"
@@ -276,6 +280,9 @@ enum : uint32_t {
     CB_RUN_MIN = 64 * 1024,     // the text-area bytes of a run of paragraphs, at least
     CB_RUN_MAX = 1024 * 1024,   // and at most: each worker holds one run's window at a time
     RUNS_PER_WORKER = 6,        // so that a worker slowed by the machine's load holds no one up
+    // The plain-text bytes of a run of the search text at most: its window then stays in the
+    // processor's cache between the read and the match, and few of its pages are touched anew.
+    CB_TEXT_RUN_MAX = 256 * 1024,
     // A text record of the longest kind: its two lengths and its coded bytes.
     CB_RECORD_MAX = 4 + 65535,
 };
@@ -318,20 +325,54 @@ struct srchjob {
     std::atomic<bool> fStopped{false};
     std::atomic<uint64_t> cbRead{0};   // what the workers' windows read
     std::atomic<uint32_t> cReads{0};
+    // The search text: read in place of the records (its runs are then cut over its index),
+    // or written as the records are decoded (with the plain table, the text then folded for
+    // the match where the pattern is). Null when neither.
+    srchtextin *ptextIn = nullptr;
+    srchtextout *ptextOut = nullptr;
+    // The pattern a plain text is matched with (the search text's, or one decoded for it):
+    // the text compared through the fold where the pattern is folded, or for an expression
+    // (which wants its text folded) a folded copy of the text matched (fFoldCopy).
+    srchpat patPlain;
+    const srchpat *ppatPlain = nullptr;
+    bool fFoldCopy = false;
+    std::atomic<bool> fTextUnread{false};   // a span of the search text could not be read
 };
 
 namespace {
 
 enum { PENDING_MAX = 256 };   // records decoded in one go, four side by side
+// The texts a worker gathers for the search text before it writes them out with one pwrite.
+enum : uint32_t { CB_TEXT_BLOCK = 256 * 1024 };
+static_assert((uint32_t)CB_TEXT_BLOCK >= (uint32_t)SEARCH_BUFFER_SIZE);
+
+// Copies the cb bytes of a plain text folded as the table of a search without case decodes
+// (a to z as A to Z, no other byte changes) into the fold buffer after the decode buffers at
+// pchDecode, and gives that copy.
+const uint8_t *FoldCopy(const uint8_t *pb, size_t cb, char *pchDecode) {
+    uint8_t *pbFold =
+        reinterpret_cast<uint8_t *>(pchDecode) + (size_t)DECODE_RUNS * SEARCH_BUFFER_SIZE;
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= cb; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pbFold + i), FoldVector(x));
+    }
+#endif
+    for (; i < cb; i++) pbFold[i] = FoldByte(pb[i]);
+    return pbFold;
+}
 
 // Aligned so that the fields one worker writes share no cache line with the next worker's.
 class alignas(128) SearchWorker {
 public:
-    SearchWorker(srchjob *pjob, const srchbufs *pbufs)
+    SearchWorker(srchjob *pjob, srchbufs *pbufs)
         : job_(*pjob),
           pchBuffers_(pbufs->pchDecode),
           pbWindow_(pbufs->pbWindow),
-          cbWindow_(pbufs->cbWindow) {}
+          cbWindow_(pbufs->cbWindow),
+          pbBlock_(pbufs->pbBlock),
+          paiBlock_(&pbufs->aiBlock) {}
 
     // Searches the records of one run, read through a window of this worker's own.
     void SearchRun(const srchrun &run) {
@@ -345,8 +386,9 @@ public:
         TxWindowGiveBuffer(&win_, pbWindow_, cbWindow_);
         // The run's records in one window, as they lie together in the file.
         if (run.cbSpan > 0) TxWindowBytes(&win_, run.lStart, (uint32_t)run.cbSpan);
-        for (int32_t i = run.iFirst; i < run.iEnd && !Stopped(); i++) Take(job_.arec[i]);
+        for (int32_t i = run.iFirst; i < run.iEnd && !Stopped(); i++) Take(i);
         Flush();
+        if (job_.ptextOut) WriteBlock();
         job_.cbRead.fetch_add(win_.cbRead);
         job_.cReads.fetch_add(win_.cReads);
         TxWindowClose(&win_);
@@ -363,8 +405,8 @@ private:
 
     // Takes the record of a paragraph into the pending ones; a window that must move first
     // has the pending ones decoded while their bytes are still in it.
-    void Take(const srchrec &r) {
-        int64_t lPos = r.lPos;
+    void Take(int32_t iRec) {
+        int64_t lPos = job_.arec[iRec].lPos;
         if (!TxWindowHolds(&win_, lPos, 4)) {
             Flush();
             if (!TxWindowBytes(&win_, lPos, 4)) return Damage();
@@ -384,7 +426,7 @@ private:
         // few hundred records have been taken.
         for (uint32_t off = 0; off < rec.cbCoded; off += 64) __builtin_prefetch(rec.pbCoded + off);
         arun_[cPending_] = {rec.pbCoded, rec.cbCoded, rec.cbText};
-        aliPending_[cPending_++] = r.li;
+        aiPending_[cPending_++] = iRec;
         if (cPending_ == PENDING_MAX) Flush();
     }
 
@@ -398,8 +440,31 @@ private:
             return;
         }
         const uint8_t *pb = reinterpret_cast<const uint8_t *>(pch);
-        uint16_t cHits = CountHits(pb, cb, pw->job_.ppat);
-        if (cHits) pw->job_.pausHits[pw->aliPending_[iRun]] = cHits;
+        const int32_t iRec = pw->aiPending_[iRun];
+        if (pw->job_.ptextOut) {
+            pw->KeepText(iRec, pb, cb);
+            if (pw->job_.fFoldCopy) pb = FoldCopy(pb, cb, pw->pchBuffers_);
+        }
+        uint16_t cHits = CountHits(pb, cb, pw->job_.ptextOut ? pw->job_.ppatPlain : pw->job_.ppat);
+        if (cHits) pw->job_.pausHits[pw->job_.arec[iRec].li] = cHits;
+    }
+
+    // Adds the text of record iRec to the block that goes to the search text.
+    void KeepText(int32_t iRec, const uint8_t *pb, uint16_t cb) {
+        if (cbBlock_ + cb > CB_TEXT_BLOCK) WriteBlock();
+        memcpy(pbBlock_ + cbBlock_, pb, cb);
+        job_.ptextOut->aent[(size_t)iRec] = {job_.arec[iRec].li, cb, (int64_t)cbBlock_};
+        paiBlock_->push_back(iRec);
+        cbBlock_ += cb;
+    }
+
+    // Writes the block to the search text, and gives its texts their offsets in the file.
+    void WriteBlock() {
+        if (paiBlock_->empty()) return;
+        int64_t off = SearchTextAppend(job_.ptextOut, pbBlock_, cbBlock_);
+        for (int32_t iRec : *paiBlock_) job_.ptextOut->aent[(size_t)iRec].off += off;
+        paiBlock_->clear();
+        cbBlock_ = 0;
     }
 
     // Decodes the pending records and tests them.
@@ -417,10 +482,46 @@ private:
     uint8_t *pbWindow_;   // the window's read buffer
     size_t cbWindow_;
     txwindow win_{};
-    decrun arun_[PENDING_MAX];          // the pending records, as they lie in the window
-    int32_t aliPending_[PENDING_MAX];   // and their paragraphs
+    uint8_t *pbBlock_;                 // CB_TEXT_BLOCK bytes: texts for the search text
+    std::vector<int32_t> *paiBlock_;   // and their records
+    size_t cbBlock_ = 0;
+    decrun arun_[PENDING_MAX];         // the pending records, as they lie in the window
+    int32_t aiPending_[PENDING_MAX];   // and their places in the records in file order
     int32_t cPending_ = 0;
 };
+
+// Searches a run of the search text: its span read with one pread into the worker's window,
+// each paragraph's text matched there (through a folded copy where the pattern is folded).
+// A span that cannot be read is noted: the search is then made again by decoding.
+void SearchTextRun(srchjob &job, const srchbufs *pbufs, const srchrun &run) {
+    const srchtextin &in = *job.ptextIn;
+    uint8_t *pbSpan = pbufs->pbWindow;
+    size_t cbDone = 0;
+    while (cbDone < (size_t)run.cbSpan) {
+        ssize_t cb = pread(in.fd, pbSpan + cbDone, (size_t)run.cbSpan - cbDone,
+                           (off_t)(run.lStart + (int64_t)cbDone));
+        if (cb < 0 && errno == EINTR) continue;
+        if (cb <= 0) {
+            job.fTextUnread.store(true);
+            return;
+        }
+        cbDone += (size_t)cb;
+    }
+    job.cbRead.fetch_add(cbDone);
+    job.cReads.fetch_add(1);
+    for (int32_t i = run.iFirst; i < run.iEnd; i++) {
+        if (job.fStopped.load(std::memory_order_relaxed)) return;
+        if (job.piStop && job.piStop->load(std::memory_order_relaxed) != 0) {
+            job.fStopped.store(true);
+            return;
+        }
+        const srchtextent &e = in.aent[(size_t)i];
+        const uint8_t *pb = pbSpan + (e.off - run.lStart);
+        if (job.fFoldCopy) pb = FoldCopy(pb, e.cb, pbufs->pchDecode);
+        uint16_t cHits = CountHits(pb, e.cb, job.ppatPlain);
+        if (cHits) job.pausHits[e.li] = cHits;
+    }
+}
 
 // The records of the paragraphs in file order (entry order where they start at one place: a
 // record shared by several entries). A paragraph whose position is negative is left out and
@@ -490,9 +591,11 @@ struct srchsetup {
     const hdtable *ptable;
 };
 
-// Sets up the pattern of pszSearch as fsMatch says; false for an expression that does not
-// compile (nothing is held then).
-bool SetUpPattern(hdinf *phdinf, const char *pszSearch, int16_t fsMatch, srchsetup *ps) {
+// Sets up the pattern of pszSearch as fsMatch says, with the table that decodes the text as
+// it is shown where fPlainTable (whatever the case option); false for an expression that does
+// not compile (nothing is held then).
+bool SetUpPattern(hdinf *phdinf, const char *pszSearch, int16_t fsMatch, bool fPlainTable,
+                  srchsetup *ps) {
     const bool fCaseSensitive = (fsMatch & SEARCH_CASE) != 0;
     ps->pexpr = nullptr;
     if (fsMatch & SEARCH_REGEX) {
@@ -500,7 +603,7 @@ bool SetUpPattern(hdinf *phdinf, const char *pszSearch, int16_t fsMatch, srchset
         if (!ps->pexpr) return false;
     }
     ps->ptabMade = nullptr;
-    ps->ptable = SearchTable(phdinf, fCaseSensitive, &ps->ptabMade);
+    ps->ptable = SearchTable(phdinf, fCaseSensitive || fPlainTable, &ps->ptabMade);
     size_t cbPattern = strlen(pszSearch);
     ps->pbPattern = static_cast<uint8_t *>(MemAlloc((uint32_t)cbPattern + 1, "search pattern"));
     PreparePattern(pszSearch, cbPattern, !fCaseSensitive, false, ps->pbPattern, &ps->pat);
@@ -554,7 +657,7 @@ void SearchBuffersFit(srchbufs *pbufs, size_t cbWindow) {
     CHECK(pbufs);
     if (!pbufs->pchDecode)
         pbufs->pchDecode = static_cast<char *>(
-            MemAlloc((uint32_t)DECODE_RUNS * SEARCH_BUFFER_SIZE, "Search buffer"));
+            MemAlloc((uint32_t)(DECODE_RUNS + 1) * SEARCH_BUFFER_SIZE, "Search buffer"));
     if (pbufs->cbWindow >= cbWindow) return;
     CHECK(cbWindow <= UINT32_MAX);
     if (pbufs->pbWindow) MemFree(pbufs->pbWindow);
@@ -566,40 +669,120 @@ void SearchBuffersFree(srchbufs *pbufs) {
     CHECK(pbufs);
     if (pbufs->pchDecode) MemFree(pbufs->pchDecode);
     if (pbufs->pbWindow) MemFree(pbufs->pbWindow);
+    if (pbufs->pbBlock) MemFree(pbufs->pbBlock);
     *pbufs = srchbufs{};
 }
 
-srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
-                        int16_t cWorkers, const std::atomic<int> *piStop) {
+namespace {
+
+// The search text's paragraphs, by rising offset, cut into runs of about cbRun bytes of text;
+// a run's span reaches from its first text to the end of its last.
+std::vector<srchrun> CutTextRuns(const srchtextin &in, int64_t cbRun) {
+    std::vector<srchrun> aRuns;
+    const int32_t cEntries = (int32_t)in.aent.size();
+    for (int32_t i = 0; i < cEntries;) {
+        srchrun cur = {i, i, in.aent[(size_t)i].off, 0};
+        int64_t lEnd = cur.lStart;
+        do {
+            const srchtextent &e = in.aent[(size_t)i];
+            lEnd = e.off + e.cb;
+            i++;
+        } while (i < cEntries &&
+                 in.aent[(size_t)i].off + in.aent[(size_t)i].cb - cur.lStart <= cbRun);
+        cur.iEnd = i;
+        cur.cbSpan = lEnd - cur.lStart;
+        aRuns.push_back(cur);
+    }
+    return aRuns;
+}
+
+// The search text of the job's digest at pszTextPath: opened for reading when fMayRead and it
+// may be used, else begun for writing (not when the search is to stop already or a paragraph
+// is damaged, as then it would not be kept). Neither when the file cannot be told.
+void SetUpSearchText(srchjob &job, const char *pszTextPath, bool fMayRead) {
+    srchtextid id;
+    if (!SearchTextIdentity(job.fd, job.phdinf, &id)) return;
+    job.ptextIn = new srchtextin;
+    if (fMayRead && SearchTextOpen(pszTextPath, id, job.phdinf, SEARCH_BUFFER_SIZE, job.ptextIn))
+        return;
+    delete job.ptextIn;
+    job.ptextIn = nullptr;
+    if (job.fStopped || job.fDamage) return;
+    job.ptextOut = new srchtextout;
+    if (SearchTextCreate(pszTextPath, id, (int32_t)job.aRecs.size(), job.ptextOut)) return;
+    delete job.ptextOut;
+    job.ptextOut = nullptr;
+}
+
+// Ends the job's search text: a text read is closed, one written is kept only when the search
+// ran to its end over records that were all whole. Gives what became of it.
+int16_t EndSearchText(srchjob &job) {
+    int16_t iText = SEARCH_TEXT_UNUSED;
+    if (job.ptextIn) {
+        if (!job.fTextUnread) iText = SEARCH_TEXT_READ;
+        SearchTextClose(job.ptextIn);
+        delete job.ptextIn;
+        job.ptextIn = nullptr;
+    }
+    if (job.ptextOut) {
+        if (SearchTextFinish(job.ptextOut, !job.fStopped && !job.fDamage))
+            iText = SEARCH_TEXT_STORED;
+        delete job.ptextOut;
+        job.ptextOut = nullptr;
+    }
+    return iText;
+}
+
+// SearchJobBegin with the search text at pszTextPath (may be null): read where fMayRead and it
+// may be used, else written.
+srchjob *BeginSearch(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
+                     int16_t cWorkers, const std::atomic<int> *piStop, const char *pszTextPath,
+                     bool fMayRead) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(pszSearch && pszSearch[0]);
     CHECK(cWorkers >= 1 && cWorkers <= SEARCH_MAX_WORKERS);
-    srchsetup setup;
-    if (!SetUpPattern(phdinf, pszSearch, fsMatch, &setup)) return nullptr;
     srchjob *pjob = new srchjob;
     srchjob &job = *pjob;
     job.phdinf = phdinf;
-    job.ptabMade = setup.ptabMade;
-    job.ptable = setup.ptable;
-    job.pbPattern = setup.pbPattern;
-    job.pexpr = setup.pexpr;
-    job.pat = setup.pat;
-    job.ppat = &job.pat;
-
     struct stat st;
     job.fd = fileno(fIn);
     int64_t cbFile = job.fd >= 0 && fstat(job.fd, &st) == 0 ? (int64_t)st.st_size : 0;
     int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
-    int64_t cbRun =
-        std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
     bool fNegative = false;
     job.aRecs = RecordsInFileOrder(phdinf, &fNegative);
     job.fDamage = fNegative;
     job.piStop = piStop;
     // Asked to stop before it began: no run is taken.
     if (piStop && piStop->load() != 0) job.fStopped = true;
-    if (!job.fStopped) job.aRuns = CutRuns(job.aRecs, cbFile, cbRun);
+    if (pszTextPath) SetUpSearchText(job, pszTextPath, fMayRead);
+    srchsetup setup;
+    if (!SetUpPattern(phdinf, pszSearch, fsMatch, job.ptextOut != nullptr, &setup)) {
+        EndSearchText(job);
+        delete pjob;
+        return nullptr;
+    }
+    job.ptabMade = setup.ptabMade;
+    job.ptable = setup.ptable;
+    job.pbPattern = setup.pbPattern;
+    job.pexpr = setup.pexpr;
+    job.pat = setup.pat;
+    job.ppat = &job.pat;
+    job.patPlain = job.pat;
+    job.ppatPlain = &job.patPlain;
+    if (!(fsMatch & SEARCH_CASE)) {
+        if (job.pexpr)
+            job.fFoldCopy = true;
+        else
+            job.patPlain.fFoldText = true;
+    }
+    if (job.ptextIn) cbText = job.ptextIn->cbTexts;
+    int64_t cbRun =
+        std::clamp<int64_t>(cbText / (cWorkers * RUNS_PER_WORKER), CB_RUN_MIN, CB_RUN_MAX);
+    if (!job.fStopped)
+        job.aRuns = job.ptextIn
+                        ? CutTextRuns(*job.ptextIn, std::min<int64_t>(cbRun, CB_TEXT_RUN_MAX))
+                        : CutRuns(job.aRecs, cbFile, cbRun);
     job.arec = job.aRecs.data();
     job.arun = job.aRuns.data();
     job.cRuns = (int32_t)job.aRuns.size();
@@ -611,6 +794,33 @@ srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t
                        : nullptr;
     return pjob;
 }
+
+}   // namespace
+
+srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
+                        int16_t cWorkers, const std::atomic<int> *piStop, const char *pszTextPath) {
+    return BeginSearch(fIn, phdinf, pszSearch, fsMatch, cWorkers, piStop, pszTextPath, false);
+}
+
+namespace {
+
+// Gives the worker's buffers a block for the texts that go to the search text.
+void FitTextBlock(srchbufs *pbufs) {
+    if (pbufs->pbBlock) return;
+    pbufs->pbBlock = static_cast<uint8_t *>(MemAlloc(CB_TEXT_BLOCK, "search text block"));
+    pbufs->aiBlock.reserve(1024);
+}
+
+void FreeJob(srchjob *pjob) {
+    EndSearchText(*pjob);
+    if (pjob->pausHits) MemFree(pjob->pausHits);
+    MemFree(pjob->pbPattern);
+    FreeSearchExpression(pjob->pexpr);
+    if (pjob->ptabMade) MemFree(pjob->ptabMade);
+    delete pjob;
+}
+
+}   // namespace
 
 int32_t SearchJobRuns(const srchjob *pjob) { return pjob->cRuns; }
 
@@ -625,7 +835,12 @@ bool SearchJobTakeRun(srchjob *pjob, srchbufs *pbufs, bool *pfLast) {
     // A run taken once the search has stopped counts as done unread.
     if (!pjob->fStopped.load(std::memory_order_relaxed)) {
         SearchBuffersFit(pbufs, pjob->cbSpanMax);
-        SearchWorker(pjob, pbufs).SearchRun(pjob->arun[iRun]);
+        if (pjob->ptextIn) {
+            SearchTextRun(*pjob, pbufs, pjob->arun[iRun]);
+        } else {
+            if (pjob->ptextOut) FitTextBlock(pbufs);
+            SearchWorker(pjob, pbufs).SearchRun(pjob->arun[iRun]);
+        }
     }
     bool fLast = pjob->cRunsDone.fetch_add(1) + 1 == pjob->cRuns;
     if (pfLast) *pfLast = fLast;
@@ -641,6 +856,8 @@ int32_t SearchJobEnd(srchjob *pjob, int32_t *pliFirstFound, srchstats *pstats) {
         pstats->cReads = job.cReads;
     }
     int32_t lcHits = SEARCH_STOPPED;
+    const int16_t iText = EndSearchText(job);
+    if (pstats) pstats->iSearchText = iText;
     // Stopped before the end: the marks stay as they were.
     if (!job.fStopped) {
         if (job.fDamage) ReportTextDamage(job.phdinf);
@@ -653,11 +870,7 @@ int32_t SearchJobEnd(srchjob *pjob, int32_t *pliFirstFound, srchstats *pstats) {
             pstats->lcHeadings = found.lcHeadings;
         }
     }
-    if (job.pausHits) MemFree(job.pausHits);
-    MemFree(job.pbPattern);
-    FreeSearchExpression(job.pexpr);
-    if (job.ptabMade) MemFree(job.ptabMade);
-    delete pjob;
+    FreeJob(pjob);
     return lcHits;
 }
 
@@ -679,7 +892,7 @@ void SearchCallWorker(void *pv, int iWorker) {
 
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                          int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
-                         srchstats *pstats) {
+                         srchstats *pstats, const char *pszTextPath) {
     CHECK(fIn);
     CHECK(phdinf);
     CHECK(pszSearch);
@@ -688,30 +901,44 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
     if (pstats) *pstats = srchstats{};
     if (pszSearch[0] == '\0') return 0;
     if (piStop && piStop->load() != 0) return SEARCH_STOPPED;
-    srchjob *pjob = SearchJobBegin(fIn, phdinf, pszSearch, fsMatch, cWorkers, piStop);
-    if (!pjob) return SEARCH_BAD_EXPRESSION;
-    cWorkers = (int16_t)std::clamp<int32_t>(SearchJobRuns(pjob), 1, cWorkers);
-    // Each worker's decode buffers and a window that holds the span of any run and any
-    // record, had before the workers start: the reads then allocate nothing while they run.
-    srchbufs abufs[SEARCH_MAX_WORKERS] = {};
-    for (int16_t i = 0; i < cWorkers; i++) SearchBuffersFit(&abufs[i], pjob->cbSpanMax);
-    srchcall call = {pjob, abufs};
-    // The calling thread is the first worker; the pool's threads are the others.
-    WorkPoolRun(cWorkers, SearchCallWorker, &call);
-    for (int16_t i = 0; i < cWorkers; i++) SearchBuffersFree(&abufs[i]);
-    return SearchJobEnd(pjob, pliFirstFound, pstats);
+    // A search text that fails to read part way (cut short since it was checked) gives no
+    // result: the records are then decoded, and the text written anew.
+    for (bool fMayRead : {true, false}) {
+        srchjob *pjob =
+            BeginSearch(fIn, phdinf, pszSearch, fsMatch, cWorkers, piStop, pszTextPath, fMayRead);
+        if (!pjob) return SEARCH_BAD_EXPRESSION;
+        int16_t cJobWorkers = (int16_t)std::clamp<int32_t>(SearchJobRuns(pjob), 1, cWorkers);
+        // Each worker's decode buffers and a window that holds the span of any run and any
+        // record, had before the workers start: the reads then allocate nothing while they
+        // run.
+        srchbufs abufs[SEARCH_MAX_WORKERS] = {};
+        for (int16_t i = 0; i < cJobWorkers; i++) {
+            SearchBuffersFit(&abufs[i], pjob->cbSpanMax);
+            if (pjob->ptextOut) FitTextBlock(&abufs[i]);
+        }
+        srchcall call = {pjob, abufs};
+        // The calling thread is the first worker; the pool's threads are the others.
+        WorkPoolRun(cJobWorkers, SearchCallWorker, &call);
+        for (int16_t i = 0; i < cJobWorkers; i++) SearchBuffersFree(&abufs[i]);
+        if (!pjob->fTextUnread || !fMayRead) return SearchJobEnd(pjob, pliFirstFound, pstats);
+        FreeJob(pjob);
+    }
+    return SEARCH_STOPPED;   // not reached: the second pass reads no search text
 }
 
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
-                     int32_t *pliFirstFound, const std::atomic<int> *piStop, srchstats *pstats) {
+                     int32_t *pliFirstFound, const std::atomic<int> *piStop, srchstats *pstats,
+                     const char *pszTextPath) {
     CHECK(fIn);
     CHECK(phdinf);
     // A small text is searched on the calling thread alone: waking workers would cost more
-    // than they give.
+    // than they give. Below CB_SEARCH_TEXT_MIN its records decode about as fast as their
+    // plain text reads.
     struct stat st;
     int fd = fileno(fIn);
     int64_t cbFile = fd >= 0 && fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
     int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
+    if (cbText < CB_SEARCH_TEXT_MIN) pszTextPath = nullptr;
     return SearchDigestWith(fIn, phdinf, pszSearch, fsMatch, pliFirstFound,
-                            SearchWorkersFor(cbText), piStop, pstats);
+                            SearchWorkersFor(cbText), piStop, pstats, pszTextPath);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "VWRHEADR.h"
 
@@ -29,10 +30,18 @@ enum : int16_t { SEARCH_CASE = 0x01, SEARCH_REGEX = 0x02 };
 
 // What a search read of the file, and what it found.
 struct srchstats {
-    uint64_t cbRead;      // bytes: each byte of the text area at most twice
-    uint32_t cReads;      // preads
-    int64_t lcMatches;    // the hits: every match (a '?' pattern's overlapping ones too)
-    int32_t lcHeadings;   // the headings marked
+    uint64_t cbRead;       // bytes: each byte of the text area at most twice
+    uint32_t cReads;       // preads
+    int64_t lcMatches;     // the hits: every match (a '?' pattern's overlapping ones too)
+    int32_t lcHeadings;    // the headings marked
+    int16_t iSearchText;   // what became of the search text (SEARCH_TEXT_...)
+};
+
+// What a search did with the search text (srchtext) it was given a path for.
+enum : int16_t {
+    SEARCH_TEXT_UNUSED = 0,   // no path, or none was read or stored
+    SEARCH_TEXT_READ = 1,     // the paragraphs were read from it
+    SEARCH_TEXT_STORED = 2,   // the records were decoded and it was written
 };
 
 // Reads every paragraph of the digest and tests it with pszSearch: each heading whose
@@ -49,15 +58,23 @@ struct srchstats {
 // because the file has shrunk since it was opened.
 // piStop (may be null) is polled before each record: once it is non-zero (a signal has come,
 // say) the workers stop, no flag is changed and the result is SEARCH_STOPPED.
+// pszTextPath (may be null) names the digest's search text (srchtext): a text area of at
+// least CB_SEARCH_TEXT_MIN bytes is then read from that file where it may be used, and where
+// not, the records are decoded and the file written for the next search (only when the search
+// was not stopped and found no damaged record). The result is the same either way.
 int32_t SearchDigest(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                      int32_t *pliFirstFound, const std::atomic<int> *piStop = nullptr,
-                     srchstats *pstats = nullptr);
+                     srchstats *pstats = nullptr, const char *pszTextPath = nullptr);
 
 enum { SEARCH_MAX_WORKERS = 8 };
 // The coded text below which a search runs on the calling thread alone: waking the pool's
 // workers and sharing out the runs costs more than they save on less (measured with
 // bench_search's BM_SearchAlone).
 constexpr int64_t CB_SEARCH_ALONE = 256 * 1024;
+// The coded text from which SearchDigest uses the search text it is given a path for: below
+// it, decoding costs about what reading the plain text costs (bench_search's
+// BM_SearchTextAgainstDecoding).
+constexpr int64_t CB_SEARCH_TEXT_MIN = 2 * 1024 * 1024;
 // The cores the process may run on (taskset holds it to some), at least 1.
 unsigned UsableCores();
 // The workers of the pool (workpool) a search may have, at most SEARCH_MAX_WORKERS.
@@ -67,10 +84,11 @@ int16_t SearchWorkersFor(int64_t cbText);
 // SearchDigest with cWorkers workers (1 to SEARCH_MAX_WORKERS, fewer when the pool has fewer
 // threads), whatever the size. Each worker reads a run's span into a buffer of its own with
 // one pread, which threads do side by side; *pstats (may be null) receives what they read and
-// found.
+// found. With pszTextPath the search text is read or written whatever the size.
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                          int32_t *pliFirstFound, int16_t cWorkers,
-                         const std::atomic<int> *piStop = nullptr, srchstats *pstats = nullptr);
+                         const std::atomic<int> *piStop = nullptr, srchstats *pstats = nullptr,
+                         const char *pszTextPath = nullptr);
 
 // The search of one digest in pieces, for callers that hand the runs of several digests to
 // the same workers (the search across files): begin, have workers take runs until none is
@@ -78,17 +96,23 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
 struct srchjob;
 // A worker's buffers: decode buffers and a read window, made or grown as a run needs them.
 struct srchbufs {
-    char *pchDecode = nullptr;
+    char *pchDecode = nullptr;   // DECODE_RUNS buffers and one to fold a text into
     uint8_t *pbWindow = nullptr;
     size_t cbWindow = 0;
+    uint8_t *pbBlock = nullptr;     // the texts decoded for the search text, before they go out
+    std::vector<int32_t> aiBlock;   // and their records
 };
 void SearchBuffersFit(srchbufs *pbufs, size_t cbWindow);
 void SearchBuffersFree(srchbufs *pbufs);
 // The search of the digest for pszSearch (not empty, matched as fsMatch says), its runs cut
 // for cWorkers workers; a search asked to stop already (piStop) has no runs and ends as
 // stopped. Null when the regular expression does not compile.
+// With pszTextPath the records are decoded and the search text written, as SearchDigestWith
+// writes it (it is not read here: its reading may fail part way, which SearchDigestWith meets
+// by decoding).
 srchjob *SearchJobBegin(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
-                        int16_t cWorkers, const std::atomic<int> *piStop);
+                        int16_t cWorkers, const std::atomic<int> *piStop,
+                        const char *pszTextPath = nullptr);
 // The runs of the search, and whether some are not taken yet.
 int32_t SearchJobRuns(const srchjob *pjob);
 bool SearchJobRunsLeft(const srchjob *pjob);

@@ -34,6 +34,7 @@ if(TARVO_FUZZ)
       ${CMAKE_SOURCE_DIR}/digest/VWRLINSP.cpp
       ${CMAKE_SOURCE_DIR}/digest/NEXTID.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrfmt.cpp
+      ${CMAKE_SOURCE_DIR}/digest/srchtext.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrmatch.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrregex.cpp
       ${CMAKE_SOURCE_DIR}/digest/vwrdecode.cpp

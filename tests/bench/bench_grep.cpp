@@ -92,10 +92,33 @@ std::string WriteKeys(const std::string &name, const std::string &keys) {
     return path;
 }
 
+// The viewer's cache directory is the run's own: the first search of a large digest writes
+// the digest's search text there, which later searches read.
 ProcRun Viewer(const std::string &cpus, const std::string &keys, const std::string &digest) {
     std::vector<std::string> env = kViewerEnv;
     env.push_back("XDG_CONFIG_HOME=" + g_dir + "/config");
+    env.push_back("XDG_CACHE_HOME=" + g_dir + "/cache");
     return Spawn(cpus, {TARVO_PATH, "--keys", keys, "--screen", g_dir + "/screen", digest}, env);
+}
+
+// Removes the search texts the viewer wrote, so that its next search decodes (a cold search).
+void RemoveSearchTexts() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir + "/cache/tarvo/search", ec);
+}
+
+// A search run twice: cold (no search text: it decodes and writes the text) and warm (it
+// reads the text the cold run wrote), timed as "tarvo NAME cold" and "tarvo NAME".
+bool ViewerColdAndWarm(const std::string &cpus, const std::string &keys, const std::string &digest,
+                       const std::string &name,
+                       std::map<std::string, std::vector<double>> *ptimes) {
+    RemoveSearchTexts();
+    ProcRun r = Viewer(cpus, keys, digest);
+    (*ptimes)["tarvo " + name + " cold"].push_back(r.sec);
+    bool fOk = r.iExit == 0;
+    r = Viewer(cpus, keys, digest);
+    (*ptimes)["tarvo " + name].push_back(r.sec);
+    return fOk && r.iExit == 0;
 }
 
 ProcRun Grep(const std::string &cpus, const std::string &options, const std::string &pattern,
@@ -136,9 +159,7 @@ void BM_SearchAgainstGrep(benchmark::State &state) {
                     WriteKeys(std::string(c.name) + ".keys",
                               std::string("nomouse\nAlt-S\n\"") + c.pattern + "\"\nTab\n\"" +
                                   (fCase ? "Y" : "N") + "\"\nEnter\nAlt-X\n");
-                r = Viewer(cpus, keys, g_files.digest24);
-                fFailed |= r.iExit != 0;
-                times[std::string("tarvo ") + c.name].push_back(r.sec);
+                fFailed |= !ViewerColdAndWarm(cpus, keys, g_files.digest24, c.name, &times);
                 std::string options =
                     std::string("-c") + (fCase ? "" : "i") + (c.fFixed ? "F" : "");
                 r = Grep(cpus, options, c.grepPattern, g_files.plain24);
@@ -165,6 +186,8 @@ void BM_SearchAgainstGrep(benchmark::State &state) {
         state.counters[n + "_MBps"] = mb / secSearch;
         state.counters[n + "_grep_MBps"] = mb / secGrep;
         state.counters[n + "_whole_ratio"] = secWhole / secGrepWhole;
+        state.counters[n + "_cold_ratio"] =
+            (bench::Median(times["tarvo " + n + " cold"]) - secExit) / secGrep;
     }
     state.counters["common_vs_rare"] = (bench::Median(times["tarvo common"]) - secExit) /
                                        (bench::Median(times["tarvo rare"]) - secExit);
@@ -207,9 +230,7 @@ void BM_RegexAgainstGrep(benchmark::State &state) {
                 std::string keys = WriteKeys(std::string(c.name) + ".keys",
                                              std::string("nomouse\nAlt-S\n\"") + c.expr +
                                                  "\"\nTab\n\"Y\"\nTab\n\"Y\"\nEnter\nAlt-X\n");
-                r = Viewer(cpus, keys, g_files.digest24);
-                fFailed |= r.iExit != 0;
-                times[std::string("tarvo ") + c.name].push_back(r.sec);
+                fFailed |= !ViewerColdAndWarm(cpus, keys, g_files.digest24, c.name, &times);
                 r = Grep(cpus, "-Ec", c.expr, g_files.plain24);
                 fFailed |= r.iExit != 0;
                 times[std::string("grep ") + c.name].push_back(r.sec);
@@ -239,6 +260,9 @@ void BM_RegexAgainstGrep(benchmark::State &state) {
             bench::Median(times["tarvo " + n]) / bench::Median(times["grep " + n]);
         state.counters[n + "_ms"] = secSearch * 1e3;
         state.counters[n + "_grep_ms"] = secGrep * 1e3;
+        double secCold = bench::Median(times["tarvo " + n + " cold"]) - secExit;
+        state.counters[n + "_cold_ms"] = secCold * 1e3;
+        state.counters[n + "_cold_ratio"] = secCold / secGrep;
         if (fRipgrep) {
             double secRg = bench::Median(times["rg " + n]) - bench::Median(times["rg empty " + n]);
             state.counters[n + "_rg_ms"] = secRg * 1e3;
@@ -263,11 +287,16 @@ void BM_PeakMemory(benchmark::State &state) {
                   std::string("nomouse\nAlt-S\n\"") + bench::szRareWord + "\"\nEnter\nAlt-X\n");
     const std::string readKeys =
         WriteKeys("mem_read.keys", "nomouse\nHome\nEnter\nPgDn 600\nAlt-X\n");
-    std::vector<double> search, read, exitOnly;
+    std::vector<double> search, searchCold, read, exitOnly;
     bool fFailed = false;
     for (auto _ : state) {
         for (int round = 0; round < 3; round++) {
+            // Cold: the search decodes and writes the search text; warm: it reads that.
+            RemoveSearchTexts();
             ProcRun r = Viewer("all", searchKeys, g_files.digest33);
+            fFailed |= r.iExit != 0;
+            searchCold.push_back((double)r.kbPeak / 1024);
+            r = Viewer("all", searchKeys, g_files.digest33);
             fFailed |= r.iExit != 0;
             search.push_back((double)r.kbPeak / 1024);
             r = Viewer("all", readKeys, g_files.digest33);
@@ -279,6 +308,7 @@ void BM_PeakMemory(benchmark::State &state) {
     }
     if (fFailed) state.SkipWithError("a run ended with an error");
     state.counters["search_peak_MB"] = bench::Median(search);
+    state.counters["search_cold_peak_MB"] = bench::Median(searchCold);
     state.counters["largest_text_peak_MB"] = bench::Median(read);
     state.counters["exit_only_peak_MB"] = bench::Median(exitOnly);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -238,12 +239,16 @@ struct SmallDigest {
     int64_t cbArea = 0;
 };
 
-void BM_SearchAlone(benchmark::State &state) {
+const size_t acbSmallText[] = {128u << 10, 256u << 10, 512u << 10, 1u << 20,
+                               2u << 20,   4u << 20,   8u << 20};
+
+// The small digests, written and loaded by the first call (fewer when one cannot be).
+const std::vector<SmallDigest> &SmallDigests() {
     static std::vector<SmallDigest> digests;
-    const size_t iSize = (size_t)state.range(0);
-    const size_t acbText[] = {128u << 10, 256u << 10, 512u << 10, 1u << 20, 2u << 20, 4u << 20};
+    const size_t *acbText = acbSmallText;
     if (digests.empty()) {
-        for (size_t cb : acbText) {
+        for (size_t iSize = 0; iSize < sizeof acbSmallText / sizeof acbSmallText[0]; iSize++) {
+            const size_t cb = acbText[iSize];
             SmallDigest sd;
             char szPath[] = "/tmp/bench_search_small_XXXXXX";
             int fd = mkstemp(szPath);
@@ -258,6 +263,12 @@ void BM_SearchAlone(benchmark::State &state) {
             digests.push_back(sd);
         }
     }
+    return digests;
+}
+
+void BM_SearchAlone(benchmark::State &state) {
+    const std::vector<SmallDigest> &digests = SmallDigests();
+    const size_t iSize = (size_t)state.range(0);
     if (iSize >= digests.size()) {
         state.SkipWithError("the small digests could not be written");
         return;
@@ -269,11 +280,106 @@ void BM_SearchAlone(benchmark::State &state) {
             SearchDigestWith(sd.f, sd.p, bench::szRareWord, 0, nullptr, cWorkers));
     state.SetLabel(std::to_string(sd.cbArea >> 10) + " KB coded, " +
                    (state.range(1) ? std::to_string(cWorkers) + " workers" : "calling thread"));
-    state.counters["text_KB"] = (double)(acbText[iSize] >> 10);
+    state.counters["text_KB"] = (double)(acbSmallText[iSize] >> 10);
 }
 BENCHMARK(BM_SearchAlone)
     ->ArgNames({"size", "pool"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The search text (a directory of the run's own for it, made by the first call).
+std::string SearchTextDir() {
+    static std::string strDir;
+    if (strDir.empty()) {
+        char szDir[] = "/tmp/bench_search_text_XXXXXX";
+        if (mkdtemp(szDir)) strDir = szDir;
+    }
+    return strDir;
+}
+
+// A search of the digest, timed in ms: the rare word without case where no pattern is given.
+double TimeSearch(FILE *pf, hdinf *p, int16_t cWorkers, const char *pszText,
+                  const char *pszSearch = bench::szRareWord, int16_t fsMatch = 0) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(
+        SearchDigestWith(pf, p, pszSearch, fsMatch, nullptr, cWorkers, nullptr, nullptr, pszText));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3;
+}
+
+// The search of the large digest decoding its records, against the same search with its
+// search text: cold (no text yet: it decodes, and writes the text) and warm (it reads the
+// text). Seven rounds in turns, medians; on two workers and on every core; the rare word
+// without case, and two regular expressions with case.
+void BM_SearchTextColdAndWarm(benchmark::State &state) {
+    const int16_t cWorkers = state.range(0) ? 2 : SearchWorkerCount();
+    struct Case {
+        const char *pszSearch;
+        int16_t fsMatch;
+    } cases[] = {{bench::szRareWord, 0},
+                 {"quetz[a-z]+l", SEARCH_REGEX | SEARCH_CASE},
+                 {"[0-9]{4}-[0-9]{2}", SEARCH_REGEX | SEARCH_CASE}};
+    const Case &c = cases[state.range(1)];
+    state.SetLabel(std::string(state.range(0) ? "two workers, " : "every core, ") + c.pszSearch);
+    const std::string strDir = SearchTextDir();
+    if (strDir.empty()) {
+        state.SkipWithError("no directory for the search text");
+        return;
+    }
+    const std::string strText = strDir + "/search/bench.txt";
+    std::vector<double> decode, cold, warm;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; round++) {
+            decode.push_back(
+                TimeSearch(g_digest.f, g_digest.p, cWorkers, nullptr, c.pszSearch, c.fsMatch));
+            unlink(strText.c_str());
+            cold.push_back(TimeSearch(g_digest.f, g_digest.p, cWorkers, strText.c_str(),
+                                      c.pszSearch, c.fsMatch));
+            warm.push_back(TimeSearch(g_digest.f, g_digest.p, cWorkers, strText.c_str(),
+                                      c.pszSearch, c.fsMatch));
+        }
+    }
+    state.counters["decode_ms"] = bench::Median(decode);
+    state.counters["cold_ms"] = bench::Median(cold);
+    state.counters["warm_ms"] = bench::Median(warm);
+    state.counters["warm_vs_decode"] = bench::Median(warm) / bench::Median(decode);
+    state.counters["cold_vs_decode"] = bench::Median(cold) / bench::Median(decode);
+}
+BENCHMARK(BM_SearchTextColdAndWarm)
+    ->ArgNames({"two_workers", "case"})
+    ->ArgsProduct({{1, 0}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Where reading the search text begins to pay (CB_SEARCH_TEXT_MIN): the small digests
+// searched by the workers SearchDigest gives them, decoding and reading their warm text.
+void BM_SearchTextAgainstDecoding(benchmark::State &state) {
+    const std::vector<SmallDigest> &digests = SmallDigests();
+    const size_t iSize = (size_t)state.range(0);
+    const std::string strDir = SearchTextDir();
+    if (iSize >= digests.size() || strDir.empty()) {
+        state.SkipWithError("the small digests could not be written");
+        return;
+    }
+    const SmallDigest &sd = digests[iSize];
+    const int16_t cWorkers = SearchWorkersFor(sd.cbArea);
+    const std::string strText = strDir + "/search/small" + std::to_string(iSize) + ".txt";
+    TimeSearch(sd.f, sd.p, cWorkers, strText.c_str());
+    std::vector<double> decode, warm;
+    for (auto _ : state) {
+        for (int round = 0; round < 31; round++) {
+            decode.push_back(TimeSearch(sd.f, sd.p, cWorkers, nullptr));
+            warm.push_back(TimeSearch(sd.f, sd.p, cWorkers, strText.c_str()));
+        }
+    }
+    state.SetLabel(std::to_string(sd.cbArea >> 10) + " KB coded, " + std::to_string(cWorkers) +
+                   " workers");
+    state.counters["decode_us"] = bench::Median(decode) * 1e3;
+    state.counters["warm_us"] = bench::Median(warm) * 1e3;
+    state.counters["warm_vs_decode"] = bench::Median(warm) / bench::Median(decode);
+}
+BENCHMARK(BM_SearchTextAgainstDecoding)
+    ->DenseRange(0, 6)
+    ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
 
 // What a call of the pool costs beyond its work: every worker woken, run on nothing, waited for.
@@ -303,5 +409,9 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     FreeBenchDigest();
+    if (!SearchTextDir().empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(SearchTextDir(), ec);
+    }
     return 0;
 }
