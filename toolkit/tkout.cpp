@@ -397,8 +397,7 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
         if (yCur == y && fBack) offer(caps.strCub1);
     }
     // To the next row's start by a line feed: never from a row where it would scroll.
-    if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !FeedScrolls(yCur) &&
-        !caps.strNextRow.empty()) {
+    if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !FeedScrolls(yCur) && !caps.strNextRow.empty()) {
         if (x == 0) offer(caps.strNextRow);
         std::string strAlong = along(0), strHpa = Param1(caps.strHpa, x);
         if (x > 0 && !strAlong.empty()) offer(caps.strNextRow + strAlong);

@@ -42,8 +42,8 @@ struct ModelTerm {
     bool fBce, fAm, fXenl;
     std::vector<Cell> aCells;
     int x = 0, y = 0;
-    bool fHeld = false;        // the cursor at the margin, waiting for the next character
-    bool fMargins = true;      // automatic margins on (?7h)
+    bool fHeld = false;       // the cursor at the margin, waiting for the next character
+    bool fMargins = true;     // automatic margins on (?7h)
     bool fScrolled = false;   // a character written at the margin scrolled: never wanted
     int yTop = 0, yBot = 0;   // the scrolling region
     int cRegionScrolls = 0;   // scrolls of a region, lines inserted or deleted
@@ -896,8 +896,7 @@ TEST(TerminalWriter, ScrolledWindowsShowExactlyOnEveryKindOfTerminal) {
         bool fSkipLast = caps.fAm && !caps.fXenl && caps.strRmam.empty();
         for (size_t iPl = 0; iPl < cPlacements; iPl++) {
             const Placement &pl = aPlacements[iPl], &plOther = aPlacements[(iPl + 1) % cPlacements];
-            SCOPED_TRACE(std::string(cc.pszName) + ", " + pl.pszName + ", then " +
-                         plOther.pszName);
+            SCOPED_TRACE(std::string(cc.pszName) + ", " + pl.pszName + ", then " + plOther.pszName);
             ListScreen screenOwn(cCols, cRows, pl.x0, pl.x1, pl.y0, pl.y1, 11);
             ListScreen screenOther(cCols, cRows, plOther.x0, plOther.x1, plOther.y0, plOther.y1,
                                    12);
@@ -932,7 +931,8 @@ TEST(TerminalWriter, ScrolledWindowsShowExactlyOnEveryKindOfTerminal) {
                     term.Play(writer.Leave(caps, cRows - 1));
                     ASSERT_EQ(term.yTop, 0) << "frame " << iFrame;
                     ASSERT_EQ(term.yBot, cRows - 1) << "frame " << iFrame;
-                    ASSERT_EQ(Difference(caps, term, screen.a, fSkipLast), "") << "frame " << iFrame;
+                    ASSERT_EQ(Difference(caps, term, screen.a, fSkipLast), "")
+                        << "frame " << iFrame;
                 }
             }
             if (!fCanScroll) {
