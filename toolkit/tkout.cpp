@@ -396,6 +396,16 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
         }
         if (yCur == y && fBack) offer(caps.strCub1);
     }
+    // From the margin held, by rows alone: a move up or down by rows ends the held state with
+    // the cursor on the last column (xterm and tmux alike), where the row's address alone
+    // leaves tmux holding it, and one column back from the margin held goes to the last column
+    // in tmux but the one before it in xterm.
+    if (yCur >= 0 && xCur == cColsShown && yCur != y && x >= cColsShown - 2) {
+        const std::string strBy = RowsMove(caps, y);
+        const bool fBack = x == cColsShown - 2;
+        if (!strBy.empty() && (!fBack || !caps.strCub1.empty()))
+            offer(fBack ? strBy + caps.strCub1 : strBy);
+    }
     // To the next row's start by a line feed: never from a row where it would scroll.
     if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !FeedScrolls(yCur) && !caps.strNextRow.empty()) {
         if (x == 0) offer(caps.strNextRow);
@@ -408,16 +418,23 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
 
 // From the cursor's row to row y in the same column: the row's address or a move down or up by
 // the rows between, whichever is shorter. A move by rows stops at the edge of the scrolling
-// region it starts in (or, from above the region, at its bottom): it is used only where it
-// reaches y. Empty when the terminal has neither.
+// region it starts in (or, from above the region, at its bottom, from below it at its top): it
+// is used only where it reaches y. Empty when the terminal has neither.
 std::string TkWriter::ColumnMove(const TkTermCaps &caps, int y) const {
-    std::string strBest = Param1(caps.strVpa, y), strBy;
-    if (y > yCur && (yRegionBot < 0 || y <= yRegionBot || yCur > yRegionBot))
-        strBy = Param1(caps.strCud, y - yCur);
-    else if (y < yCur && (yRegionTop < 0 || y >= yRegionTop || yCur < yRegionTop))
-        strBy = Param1(caps.strCuu, yCur - y);
+    std::string strBest = Param1(caps.strVpa, y);
+    const std::string strBy = RowsMove(caps, y);
     if (!strBy.empty() && (strBest.empty() || strBy.size() < strBest.size())) strBest = strBy;
     return strBest;
+}
+
+// From the cursor's row to row y by a move down or up by the rows between, where that move
+// reaches y; empty otherwise, or where the terminal has no such move.
+std::string TkWriter::RowsMove(const TkTermCaps &caps, int y) const {
+    if (y > yCur && (yRegionBot < 0 || y <= yRegionBot || yCur > yRegionBot))
+        return Param1(caps.strCud, y - yCur);
+    if (y < yCur && (yRegionTop < 0 || y >= yRegionTop || yCur < yRegionTop))
+        return Param1(caps.strCuu, yCur - y);
+    return std::string();
 }
 
 void TkWriter::MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out) {

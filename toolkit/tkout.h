@@ -207,6 +207,7 @@ private:
                              size_t cbBest) const;
     std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
     std::string ColumnMove(const TkTermCaps &caps, int y) const;
+    std::string RowsMove(const TkTermCaps &caps, int y) const;
     void MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out);
     void Advance(const TkTermCaps &caps, int cCells);
 };

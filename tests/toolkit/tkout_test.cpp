@@ -186,6 +186,9 @@ struct ModelTerm {
                 continue;
             }
             if (b == '\b') {
+                // From the margin held, xterm goes back to the column before the last, tmux to
+                // the last: never sent there.
+                if (fHeld) ADD_FAILURE() << "a backspace from the margin held, at " << i;
                 if (x > 0) x--;
                 fHeld = false;
                 i++;
@@ -231,6 +234,8 @@ struct ModelTerm {
             fHeld = false;
             break;
         case 'd':
+            // xterm ends the held margin, tmux keeps it (a character then wraps): never sent.
+            if (fHeld) ADD_FAILURE() << "a row address from the margin held";
             y = p1 - 1;
             fHeld = false;
             break;
@@ -244,7 +249,8 @@ struct ModelTerm {
             fHeld = false;
             break;
         }
-        case 'B': {   // down, to the region's bottom from above it or inside it
+        case 'B': {   // down, to the region's bottom from above it or inside it; both end the
+                      // held margin on the last column
             const int yMax = y > yBot ? cRows - 1 : yBot;
             y = y + p1 < yMax ? y + p1 : yMax;
             fHeld = false;
@@ -699,19 +705,19 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
     };
     static const Recorded aRecorded[] = {
         {"xterm", 0, 1597, 0x038f71da18b3b64full},
-        {"xterm", 1, 3458, 0x048019920a7dde4aull},
-        {"xterm", 2, 3442, 0x4378b1b0096ea290ull},
-        {"xterm", 3, 3787, 0x6e45e324a32b0329ull},
+        {"xterm", 1, 3453, 0x42caa7e4821b9841ull},
+        {"xterm", 2, 3440, 0xfeea08b032be6910ull},
+        {"xterm", 3, 3780, 0xe711e960595e3b04ull},
         {"xterm", 4, 4528, 0xeb510824c6b96f49ull},
-        {"xterm", 5, 4989, 0xec3ba53645446e5eull},
-        {"xterm", 6, 6007, 0x676a929b1867ec70ull},
+        {"xterm", 5, 4984, 0xbe389af0126088e4ull},
+        {"xterm", 6, 6004, 0x37b4a95107e1ef55ull},
         {"tmux", 0, 3030, 0x6cbd5f4c563652caull},
-        {"tmux", 1, 4338, 0xc210bf1c51643ce9ull},
+        {"tmux", 1, 4331, 0xcc88719dc2e2201bull},
         {"tmux", 2, 4599, 0x6b274734bb34b7a8ull},
-        {"tmux", 3, 5191, 0xf24ca51d7ff6d38bull},
-        {"tmux", 4, 6192, 0xf178a6e7993a2495ull},
-        {"tmux", 5, 6786, 0x48226d54ee7815edull},
-        {"tmux", 6, 7998, 0x325b9857d3be42ccull},
+        {"tmux", 3, 5184, 0x2123d640278fc00cull},
+        {"tmux", 4, 6191, 0xa3ea7ee41d207a41ull},
+        {"tmux", 5, 6781, 0xe338c3d2033a1e29ull},
+        {"tmux", 6, 7995, 0x9bf53c5716f4c287ull},
         {"no held margin", 0, 1561, 0x9c1119cb96668b4cull},
         {"no held margin", 1, 3470, 0x8d07bc9d63de1f56ull},
         {"no held margin", 2, 3429, 0xa6c2000f7084a444ull},
@@ -727,47 +733,47 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
         {"bare", 5, 5023, 0xcbc0e341642f0892ull},
         {"bare", 6, 6038, 0xaf0b03c306e5cf70ull},
         {"8 colours", 0, 1574, 0x142e4f0fcd9874aaull},
-        {"8 colours", 1, 3346, 0xcb31cb98f15fe4acull},
-        {"8 colours", 2, 3341, 0xa32a096577784ad0ull},
-        {"8 colours", 3, 3676, 0x0f8a635476f33734ull},
+        {"8 colours", 1, 3343, 0xa889611d275614edull},
+        {"8 colours", 2, 3339, 0x72eec1b9fd60fa4cull},
+        {"8 colours", 3, 3671, 0x8830cde75dbbdc9aull},
         {"8 colours", 4, 4360, 0xc407c1ab5df3b938ull},
-        {"8 colours", 5, 4851, 0x9192e2a90b252b6bull},
-        {"8 colours", 6, 5919, 0x4ca36ef4a6c861a5ull},
+        {"8 colours", 5, 4846, 0xdc1c0fbb3591c691ull},
+        {"8 colours", 6, 5913, 0x39c173b0f6d83a15ull},
         {"no colours", 0, 2752, 0xef635af3d876e870ull},
-        {"no colours", 1, 3589, 0x152c52171ab481d4ull},
+        {"no colours", 1, 3584, 0x71e9bfe8848dc87eull},
         {"no colours", 2, 3709, 0x02d71c9265b9e186ull},
-        {"no colours", 3, 4324, 0x8829bbf045655267ull},
-        {"no colours", 4, 5262, 0x4f0463f7e3f96651ull},
-        {"no colours", 5, 5810, 0x63e950b4c249c73aull},
-        {"no colours", 6, 6986, 0x4db62e24b3fd6299ull},
+        {"no colours", 3, 4322, 0xc4698e623a9f7a62ull},
+        {"no colours", 4, 5261, 0x2d78b652800fc0b5ull},
+        {"no colours", 5, 5807, 0x7438b115713acaf4ull},
+        {"no colours", 6, 6983, 0x9d5e15bb148d0a18ull},
         {"no colours, erases", 0, 1536, 0xae4f76993713d22dull},
-        {"no colours, erases", 1, 3078, 0x82d1c384e9ece202ull},
+        {"no colours, erases", 1, 3073, 0x7b09ad4b6b06de82ull},
         {"no colours, erases", 2, 3056, 0x34a19a48cef999d0ull},
-        {"no colours, erases", 3, 3480, 0xeb107e541d420fe3ull},
-        {"no colours, erases", 4, 4092, 0xcc914d017a996a7eull},
-        {"no colours, erases", 5, 4646, 0x6c875ec8cc959409ull},
-        {"no colours, erases", 6, 5750, 0xc6f4302f27026067ull},
+        {"no colours, erases", 3, 3478, 0x32ffd26e424ec544ull},
+        {"no colours, erases", 4, 4091, 0xc3b1415f7d3d78a8ull},
+        {"no colours, erases", 5, 4643, 0x1a5305b3efd9015bull},
+        {"no colours, erases", 6, 5747, 0xd93bc49d17f5b478ull},
         {"tmux, erases in colour", 0, 1653, 0xbc73ee2297bbacecull},
-        {"tmux, erases in colour", 1, 3787, 0xaacc38c01bedfacfull},
-        {"tmux, erases in colour", 2, 3840, 0x1eb7a3356d65e7afull},
-        {"tmux, erases in colour", 3, 4070, 0x2ee90a84ac6111d0ull},
+        {"tmux, erases in colour", 1, 3782, 0x44e235280c4c56e2ull},
+        {"tmux, erases in colour", 2, 3838, 0xb1171f0e0b4dd693ull},
+        {"tmux, erases in colour", 3, 4063, 0xad2e9ca74c28fc4bull},
         {"tmux, erases in colour", 4, 4778, 0xd6938ca429477bffull},
-        {"tmux, erases in colour", 5, 5477, 0x795879465a1f7771ull},
-        {"tmux, erases in colour", 6, 6233, 0x11c3b07370a7a1a7ull},
+        {"tmux, erases in colour", 5, 5472, 0x25b1eeb82c65348dull},
+        {"tmux, erases in colour", 6, 6230, 0x50cba149e2822cf2ull},
         {"feeds by one", 0, 1597, 0x038f71da18b3b64full},
-        {"feeds by one", 1, 3458, 0x048019920a7dde4aull},
-        {"feeds by one", 2, 3442, 0x4378b1b0096ea290ull},
-        {"feeds by one", 3, 3787, 0x6e45e324a32b0329ull},
+        {"feeds by one", 1, 3453, 0x42caa7e4821b9841ull},
+        {"feeds by one", 2, 3440, 0xfeea08b032be6910ull},
+        {"feeds by one", 3, 3780, 0xe711e960595e3b04ull},
         {"feeds by one", 4, 4528, 0xeb510824c6b96f49ull},
-        {"feeds by one", 5, 4989, 0xec3ba53645446e5eull},
-        {"feeds by one", 6, 6007, 0x676a929b1867ec70ull},
+        {"feeds by one", 5, 4984, 0xbe389af0126088e4ull},
+        {"feeds by one", 6, 6004, 0x37b4a95107e1ef55ull},
         {"xterm, ASCII", 0, 959, 0x3076ffb2677f4733ull},
-        {"xterm, ASCII", 1, 2600, 0xdb935a1c5b179d0eull},
-        {"xterm, ASCII", 2, 2833, 0xaba9938d838daa8full},
-        {"xterm, ASCII", 3, 2954, 0x33d84761a378967bull},
+        {"xterm, ASCII", 1, 2595, 0x75648c34dc63d0f3ull},
+        {"xterm, ASCII", 2, 2831, 0xf73cbd1bb32f18d7ull},
+        {"xterm, ASCII", 3, 2947, 0xe569623221cd204cull},
         {"xterm, ASCII", 4, 3214, 0x2778a60a441bffa1ull},
-        {"xterm, ASCII", 5, 3520, 0x78a262c8efe1d9b3ull},
-        {"xterm, ASCII", 6, 3884, 0x259e01e6382e34e8ull},
+        {"xterm, ASCII", 5, 3515, 0xf3e43c17eb7a6873ull},
+        {"xterm, ASCII", 6, 3881, 0xfc3921e6417d7c8dull},
     };
     std::vector<CapsCase> aCaps = AllCaps();
     CapsCase ascii{"xterm, ASCII", XtermCaps()};
