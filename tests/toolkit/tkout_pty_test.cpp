@@ -119,7 +119,7 @@ protected:
     }
 };
 
-TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan300Bytes) {
+TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan200Bytes) {
     std::string strStart = KeyBytes("", "\033OA");   // the contents, Up at the top
     ASSERT_NE(strStart.find("A long text"), std::string::npos) << strStart;
     std::string strText = KeyBytes("\r", "N");   // the text, N with no next heading
@@ -128,10 +128,10 @@ TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan300Bytes) {
     // rows would take several thousand bytes.
     std::string strDown = KeyBytes("\033OB", "N");
     EXPECT_NE(strDown.find("Line 0"), std::string::npos) << strDown;
-    EXPECT_LT(strDown.size(), 300u) << strDown;
+    EXPECT_LT(strDown.size(), 200u) << strDown;
     std::string strUp = KeyBytes("\033OA", "N");
     EXPECT_NE(strUp.find("Line 0"), std::string::npos) << strUp;
-    EXPECT_LT(strUp.size(), 300u) << strUp;
+    EXPECT_LT(strUp.size(), 200u) << strUp;
 }
 
 // The scrolling region a scroll leaves set is set back to the whole screen before the terminal
