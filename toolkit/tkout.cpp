@@ -422,6 +422,11 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
 // is used only where it reaches y. Empty when the terminal has neither.
 std::string TkWriter::ColumnMove(const TkTermCaps &caps, int y) const {
     std::string strBest = Param1(caps.strVpa, y);
+    // The count is shorter than the row's number only where it has fewer digits (both are
+    // decimal where a terminal has both): the move by rows is not worked out otherwise, which
+    // keeps the search for the shortest move as cheap as it was.
+    auto digits = [](int i) { return i < 10 ? 1 : i < 100 ? 2 : i < 1000 ? 3 : 4; };
+    if (!strBest.empty() && digits(y > yCur ? y - yCur : yCur - y) >= digits(y + 1)) return strBest;
     const std::string strBy = RowsMove(caps, y);
     if (!strBy.empty() && (strBest.empty() || strBy.size() < strBest.size())) strBest = strBy;
     return strBest;
