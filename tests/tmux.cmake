@@ -32,3 +32,10 @@ foreach(case markdown manpage empty)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/pipe_test.sh ${case} $<TARGET_FILE:tarvo>)
   set_tests_properties(tmux_pipe_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS tmux)
 endforeach()
+
+# The terminal writer's scrolling, every cell checked against the script back end's screens.
+foreach(size 200x60 80x24)
+  add_test(NAME tmux_scroll_${size}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux/scroll_test.sh ${size} $<TARGET_FILE:tarvo>)
+  set_tests_properties(tmux_scroll_${size} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS tmux)
+endforeach()

@@ -172,6 +172,8 @@ TkTermCaps TkCapsFromTerminfo(int iColors, bool fUtf8, int fd) {
     caps.strEl = Str("el");
     caps.strClear = Str("clear");
     caps.strVpa = Str("vpa");
+    caps.strCud = Str("cud");
+    caps.strCuu = Str("cuu");
     caps.strCub1 = Str("cub1");
     caps.strSgr0 = Str("sgr0");
     caps.strSetaf = Str("setaf");
@@ -389,18 +391,55 @@ std::string TkWriter::MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int 
     if (yCur >= 0 && xCur >= 0 && xCur < cColsShown) {
         const bool fBack = x == xCur - 1 && !caps.strCub1.empty();
         if (yCur != y && (x == xCur || fBack)) {
-            const std::string strVpa = Param1(caps.strVpa, y);
-            if (!strVpa.empty()) offer(x == xCur ? strVpa : strVpa + caps.strCub1);
+            const std::string strDown = ColumnMove(caps, y);
+            if (!strDown.empty()) offer(x == xCur ? strDown : strDown + caps.strCub1);
         }
         if (yCur == y && fBack) offer(caps.strCub1);
     }
-    if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !caps.strNextRow.empty()) {
+    // From the margin held, by rows alone: a move up or down by rows ends the held state with
+    // the cursor on the last column (xterm and tmux alike), where the row's address alone
+    // leaves tmux holding it, and one column back from the margin held goes to the last column
+    // in tmux but the one before it in xterm.
+    if (yCur >= 0 && xCur == cColsShown && yCur != y && x >= cColsShown - 2) {
+        const std::string strBy = RowsMove(caps, y);
+        const bool fBack = x == cColsShown - 2;
+        if (!strBy.empty() && (!fBack || !caps.strCub1.empty()))
+            offer(fBack ? strBy + caps.strCub1 : strBy);
+    }
+    // To the next row's start by a line feed: never from a row where it would scroll.
+    if (yCur >= 0 && xCur >= 0 && y == yCur + 1 && !FeedScrolls(yCur) && !caps.strNextRow.empty()) {
         if (x == 0) offer(caps.strNextRow);
         std::string strAlong = along(0), strHpa = Param1(caps.strHpa, x);
         if (x > 0 && !strAlong.empty()) offer(caps.strNextRow + strAlong);
         if (x > 0 && !strHpa.empty()) offer(caps.strNextRow + strHpa);
     }
     return strBest;
+}
+
+// From the cursor's row to row y in the same column: the row's address or a move down or up by
+// the rows between, whichever is shorter. A move by rows stops at the edge of the scrolling
+// region it starts in (or, from above the region, at its bottom, from below it at its top): it
+// is used only where it reaches y. Empty when the terminal has neither.
+std::string TkWriter::ColumnMove(const TkTermCaps &caps, int y) const {
+    std::string strBest = Param1(caps.strVpa, y);
+    // The count is shorter than the row's number only where it has fewer digits (both are
+    // decimal where a terminal has both): the move by rows is not worked out otherwise, which
+    // keeps the search for the shortest move as cheap as it was.
+    auto digits = [](int i) { return i < 10 ? 1 : i < 100 ? 2 : i < 1000 ? 3 : 4; };
+    if (!strBest.empty() && digits(y > yCur ? y - yCur : yCur - y) >= digits(y + 1)) return strBest;
+    const std::string strBy = RowsMove(caps, y);
+    if (!strBy.empty() && (strBest.empty() || strBy.size() < strBest.size())) strBest = strBy;
+    return strBest;
+}
+
+// From the cursor's row to row y by a move down or up by the rows between, where that move
+// reaches y; empty otherwise, or where the terminal has no such move.
+std::string TkWriter::RowsMove(const TkTermCaps &caps, int y) const {
+    if (y > yCur && (yRegionBot < 0 || y <= yRegionBot || yCur > yRegionBot))
+        return Param1(caps.strCud, y - yCur);
+    if (y < yCur && (yRegionTop < 0 || y >= yRegionTop || yCur < yRegionTop))
+        return Param1(caps.strCuu, yCur - y);
+    return std::string();
 }
 
 void TkWriter::MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out) {
@@ -417,7 +456,7 @@ void TkWriter::Advance(const TkTermCaps &caps, int cCells) {
         xCur = cColsShown - 1;
     } else if (caps.fXenl) {
         xCur = cColsShown;   // held at the margin until the next character
-    } else if (yCur + 1 < cRowsShown) {
+    } else if (!FeedScrolls(yCur)) {
         xCur = 0;
         yCur++;
     } else {
@@ -437,8 +476,9 @@ void TkWriter::Reserve(const TkTermCaps &caps, int cCols, int cRows) {
     const int iMost = RSZ_COLS_MAX > RSZ_ROWS_MAX ? RSZ_COLS_MAX : RSZ_ROWS_MAX;
     Param2(caps.strCup, iMost, iMost);
     Param2(caps.strCsr, iMost, iMost);
-    for (const std::string *pstr : {&caps.strHpa, &caps.strVpa, &caps.strCuf, &caps.strEch,
-                                    &caps.strIndn, &caps.strRin, &caps.strIl, &caps.strDl})
+    for (const std::string *pstr :
+         {&caps.strHpa, &caps.strVpa, &caps.strCud, &caps.strCuu, &caps.strCuf, &caps.strEch,
+          &caps.strIndn, &caps.strRin, &caps.strIl, &caps.strDl})
         Param1(*pstr, iMost);
     Param1(caps.strSetaf, 255);
     Param1(caps.strSetab, 255);
@@ -580,7 +620,7 @@ bool TkWriter::PlanEraseBeyond(const TkTermCaps &caps, const TkCell *pRow, int x
                                Run &run) {
     const int cCols = cColsShown, xTail = x + n;
     if (caps.strEl.empty() || cCols - xTail > CCH_ERASE_TAIL_MAX) return false;
-    if (y == cRowsShown - 1 && caps.fAm && !caps.fXenl) return false;
+    if (FeedScrolls(y) && caps.fAm && !caps.fXenl) return false;
     const TkCell cFill{' ', pRow[x].attr};
     // The tail's glyphs written again, a move back to them and a change of attributes.
     size_t cbTail = CB_ERASE_TAIL_EXTRA;
@@ -621,13 +661,13 @@ bool TkWriter::PlanRepeat(const TkTermCaps &caps, const TkCell *pRow, int x, Run
 }
 
 // How the cell at x of row y goes out, with the cells after it that go with it. False when
-// it cannot be written: the bottom right cell, which would scroll the screen, where the
-// margin cannot be held off.
+// it cannot be written: the last cell of the frame's bottom row or of the scrolling region's,
+// which would scroll them, where the margin cannot be held off.
 bool TkWriter::PlanRun(const TkTermCaps &caps, const TkCell *pRow, int x, int y, bool fEveryCell,
                        Run &run) {
     if (PlanErase(caps, pRow, x, y, fEveryCell, run) || PlanRepeat(caps, pRow, x, run)) return true;
     std::string &strBytes = buf.strRunBytes;
-    bool fLastCell = y == cRowsShown - 1 && x == cColsShown - 1;
+    bool fLastCell = FeedScrolls(y) && x == cColsShown - 1;
     if (fLastCell && caps.fAm && !caps.fXenl) {
         if (caps.strRmam.empty() || caps.strSmam.empty()) return false;
         run = Run{x, 1, RUN_MARGIN_OFF, strBytes.size()};
@@ -874,50 +914,64 @@ bool TkWriter::FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStr
     return iBest > 0 || iBestSum > 0;
 }
 
-// The bytes of a scroll, the shorter of a scrolling region (set back to the whole terminal
-// after) with line feeds at its bottom or reverse ones at its top, and lines deleted and
-// inserted (the rows below the band put back in place); false when the terminal has neither.
-// Each piece is measured first and appended straight to out: no string is made on the way.
-bool TkWriter::ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const {
+// The bytes of a scroll, the shorter of a scrolling region with line feeds at its bottom or
+// reverse ones at its top, and lines deleted and inserted (the rows below the band put back in
+// place); false when the terminal has neither. The region stays set after the scroll; it is set
+// only where it is not already (kept from a scroll of the same rows, or the whole terminal),
+// and set back to the whole terminal before lines are deleted and inserted, which act inside
+// it. After line feeds by one the cursor is at the start of the row fed, where they leave it;
+// otherwise it is unknown. Each piece is measured first and appended straight to out: no
+// string is made on the way.
+bool TkWriter::ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) {
     const int cRowsTerm = caps.cRowsTerminal > cRowsShown ? caps.cRowsTerminal : cRowsShown;
     const int n = sc.n > 0 ? sc.n : -sc.n;
-    // n times the one-line string or the string with the count, whichever is shorter: its
-    // size (0: neither), and its bytes appended when fEmit.
+    // n times the one-line string or the string with the count, whichever is shorter (ones:
+    // the one-line string): its size (0: neither), and its bytes appended when fEmit.
+    auto ones = [&](const std::string &str1, const std::string &strN) {
+        const size_t cbN = Param1(strN, n).size();
+        return !str1.empty() && (cbN == 0 || str1.size() * (size_t)n < cbN);
+    };
     auto times = [&](const std::string &str1, const std::string &strN, bool fEmit, std::string &o) {
-        const size_t cbN = Param1(strN, n).size(), cb1 = str1.size() * (size_t)n;
-        const bool fOnes = !str1.empty() && (cbN == 0 || cb1 < cbN);
+        const bool fOnes = ones(str1, strN);
         if (fEmit && fOnes)
             for (int i = 0; i < n; i++) o += str1;
         else if (fEmit)
             o += Param1(strN, n);
-        return fOnes ? cb1 : cbN;
+        return fOnes ? str1.size() * (size_t)n : Param1(strN, n).size();
     };
     const std::string &strFeed1 = sc.n > 0 ? caps.strInd : caps.strRi;
     const std::string &strFeedN = sc.n > 0 ? caps.strIndn : caps.strRin;
     const int yFeed = sc.n > 0 ? sc.yBot : sc.yTop;
+    const bool fWholeTerm = sc.yTop == 0 && sc.yBot == cRowsTerm - 1;
+    const bool fSet = fWholeTerm ? yRegionBot >= 0 : yRegionTop != sc.yTop || yRegionBot != sc.yBot;
+    const size_t cbReset = yRegionBot >= 0 ? Param2(caps.strCsr, 0, cRowsTerm - 1).size() : 0;
     std::string strNone;
     size_t cbRegion = 0;
     const size_t cbFeeds = times(strFeed1, strFeedN, false, strNone);
-    if (!caps.strCsr.empty() && cbFeeds > 0)
-        cbRegion = Param2(caps.strCsr, sc.yTop, sc.yBot).size() +
-                   Param2(caps.strCup, yFeed, 0).size() + cbFeeds +
-                   Param2(caps.strCsr, 0, cRowsTerm - 1).size();
+    const size_t cbSet = fSet ? Param2(caps.strCsr, sc.yTop, sc.yBot).size() : 0;
+    const std::string strFeedMove = fSet ? Param2(caps.strCup, yFeed, 0) : FeedMove(caps, yFeed);
+    if (!caps.strCsr.empty() && cbFeeds > 0) cbRegion = cbSet + strFeedMove.size() + cbFeeds;
     const bool fBelow = sc.yBot < cRowsTerm - 1;   // rows below the band to put back
     const int yCut = sc.yBot - n + 1;
     const size_t cbDel = times(caps.strDl1, caps.strDl, false, strNone),
                  cbIns = times(caps.strIl1, caps.strIl, false, strNone);
     size_t cbLines = 0;
     if (cbDel > 0 && cbIns > 0)
-        cbLines = Param2(caps.strCup, sc.yTop, 0).size() + cbDel + cbIns +
+        cbLines = cbReset + Param2(caps.strCup, sc.yTop, 0).size() + cbDel + cbIns +
                   (fBelow ? Param2(caps.strCup, yCut, 0).size() : 0);
     if (cbRegion == 0 && cbLines == 0) return false;
     if (cbRegion > 0 && (cbLines == 0 || cbRegion <= cbLines)) {
-        out += Param2(caps.strCsr, sc.yTop, sc.yBot);
-        out += Param2(caps.strCup, yFeed, 0);
+        if (fSet) out += Param2(caps.strCsr, sc.yTop, sc.yBot);
+        out += strFeedMove;
         times(strFeed1, strFeedN, true, out);
-        out += Param2(caps.strCsr, 0, cRowsTerm - 1);
+        yRegionTop = fWholeTerm ? -1 : sc.yTop;
+        yRegionBot = fWholeTerm ? -1 : sc.yBot;
+        const bool fKnown = ones(strFeed1, strFeedN);
+        xCur = fKnown ? 0 : -1;
+        yCur = fKnown ? yFeed : -1;
         return true;
     }
+    ResetRegion(caps, out);
     // Up: the top rows deleted, blank rows inserted under the band; down: the bottom rows of
     // the band deleted, blank rows inserted at its top.
     if (sc.n < 0 && fBelow) {
@@ -930,15 +984,42 @@ bool TkWriter::ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string
         out += Param2(caps.strCup, yCut, 0);
         times(caps.strIl1, caps.strIl, true, out);
     }
+    xCur = yCur = -1;
     return true;
+}
+
+// The cursor from where it is to the start of row yFeed, in the region already set: nothing
+// when it is there, a return on that row, the row's address from the first column, or an
+// absolute move.
+std::string TkWriter::FeedMove(const TkTermCaps &caps, int yFeed) const {
+    if (yCur == yFeed && xCur == 0) return std::string();
+    std::string strBest = Param2(caps.strCup, yFeed, 0);
+    if (yCur == yFeed && xCur >= 0 && !caps.strCr.empty() && caps.strCr.size() < strBest.size())
+        strBest = caps.strCr;
+    if (yCur >= 0 && xCur == 0) {
+        const std::string str = ColumnMove(caps, yFeed);
+        if (!str.empty() && str.size() < strBest.size()) strBest = str;
+    }
+    return strBest;
+}
+
+// The scrolling region set back to all the terminal's rows, when another is set; the cursor is
+// unknown after.
+void TkWriter::ResetRegion(const TkTermCaps &caps, std::string &out) {
+    if (yRegionBot < 0) return;
+    const int cRowsTerm = caps.cRowsTerminal > cRowsShown ? caps.cRowsTerminal : cRowsShown;
+    out += Param2(caps.strCsr, 0, cRowsTerm - 1);
+    yRegionTop = yRegionBot = -1;
+    xCur = yCur = -1;
 }
 
 // The scroll's bytes, and what the terminal shows after it: the rows moved, and those brought
 // in blank. Where an erase makes blanks in colour, the attributes are first set to the blanks
 // most of the rows brought in have, so that those are shown already; elsewhere the rows brought
 // in are unknown (a terminal without back-colour erase may still fill them in the colour in
-// force). The cursor is unknown after.
-void TkWriter::ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride,
+// force). False, with the state unchanged but for the attributes, when the terminal cannot
+// scroll so.
+bool TkWriter::ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride,
                           const Scroll &sc, std::string &out) {
     const int n = sc.n > 0 ? sc.n : -sc.n, cCols = cColsShown;
     const int yIn = sc.n > 0 ? sc.yBot - n + 1 : sc.yTop;
@@ -951,7 +1032,7 @@ void TkWriter::ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStr
         }
     const TkCell cFill{' ', (uint8_t)(iFill < 0 ? 0x07 : iFill)};
     if (iFill >= 0) SetSgr(caps, cFill, nullptr, out);
-    ScrollBytes(caps, sc, out);
+    if (!ScrollBytes(caps, sc, out)) return false;
     const size_t cbRow = (size_t)cCols * sizeof(TkCell);
     auto moveRow = [&](int yTo, int yFrom) {
         memmove(aShown.data() + (size_t)yTo * (size_t)cCols,
@@ -969,7 +1050,7 @@ void TkWriter::ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStr
             aShown[k] = cFill;
             afKnown[k] = iFill >= 0 && SgrFits(caps, cFill);
         }
-    xCur = yCur = -1;
+    return true;
 }
 
 // The frame's cells after a scroll, when the scroll and the cells then to write are fewer
@@ -982,10 +1063,8 @@ bool TkWriter::FrameScrolled(const TkTermCaps &caps, const TkCell *pCells, int c
     TkWriter &wScrolled = *buf.pScrolled;
     std::string &strScroll = wScrolled.buf.strScroll;
     strScroll.clear();
-    if (!ScrollBytes(caps, sc, strScroll)) return false;   // no way to scroll this way
-    strScroll.clear();
     wScrolled = *this;
-    wScrolled.ScrollRows(caps, pCells, cStride, sc, strScroll);
+    if (!wScrolled.ScrollRows(caps, pCells, cStride, sc, strScroll)) return false;
     const std::string &strAfter = wScrolled.Body(caps, pCells, cStride);
     const std::string &strPlain = Body(caps, pCells, cStride);
     if (strScroll.size() + strAfter.size() >= strPlain.size()) {
@@ -1032,6 +1111,7 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
                 if (++acLook[c.attr] > (iBest < 0 ? 0 : acLook[iBest])) iBest = c.attr;
             }
         afKnown.assign(cCells, 0);
+        ResetRegion(caps, out);
         xCur = yCur = -1;
         if (iBest < 0 && caps.iColors == 0) iBest = 0x07;   // the terminal's own blank
         if (!caps.strClear.empty()) {
@@ -1066,6 +1146,7 @@ const std::string &TkWriter::Frame(const TkTermCaps &caps, const TkCell *pCells,
 const std::string &TkWriter::Leave(const TkTermCaps &caps, int yRest) {
     std::string &out = buf.strLeave;
     out.clear();
+    ResetRegion(caps, out);
     if (!fSgrKnown || !(sgr == Rendition{})) out += caps.strSgr0;
     sgr = Rendition{};
     fSgrKnown = true;

@@ -17,7 +17,10 @@
 // are fewer bytes than writing the cells: a scroll moves whole rows, and what it moves beside
 // the window is written again like any other cell that differs. The band is found from the
 // rows alone (a hash of each row, then the cells each shift would save), so the caller says
-// nothing of its windows.
+// nothing of its windows. A scrolling region stays set after its scroll, so that the next
+// scroll of the same rows needs only its line feeds; the cells then written keep clear of
+// what would scroll it (a line feed at its bottom, a character that wraps there), and it is
+// set back to the whole terminal before a whole redraw and on leaving.
 // The writer is pure: it keeps what it has sent, and the back end writes the bytes.
 #pragma once
 
@@ -32,8 +35,9 @@
 // tiparm), empty where the terminal has none.
 struct TkTermCaps {
     std::string strCup, strHpa, strCuf, strCr, strEch, strRep, strEl, strClear;
-    // To a row in the same column, and one column back.
-    std::string strVpa, strCub1;
+    // To a row in the same column, down or up by n rows in the same column, and one column
+    // back.
+    std::string strVpa, strCud, strCuu, strCub1;
     std::string strSgr0, strSetaf, strSetab, strBold, strRev, strCivis, strCnorm;
     std::string strSmam, strRmam;
     // Scrolling: the region (its rows) and the line feed and reverse one at its edges, by one
@@ -76,9 +80,9 @@ public:
     // out-of-memory message can be drawn when no memory is left.
     const std::string &Frame(const TkTermCaps &caps, const TkCell *pCells, int cStride, int cCols,
                              int cRows, bool fWhole, bool fCursor, int xCursor, int yCursor);
-    // The attributes back to normal, the cursor hidden, and the cursor at the start of row
-    // yRest: the state in which another writer (the terminal library) takes over. What the
-    // terminal shows stays known. The bytes stay in the writer until it leaves again; they
+    // The scrolling region back to the whole terminal, the attributes back to normal, the cursor
+    // hidden, and the cursor at the start of row yRest: the state in which another writer (the
+    // terminal library, a shell) takes over. What the terminal shows stays known. The bytes stay in the writer until it leaves again; they
     // need no memory beyond the writer's own.
     const std::string &Leave(const TkTermCaps &caps, int yRest);
 
@@ -123,6 +127,9 @@ private:
     bool fCursorKnown = false;
 
     bool fCharsetPlain = false;   // the standard character set is known to be in force
+    // The scrolling region left set (its top and bottom rows), -1 when it is the whole terminal.
+    // Only the writer sets one: what it knows of it outlasts Forget.
+    int yRegionTop = -1, yRegionBot = -1;
 
     // The writer's own buffers, kept from frame to frame. A copy of the writer's state takes
     // none of them (the pass colour by colour works on a copy of the state).
@@ -169,9 +176,13 @@ private:
     void HashRows(const TkTermCaps &caps, const TkCell *pCells, int cStride);
     void ScrollCandidates();
     bool FindScroll(const TkTermCaps &caps, const TkCell *pCells, int cStride, Scroll &sc);
-    bool ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out) const;
-    void ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride, const Scroll &sc,
+    bool ScrollBytes(const TkTermCaps &caps, const Scroll &sc, std::string &out);
+    std::string FeedMove(const TkTermCaps &caps, int yFeed) const;
+    bool ScrollRows(const TkTermCaps &caps, const TkCell *pCells, int cStride, const Scroll &sc,
                     std::string &out);
+    void ResetRegion(const TkTermCaps &caps, std::string &out);
+    // A line feed on row y scrolls the terminal (the bottom of the region set, or of the frame).
+    bool FeedScrolls(int y) const { return y == cRowsShown - 1 || y == yRegionBot; }
     bool FrameScrolled(const TkTermCaps &caps, const TkCell *pCells, int cStride, std::string &out);
     // The planner: which cells each pass writes, and how each run of a row goes out.
     bool Differs(const TkTermCaps &caps, const TkCell &c, size_t k) const;
@@ -195,6 +206,8 @@ private:
     std::string ThroughBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y,
                              size_t cbBest) const;
     std::string MoveBytes(const TkTermCaps &caps, const TkCell *pRow, int x, int y) const;
+    std::string ColumnMove(const TkTermCaps &caps, int y) const;
+    std::string RowsMove(const TkTermCaps &caps, int y) const;
     void MoveTo(const TkTermCaps &caps, const TkCell *pRow, int x, int y, std::string &out);
     void Advance(const TkTermCaps &caps, int cCells);
 };

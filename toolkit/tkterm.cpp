@@ -184,10 +184,18 @@ public:
         }
     }
 
+    // The writer's state handed over to curses (or to a shell): its scrolling region set back
+    // to all the rows the terminal has now, which a resize may have changed, its colours and
+    // cursor put back where curses expects them.
+    void LeaveWriter() {
+        caps.cRowsTerminal = LINES;
+        Emit(writer.Leave(caps, yCurses));
+    }
+
     // Gives the terminal back as it was before the screen: the writer's colours and cursor
     // put back where curses expects them, mouse reports off, the cursor shown, curses ended.
     void LeaveCurses() {
-        Emit(writer.Leave(caps, yCurses));
+        LeaveWriter();
         if (fMouse) {
             fputs(fOwnMouse ? "\033[?1002l\033[?1006l" : "\033[?1002l", stdout);
             fflush(stdout);
@@ -240,6 +248,8 @@ public:
         curs_set(0);
         StartMouse();
         caps = TkCapsFromTerminfo(caps.iColors, fUtf8, STDOUT_FILENO);
+        // Stopped from outside, the program could not set its scrolling region back first.
+        LeaveWriter();
         CursesRefresh(true);
         fFullRedraw = true;
         CheckSize();
@@ -473,7 +483,7 @@ public:
     void CheckSize() {
         fSmall = TooSmall();
         if (fSmall) {
-            Emit(writer.Leave(caps, yCurses));
+            LeaveWriter();
             erase();
             attrset(A_NORMAL);
             std::vector<std::string> aLines = TkWrapText(TkSmallNotice(COLS, LINES), COLS);
@@ -516,7 +526,7 @@ public:
         // Curses has a screen of its own to write first after a resize (its windows were
         // resized and are due to be refreshed): it goes out now, blank, not after the frame.
         if (is_wintouched(stdscr)) {
-            Emit(writer.Leave(caps, yCurses));
+            LeaveWriter();
             CursesRefresh(true);
             fFullRedraw = true;
         }

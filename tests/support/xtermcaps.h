@@ -16,6 +16,8 @@ inline TkTermCaps XtermTermCaps() {
     c.strEl = "\033[K";
     c.strClear = "\033[H\033[2J";
     c.strVpa = "\033[%i%p1%dd";
+    c.strCud = "\033[%p1%dB";
+    c.strCuu = "\033[%p1%dA";
     c.strCub1 = "\b";
     c.strSgr0 = "\033(B\033[m";
     c.strSetaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";

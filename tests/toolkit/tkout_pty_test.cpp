@@ -1,6 +1,7 @@
 // The terminal writer in the viewer on a pseudo-terminal of 200 by 60 under xterm-256color: one
 // Down on a long text scrolls it by the terminal and sends only the line that came in and what
-// the scroll moved beside the text, not the text's rows.
+// the scroll moved beside the text, not the text's rows; the scrolling region it leaves set is
+// set back before the terminal is given over.
 //
 // The end of a key's frame is found without a clock: each key is followed by one that only
 // beeps (Up at the top of the contents, N on a text without a next heading), and the bell
@@ -12,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,7 +119,7 @@ protected:
     }
 };
 
-TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan300Bytes) {
+TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan200Bytes) {
     std::string strStart = KeyBytes("", "\033OA");   // the contents, Up at the top
     ASSERT_NE(strStart.find("A long text"), std::string::npos) << strStart;
     std::string strText = KeyBytes("\r", "N");   // the text, N with no next heading
@@ -125,10 +128,50 @@ TEST_F(WriterPtyTest, OneDownOnATextOf200By60SendsFewerThan300Bytes) {
     // rows would take several thousand bytes.
     std::string strDown = KeyBytes("\033OB", "N");
     EXPECT_NE(strDown.find("Line 0"), std::string::npos) << strDown;
-    EXPECT_LT(strDown.size(), 300u) << strDown;
+    EXPECT_LT(strDown.size(), 200u) << strDown;
     std::string strUp = KeyBytes("\033OA", "N");
     EXPECT_NE(strUp.find("Line 0"), std::string::npos) << strUp;
-    EXPECT_LT(strUp.size(), 300u) << strUp;
+    EXPECT_LT(strUp.size(), 200u) << strUp;
+}
+
+// The scrolling region a scroll leaves set is set back to the whole screen before the terminal
+// is given over (where the screen's alternate buffer is left): on Ctrl+Z (the program stops as
+// a job, here at once continued, as its process group has no shell to stop for) and at the
+// end of the program. Each time a Down has set a region of the text's rows before.
+TEST_F(WriterPtyTest, TheRegionIsTheWholeScreenOnSuspendAndAtTheEnd) {
+    const std::string strWhole = "\033[1;60r", strLeaveScreen = "\033[?1049l";
+    KeyBytes("", "\033OA");
+    KeyBytes("\r", "N");
+    std::string strAll = KeyBytes("\033OB", "N");
+    strAll += KeyBytes("\032", "N");
+    strAll += KeyBytes("\033OB", "N");
+    Send("\033x");
+    for (int i = 0; i < 400; i++)   // to the end of the program's output, a generous bound
+        if (!ReadSome(50)) break;
+    strAll += strOut;
+    strOut.clear();
+    // The regions set and the screen left, in order: the region last set before each leaving
+    // is the whole screen, and another was set since the leaving before.
+    int cLeft = 0;
+    bool fOtherSet = false;
+    std::string strLast;
+    for (size_t off = 0; (off = strAll.find('\033', off)) != std::string::npos; off++) {
+        if (strAll.compare(off, strLeaveScreen.size(), strLeaveScreen) == 0) {
+            SCOPED_TRACE("leaving the screen, time " + std::to_string(cLeft + 1));
+            EXPECT_TRUE(fOtherSet);
+            EXPECT_EQ(strLast, strWhole);
+            cLeft++;
+            fOtherSet = false;
+            continue;
+        }
+        if (off + 1 >= strAll.size() || strAll[off + 1] != '[') continue;
+        size_t i = off + 2;
+        while (i < strAll.size() && (isdigit((unsigned char)strAll[i]) || strAll[i] == ';')) i++;
+        if (i >= strAll.size() || strAll[i] != 'r') continue;
+        strLast = strAll.substr(off, i + 1 - off);
+        if (strLast != strWhole) fOtherSet = true;
+    }
+    EXPECT_EQ(cLeft, 2) << strAll;
 }
 
 }   // namespace

@@ -28,8 +28,9 @@
 namespace {
 
 // A model of an ANSI terminal: the sequences the writer can be given (cursor moves, erases,
-// repeat, colours, bold, reverse, automatic margins, a scrolling region, line feeds and reverse
-// ones at its edges, scrolls by n, lines inserted and deleted), with or without back-colour
+// repeat, colours, bold, reverse, automatic margins, a scrolling region that stays set from one
+// frame to the next, line feeds and reverse ones at its edges, scrolls by n, lines inserted and
+// deleted, moves up and down that stop at the region's edges), with or without back-colour
 // erase and the held margin.
 struct ModelTerm {
     struct Cell {
@@ -41,12 +42,11 @@ struct ModelTerm {
     bool fBce, fAm, fXenl;
     std::vector<Cell> aCells;
     int x = 0, y = 0;
-    bool fHeld = false;        // the cursor at the margin, waiting for the next character
-    bool fMargins = true;      // automatic margins on (?7h)
-    bool fScrolled = false;    // something made the screen scroll: never wanted
-    int yTop = 0, yBot = 0;    // the scrolling region
-    bool fRegionSet = false;   // a region was set in the bytes played last
-    int cRegionScrolls = 0;    // scrolls of a region, lines inserted or deleted
+    bool fHeld = false;       // the cursor at the margin, waiting for the next character
+    bool fMargins = true;     // automatic margins on (?7h)
+    bool fScrolled = false;   // a character written at the margin scrolled: never wanted
+    int yTop = 0, yBot = 0;   // the scrolling region
+    int cRegionScrolls = 0;   // scrolls of a region, lines inserted or deleted
     bool fCursorShown = true;
     Cell pen;   // the attributes in force (wc unused)
     char32_t wcLast = U' ';
@@ -98,11 +98,12 @@ struct ModelTerm {
         }
     }
 
-    // A line feed at the region's bottom scrolls the region: wanted only where the bytes set
-    // a region (never from a character written at the margin).
-    void LineFeed(bool fFromWrap = false) {
+    // A line feed at the region's bottom scrolls the region (the region stays set from frame
+    // to frame: a feed there is the writer's scroll, and one that should not scroll shows in
+    // the cells); never wanted from a character written at the margin.
+    void LineFeed(bool fFromWrap) {
         if (y == yBot) {
-            if (fFromWrap || !fRegionSet) fScrolled = true;
+            if (fFromWrap) fScrolled = true;
             ScrollRows(yTop, yBot, 1);
         } else if (y + 1 < cRows) {
             y++;
@@ -136,7 +137,6 @@ struct ModelTerm {
     }
 
     void Play(const std::string &str) {
-        fRegionSet = false;
         size_t i = 0;
         while (i < str.size()) {
             unsigned char b = (unsigned char)str[i];
@@ -186,6 +186,9 @@ struct ModelTerm {
                 continue;
             }
             if (b == '\b') {
+                // From the margin held, xterm goes back to the column before the last, tmux to
+                // the last: never sent there.
+                if (fHeld) ADD_FAILURE() << "a backspace from the margin held, at " << i;
                 if (x > 0) x--;
                 fHeld = false;
                 i++;
@@ -199,7 +202,7 @@ struct ModelTerm {
             }
             if (b == '\n') {
                 fHeld = false;
-                LineFeed();
+                LineFeed(false);
                 i++;
                 continue;
             }
@@ -231,6 +234,8 @@ struct ModelTerm {
             fHeld = false;
             break;
         case 'd':
+            // xterm ends the held margin, tmux keeps it (a character then wraps): never sent.
+            if (fHeld) ADD_FAILURE() << "a row address from the margin held";
             y = p1 - 1;
             fHeld = false;
             break;
@@ -238,6 +243,19 @@ struct ModelTerm {
             x = x + p1 < cCols ? x + p1 : cCols - 1;
             fHeld = false;
             break;
+        case 'A': {   // up, to the region's top from inside it, else to the screen's
+            const int yMin = y < yTop ? 0 : yTop;
+            y = y - p1 > yMin ? y - p1 : yMin;
+            fHeld = false;
+            break;
+        }
+        case 'B': {   // down, to the region's bottom from above it or inside it; both end the
+                      // held margin on the last column
+            const int yMax = y > yBot ? cRows - 1 : yBot;
+            y = y + p1 < yMax ? y + p1 : yMax;
+            fHeld = false;
+            break;
+        }
         case 'X':
             for (int k = 0; k < p1 && x + k < cCols; k++) At(x + k, y) = Blank();
             break;
@@ -256,7 +274,6 @@ struct ModelTerm {
             yBot = (a.size() > 1 && a[1] ? a[1] : cRows) - 1;
             ASSERT_LT(yTop, yBot);
             ASSERT_LT(yBot, cRows);
-            fRegionSet = true;
             x = y = 0;
             fHeld = false;
             break;
@@ -291,7 +308,8 @@ TkTermCaps XtermCaps() {
 
 // Scrolling as each kind has it: xterm and tmux every way, "no held margin" a region with
 // line feeds by one, "bare" lines inserted and deleted by one, "8 colours" by n, "no colours"
-// no way at all.
+// no way at all, "feeds by one" a region with line feeds by one and lines deleted and inserted
+// by n (a scroll of many lines takes the lines).
 std::vector<CapsCase> AllCaps() {
     std::vector<CapsCase> a;
     a.push_back({"xterm", XtermCaps()});
@@ -341,6 +359,10 @@ std::vector<CapsCase> AllCaps() {
     TkTermCaps tmuxFills = tmux;   // tmux as the writer takes it: its erases fill in colour
     tmuxFills.fBce = true;
     a.push_back({"tmux, erases in colour", tmuxFills});
+    TkTermCaps feedsByOne = XtermCaps();   // a region fed line by line; lines deleted by n
+    feedsByOne.strIndn.clear();
+    feedsByOne.strRin.clear();
+    a.push_back({"feeds by one", feedsByOne});
     return a;
 }
 
@@ -682,69 +704,76 @@ TEST(TerminalWriter, TheBytesOfEveryFrameAreTheRecordedOnes) {
         uint64_t uHash;
     };
     static const Recorded aRecorded[] = {
-        {"xterm", 0, 1623, 0x967f2ae416b47d73ull},
-        {"xterm", 1, 3459, 0xa83332da46b9ff80ull},
-        {"xterm", 2, 3443, 0x41a332308900c052ull},
-        {"xterm", 3, 3787, 0x6e45e324a32b0329ull},
-        {"xterm", 4, 4529, 0xa868116280cd5e02ull},
-        {"xterm", 5, 4989, 0xec3ba53645446e5eull},
-        {"xterm", 6, 6007, 0x676a929b1867ec70ull},
-        {"tmux", 0, 3056, 0xa92e3a3108f6699eull},
-        {"tmux", 1, 4339, 0x9cb5e6a8ebee494dull},
+        {"xterm", 0, 1597, 0x038f71da18b3b64full},
+        {"xterm", 1, 3453, 0x42caa7e4821b9841ull},
+        {"xterm", 2, 3440, 0xfeea08b032be6910ull},
+        {"xterm", 3, 3780, 0xe711e960595e3b04ull},
+        {"xterm", 4, 4528, 0xeb510824c6b96f49ull},
+        {"xterm", 5, 4984, 0xbe389af0126088e4ull},
+        {"xterm", 6, 6004, 0x37b4a95107e1ef55ull},
+        {"tmux", 0, 3030, 0x6cbd5f4c563652caull},
+        {"tmux", 1, 4331, 0xcc88719dc2e2201bull},
         {"tmux", 2, 4599, 0x6b274734bb34b7a8ull},
-        {"tmux", 3, 5192, 0x5bf93db99c76e7aeull},
-        {"tmux", 4, 6194, 0x02c6411b430d39bbull},
-        {"tmux", 5, 6786, 0x48226d54ee7815edull},
-        {"tmux", 6, 7998, 0x325b9857d3be42ccull},
-        {"no held margin", 0, 1587, 0xe2de21c8b6251d00ull},
-        {"no held margin", 1, 3471, 0xcabc115d65c0e360ull},
-        {"no held margin", 2, 3431, 0xea74b08c25c2c9c8ull},
+        {"tmux", 3, 5184, 0x2123d640278fc00cull},
+        {"tmux", 4, 6191, 0xa3ea7ee41d207a41ull},
+        {"tmux", 5, 6781, 0xe338c3d2033a1e29ull},
+        {"tmux", 6, 7995, 0x9bf53c5716f4c287ull},
+        {"no held margin", 0, 1561, 0x9c1119cb96668b4cull},
+        {"no held margin", 1, 3470, 0x8d07bc9d63de1f56ull},
+        {"no held margin", 2, 3429, 0xa6c2000f7084a444ull},
         {"no held margin", 3, 3781, 0x1498c1f2eb31b619ull},
-        {"no held margin", 4, 4506, 0x0cc3ecbbd912dfd9ull},
-        {"no held margin", 5, 4991, 0xcd8fcca61646a0dbull},
+        {"no held margin", 4, 4505, 0x931d2c4c588bad0eull},
+        {"no held margin", 5, 4990, 0x2398b3273222bad8ull},
         {"no held margin", 6, 5993, 0xfb749cd95eebcb7cull},
         {"bare", 0, 1664, 0xe5287a2208722e1eull},
-        {"bare", 1, 3474, 0x8dc38d86bb6bd650ull},
-        {"bare", 2, 3498, 0x372d7825f2d511f8ull},
-        {"bare", 3, 3845, 0xe8471ce47eace958ull},
-        {"bare", 4, 4585, 0x0201b0d472a78074ull},
-        {"bare", 5, 5026, 0x2bfc3c883e016ec5ull},
-        {"bare", 6, 6041, 0x733998e615e90cecull},
-        {"8 colours", 0, 1600, 0xd96d23708ecc1f04ull},
-        {"8 colours", 1, 3348, 0xe2fdced70fa5d88dull},
-        {"8 colours", 2, 3342, 0x06c74cb05f247e52ull},
-        {"8 colours", 3, 3676, 0x0f8a635476f33734ull},
+        {"bare", 1, 3472, 0xdd63ba7b38879235ull},
+        {"bare", 2, 3492, 0xcb0a5b428fc7f863ull},
+        {"bare", 3, 3839, 0x7b44c53adc532a58ull},
+        {"bare", 4, 4582, 0x71a372b7cf024302ull},
+        {"bare", 5, 5023, 0xcbc0e341642f0892ull},
+        {"bare", 6, 6038, 0xaf0b03c306e5cf70ull},
+        {"8 colours", 0, 1574, 0x142e4f0fcd9874aaull},
+        {"8 colours", 1, 3343, 0xa889611d275614edull},
+        {"8 colours", 2, 3339, 0x72eec1b9fd60fa4cull},
+        {"8 colours", 3, 3671, 0x8830cde75dbbdc9aull},
         {"8 colours", 4, 4360, 0xc407c1ab5df3b938ull},
-        {"8 colours", 5, 4851, 0x9192e2a90b252b6bull},
-        {"8 colours", 6, 5919, 0x4ca36ef4a6c861a5ull},
+        {"8 colours", 5, 4846, 0xdc1c0fbb3591c691ull},
+        {"8 colours", 6, 5913, 0x39c173b0f6d83a15ull},
         {"no colours", 0, 2752, 0xef635af3d876e870ull},
-        {"no colours", 1, 3589, 0x152c52171ab481d4ull},
-        {"no colours", 2, 3710, 0x318e841590e1ab46ull},
-        {"no colours", 3, 4324, 0x8829bbf045655267ull},
-        {"no colours", 4, 5262, 0x4f0463f7e3f96651ull},
-        {"no colours", 5, 5810, 0x63e950b4c249c73aull},
-        {"no colours", 6, 6986, 0x4db62e24b3fd6299ull},
+        {"no colours", 1, 3584, 0x71e9bfe8848dc87eull},
+        {"no colours", 2, 3709, 0x02d71c9265b9e186ull},
+        {"no colours", 3, 4322, 0xc4698e623a9f7a62ull},
+        {"no colours", 4, 5261, 0x2d78b652800fc0b5ull},
+        {"no colours", 5, 5807, 0x7438b115713acaf4ull},
+        {"no colours", 6, 6983, 0x9d5e15bb148d0a18ull},
         {"no colours, erases", 0, 1536, 0xae4f76993713d22dull},
-        {"no colours, erases", 1, 3078, 0x82d1c384e9ece202ull},
-        {"no colours, erases", 2, 3057, 0xc7965349c07f5e62ull},
-        {"no colours, erases", 3, 3480, 0xeb107e541d420fe3ull},
-        {"no colours, erases", 4, 4092, 0xcc914d017a996a7eull},
-        {"no colours, erases", 5, 4646, 0x6c875ec8cc959409ull},
-        {"no colours, erases", 6, 5750, 0xc6f4302f27026067ull},
-        {"tmux, erases in colour", 0, 1679, 0xc6234e0c16c2d120ull},
-        {"tmux, erases in colour", 1, 3788, 0x2af3994258548273ull},
-        {"tmux, erases in colour", 2, 3841, 0xf4faf3b32c9ec15full},
-        {"tmux, erases in colour", 3, 4071, 0x31adb815ca706079ull},
-        {"tmux, erases in colour", 4, 4779, 0x888205065a9e0abeull},
-        {"tmux, erases in colour", 5, 5477, 0x795879465a1f7771ull},
-        {"tmux, erases in colour", 6, 6233, 0x11c3b07370a7a1a7ull},
-        {"xterm, ASCII", 0, 985, 0x1ea43e3e55ed3fa1ull},
-        {"xterm, ASCII", 1, 2601, 0xad7abf599b8902ceull},
-        {"xterm, ASCII", 2, 2834, 0xb4d8eeb9b95ba7adull},
-        {"xterm, ASCII", 3, 2954, 0x33d84761a378967bull},
-        {"xterm, ASCII", 4, 3215, 0x1953796395e1355eull},
-        {"xterm, ASCII", 5, 3520, 0x78a262c8efe1d9b3ull},
-        {"xterm, ASCII", 6, 3884, 0x259e01e6382e34e8ull},
+        {"no colours, erases", 1, 3073, 0x7b09ad4b6b06de82ull},
+        {"no colours, erases", 2, 3056, 0x34a19a48cef999d0ull},
+        {"no colours, erases", 3, 3478, 0x32ffd26e424ec544ull},
+        {"no colours, erases", 4, 4091, 0xc3b1415f7d3d78a8ull},
+        {"no colours, erases", 5, 4643, 0x1a5305b3efd9015bull},
+        {"no colours, erases", 6, 5747, 0xd93bc49d17f5b478ull},
+        {"tmux, erases in colour", 0, 1653, 0xbc73ee2297bbacecull},
+        {"tmux, erases in colour", 1, 3782, 0x44e235280c4c56e2ull},
+        {"tmux, erases in colour", 2, 3838, 0xb1171f0e0b4dd693ull},
+        {"tmux, erases in colour", 3, 4063, 0xad2e9ca74c28fc4bull},
+        {"tmux, erases in colour", 4, 4778, 0xd6938ca429477bffull},
+        {"tmux, erases in colour", 5, 5472, 0x25b1eeb82c65348dull},
+        {"tmux, erases in colour", 6, 6230, 0x50cba149e2822cf2ull},
+        {"feeds by one", 0, 1597, 0x038f71da18b3b64full},
+        {"feeds by one", 1, 3453, 0x42caa7e4821b9841ull},
+        {"feeds by one", 2, 3440, 0xfeea08b032be6910ull},
+        {"feeds by one", 3, 3780, 0xe711e960595e3b04ull},
+        {"feeds by one", 4, 4528, 0xeb510824c6b96f49ull},
+        {"feeds by one", 5, 4984, 0xbe389af0126088e4ull},
+        {"feeds by one", 6, 6004, 0x37b4a95107e1ef55ull},
+        {"xterm, ASCII", 0, 959, 0x3076ffb2677f4733ull},
+        {"xterm, ASCII", 1, 2595, 0x75648c34dc63d0f3ull},
+        {"xterm, ASCII", 2, 2831, 0xf73cbd1bb32f18d7ull},
+        {"xterm, ASCII", 3, 2947, 0xe569623221cd204cull},
+        {"xterm, ASCII", 4, 3214, 0x2778a60a441bffa1ull},
+        {"xterm, ASCII", 5, 3515, 0xf3e43c17eb7a6873ull},
+        {"xterm, ASCII", 6, 3881, 0xfc3921e6417d7c8dull},
     };
     std::vector<CapsCase> aCaps = AllCaps();
     CapsCase ascii{"xterm, ASCII", XtermCaps()};
@@ -857,39 +886,60 @@ const Placement aPlacements[] = {
 };
 
 // Frames that scroll a window by 1 to its height less one, up and down, with a bar moving and
-// some of them with a change elsewhere: after each the terminal shows exactly the frame, the
-// region is the whole screen again, and nothing scrolled the screen itself. Where the window
-// spans the screen, the terminal's scrolling is used (a terminal without any way to scroll
-// never scrolls).
+// some of them with a change elsewhere: after each the terminal shows exactly the frame and
+// nothing scrolled the screen itself. The region a scroll sets stays set between frames: the
+// frames in the middle of the run scroll another window (another region), some frames are
+// drawn whole, and the writer leaves now and then as it does for the terminal library, a
+// shell or the end of the program; after leaving, the region is the whole screen. Where the
+// window spans the screen, the terminal's scrolling is used (a terminal without any way to
+// scroll never scrolls).
 TEST(TerminalWriter, ScrolledWindowsShowExactlyOnEveryKindOfTerminal) {
     const int cCols = 50, cRows = 16;
+    const size_t cPlacements = sizeof aPlacements / sizeof aPlacements[0];
     for (const CapsCase &cc : AllCaps()) {
         const TkTermCaps &caps = cc.caps;
         const bool fCanScroll = !caps.strCsr.empty() || !caps.strIl1.empty() || !caps.strIl.empty();
         bool fSkipLast = caps.fAm && !caps.fXenl && caps.strRmam.empty();
-        for (const Placement &pl : aPlacements) {
-            SCOPED_TRACE(std::string(cc.pszName) + ", " + pl.pszName);
-            ListScreen screen(cCols, cRows, pl.x0, pl.x1, pl.y0, pl.y1, 11);
+        for (size_t iPl = 0; iPl < cPlacements; iPl++) {
+            const Placement &pl = aPlacements[iPl], &plOther = aPlacements[(iPl + 1) % cPlacements];
+            SCOPED_TRACE(std::string(cc.pszName) + ", " + pl.pszName + ", then " + plOther.pszName);
+            ListScreen screenOwn(cCols, cRows, pl.x0, pl.x1, pl.y0, pl.y1, 11);
+            ListScreen screenOther(cCols, cRows, plOther.x0, plOther.x1, plOther.y0, plOther.y1,
+                                   12);
             ModelTerm term(cCols, cRows, caps.fBce, caps.fAm, caps.fXenl);
             TkWriter writer;
-            const int cHeight = pl.y1 - pl.y0 + 1, iTopMost = (int)screen.aLines.size() - cHeight;
             int iTop = 40, cScrolledFrames = 0;
-            for (int iFrame = 0; iFrame < 60; iFrame++) {
+            for (int iFrame = 0; iFrame < 90; iFrame++) {
+                const bool fOther = iFrame >= 40 && iFrame < 55;
+                ListScreen &screen = fOther ? screenOther : screenOwn;
+                const Placement &plNow = fOther ? plOther : pl;
+                const int cHeight = plNow.y1 - plNow.y0 + 1;
+                const int iTopMost = (int)screen.aLines.size() - cHeight;
                 int n = 1 + (int)(screen.rng() % (unsigned)(cHeight - 1));
                 if (screen.rng() % 2) n = -n;
+                if (iFrame % 9 == 4) n = 0;   // the bar alone moves, the region kept
                 iTop = std::max(0, std::min(iTopMost, iTop + n));
                 screen.Draw(iTop, iTop + (int)(screen.rng() % (unsigned)cHeight));
                 if (iFrame % 7 == 3)
                     screen.a[(size_t)(iFrame % cRows) * cCols + 5] = TkCell{'#', 0x0E};
                 int cBefore = term.cRegionScrolls;
                 std::string out = writer.Frame(caps, screen.a.data(), cCols, cCols, cRows,
-                                               iFrame == 0, false, 0, 0);
+                                               iFrame == 0 || iFrame % 23 == 22, false, 0, 0);
                 term.Play(out);
                 if (term.cRegionScrolls > cBefore) cScrolledFrames++;
                 ASSERT_FALSE(term.fScrolled) << "frame " << iFrame;
                 ASSERT_EQ(Difference(caps, term, screen.a, fSkipLast), "") << "frame " << iFrame;
-                ASSERT_EQ(term.yTop, 0);
-                ASSERT_EQ(term.yBot, cRows - 1);
+                if (iFrame % 23 == 22) {   // drawn whole: the region set back first
+                    ASSERT_EQ(term.yTop, 0) << "frame " << iFrame;
+                    ASSERT_EQ(term.yBot, cRows - 1) << "frame " << iFrame;
+                }
+                if (iFrame % 13 == 6 || iFrame == 89) {
+                    term.Play(writer.Leave(caps, cRows - 1));
+                    ASSERT_EQ(term.yTop, 0) << "frame " << iFrame;
+                    ASSERT_EQ(term.yBot, cRows - 1) << "frame " << iFrame;
+                    ASSERT_EQ(Difference(caps, term, screen.a, fSkipLast), "")
+                        << "frame " << iFrame;
+                }
             }
             if (!fCanScroll) {
                 EXPECT_EQ(cScrolledFrames, 0);
@@ -897,6 +947,44 @@ TEST(TerminalWriter, ScrolledWindowsShowExactlyOnEveryKindOfTerminal) {
                 EXPECT_GT(cScrolledFrames, 10);
             }
         }
+    }
+}
+
+// With a region kept from a scroll, a move along a column by a count of rows (shorter than the
+// row's address) is used only where it reaches its row: such a move stops at the region's
+// edge when it starts inside the region, or above it going down. The cells are in two
+// colours, so that the second colour's cell is reached from the first's along the column.
+TEST(TerminalWriter, AMoveAlongAColumnReachesItsRowPastTheRegionsEdge) {
+    const int cCols = 50, cRows = 16;
+    struct Case {
+        const char *pszName;
+        int y0, y1;            // the window, whose rows scroll
+        int yFirst, ySecond;   // the cells of the first colour's pass and the second's
+    } aCases[] = {
+        {"up from inside the region", 10, 14, 11, 9},
+        {"down from above the region", 2, 7, 1, 9},
+        {"down from inside the region", 2, 7, 3, 10},
+    };
+    const TkTermCaps caps = XtermCaps();
+    for (const Case &k : aCases) {
+        SCOPED_TRACE(k.pszName);
+        ListScreen screen(cCols, cRows, 0, cCols - 1, k.y0, k.y1, 4);
+        ModelTerm term(cCols, cRows, caps.fBce, caps.fAm, caps.fXenl);
+        TkWriter writer;
+        screen.Draw(40, -1);
+        term.Play(writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, true, false, 0, 0));
+        screen.Draw(41, -1);
+        term.Play(writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0));
+        // The region kept: the window's rows that scrolled, which need not be all of them.
+        ASSERT_GE(term.yTop, k.y0);
+        ASSERT_EQ(term.yBot, k.y1);
+        screen.a[0] = TkCell{'Q', 0x4E};
+        screen.a[(size_t)k.yFirst * cCols + 30] = TkCell{'R', 0x4E};
+        screen.a[(size_t)k.ySecond * cCols + 30] = TkCell{'S', 0x2F};
+        std::string out =
+            writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0);
+        term.Play(out);
+        EXPECT_EQ(Difference(caps, term, screen.a, false), "") << out;
     }
 }
 
@@ -985,8 +1073,8 @@ TEST(TerminalWriter, AWindowScrolledByOneLineSendsTheLineThatCameIn) {
     }
 }
 
-// On a terminal with more rows than the frame, the region is set back to all of them, and
-// the rows below the frame stay as they were.
+// On a terminal with more rows than the frame, the region is set back to all of them on
+// leaving, and the rows below the frame stay as they were.
 TEST(TerminalWriter, ARegionIsSetBackToTheWholeTerminal) {
     const int cCols = 50, cRows = 16;
     TkTermCaps caps = XtermCaps();
@@ -1003,6 +1091,8 @@ TEST(TerminalWriter, ARegionIsSetBackToTheWholeTerminal) {
         screen.Draw(13, -1);
         term.Play(writer.Frame(caps, screen.a.data(), cCols, cCols, cRows, false, false, 0, 0));
         EXPECT_GT(term.cRegionScrolls, 0);
+        term.Play(writer.Leave(caps, cRows - 1));
+        EXPECT_EQ(term.yTop, 0);
         EXPECT_EQ(term.yBot, cRows + 3);
         for (int x = 0; x < cCols; x++) ASSERT_EQ(term.At(x, cRows + 1).wc, U'z') << x;
         for (int y = 0; y < cRows; y++)
