@@ -143,21 +143,33 @@ void MemExhaustedAfterRun() {
     OutOfMemory();
 }
 
-void *MemAlloc(uint32_t cb, const char *pszTag) {
-    (void)pszTag;   // names the block for diagnostics only
+// A block of cb bytes, zero-filled when fZero, counted against the budgets.
+static void *AllocateBlock(uint32_t cb, bool fZero) {
     if (!fLimitRead) ReadLimitFromEnvironment();
     // While the out-of-memory message is being shown, the budget no longer applies: the
     // panel can be drawn when only the budget, not the machine, is exhausted.
     bool fOverBudget = cbLimit != 0 && !fFailing && cbInUse + cb > cbLimit;
-#ifndef TARVO_SANITIZED_ALLOCATOR   // there the hook counts calloc's block
+#ifndef TARVO_SANITIZED_ALLOCATOR   // there the hook counts the C library's block
     if (!CountAllocation()) fOverBudget = true;
 #endif
-    void *pv = fOverBudget ? nullptr : calloc(1, sizeof(BlockHeader) + cb);
+    void *pv = nullptr;
+    if (!fOverBudget)
+        pv = fZero ? calloc(1, sizeof(BlockHeader) + cb) : malloc(sizeof(BlockHeader) + cb);
     if (!pv) OutOfMemory();
     BlockHeader *ph = static_cast<BlockHeader *>(pv);
     ph->cb = cb;
     cbInUse += cb;
     return ph + 1;
+}
+
+void *MemAlloc(uint32_t cb, const char *pszTag) {
+    (void)pszTag;   // names the block for diagnostics only
+    return AllocateBlock(cb, true);
+}
+
+void *MemAllocUnfilled(uint32_t cb, const char *pszTag) {
+    (void)pszTag;
+    return AllocateBlock(cb, false);
 }
 
 void MemFree(void *pv) {

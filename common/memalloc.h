@@ -8,6 +8,10 @@
 // A zero-filled block of cb bytes. When memory runs out the failure handler runs, which
 // does not return (in the viewer: the error panel, then the program ends with exit code 1).
 void *MemAlloc(uint32_t cb, const char *pszTag);
+// The same without the fill, for buffers that are always written before they are read (the
+// windows a search reads the file into): a large one is then not touched, and zeroed page by
+// page, by the thread that asks for it, but by the one that fills it.
+void *MemAllocUnfilled(uint32_t cb, const char *pszTag);
 void MemFree(void *pv);
 
 // The toolkit's hooks: count times size, tag "toolkit".

@@ -203,6 +203,9 @@ const uint8_t *FindPattern(const uint8_t *pbText, size_t cb, const srchpat *pp) 
 // UINT16_MAX are counted (a paragraph the search reads holds fewer characters).
 uint16_t CountHits(const uint8_t *pb, size_t cb, const srchpat *pp) {
     if (pp->pexpr) {
+        // Most paragraphs fail the expression's prefilter, which a text without a NUL fails as
+        // well as one with it: they are not scanned for a NUL.
+        if (!ExpressionMayMatch(pp->pexpr, reinterpret_cast<const char *>(pb), cb, true)) return 0;
         size_t cbText = strnlen(reinterpret_cast<const char *>(pb), cb);
         // The search decodes the text folded as the expression wants it.
         int32_t cHits = ExpressionHits(pp->pexpr, reinterpret_cast<const char *>(pb), cbText, true,
@@ -657,11 +660,11 @@ void SearchBuffersFit(srchbufs *pbufs, size_t cbWindow) {
     CHECK(pbufs);
     if (!pbufs->pchDecode)
         pbufs->pchDecode = static_cast<char *>(
-            MemAlloc((uint32_t)(DECODE_RUNS + 1) * SEARCH_BUFFER_SIZE, "Search buffer"));
+            MemAllocUnfilled((uint32_t)(DECODE_RUNS + 1) * SEARCH_BUFFER_SIZE, "Search buffer"));
     if (pbufs->cbWindow >= cbWindow) return;
     CHECK(cbWindow <= UINT32_MAX);
     if (pbufs->pbWindow) MemFree(pbufs->pbWindow);
-    pbufs->pbWindow = static_cast<uint8_t *>(MemAlloc((uint32_t)cbWindow, "search window"));
+    pbufs->pbWindow = static_cast<uint8_t *>(MemAllocUnfilled((uint32_t)cbWindow, "search window"));
     pbufs->cbWindow = cbWindow;
 }
 
@@ -807,7 +810,7 @@ namespace {
 // Gives the worker's buffers a block for the texts that go to the search text.
 void FitTextBlock(srchbufs *pbufs) {
     if (pbufs->pbBlock) return;
-    pbufs->pbBlock = static_cast<uint8_t *>(MemAlloc(CB_TEXT_BLOCK, "search text block"));
+    pbufs->pbBlock = static_cast<uint8_t *>(MemAllocUnfilled(CB_TEXT_BLOCK, "search text block"));
     pbufs->aiBlock.reserve(1024);
 }
 
@@ -890,6 +893,46 @@ void SearchCallWorker(void *pv, int iWorker) {
 
 }   // namespace
 
+namespace {
+
+// The workers' buffers, kept from one search to the next: allocating a window for each worker
+// (zero-filled, and from memory a freed window left) and freeing it again cost a warm search
+// of 24 MB of text more than its reading (0.6 of 1.7 ms on eight workers). They stay as large
+// as the runs asked for, up to CB_KEPT_WINDOW_MAX; a larger window is freed after its search.
+// A search that finds them taken (one on another thread at the same time) has its own.
+enum : size_t { CB_KEPT_WINDOW_MAX = 1024 * 1024 };
+
+struct keptbufs {
+    srchbufs abufs[SEARCH_MAX_WORKERS] = {};
+    std::atomic<bool> fTaken{false};
+    ~keptbufs() {
+        for (srchbufs &b : abufs) SearchBuffersFree(&b);
+    }
+};
+keptbufs g_kept;
+
+// The buffers of one search: the kept ones when they are free, else its own.
+class KeptBuffers {
+public:
+    KeptBuffers() : fKept_(!g_kept.fTaken.exchange(true)), abufs(fKept_ ? g_kept.abufs : own_) {}
+    ~KeptBuffers() {
+        for (int i = 0; i < SEARCH_MAX_WORKERS; i++)
+            if (!fKept_ || abufs[i].cbWindow > CB_KEPT_WINDOW_MAX) SearchBuffersFree(&abufs[i]);
+        if (fKept_) g_kept.fTaken.store(false);
+    }
+    KeptBuffers(const KeptBuffers &) = delete;
+    KeptBuffers &operator=(const KeptBuffers &) = delete;
+
+private:
+    bool fKept_;
+    srchbufs own_[SEARCH_MAX_WORKERS] = {};
+
+public:
+    srchbufs *const abufs;
+};
+
+}   // namespace
+
 int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fsMatch,
                          int32_t *pliFirstFound, int16_t cWorkers, const std::atomic<int> *piStop,
                          srchstats *pstats, const char *pszTextPath) {
@@ -911,7 +954,8 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
         // Each worker's decode buffers and a window that holds the span of any run and any
         // record, had before the workers start: the reads then allocate nothing while they
         // run.
-        srchbufs abufs[SEARCH_MAX_WORKERS] = {};
+        KeptBuffers kept;
+        srchbufs *abufs = kept.abufs;
         for (int16_t i = 0; i < cJobWorkers; i++) {
             SearchBuffersFit(&abufs[i], pjob->cbSpanMax);
             if (pjob->ptextOut) FitTextBlock(&abufs[i]);
@@ -919,7 +963,6 @@ int32_t SearchDigestWith(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_
         srchcall call = {pjob, abufs};
         // The calling thread is the first worker; the pool's threads are the others.
         WorkPoolRun(cJobWorkers, SearchCallWorker, &call);
-        for (int16_t i = 0; i < cJobWorkers; i++) SearchBuffersFree(&abufs[i]);
         if (!pjob->fTextUnread || !fMayRead) return SearchJobEnd(pjob, pliFirstFound, pstats);
         FreeJob(pjob);
     }

@@ -12,6 +12,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define REGEX_HAS_AVX2_PATH 1
+#include <immintrin.h>
+#endif
 
 #include "check.h"
 
@@ -359,23 +363,20 @@ inline __m128i SmallVector(__m128i x) {
 }
 #endif
 
-// Whether the cb bytes at pch hold strAtom; with fSmall, the text's A to Z read as a to z (the
-// atom has no capitals A to Z then). The atom's first and last bytes are compared sixteen
-// places at a time and each place where both agree is checked in full: several times the
-// speed of memmem on the short atoms of an expression.
+// Whether atom pbAtom (cbAtom bytes) agrees with the text at pb; with fSmall, the text's A to
+// Z read as a to z.
 template <bool fSmall>
-bool HoldsAtomBytes(const char *pch, size_t cb, const std::string &strAtom) {
-    const size_t cbAtom = strAtom.size();
-    if (cbAtom > cb) return false;
-    const unsigned char *pb = reinterpret_cast<const unsigned char *>(pch);
-    const unsigned char *pbAtom = reinterpret_cast<const unsigned char *>(strAtom.data());
-    auto agrees = [&](size_t s) {
-        for (size_t k = 0; k < cbAtom; k++)
-            if ((fSmall ? SmallByte(pb[s + k]) : pb[s + k]) != pbAtom[k]) return false;
-        return true;
-    };
-    const size_t sLast = cb - cbAtom;
-    size_t s = 0;
+inline bool AtomAgreesAt(const unsigned char *pb, const unsigned char *pbAtom, size_t cbAtom) {
+    for (size_t k = 0; k < cbAtom; k++)
+        if ((fSmall ? SmallByte(pb[k]) : pb[k]) != pbAtom[k]) return false;
+    return true;
+}
+
+// Whether the atom starts at a place from s to sLast of the text: sixteen places at a time,
+// then one by one.
+template <bool fSmall>
+bool HoldsAtomFrom(const unsigned char *pb, size_t s, size_t sLast, const unsigned char *pbAtom,
+                   size_t cbAtom) {
 #ifdef __SSE2__
     const __m128i xFirst = _mm_set1_epi8((char)pbAtom[0]);
     const __m128i xLast = _mm_set1_epi8((char)pbAtom[cbAtom - 1]);
@@ -390,18 +391,78 @@ bool HoldsAtomBytes(const char *pch, size_t cb, const std::string &strAtom) {
         unsigned uMask = (unsigned)_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(x0, xFirst), _mm_cmpeq_epi8(x1, xLast)));
         for (; uMask; uMask &= uMask - 1)
-            if (agrees(s + (size_t)__builtin_ctz(uMask))) return true;
+            if (AtomAgreesAt<fSmall>(pb + s + (size_t)__builtin_ctz(uMask), pbAtom, cbAtom))
+                return true;
     }
 #endif
     for (; s <= sLast; s++)
-        if (agrees(s)) return true;
+        if (AtomAgreesAt<fSmall>(pb + s, pbAtom, cbAtom)) return true;
+    return false;
+}
+
+#ifdef REGEX_HAS_AVX2_PATH
+__attribute__((target("avx2"))) inline __m256i SmallVector32(__m256i y) {
+    // (y - 'A') below 26, as an unsigned byte: moved down by 128 for the signed compare.
+    __m256i yShift = _mm256_add_epi8(y, _mm256_set1_epi8((char)(128 - 'A')));
+    __m256i yUpper = _mm256_cmpgt_epi8(_mm256_set1_epi8((char)(-128 + 26)), yShift);
+    return _mm256_add_epi8(y, _mm256_and_si256(yUpper, _mm256_set1_epi8('a' - 'A')));
+}
+
+// The same thirty-two places at a time, on processors with the vectors for it.
+template <bool fSmall>
+__attribute__((target("avx2"))) bool HoldsAtomAvx2(const unsigned char *pb, size_t sLast,
+                                                   const unsigned char *pbAtom, size_t cbAtom) {
+    const __m256i yFirst = _mm256_set1_epi8((char)pbAtom[0]);
+    const __m256i yLast = _mm256_set1_epi8((char)pbAtom[cbAtom - 1]);
+    size_t s = 0;
+    // The last byte loaded is s + 31 + cbAtom - 1 <= sLast + cbAtom - 1 < cb.
+    for (; s + 31 <= sLast; s += 32) {
+        __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pb + s));
+        __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pb + s + cbAtom - 1));
+        if (fSmall) {
+            y0 = SmallVector32(y0);
+            y1 = SmallVector32(y1);
+        }
+        unsigned uMask = (unsigned)_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(y0, yFirst), _mm256_cmpeq_epi8(y1, yLast)));
+        for (; uMask; uMask &= uMask - 1)
+            if (AtomAgreesAt<fSmall>(pb + s + (size_t)__builtin_ctz(uMask), pbAtom, cbAtom))
+                return true;
+    }
+    return HoldsAtomFrom<fSmall>(pb, s, sLast, pbAtom, cbAtom);
+}
+
+const bool fHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// Whether the cb bytes at pch hold strAtom; with fSmall, the text's A to Z read as a to z (the
+// atom has no capitals A to Z then). The atom's first and last bytes are compared many places
+// at a time and each place where both agree is checked in full: several times the speed of
+// memmem on the short atoms of an expression.
+template <bool fSmall>
+bool HoldsAtomBytes(const char *pch, size_t cb, const std::string &strAtom) {
+    const size_t cbAtom = strAtom.size();
+    if (cbAtom > cb) return false;
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(pch);
+    const unsigned char *pbAtom = reinterpret_cast<const unsigned char *>(strAtom.data());
+#ifdef REGEX_HAS_AVX2_PATH
+    if (fHasAvx2) return HoldsAtomAvx2<fSmall>(pb, cb - cbAtom, pbAtom, cbAtom);
+#endif
+    return HoldsAtomFrom<fSmall>(pb, 0, cb - cbAtom, pbAtom, cbAtom);
+}
+
+// Whether an atom holds a letter A to Z or a to z (one without is compared as it is, whatever
+// the case option).
+bool HasAsciiLetter(const std::string &str) {
+    for (unsigned char b : str)
+        if (IsSmall(b) || (b >= 'A' && b <= 'Z')) return true;
     return false;
 }
 
 // Whether the text holds atom i.
 bool HoldsAtom(const srchexpr *pexpr, const char *pch, size_t cb, int i) {
     const std::string &strAtom = pexpr->aAtoms[(size_t)i];
-    if (!pexpr->fFoldText) return HoldsAtomBytes<true>(pch, cb, strAtom);
+    if (!pexpr->fFoldText && HasAsciiLetter(strAtom)) return HoldsAtomBytes<true>(pch, cb, strAtom);
     if (strAtom.size() == 1) return memchr(pch, strAtom[0], cb) != nullptr;
     return HoldsAtomBytes<false>(pch, cb, strAtom);
 }

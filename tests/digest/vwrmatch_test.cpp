@@ -749,3 +749,36 @@ TEST_F(SearchTest, EveryHitOfALongParagraphIsCounted) {
             EXPECT_EQ(stats.lcMatches, cExpect) << pattern << " case " << fCase;
         }
 }
+
+// The workers' buffers are kept from one search to the next: what a search of one digest
+// left in them is never read as another digest's text. The first digest is all hits and
+// fills the windows; the second, of records as long, has none.
+TEST_F(SearchTest, TheBuffersKeptFromTheLastSearchHoldNothingOfItsText) {
+    auto make = [](const std::string &word) {
+        tvd::Digest d;
+        for (int i = 0; i < 400; i++) {
+            d.entries.push_back(Heading(0, "H" + std::to_string(i), "h" + std::to_string(i)));
+            std::string text;
+            while (text.size() < 2000) text += word + " ";
+            d.entries.push_back(Paragraph(text));
+        }
+        return d;
+    };
+    digesttest::Loaded first(tvd::WriteDigest(make("quetzal")));
+    digesttest::Loaded second(tvd::WriteDigest(make("xyzzyab")));
+    ASSERT_NE(first.p, nullptr);
+    ASSERT_NE(second.p, nullptr);
+    for (int16_t cWorkers : {4, 1}) {
+        srchstats stats{};
+        EXPECT_EQ(
+            SearchDigestWith(first.pf, first.p, "quetzal", 0, nullptr, cWorkers, nullptr, &stats),
+            400);
+        EXPECT_EQ(
+            SearchDigestWith(second.pf, second.p, "quetzal", 0, nullptr, cWorkers, nullptr, &stats),
+            0);
+        EXPECT_EQ(stats.lcMatches, 0);
+        EXPECT_EQ(SearchDigestWith(second.pf, second.p, "q.etzal", SEARCH_REGEX, nullptr, cWorkers,
+                                   nullptr, &stats),
+                  0);
+    }
+}
