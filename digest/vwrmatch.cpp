@@ -699,22 +699,27 @@ std::vector<srchrun> CutTextRuns(const srchtextin &in, int64_t cbRun) {
     return aRuns;
 }
 
-// The search text of the job's digest at pszTextPath: opened for reading when fMayRead and it
-// may be used, else begun for writing (not when the search is to stop already or a paragraph
-// is damaged, as then it would not be kept). Neither when the file cannot be told.
-void SetUpSearchText(srchjob &job, const char *pszTextPath, bool fMayRead) {
+// The search text of the job's digest at pszTextPath begun for writing (not when the search is
+// to stop already or a paragraph is damaged, as then it would not be kept, nor when the file
+// cannot be told).
+void CreateSearchText(srchjob &job, const char *pszTextPath) {
     srchtextid id;
     if (!SearchTextIdentity(job.fd, job.phdinf, &id)) return;
-    job.ptextIn = new srchtextin;
-    if (fMayRead && SearchTextOpen(pszTextPath, id, job.phdinf, SEARCH_BUFFER_SIZE, job.ptextIn))
-        return;
-    delete job.ptextIn;
-    job.ptextIn = nullptr;
     if (job.fStopped || job.fDamage) return;
     job.ptextOut = new srchtextout;
     if (SearchTextCreate(pszTextPath, id, (int32_t)job.aRecs.size(), job.ptextOut)) return;
     delete job.ptextOut;
     job.ptextOut = nullptr;
+}
+
+// The search text of the job's digest at pszTextPath opened for reading, when it may be used.
+void OpenSearchTextToRead(srchjob &job, const char *pszTextPath) {
+    srchtextid id;
+    if (!SearchTextIdentity(job.fd, job.phdinf, &id)) return;
+    job.ptextIn = new srchtextin;
+    if (SearchTextOpen(pszTextPath, id, job.phdinf, SEARCH_BUFFER_SIZE, job.ptextIn)) return;
+    delete job.ptextIn;
+    job.ptextIn = nullptr;
 }
 
 // Ends the job's search text: a text read is closed, one written is kept only when the search
@@ -752,13 +757,17 @@ srchjob *BeginSearch(FILE *fIn, hdinf *phdinf, const char *pszSearch, int16_t fs
     job.fd = fileno(fIn);
     int64_t cbFile = job.fd >= 0 && fstat(job.fd, &st) == 0 ? (int64_t)st.st_size : 0;
     int64_t cbText = std::max<int64_t>(cbFile - phdinf->loffTextBase, 0);
-    bool fNegative = false;
-    job.aRecs = RecordsInFileOrder(phdinf, &fNegative);
-    job.fDamage = fNegative;
     job.piStop = piStop;
     // Asked to stop before it began: no run is taken.
     if (piStop && piStop->load() != 0) job.fStopped = true;
-    if (pszTextPath) SetUpSearchText(job, pszTextPath, fMayRead);
+    // A search text that may be read holds every paragraph: the records are not needed then.
+    if (pszTextPath && fMayRead) OpenSearchTextToRead(job, pszTextPath);
+    if (!job.ptextIn) {
+        bool fNegative = false;
+        job.aRecs = RecordsInFileOrder(phdinf, &fNegative);
+        job.fDamage = fNegative;
+        if (pszTextPath) CreateSearchText(job, pszTextPath);
+    }
     srchsetup setup;
     if (!SetUpPattern(phdinf, pszSearch, fsMatch, job.ptextOut != nullptr, &setup)) {
         EndSearchText(job);
