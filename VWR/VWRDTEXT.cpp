@@ -435,12 +435,10 @@ static TEXTSTEP StepContents(VWRCTX *, TEXTVIEW *, const VWRNEXT &) {
 }
 
 // N and P: at the same level; with none there, a beep and the text again from its start.
+// Without a heading to go to, the text stays as it is shown, as every refused key leaves it.
 static TEXTSTEP StepSameLevel(VWRCTX *pctx, TEXTVIEW *pv, bool fNext) {
     int16_t i = StepToHeading(pv->phdinf, pv->liHeading, fNext, ulNavOptions);
-    if (i < 0) {
-        ErrorBeep(pctx);
-        return TEXTSTEP{};
-    }
+    if (i < 0) return StayWithBeep(pctx, pv);
     return GoTo(pv, i);
 }
 static TEXTSTEP StepNextHeading(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {

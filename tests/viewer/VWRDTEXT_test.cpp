@@ -276,3 +276,26 @@ TEST_F(TextScreenTest, ALongTextShowsEveryLine) {
 }
 
 }   // namespace
+
+namespace {
+
+// N and P without a heading to go to beep and leave the text as it is shown: the place read
+// to is kept, as every refused key keeps it.
+TEST_F(TextScreenTest, NoNextOrPreviousHeadingKeepsThePlaceInTheText) {
+    tvd::Digest d;
+    d.header = {"Places"};
+    d.entries = {tvd::Title("Places"), Heading(0, "Only", "o", TEXT)};
+    for (int i = 0; i < 60; i++) d.entries.push_back(Paragraph("Line " + std::to_string(i)));
+    scenario::Result r =
+        Run(d, "nomouse\nEnter\nPgDn\nscreen\n\"n\"\nscreen\n\"p\"\nscreen\nAlt-X\n");
+    ASSERT_GE(r.screens.size(), 3u);
+    const std::string strRead = r.screens[0].Row(3);
+    ASSERT_NE(strRead, r.screens[0].Row(2)) << r.screens[0].Dump();
+    for (size_t k : {1u, 2u}) {
+        EXPECT_EQ(r.screens[k].Row(3), strRead) << "screen " << k << "\n" << r.screens[k].Dump();
+        EXPECT_EQ(scenario::TitleText(r.screens[k]), scenario::TitleText(r.screens[0]));
+        EXPECT_EQ(r.screens[k].cBeeps, r.screens[0].cBeeps + k);
+    }
+}
+
+}   // namespace
