@@ -88,17 +88,22 @@ static void ClearContents(hdinf *phdinf, char **ppszContentsLines, lnspig **papl
 struct HeadPreread {
     FILE *fIn;
     hdinf *phdinf;
-    std::vector<int32_t> ali;   // the headings
-    std::vector<char> texts;    // CONTENTS_TEXT_SIZE bytes for each
-    std::vector<uint8_t> afDamaged;
-    size_t iTaken = 0;   // the first one the build has not taken yet
+    std::vector<int32_t> ali;       // the headings
+    std::vector<char> texts;        // PREREAD_SLOT bytes for each
+    std::vector<uint8_t> aiState;   // how each was read: PREREAD_TEXT, _DAMAGED or _LONG
+    size_t iTaken = 0;              // the first one the build has not taken yet
     std::atomic<size_t> iNext{0};
 };
 
 enum {
     PREREAD_MIN = 256,     // fewer headings to read are read by the build itself
     PREREAD_CHUNK = 128,   // the headings a worker takes at a time
+    // A heading's room in the read-ahead, its terminator included: most are far shorter, and a
+    // longer one is read again by the build (room for every heading's longest text would be a
+    // megabyte on a large digest, most of it never used).
+    PREREAD_SLOT = 64,
 };
+enum : uint8_t { PREREAD_TEXT = 0, PREREAD_DAMAGED = 1, PREREAD_LONG = 2 };
 
 // Each worker reads through an open file of its own where it can have one: threads that
 // pread through one open file contend for its count of users at every call.
@@ -115,10 +120,20 @@ static void PrereadWorker(void *pv, int iWorker) {
     for (;;) {
         size_t iFirst = pr.iNext.fetch_add(PREREAD_CHUNK);
         if (iFirst >= c) break;
-        for (size_t i = iFirst; i < std::min(c, iFirst + PREREAD_CHUNK); i++)
-            pr.afDamaged[i] =
-                (uint8_t)(ReadText(fRead, &pr.texts[i * CONTENTS_TEXT_SIZE], CONTENTS_TEXT_SIZE,
-                                   pr.phdinf, pr.ali[i], 0, RTOPT_CUT | RTOPT_QUIET) != 0);
+        for (size_t i = iFirst; i < std::min(c, iFirst + PREREAD_CHUNK); i++) {
+            char szText[CONTENTS_TEXT_SIZE];
+            if (ReadText(fRead, szText, sizeof szText, pr.phdinf, pr.ali[i], 0,
+                         RTOPT_CUT | RTOPT_QUIET) != 0) {
+                pr.aiState[i] = PREREAD_DAMAGED;
+                continue;
+            }
+            size_t cb = strlen(szText) + 1;
+            if (cb > PREREAD_SLOT) {
+                pr.aiState[i] = PREREAD_LONG;
+                continue;
+            }
+            memcpy(&pr.texts[i * PREREAD_SLOT], szText, cb);
+        }
     }
     if (fOwn) fclose(fOwn);
 }
@@ -137,8 +152,8 @@ static void PrereadHeadings(HeadPreread &pr, const HeadTextReuse &texts,
         pr.ali.clear();
         return;
     }
-    pr.texts.resize(pr.ali.size() * CONTENTS_TEXT_SIZE);
-    pr.afDamaged.resize(pr.ali.size());
+    pr.texts.resize(pr.ali.size() * PREREAD_SLOT);
+    pr.aiState.resize(pr.ali.size());
     WorkPoolRun(WorkPoolSize(), PrereadWorker, &pr);
 }
 
@@ -154,13 +169,14 @@ static const char *HeadingText(HeadTextReuse &texts, HeadPreread &pr, int32_t i)
     }
     char szText[CONTENTS_TEXT_SIZE];
     const char *pszRead = szText;
-    if (pr.iTaken < pr.ali.size() && pr.ali[pr.iTaken] == i) {
-        size_t k = pr.iTaken++;
-        if (pr.afDamaged[k]) {
-            ReportTextDamage(pr.phdinf);
-            return szDamagedHeading;
-        }
-        pszRead = &pr.texts[k * CONTENTS_TEXT_SIZE];
+    uint8_t iState = PREREAD_LONG;   // not read ahead: read here
+    if (pr.iTaken < pr.ali.size() && pr.ali[pr.iTaken] == i) iState = pr.aiState[pr.iTaken++];
+    if (iState == PREREAD_DAMAGED) {
+        ReportTextDamage(pr.phdinf);
+        return szDamagedHeading;
+    }
+    if (iState == PREREAD_TEXT) {
+        pszRead = &pr.texts[(pr.iTaken - 1) * PREREAD_SLOT];
     } else if (ReadText(pr.fIn, szText, sizeof szText, pr.phdinf, i, 0, RTOPT_CUT) != 0) {
         return szDamagedHeading;
     }
