@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "digest_files.h"
 #include "digestwriter.h"
 #include "scenario.h"
 #include "vwrmatch.h"
@@ -333,12 +334,9 @@ TEST_F(SearchTextTest, TheDirectoryAndTheFileArePrivate) {
 // A digest with a damaged record writes no text: the damage is reported as before, on every
 // search, and the result is the decoding one.
 TEST_F(SearchTextTest, ADamagedRecordWritesNoText) {
-    std::vector<std::string> messages;
-    SetDigestErrorHandler(
-        [](void *pv, const char *psz) {
-            static_cast<std::vector<std::string> *>(pv)->push_back(psz);
-        },
-        &messages);
+    std::vector<std::string> &messages = digesttest::Messages();
+    messages.clear();
+    SetDigestErrorHandler(digesttest::CountMessage);
     tvd::Digest d;
     d.entries = {Heading(0, "A", "a"),       Paragraph("a disk"),  Heading(0, "B", "b"),
                  Paragraph("the disk here"), Heading(0, "C", "c"), Paragraph("disk")};

@@ -631,12 +631,9 @@ TEST_F(SearchTest, AStopEndsTheSearchAndLeavesTheMarks) {
 // A digest cut short after it was opened: the records no longer in the file are damaged,
 // reported once, and the others are searched; no signal.
 TEST_F(SearchTest, ADigestThatShrinksAfterOpeningHasItsLostRecordsDamaged) {
-    std::vector<std::string> messages;
-    SetDigestErrorHandler(
-        [](void *pv, const char *psz) {
-            static_cast<std::vector<std::string> *>(pv)->push_back(psz);
-        },
-        &messages);
+    std::vector<std::string> &messages = digesttest::Messages();
+    messages.clear();
+    SetDigestErrorHandler(digesttest::CountMessage);
     tvd::Digest d;
     d.entries = {Heading(0, "A", "a"), Paragraph("a disk"), Heading(0, "B", "b"),
                  Paragraph("the disk here")};
@@ -661,12 +658,9 @@ TEST_F(SearchTest, ADigestThatShrinksAfterOpeningHasItsLostRecordsDamaged) {
 }
 
 TEST_F(SearchTest, ADamagedParagraphHoldsNoHitAndIsReportedOnceAfterTheSearch) {
-    std::vector<std::string> messages;
-    SetDigestErrorHandler(
-        [](void *pv, const char *psz) {
-            static_cast<std::vector<std::string> *>(pv)->push_back(psz);
-        },
-        &messages);
+    std::vector<std::string> &messages = digesttest::Messages();
+    messages.clear();
+    SetDigestErrorHandler(digesttest::CountMessage);
     tvd::Digest d;
     d.entries = {Heading(0, "A", "a"),       Paragraph("a disk"),     Heading(0, "B", "b"),
                  Paragraph("the disk here"), Paragraph("and a disk"), Heading(0, "C", "c"),
