@@ -317,6 +317,43 @@ Result RunProgram(const std::string &strProgram, const std::vector<std::string> 
     return r;
 }
 
+// The viewer started in strDir as ExpectEachSignalEndsAWorkingRun says; its pid, or -1.
+static pid_t StartAsAShellWould(const std::string &strDir, const std::string &strHome,
+                                const std::vector<std::string> &args) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    // A test run in the background may have SIGINT ignored.
+    for (int i : {SIGINT, SIGTERM, SIGHUP}) signal(i, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigprocmask(SIG_SETMASK, &set, nullptr);
+    if (chdir(strDir.c_str()) != 0) _exit(126);
+    setenv("TARVO_GUIDE", "", 1);
+    setenv("XDG_CONFIG_HOME", (strHome + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (strHome + "/cache").c_str(), 1);
+    std::vector<char *> argv = {const_cast<char *>("tarvo")};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TARVO_BIN, argv.data());
+    _exit(127);
+}
+
+void ExpectEachSignalEndsAWorkingRun(const std::string &strDir, const std::string &strHome,
+                                     const std::vector<std::string> &args) {
+    for (int iSig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(iSig);
+        pid_t pid = StartAsAShellWould(strDir, strHome, args);
+        ASSERT_GE(pid, 0);
+        usleep(300 * 1000);   // into the work
+        int iStatus = 0;
+        ASSERT_EQ(waitpid(pid, &iStatus, WNOHANG), 0) << "the run ended before the signal";
+        ASSERT_EQ(kill(pid, iSig), 0);
+        const int iExit = WaitForExit(pid, 10);
+        ASSERT_GE(iExit, 0) << "still running 10 s after the signal";
+        EXPECT_EQ(iExit, iSig == SIGINT ? 130 : 128 + iSig);
+    }
+}
+
 Result Run(const std::string &strScript, const Options &opt) {
     return RunViewer(TARVO_BIN, strScript, opt);
 }

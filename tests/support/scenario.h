@@ -112,6 +112,13 @@ void WriteFile(const std::string &strPath, const std::string &strContent);
 // n ended it; -1 when it was still running (it is then killed) or could not be waited for.
 int WaitForExit(int pid, int secLimit);
 
+// Sends each of SIGTERM, SIGHUP and SIGINT to a run of build/tarvo that is still working 300 ms
+// after its start, and expects it to end by the signal within 10 s (SIGINT with 130). Each run
+// is started as a shell starts a program (those signals at their defaults, none blocked) in
+// strDir with args, TARVO_GUIDE empty, and its configuration and cache under strHome.
+void ExpectEachSignalEndsAWorkingRun(const std::string &strDir, const std::string &strHome,
+                                     const std::vector<std::string> &args);
+
 // The title line's text (row 2, inside the frame), trailing blanks cut, without the place
 // that the text screen shows at its right end ("line 12  40%").
 std::string TitleText(const Screen &s);

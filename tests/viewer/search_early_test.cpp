@@ -116,32 +116,8 @@ TEST(SearchFromText, ASignalDuringSearchesOnThePoolEndsTheViewer) {
         strKeys += "Alt-S\n\"zzzq\"\nKP-Enter\nEsc\nEnter\nAlt-S\n\"hay 1\"\nKP-Enter\n\"t\"\n";
     strKeys += "Alt-X\n";
     dir.Write("keys", strKeys);
-    for (int iSig : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(iSig);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // As a shell starts it: a test run in the background may have SIGINT ignored.
-            for (int i : {SIGINT, SIGTERM, SIGHUP}) signal(i, SIG_DFL);
-            sigset_t set;
-            sigemptyset(&set);
-            sigprocmask(SIG_SETMASK, &set, nullptr);
-            if (chdir(dir.Path().c_str()) != 0) _exit(126);
-            setenv("TARVO_GUIDE", "", 1);
-            setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
-            setenv("XDG_CACHE_HOME", dir.File("cache").c_str(), 1);
-            execl(TARVO_BIN, "tarvo", "--keys", "keys", "--screen", "screen", "big.tvd",
-                  (char *)nullptr);
-            _exit(127);
-        }
-        usleep(300 * 1000);   // into the searches
-        int iStatus = 0;
-        ASSERT_EQ(waitpid(pid, &iStatus, WNOHANG), 0) << "the searches ended before the signal";
-        ASSERT_EQ(kill(pid, iSig), 0);
-        const int iExit = scenario::WaitForExit(pid, 10);
-        ASSERT_GE(iExit, 0) << "still running 10 s after the signal";
-        EXPECT_EQ(iExit, iSig == SIGINT ? 130 : 128 + iSig);
-    }
+    scenario::ExpectEachSignalEndsAWorkingRun(dir.Path(), dir.Path(),
+                                              {"--keys", "keys", "--screen", "screen", "big.tvd"});
 }
 
 }   // namespace
