@@ -434,31 +434,27 @@ static TEXTSTEP StepContents(VWRCTX *, TEXTVIEW *, const VWRNEXT &) {
     return step;
 }
 
-// N and P: at the same level; with none there, a beep and the text again from its start.
-// Without a heading to go to, the text stays as it is shown, as every refused key leaves it.
-static TEXTSTEP StepSameLevel(VWRCTX *pctx, TEXTVIEW *pv, bool fNext) {
-    int16_t i = StepToHeading(pv->phdinf, pv->liHeading, fNext, ulNavOptions);
+// The next or previous heading with a text, by the options of the step: without one, a beep
+// and the text stays as it is shown, as every refused key leaves it. None of these steps
+// touches the retrace stack.
+static TEXTSTEP StepToHeadingOrStay(VWRCTX *pctx, TEXTVIEW *pv, bool fNext, uint32_t ulOptions) {
+    int16_t i = StepToHeading(pv->phdinf, pv->liHeading, fNext, ulOptions);
     if (i < 0) return StayWithBeep(pctx, pv);
     return GoTo(pv, i);
 }
+// N and P: at the same level.
 static TEXTSTEP StepNextHeading(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
-    return StepSameLevel(pctx, pv, true);
+    return StepToHeadingOrStay(pctx, pv, true, ulNavOptions);
 }
 static TEXTSTEP StepPrevHeading(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
-    return StepSameLevel(pctx, pv, false);
+    return StepToHeadingOrStay(pctx, pv, false, ulNavOptions);
 }
-
-// ] and [: any level. Like N and P, these leave the retrace stack alone.
-static TEXTSTEP StepAnyLevel(VWRCTX *pctx, TEXTVIEW *pv, bool fNext) {
-    int16_t i = StepToHeading(pv->phdinf, pv->liHeading, fNext, ulTextNavOptions);
-    if (i < 0) return StayWithBeep(pctx, pv);
-    return GoTo(pv, i);
-}
+// ] and [: any level.
 static TEXTSTEP StepNextText(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
-    return StepAnyLevel(pctx, pv, true);
+    return StepToHeadingOrStay(pctx, pv, true, ulTextNavOptions);
 }
 static TEXTSTEP StepPrevText(VWRCTX *pctx, TEXTVIEW *pv, const VWRNEXT &) {
-    return StepAnyLevel(pctx, pv, false);
+    return StepToHeadingOrStay(pctx, pv, false, ulTextNavOptions);
 }
 
 // The text is formatted again with the marks of the new search.
