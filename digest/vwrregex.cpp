@@ -29,6 +29,9 @@ struct srchexpr {
     // The atoms as the text is read: capitals for a folded text; otherwise small letters,
     // compared with the text's letters read as small ones.
     std::vector<std::string> aAtoms;
+    // Per atom: the text's capitals are read as small letters to compare with it (a text read
+    // with case, an atom with letters); otherwise the atom is compared as it stands.
+    std::vector<bool> afAtomSmall;
     // The atoms without which no text passes, longest first (looked for first), and whether
     // a text that holds them all passes whatever else it holds.
     std::vector<int> aiRequired;
@@ -314,6 +317,14 @@ void FindRequiredAtoms(const re2::FilteredRE2 *pfilter, srchexpr *pexpr) {
     pexpr->fRequiredPass = FilterPasses(pfilter, pexpr->aiRequired);
 }
 
+// Whether an atom holds a letter A to Z or a to z (one without is compared as it is, whatever
+// the case option).
+bool HasAsciiLetter(const std::string &str) {
+    for (unsigned char b : str)
+        if (IsSmall(b) || (b >= 'A' && b <= 'Z')) return true;
+    return false;
+}
+
 // The prefilter of strExpr (one that compiles), its atoms in *pexpr; null when it has none.
 re2::FilteredRE2 *BuildPrefilter(const std::string &strExpr, srchexpr *pexpr) {
     RE2::Options opt;
@@ -341,9 +352,12 @@ re2::FilteredRE2 *BuildPrefilter(const std::string &strExpr, srchexpr *pexpr) {
             if (!pexpr->fFoldText && b >= 'A' && b <= 'Z') ch = (char)(b - 'A' + 'a');
         }
     pexpr->aAtoms = std::move(aAtoms);
+    for (const std::string &str : pexpr->aAtoms)
+        pexpr->afAtomSmall.push_back(!pexpr->fFoldText && HasAsciiLetter(str));
     FindRequiredAtoms(pfilter, pexpr);
     if (pexpr->aiRequired.empty() && pexpr->aAtoms.size() > PREFILTER_ALTERNATIVES_MAX) {
         pexpr->aAtoms.clear();
+        pexpr->afAtomSmall.clear();
         delete pfilter;
         return nullptr;
     }
@@ -451,18 +465,10 @@ bool HoldsAtomBytes(const char *pch, size_t cb, const std::string &strAtom) {
     return HoldsAtomFrom<fSmall>(pb, 0, cb - cbAtom, pbAtom, cbAtom);
 }
 
-// Whether an atom holds a letter A to Z or a to z (one without is compared as it is, whatever
-// the case option).
-bool HasAsciiLetter(const std::string &str) {
-    for (unsigned char b : str)
-        if (IsSmall(b) || (b >= 'A' && b <= 'Z')) return true;
-    return false;
-}
-
 // Whether the text holds atom i.
 bool HoldsAtom(const srchexpr *pexpr, const char *pch, size_t cb, int i) {
     const std::string &strAtom = pexpr->aAtoms[(size_t)i];
-    if (!pexpr->fFoldText && HasAsciiLetter(strAtom)) return HoldsAtomBytes<true>(pch, cb, strAtom);
+    if (pexpr->afAtomSmall[(size_t)i]) return HoldsAtomBytes<true>(pch, cb, strAtom);
     if (strAtom.size() == 1) return memchr(pch, strAtom[0], cb) != nullptr;
     return HoldsAtomBytes<false>(pch, cb, strAtom);
 }
@@ -498,7 +504,7 @@ srchexpr *CompileSearchExpression(const char *pszExpr, int16_t fCaseSensitive,
         pre = CompileLatin1(strCompiled, pstrError);
         if (!pre) return nullptr;
     }
-    srchexpr *pexpr = new srchexpr{pre, fCaseSensitive == 0, nullptr, {}, {}, false};
+    srchexpr *pexpr = new srchexpr{pre, fCaseSensitive == 0, nullptr, {}, {}, {}, false};
     pexpr->pfilter = BuildPrefilter(strCompiled, pexpr);
     return pexpr;
 }
