@@ -7,7 +7,6 @@
 // the one before, so each is sent whole): rows go out top to bottom, so once a token has
 // arrived its frame has, and what came after the token before it is the frame of that event.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -21,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "ptychild.h"
 #include "tkcore.h"
 #include "toolkit.h"
 
@@ -94,70 +94,25 @@ void Token(HRHP h, int n) {
     _exit(0);
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test, protected PtyChild {
 protected:
-    pid_t pid = -1;
-    int fd = -1;
-    std::string strOut;   // read and not yet taken
-
     void SetUp() override {
         if (system("infocmp xterm-256color >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no terminal description xterm-256color";
-        struct winsize ws {};
-        ws.ws_row = 24;
-        ws.ws_col = 80;
-        fflush(nullptr);
-        pid = forkpty(&fd, nullptr, nullptr, &ws);
-        ASSERT_GE(pid, 0) << strerror(errno);
-        if (pid == 0) {
+        ASSERT_TRUE(Start(80, 24, [] {
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             unsetenv("PNLMONO");
             RunProgram();
-        }
+        }));
     }
-    void TearDown() override {
-        if (pid <= 0) return;
-        Send("q");
-        int iStatus = 0;
-        for (int i = 0; i < 100 && waitpid(pid, &iStatus, WNOHANG) != pid; i++) ReadSome(50);
-        if (waitpid(pid, &iStatus, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &iStatus, 0);
-        }
-        close(fd);
-    }
-
-    void Send(const char *psz) { ASSERT_EQ(write(fd, psz, strlen(psz)), (ssize_t)strlen(psz)); }
-
-    // Reads what is there within ms; false when the program has closed the terminal.
-    bool ReadSome(int ms) {
-        struct pollfd pfd {
-            fd, POLLIN, 0
-        };
-        if (poll(&pfd, 1, ms) <= 0) return true;
-        char ab[4096];
-        ssize_t cb = read(fd, ab, sizeof ab);
-        if (cb <= 0) return false;
-        strOut.append(ab, (size_t)cb);
-        return true;
-    }
+    void TearDown() override { Stop("q"); }
 
     // Everything written up to and with the token of frame n (the rest stays for the next).
     std::string Frame(int n) {
         // The last cell of the screen may go out apart (automatic margins held off for it).
         std::string strToken = TokenText(n).substr(0, 3);
-        for (int i = 0; i < 200; i++) {   // a generous bound for a busy machine, not a timing
-            size_t off = strOut.find(strToken);
-            if (off != std::string::npos) {
-                std::string str = strOut.substr(0, off + strToken.size());
-                strOut.erase(0, off + strToken.size());
-                return str;
-            }
-            if (!ReadSome(50)) break;
-        }
-        ADD_FAILURE() << "frame " << n << " never came; got: " << strOut;
-        return std::string();
+        return TakeThrough(strToken, true, 200, "frame " + std::to_string(n) + " never came");
     }
 };
 

@@ -7,8 +7,6 @@
 // beeps (Up at the top of the contents, N on a text without a next heading), and the bell
 // comes after everything the key before it sent.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,16 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "ptychild.h"
+
 namespace {
 
 const int cCols = 200, cRows = 60;
 
-class WriterPtyTest : public ::testing::Test {
+class WriterPtyTest : public ::testing::Test, protected PtyChild {
 protected:
     char szDir[64] = "/tmp/tkout_pty_XXXXXX";
-    pid_t pid = -1;
-    int fd = -1;
-    std::string strOut;   // read and not yet taken
 
     void SetUp() override {
         if (system("infocmp xterm-256color >/dev/null 2>&1") != 0)
@@ -51,13 +48,7 @@ protected:
         }
         fputs("~~~~\n", pf);
         ASSERT_EQ(fclose(pf), 0);
-        struct winsize ws {};
-        ws.ws_row = cRows;
-        ws.ws_col = cCols;
-        fflush(nullptr);
-        pid = forkpty(&fd, nullptr, nullptr, &ws);
-        ASSERT_GE(pid, 0) << strerror(errno);
-        if (pid == 0) {
+        ASSERT_TRUE(Start(cCols, cRows, [&] {
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("HOME", szDir, 1);
@@ -66,56 +57,21 @@ protected:
             setenv("TARVO_GUIDE", "", 1);
             unsetenv("PNLMONO");
             execl(TARVO_BIN, TARVO_BIN, strMd.c_str(), (char *)nullptr);
-            _exit(127);
-        }
+        }));
     }
     void TearDown() override {
-        if (pid > 0) {
-            Send("\033x");
-            int iStatus = 0;
-            for (int i = 0; i < 100 && waitpid(pid, &iStatus, WNOHANG) != pid; i++) ReadSome(50);
-            if (waitpid(pid, &iStatus, WNOHANG) == 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &iStatus, 0);
-            }
-            close(fd);
-        }
+        Stop("\033x");
         if (szDir[0] == '/') {
             std::string strCmd = std::string("rm -rf '") + szDir + "'";
             EXPECT_EQ(system(strCmd.c_str()), 0);
         }
     }
 
-    void Send(const char *psz) { ASSERT_EQ(write(fd, psz, strlen(psz)), (ssize_t)strlen(psz)); }
-
-    // Reads what is there within ms; false when the program has closed the terminal.
-    bool ReadSome(int ms) {
-        struct pollfd pfd {
-            fd, POLLIN, 0
-        };
-        if (poll(&pfd, 1, ms) <= 0) return true;
-        char ab[65536];
-        ssize_t cb = read(fd, ab, sizeof ab);
-        if (cb <= 0) return false;
-        strOut.append(ab, (size_t)cb);
-        return true;
-    }
-
     // What the terminal was sent for pszKey: everything up to the bell of pszBeep after it.
     std::string KeyBytes(const char *pszKey, const char *pszBeep) {
         Send(pszKey);
         Send(pszBeep);
-        for (int i = 0; i < 400; i++) {   // a generous bound for a busy machine, not a timing
-            size_t off = strOut.find('\a');
-            if (off != std::string::npos) {
-                std::string str = strOut.substr(0, off);
-                strOut.erase(0, off + 1);
-                return str;
-            }
-            if (!ReadSome(50)) break;
-        }
-        ADD_FAILURE() << "no bell after " << pszKey << "; got: " << strOut;
-        return std::string();
+        return TakeThrough("\a", false, 400, std::string("no bell after ") + pszKey);
     }
 };
 
