@@ -41,12 +41,38 @@ std::string Markdown() {
     return str;
 }
 
+// The run of pszScript with opt under a budget of cAllocs allocations (none when 0).
+Result RunWithBudget(Options opt, long cAllocs, const char *pszScript) {
+    if (cAllocs > 0) opt.env.push_back({"TARVO_ALLOCLIMIT", std::to_string(cAllocs)});
+    return scenario::Run(pszScript, opt);
+}
+
+// The run of the script on the Markdown file doc.md in dir.
 Result RunWithBudget(const TempDir &dir, long cAllocs) {
     Options opt;
     opt.strDir = dir.Path();
     opt.args = {"doc.md"};
-    opt.env = {{"TARVO_ALLOCLIMIT", std::to_string(cAllocs)}};
-    return scenario::Run(szScript, opt);
+    return RunWithBudget(opt, cAllocs, szScript);
+}
+
+// The smallest budget below cHigh with which the run of pszScript with opt ends as it should:
+// the allocations it makes.
+long BudgetNeeded(const Options &opt, const char *pszScript, long cHigh = 1L << 24) {
+    long cLow = 1;
+    while (cHigh - cLow > 1) {
+        const long cMid = (cLow + cHigh) / 2;
+        (RunWithBudget(opt, cMid, pszScript).iExit == 0 ? cHigh : cLow) = cMid;
+    }
+    return cHigh;
+}
+
+// A run whose budget ran out once the screen was up: exit code 1, the message once on the
+// error output and the final screen.
+void ExpectTheEndOfAnExhaustedRun(const Result &r) {
+    EXPECT_EQ(r.iExit, 1);
+    EXPECT_EQ(r.strErr, szNoMemory);
+    ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
+    EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
 }
 
 // The panel's two lines, whole, on a screen of the run.
@@ -62,13 +88,12 @@ TEST(MemoryBudget, EveryAllocationThatFailsEndsWithOneTheMessageAndTheFinalScree
     TempDir dir;
     dir.Write("doc.md", Markdown());
     // The allocations the whole run makes: the smallest budget that lets it end as it should.
-    long cLow = 1, cHigh = 1L << 22;
+    const long cHigh = 1L << 22;
     ASSERT_EQ(RunWithBudget(dir, cHigh).iExit, 0) << "the run needs more than " << cHigh;
-    while (cHigh - cLow > 1) {
-        const long cMid = (cLow + cHigh) / 2;
-        (RunWithBudget(dir, cMid).iExit == 0 ? cHigh : cLow) = cMid;
-    }
-    const long cTotal = cHigh;
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {"doc.md"};
+    const long cTotal = BudgetNeeded(opt, szScript, cHigh);
     // Before the screen file is open a failure ends the program with the message alone.
     long cFirst = 1;
     for (; cFirst < cTotal; cFirst++) {
@@ -88,10 +113,7 @@ TEST(MemoryBudget, EveryAllocationThatFailsEndsWithOneTheMessageAndTheFinalScree
     for (long n : aBudgets) {
         SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
         const Result r = RunWithBudget(dir, n);
-        EXPECT_EQ(r.iExit, 1);
-        EXPECT_EQ(r.strErr, szNoMemory);
-        ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
-        EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheEndOfAnExhaustedRun(r));
         if (ShowsThePanel(r)) cPanels++;
     }
     // The panel is shown wherever the screen is up (all but the start and the end).
@@ -105,35 +127,19 @@ TEST(MemoryBudget, EveryAllocationThatFailsEndsWithOneTheMessageAndTheFinalScree
 TEST(MemoryBudget, AnAllocationThatFailsDuringASearchAcrossFilesEndsWithOne) {
     TempDir dir;
     for (int i = 0; i < 8; i++) dir.Write("doc" + std::to_string(i) + ".md", Markdown());
-    auto Run = [&](long cAllocs, const char *pszScript) {
-        Options opt;
-        opt.strDir = dir.Path();
-        if (cAllocs > 0) opt.env = {{"TARVO_ALLOCLIMIT", std::to_string(cAllocs)}};
-        return scenario::Run(pszScript, opt);
-    };
+    Options opt;
+    opt.strDir = dir.Path();
     const char szSearch[] = "Alt-G\n\"needle\"\nKP-Enter\nscreen\nAlt-X\n";
-    ASSERT_EQ(Run(0, szSearch).iExit, 0);
+    ASSERT_EQ(RunWithBudget(opt, 0, szSearch).iExit, 0);
     // The smallest budget with which the run ends well, and the one with which it gets as far
     // as the search: the budgets between run out during the search.
-    auto Needed = [&](const char *pszScript) {
-        long cLow = 1, cHigh = 1L << 24;
-        while (cHigh - cLow > 1) {
-            const long cMid = (cLow + cHigh) / 2;
-            (Run(cMid, pszScript).iExit == 0 ? cHigh : cLow) = cMid;
-        }
-        return cHigh;
-    };
-    const long cTotal = Needed(szSearch);
-    const long cStart = Needed("Alt-X\n");
+    const long cTotal = BudgetNeeded(opt, szSearch);
+    const long cStart = BudgetNeeded(opt, "Alt-X\n");
     ASSERT_LT(cStart + 40, cTotal) << "the search makes too few allocations to tell";
     for (int i = 0; i < 40; i++) {
         const long n = cStart + (cTotal - cStart) * i / 40;
         SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
-        const Result r = Run(n, szSearch);
-        EXPECT_EQ(r.iExit, 1);
-        EXPECT_EQ(r.strErr, szNoMemory);
-        ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
-        EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheEndOfAnExhaustedRun(RunWithBudget(opt, n, szSearch)));
     }
 }
 
@@ -153,36 +159,20 @@ TEST(MemoryBudget, AnAllocationThatFailsWhileTheListsGrowEndsWithOne) {
     for (int i = 0; i < 3000; i++) d.entries.push_back(tvd::Paragraph(""));
     TempDir dir;
     ASSERT_TRUE(tvd::WriteDigestFile(d, dir.File("grow.tvd")));
-    auto Run = [&](long cAllocs, const char *pszScript) {
-        Options opt;
-        opt.strDir = dir.Path();
-        opt.args = {"grow.tvd"};
-        if (cAllocs > 0) opt.env = {{"TARVO_ALLOCLIMIT", std::to_string(cAllocs)}};
-        return scenario::Run(pszScript, opt);
-    };
-    const char szScript[] = "Alt-E\nEnd\nscreen\nEnter\nEnd\nscreen\nAlt-X\n";
-    ASSERT_EQ(Run(0, szScript).iExit, 0);
-    auto Needed = [&](const char *pszScript) {
-        long cLow = 1, cHigh = 1L << 24;
-        while (cHigh - cLow > 1) {
-            const long cMid = (cLow + cHigh) / 2;
-            (Run(cMid, pszScript).iExit == 0 ? cHigh : cLow) = cMid;
-        }
-        return cHigh;
-    };
-    const long cTotal = Needed(szScript);
-    const long cOpened = Needed("Alt-X\n");
+    Options opt;
+    opt.strDir = dir.Path();
+    opt.args = {"grow.tvd"};
+    const char szGrow[] = "Alt-E\nEnd\nscreen\nEnter\nEnd\nscreen\nAlt-X\n";
+    ASSERT_EQ(RunWithBudget(opt, 0, szGrow).iExit, 0);
+    const long cTotal = BudgetNeeded(opt, szGrow);
+    const long cOpened = BudgetNeeded(opt, "Alt-X\n");
     ASSERT_LT(cOpened + 40, cTotal) << "expanding and the long text make too few allocations";
     std::vector<long> aBudgets;
     for (long n = cOpened - 30; n < cOpened; n++) aBudgets.push_back(n);
     for (int i = 0; i < 40; i++) aBudgets.push_back(cOpened + (cTotal - cOpened) * i / 40);
     for (long n : aBudgets) {
         SCOPED_TRACE("TARVO_ALLOCLIMIT=" + std::to_string(n) + " of " + std::to_string(cTotal));
-        const Result r = Run(n, szScript);
-        EXPECT_EQ(r.iExit, 1);
-        EXPECT_EQ(r.strErr, szNoMemory);
-        ASSERT_FALSE(r.screens.empty()) << r.strScreenError;
-        EXPECT_TRUE(r.screens.back().fEnd) << "no final screen";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheEndOfAnExhaustedRun(RunWithBudget(opt, n, szGrow)));
     }
 }
 
