@@ -207,9 +207,10 @@ uint16_t CountHits(const uint8_t *pb, size_t cb, const srchpat *pp) {
         // well as one with it: they are not scanned for a NUL.
         if (!ExpressionMayMatch(pp->pexpr, reinterpret_cast<const char *>(pb), cb, true)) return 0;
         size_t cbText = strnlen(reinterpret_cast<const char *>(pb), cb);
-        // The search decodes the text folded as the expression wants it.
-        int32_t cHits = ExpressionHits(pp->pexpr, reinterpret_cast<const char *>(pb), cbText, true,
-                                       nullptr, nullptr);
+        // The text comes folded as the expression wants it, and it has passed the prefilter:
+        // the part before a NUL goes to RE2 without a second one.
+        int32_t cHits = ExpressionMatches(pp->pexpr, reinterpret_cast<const char *>(pb), cbText,
+                                          nullptr, nullptr);
         return (uint16_t)std::min<int32_t>(cHits, UINT16_MAX);
     }
     // The text is scanned whole first: most paragraphs hold no hit, and without one there is

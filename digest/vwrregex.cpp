@@ -528,17 +528,9 @@ bool ExpressionMayMatch(const srchexpr *pexpr, const char *pch, size_t cb, bool 
     return PassesPrefilter(pexpr, strFolded.data(), cb);
 }
 
-int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded,
-                       PFN_EXPRHIT pfnHit, void *pvContext) {
+int32_t ExpressionMatches(const srchexpr *pexpr, const char *pch, size_t cb, PFN_EXPRHIT pfnHit,
+                          void *pvContext) {
     CHECK(pexpr && pch);
-    std::string strFolded;
-    if (pexpr->fFoldText && !fTextFolded) {
-        strFolded.assign(pch, cb);
-        for (char &ch : strFolded)
-            if (IsSmall((unsigned char)ch)) ch = (char)(ch - 'a' + 'A');
-        pch = strFolded.data();
-    }
-    if (!PassesPrefilter(pexpr, pch, cb)) return 0;
     const re2::StringPiece text(pch, cb);
     int32_t cHits = 0;
     for (size_t pos = 0; pos <= cb;) {
@@ -554,4 +546,18 @@ int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool f
         pos = off + m.size();
     }
     return cHits;
+}
+
+int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded,
+                       PFN_EXPRHIT pfnHit, void *pvContext) {
+    CHECK(pexpr && pch);
+    std::string strFolded;
+    if (pexpr->fFoldText && !fTextFolded) {
+        strFolded.assign(pch, cb);
+        for (char &ch : strFolded)
+            if (IsSmall((unsigned char)ch)) ch = (char)(ch - 'a' + 'A');
+        pch = strFolded.data();
+    }
+    if (!PassesPrefilter(pexpr, pch, cb)) return 0;
+    return ExpressionMatches(pexpr, pch, cb, pfnHit, pvContext);
 }

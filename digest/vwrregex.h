@@ -32,6 +32,11 @@ typedef bool (*PFN_EXPRHIT)(void *pvContext, size_t off, size_t cb);
 int32_t ExpressionHits(const srchexpr *pexpr, const char *pch, size_t cb, bool fTextFolded,
                        PFN_EXPRHIT pfnHit, void *pvContext);
 
+// ExpressionHits on a text already read as the expression reads it (folded when it folds) and
+// already past the prefilter (ExpressionMayMatch, or a text that holds what passed it).
+int32_t ExpressionMatches(const srchexpr *pexpr, const char *pch, size_t cb, PFN_EXPRHIT pfnHit,
+                          void *pvContext);
+
 // Whether the cb bytes at pch may hold a match: false only where the text lacks the literal
 // text that every match holds (RE2's prefilter atoms, looked for with memmem), so that RE2
 // need not run; true for every text when the expression has no such literal (`\d+`).
